@@ -1,0 +1,43 @@
+# ks_add_gtest(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# One GoogleTest executable registered with CTest. Every test gets its own
+# configuration and data folders so that the registry stand-in and the user
+# folder never touch the person's own.
+function(ks_add_gtest name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KS_TEST_BIN_DIR})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE ks_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE ks_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"
+    KS_TEST_BIN_DIR="${KS_TEST_BIN_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;KS_TEST_HOME=${home}"
+    TIMEOUT 300)
+endfunction()
+
+# ks_glob_gtests(<dir> LIBS <targets...> [GUI]): one executable per *_test.cpp in <dir>.
+function(ks_glob_gtests prefix)
+  cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    if(T_GUI)
+      ks_add_gtest(${prefix}_${base} SOURCES ${src} LIBS ${T_LIBS} GUI)
+    else()
+      ks_add_gtest(${prefix}_${base} SOURCES ${src} LIBS ${T_LIBS})
+    endif()
+  endforeach()
+endfunction()
+
+# ks_static_library(<name> [QT]) over every .cpp/.h of the current folder.
+function(ks_glob_sources out)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
