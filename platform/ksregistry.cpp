@@ -1,0 +1,461 @@
+#include "ksregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+struct KsRegistry::Key {
+    QString name;
+    std::vector<std::pair<QString, QString>> values; // name ("" = default), text
+    std::vector<std::unique_ptr<Key>> subkeys;
+
+    Key* child(const QString& n) const
+    {
+        for (const auto& k : subkeys)
+            if (k->name.compare(n, Qt::CaseInsensitive) == 0) return k.get();
+        return nullptr;
+    }
+    Key* childOrNew(const QString& n)
+    {
+        if (Key* k = child(n)) return k;
+        subkeys.push_back(std::make_unique<Key>());
+        subkeys.back()->name = n;
+        return subkeys.back().get();
+    }
+    std::pair<QString, QString>* findValue(const QString& n)
+    {
+        for (auto& v : values)
+            if (v.first.compare(n, Qt::CaseInsensitive) == 0) return &v;
+        return nullptr;
+    }
+    std::vector<Key*> sortedSubkeys() const
+    {
+        std::vector<Key*> r;
+        for (const auto& k : subkeys) r.push_back(k.get());
+        std::stable_sort(r.begin(), r.end(), [](const Key* a, const Key* b) {
+            return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+        });
+        return r;
+    }
+};
+
+namespace {
+
+// What identifies one version of a hive file on disk.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size
+               && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString& file)
+{
+    FileStamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+    }
+    return s;
+}
+
+QString configFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QLatin1String("/.config");
+    return base + QLatin1String("/kestrova-studio");
+}
+
+const char* rootName(RegistryRoot root)
+{
+    return root == HKEY_CLASSES_ROOT ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
+}
+
+// Splits a key path into its names; false for an invalid path.
+bool splitPath(const QString& path, QStringList& names)
+{
+    QString p = path;
+    while (p.startsWith(QLatin1Char('\\'))) p.remove(0, 1);
+    while (p.endsWith(QLatin1Char('\\'))) p.chop(1);
+    names.clear();
+    if (p.isEmpty()) return true;
+    names = p.split(QLatin1Char('\\'));
+    for (const QString& n : names) {
+        if (n.isEmpty()) return false;
+        for (QChar c : n)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    }
+    return true;
+}
+
+// --- text form ---------------------------------------------------------------------
+
+QString quote(const QString& text)
+{
+    QString r;
+    r.reserve(text.size() + 2);
+    r += QLatin1Char('"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': r += QLatin1String("\\\\"); break;
+        case '"': r += QLatin1String("\\\""); break;
+        case '\n': r += QLatin1String("\\n"); break;
+        case '\r': r += QLatin1String("\\r"); break;
+        case '\t': r += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                r += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                r += c;
+        }
+    }
+    r += QLatin1Char('"');
+    return r;
+}
+
+// Reads a quoted text starting at line[pos] == '"'; pos ends after the closing quote.
+bool unquote(const QString& line, int& pos, QString& out)
+{
+    out.clear();
+    if (pos >= line.size() || line[pos] != QLatin1Char('"')) return false;
+    for (++pos; pos < line.size(); ++pos) {
+        const QChar c = line[pos];
+        if (c == QLatin1Char('"')) {
+            ++pos;
+            return true;
+        }
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        if (++pos >= line.size()) return false;
+        switch (line[pos].unicode()) {
+        case '\\': out += QLatin1Char('\\'); break;
+        case '"': out += QLatin1Char('"'); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'x': {
+            bool ok = false;
+            const int code = line.mid(pos + 1, 2).toInt(&ok, 16);
+            if (!ok || pos + 2 >= line.size()) return false;
+            out += QChar(code);
+            pos += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return false;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Holds an exclusive lock on the hive's lock file for the lifetime of the object.
+class WriterLock {
+public:
+    explicit WriterLock(const QString& file)
+    {
+        m_fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {}
+        }
+    }
+    ~WriterLock()
+    {
+        if (m_fd >= 0) ::close(m_fd); // closing releases the lock
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+struct KsRegistry::Hive {
+    RegistryRoot root;
+    QString file;       // the file the content was read from
+    FileStamp stamp;    // its state when read or written last
+    bool loaded = false;
+    Key top;
+
+    void load()
+    {
+        top = Key();
+        stamp = stampOf(file);
+        loaded = true;
+        QFile f(file);
+        if (!stamp.exists || !f.open(QIODevice::ReadOnly)) return;
+        const QString text = QString::fromUtf8(f.readAll());
+        Key* current = &top;
+        for (const QString& raw : text.split(QLatin1Char('\n'))) {
+            QString line = raw;
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+            if (line.startsWith(QLatin1Char('['))) {
+                while (line.endsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char('\t'))) line.chop(1);
+                QStringList names;
+                current = nullptr; // the values of an unreadable key line are skipped
+                if (line.endsWith(QLatin1Char(']')) && splitPath(line.mid(1, line.size() - 2), names)) {
+                    current = &top;
+                    for (const QString& n : names) current = current->childOrNew(n);
+                }
+                continue;
+            }
+            if (!current) continue;
+            int pos = 0;
+            QString name, value;
+            if (line.startsWith(QLatin1String("@="))) {
+                pos = 1;
+            } else if (!unquote(line, pos, name) || name.isEmpty()) {
+                continue;
+            }
+            if (pos >= line.size() || line[pos] != QLatin1Char('=')) continue;
+            ++pos;
+            if (!unquote(line, pos, value)) continue;
+            if (auto* v = current->findValue(name))
+                v->second = value;
+            else
+                current->values.emplace_back(name, value);
+        }
+    }
+
+    void refresh()
+    {
+        const QString wanted = hiveFileName(root);
+        if (!loaded || wanted != file || !(stampOf(wanted) == stamp)) {
+            file = wanted;
+            load();
+        }
+    }
+
+    // Appends the text form of `key` (at `path`) and of all its subkeys.
+    static void write(QString& out, const QString& path, const Key& key)
+    {
+        if (!path.isEmpty() || !key.values.empty()) out += QLatin1Char('[') + path + QLatin1String("]\n");
+        for (const auto& [name, text] : key.values) {
+            out += name.isEmpty() ? QStringLiteral("@") : quote(name);
+            out += QLatin1Char('=') + quote(text) + QLatin1Char('\n');
+        }
+        for (const Key* sub : key.sortedSubkeys()) {
+            out += QLatin1Char('\n');
+            write(out, path.isEmpty() ? sub->name : path + QLatin1Char('\\') + sub->name, *sub);
+        }
+    }
+
+    bool save()
+    {
+        QString text = QStringLiteral("; %1\n").arg(QLatin1String(rootName(root)));
+        write(text, QString(), top);
+        const QByteArray data = text.toUtf8();
+
+        const QByteArray target = QFile::encodeName(file);
+        QByteArray temp = target + ".XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+        if (!ok) {
+            ::unlink(temp.constData());
+            return false;
+        }
+        stamp = stampOf(file);
+        return true;
+    }
+
+    // The key at `names`, or null.
+    Key* find(const QStringList& names)
+    {
+        Key* k = &top;
+        for (const QString& n : names)
+            if (!(k = k->child(n))) return nullptr;
+        return k;
+    }
+};
+
+KsRegistry::KsRegistry()
+{
+    for (RegistryRoot r : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER}) {
+        m_hives[r] = std::make_unique<Hive>();
+        m_hives[r]->root = r;
+    }
+}
+
+KsRegistry::~KsRegistry() = default;
+
+KsRegistry& KsRegistry::instance()
+{
+    static KsRegistry registry;
+    return registry;
+}
+
+QString KsRegistry::hiveFileName(RegistryRoot root)
+{
+    return configFolder() + QLatin1Char('/') + QLatin1String(rootName(root)) + QLatin1String(".reg");
+}
+
+KsRegistry::Hive& KsRegistry::hive(RegistryRoot root)
+{
+    Hive& h = *m_hives[root == HKEY_CLASSES_ROOT ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER];
+    h.refresh();
+    return h;
+}
+
+// Runs fn(hive, names) under the writer lock on a freshly read hive. fn answers -1 for
+// failure (nothing to write), 0 for success without a change, 1 for a change to save.
+template <class Fn>
+bool KsRegistry::change(RegistryRoot root, const QString& path, Fn fn)
+{
+    QStringList names;
+    if (!splitPath(path, names)) return false;
+    QMutexLocker guard(&m_mutex);
+    const QString file = hiveFileName(root);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    WriterLock lock(folder + QLatin1String("/.") + QLatin1String(rootName(root)) + QLatin1String(".lock"));
+    Hive& h = hive(root);
+    const int result = fn(h, names);
+    if (result <= 0) return result == 0;
+    if (h.save()) return true;
+    h.load(); // drop the change that could not be written
+    return false;
+}
+
+bool KsRegistry::keyExists(RegistryRoot root, const QString& path)
+{
+    QStringList names;
+    if (!splitPath(path, names)) return false;
+    QMutexLocker guard(&m_mutex);
+    return hive(root).find(names) != nullptr;
+}
+
+bool KsRegistry::createKey(RegistryRoot root, const QString& path)
+{
+    return change(root, path, [](Hive& h, const QStringList& names) {
+        if (h.find(names)) return 0;
+        Key* k = &h.top;
+        for (const QString& n : names) k = k->childOrNew(n);
+        return 1;
+    });
+}
+
+bool KsRegistry::deleteKey(RegistryRoot root, const QString& path)
+{
+    return change(root, path, [](Hive& h, const QStringList& names) {
+        if (names.isEmpty()) return -1;
+        Key* parent = h.find(names.mid(0, names.size() - 1));
+        if (!parent) return -1;
+        auto& subs = parent->subkeys;
+        const auto it = std::find_if(subs.begin(), subs.end(), [&](const std::unique_ptr<Key>& k) {
+            return k->name.compare(names.last(), Qt::CaseInsensitive) == 0;
+        });
+        if (it == subs.end()) return -1;
+        subs.erase(it);
+        return 1;
+    });
+}
+
+bool KsRegistry::readValue(RegistryRoot root, const QString& path, const QString& name, QString* value)
+{
+    QStringList names;
+    if (!splitPath(path, names)) return false;
+    QMutexLocker guard(&m_mutex);
+    Key* k = hive(root).find(names);
+    auto* v = k ? k->findValue(name) : nullptr;
+    if (!v) return false;
+    if (value) *value = v->second;
+    return true;
+}
+
+QString KsRegistry::value(RegistryRoot root, const QString& path, const QString& name, const QString& fallback)
+{
+    QString v;
+    return readValue(root, path, name, &v) ? v : fallback;
+}
+
+bool KsRegistry::writeValue(RegistryRoot root, const QString& path, const QString& name, const QString& value)
+{
+    return change(root, path, [&](Hive& h, const QStringList& names) {
+        Key* k = &h.top;
+        for (const QString& n : names) k = k->childOrNew(n);
+        if (auto* v = k->findValue(name)) {
+            if (v->second == value) return 0;
+            v->second = value;
+        } else {
+            k->values.emplace_back(name, value);
+        }
+        return 1;
+    });
+}
+
+bool KsRegistry::deleteValue(RegistryRoot root, const QString& path, const QString& name)
+{
+    return change(root, path, [&](Hive& h, const QStringList& names) {
+        Key* k = h.find(names);
+        if (!k) return -1;
+        auto& vals = k->values;
+        const auto it = std::find_if(vals.begin(), vals.end(), [&](const auto& v) {
+            return v.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == vals.end()) return -1;
+        vals.erase(it);
+        return 1;
+    });
+}
+
+QStringList KsRegistry::subKeyNames(RegistryRoot root, const QString& path)
+{
+    QStringList names;
+    if (!splitPath(path, names)) return {};
+    QMutexLocker guard(&m_mutex);
+    QStringList r;
+    if (Key* k = hive(root).find(names))
+        for (const Key* sub : k->sortedSubkeys()) r << sub->name;
+    return r;
+}
+
+QStringList KsRegistry::valueNames(RegistryRoot root, const QString& path)
+{
+    QStringList names;
+    if (!splitPath(path, names)) return {};
+    QMutexLocker guard(&m_mutex);
+    QStringList r;
+    if (Key* k = hive(root).find(names))
+        for (const auto& v : k->values) r << v.first;
+    return r;
+}
