@@ -1,0 +1,114 @@
+#include "ksprompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <utility>
+
+KsPromptService::~KsPromptService() = default;
+
+namespace {
+
+class QtPromptService final : public KsPromptService {
+public:
+    KsMsgResult MessageBox(KsMsgType type, const QString& text, KsMsgButtons buttons, QWidget* parent) override
+    {
+        QMessageBox::StandardButtons qb;
+        switch (buttons) {
+        case KsMsgButtons::OK: qb = QMessageBox::Ok; break;
+        case KsMsgButtons::OKCancel: qb = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case KsMsgButtons::YesNo: qb = QMessageBox::Yes | QMessageBox::No; break;
+        case KsMsgButtons::YesNoCancel: qb = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        }
+        QMessageBox::Icon icon = QMessageBox::Information;
+        QString title = QApplication::applicationDisplayName();
+        switch (type) {
+        case KsMsgType::Information: icon = QMessageBox::Information; break;
+        case KsMsgType::Warning: icon = QMessageBox::Warning; break;
+        case KsMsgType::Error: icon = QMessageBox::Critical; break;
+        case KsMsgType::Confirmation: icon = QMessageBox::Question; break;
+        }
+        QMessageBox box(icon, title, text, qb, parent ? parent : QApplication::activeWindow());
+        switch (box.exec()) {
+        case QMessageBox::Ok: return KsMsgResult::OK;
+        case QMessageBox::Yes: return KsMsgResult::Yes;
+        case QMessageBox::No: return KsMsgResult::No;
+        default: return KsMsgResult::Cancel;
+        }
+    }
+
+    QString GetOpenFileName(const KsFileDialogOptions& o, QWidget* parent) override
+    {
+        QFileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(o.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!o.FileName.isEmpty()) dlg.selectFile(o.FileName);
+        if (!o.DefaultExt.isEmpty()) dlg.setDefaultSuffix(o.DefaultExt);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+    }
+
+    QString GetSaveFileName(const KsFileDialogOptions& o, QWidget* parent) override
+    {
+        QFileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !o.OverwritePrompt);
+        if (!o.FileName.isEmpty()) dlg.selectFile(o.FileName);
+        if (!o.DefaultExt.isEmpty()) dlg.setDefaultSuffix(o.DefaultExt);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+    }
+};
+
+QtPromptService& qtService()
+{
+    static QtPromptService service;
+    return service;
+}
+
+KsPromptService* g_service = nullptr;
+
+} // namespace
+
+KsPromptService& KsPrompt()
+{
+    return g_service ? *g_service : qtService();
+}
+
+KsPromptService* KsSetPromptService(KsPromptService* service)
+{
+    return std::exchange(g_service, service);
+}
+
+KsMsgResult KsScriptedPromptService::MessageBox(KsMsgType type, const QString& text, KsMsgButtons buttons, QWidget*)
+{
+    Messages.push_back({type, text});
+    if (!Answers.empty()) {
+        const KsMsgResult r = Answers.front();
+        Answers.pop_front();
+        return r;
+    }
+    switch (buttons) {
+    case KsMsgButtons::OK: return KsMsgResult::OK;
+    case KsMsgButtons::YesNo: return KsMsgResult::No;
+    default: return KsMsgResult::Cancel;
+    }
+}
+
+QString KsScriptedPromptService::GetOpenFileName(const KsFileDialogOptions& options, QWidget*)
+{
+    FileDialogs.push_back(options);
+    if (FileAnswers.empty()) return {};
+    QString r = FileAnswers.front();
+    FileAnswers.pop_front();
+    return r;
+}
+
+QString KsScriptedPromptService::GetSaveFileName(const KsFileDialogOptions& options, QWidget*)
+{
+    FileDialogs.push_back(options);
+    if (FileAnswers.empty()) return {};
+    QString r = FileAnswers.front();
+    FileAnswers.pop_front();
+    return r;
+}
