@@ -1,0 +1,201 @@
+#include "kswebbrowser.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace {
+
+// Refuses every request of a preview page that does not name a local file (or
+// inline data): a previewed page never reaches the network.
+class TksLocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& Info) override
+    {
+        const QString scheme = Info.requestUrl().scheme();
+        if (scheme != QLatin1String("file") && scheme != QLatin1String("data"))
+            Info.block(true);
+    }
+};
+
+class TksWebPage : public QWebEnginePage
+{
+public:
+    TksWebPage(QWebEngineProfile* Profile, TksWebBrowser* View)
+        : QWebEnginePage(Profile, View), FView(View)
+    {
+        // A page may ask to close its window; the preview always stays.
+        connect(this, &QWebEnginePage::windowCloseRequested, this, [] {});
+    }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel Level, const QString& Message,
+                                  int LineNumber, const QString& SourceID) override
+    {
+        if (Level != ErrorMessageLevel)
+            return;
+        TksScriptError error;
+        error.Line = QString::number(LineNumber);
+        error.Code = TksWebBrowser::ErrorCodeOf(Message);
+        error.Message = Message;
+        error.Url = SourceID;
+        emit FView->ScriptError(error);
+    }
+
+private:
+    TksWebBrowser* FView;
+};
+
+QLabel* AddErrorRow(QGridLayout* Grid, int Row, const QString& Caption)
+{
+    auto* caption = new QLabel(Caption);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* value = new QLabel;
+    value->setWordWrap(true);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    value->setTextFormat(Qt::PlainText);
+    Grid->addWidget(caption, Row, 1);
+    Grid->addWidget(value, Row, 2);
+    return value;
+}
+
+} // namespace
+
+TksWebBrowser::TksWebBrowser(QWidget* Parent)
+    : QWebEngineView(Parent)
+{
+    setPage(new TksWebPage(PreviewProfile(), this));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QWebEngineView::loadFinished, this, &TksWebBrowser::DownloadComplete);
+}
+
+void TksWebBrowser::Navigate(const QString& FileName)
+{
+    const QUrl target = QUrl::fromLocalFile(FileName);
+    if (url() == target)
+        page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    else
+        load(target);
+}
+
+QWebEngineProfile* TksWebBrowser::PreviewProfile()
+{
+    // Owned by the application object, so that it outlives every page.
+    static QWebEngineProfile* profile = [] {
+        auto* p = new QWebEngineProfile(QCoreApplication::instance());
+        p->setHttpCacheType(QWebEngineProfile::NoCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        QWebEngineSettings* s = p->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        p->setUrlRequestInterceptor(new TksLocalOnlyInterceptor(p));
+        return p;
+    }();
+    return profile;
+}
+
+QString TksWebBrowser::ErrorCodeOf(const QString& Message)
+{
+    static const QRegularExpression kind(QStringLiteral("^(?:Uncaught\\s+)?([A-Za-z_$][\\w$]*):\\s"));
+    const QRegularExpressionMatch m = kind.match(Message);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+TksScriptErrorPanel::TksScriptErrorPanel(QWidget* Parent)
+    : QFrame(Parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+    setPalette(pal);
+
+    auto* grid = new QGridLayout(this);
+    auto* icon = new QLabel;
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size));
+    icon->setAlignment(Qt::AlignTop);
+    grid->addWidget(icon, 0, 0, 3, 1);
+    FCode = AddErrorRow(grid, 0, QStringLiteral("Error in script :"));
+    FLine = AddErrorRow(grid, 1, QStringLiteral("Line :"));
+    FMessage = AddErrorRow(grid, 2, QStringLiteral("Message :"));
+    grid->setColumnStretch(2, 1);
+}
+
+void TksScriptErrorPanel::SetError(const TksScriptError& Error)
+{
+    FCode->setText(Error.Code);
+    FLine->setText(Error.Line);
+    FMessage->setText(Error.Message);
+}
+
+QString TksScriptErrorPanel::CodeText() const
+{
+    return FCode->text();
+}
+
+QString TksScriptErrorPanel::LineText() const
+{
+    return FLine->text();
+}
+
+QString TksScriptErrorPanel::MessageText() const
+{
+    return FMessage->text();
+}
+
+TksPreviewBrowser::TksPreviewBrowser(QWidget* Parent)
+    : QWidget(Parent), FBrowser(new TksWebBrowser), FErrorPanel(new TksScriptErrorPanel)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FBrowser, 1);
+    layout->addWidget(FErrorPanel);
+    FErrorPanel->hide();
+    connect(FBrowser, &TksWebBrowser::ScriptError, this, &TksPreviewBrowser::HandleScriptError);
+    connect(FBrowser, &TksWebBrowser::DownloadComplete, this, &TksPreviewBrowser::HandleDownloadComplete);
+}
+
+void TksPreviewBrowser::Navigate(const QString& FileName)
+{
+    FScriptErrorSeen = false;
+    FLoading = true;
+    FBrowser->Navigate(FileName);
+}
+
+void TksPreviewBrowser::HideErrorPanel()
+{
+    FErrorPanel->hide();
+}
+
+void TksPreviewBrowser::HandleScriptError(const TksScriptError& Error)
+{
+    FErrorPanel->SetError(Error);
+    FScriptErrorSeen = true;
+    if (!FLoading)
+        FErrorPanel->show();
+    emit ScriptErrorOccurred(Error);
+}
+
+void TksPreviewBrowser::HandleDownloadComplete()
+{
+    FLoading = false;
+    FErrorPanel->setVisible(FScriptErrorSeen);
+    emit PreviewLoaded(FScriptErrorSeen);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The embedded browser of the designers, the template preview and the style
+// sample: it shows local pages only, reports script errors of the page instead
+// of showing dialogs, refuses the page's requests to close the window, and
+// reloads a page past every cache when it is asked for again.
+//
+// The host must set Qt::AA_ShareOpenGLContexts before it creates QApplication.
+#include <QFrame>
+#include <QString>
+#include <QWebEngineView>
+
+class QLabel;
+class QWebEngineProfile;
+
+// One script error of the loaded page, as texts.
+struct TksScriptError
+{
+    QString Line;      // line number in the failing script
+    QString Character; // column; empty when the engine does not tell
+    QString Code;      // the error's kind ("ReferenceError", ...); empty when unknown
+    QString Message;   // the engine's message
+    QString Url;       // the address of the failing script
+};
+
+class TksWebBrowser : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    explicit TksWebBrowser(QWidget* Parent = nullptr);
+
+    // Loads the local file FileName (a full path). Asking for the page already
+    // shown reloads it and everything it uses without any cache, so files
+    // rewritten under the same names are shown as they are now.
+    void Navigate(const QString& FileName);
+
+    // The profile every browser of this library shares: kept in memory, no HTTP
+    // cache, local pages without access to remote addresses, and every request
+    // for anything but a local file refused.
+    static QWebEngineProfile* PreviewProfile();
+
+    // Splits an engine message such as "Uncaught TypeError: x is null" into the
+    // error's kind; empty when the message names none.
+    static QString ErrorCodeOf(const QString& Message);
+
+signals:
+    // A script of the page failed (or wrote to the console at error level).
+    // The page's scripts go on; no dialog is shown.
+    void ScriptError(const TksScriptError& Error);
+    // The browser finished loading a page; Ok is false when it could not.
+    void DownloadComplete(bool Ok);
+};
+
+// The panel under a preview that tells about a script error of the page:
+// "Error in script :" with the error's kind, "Line :" and "Message :".
+class TksScriptErrorPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TksScriptErrorPanel(QWidget* Parent = nullptr);
+
+    // Puts the error's texts into the panel; visibility is the owner's business.
+    void SetError(const TksScriptError& Error);
+
+    QString CodeText() const;
+    QString LineText() const;
+    QString MessageText() const;
+
+private:
+    QLabel* FCode = nullptr;
+    QLabel* FLine = nullptr;
+    QLabel* FMessage = nullptr;
+};
+
+// A browser over its error panel, with the designers' handling of the two
+// browser events: a script error fills the panel and marks the page erroneous;
+// when the page has finished loading, the panel is shown exactly when an error
+// was marked. An error reported after the page finished shows the panel at once.
+class TksPreviewBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TksPreviewBrowser(QWidget* Parent = nullptr);
+
+    TksWebBrowser* Browser() const { return FBrowser; }
+    TksScriptErrorPanel* ErrorPanel() const { return FErrorPanel; }
+
+    // Clears the error mark and loads the page FileName.
+    void Navigate(const QString& FileName);
+    void HideErrorPanel();
+    bool ScriptErrorSeen() const { return FScriptErrorSeen; }
+
+signals:
+    // A script error was put into the panel (the preview is out of date).
+    void ScriptErrorOccurred(const TksScriptError& Error);
+    // The page finished loading; ErrorSeen tells whether a script failed.
+    void PreviewLoaded(bool ErrorSeen);
+
+private:
+    void HandleScriptError(const TksScriptError& Error);
+    void HandleDownloadComplete();
+
+    TksWebBrowser* FBrowser = nullptr;
+    TksScriptErrorPanel* FErrorPanel = nullptr;
+    bool FScriptErrorSeen = false;
+    bool FLoading = false;
+};

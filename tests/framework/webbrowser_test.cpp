@@ -1,0 +1,137 @@
+#include "kswebbrowser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until Done answers true or TimeoutMs pass.
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done()) {
+        if (timer.elapsed() > TimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void WriteFile(const QString& Path, const QByteArray& Body)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
+    f.write(Body);
+}
+
+class PreviewBrowser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Preview.resize(600, 400);
+        Preview.show();
+        QObject::connect(&Preview, &TksPreviewBrowser::PreviewLoaded, [this](bool) { ++Loads; });
+    }
+
+    QString Path(const QString& Name) const { return QDir(Dir.path()).filePath(Name); }
+
+    // Navigates and waits until the page has finished loading.
+    bool Load(const QString& Page)
+    {
+        const int before = Loads;
+        Preview.Navigate(Path(Page));
+        return WaitFor([&] { return Loads > before; });
+    }
+
+    QTemporaryDir Dir;
+    TksPreviewBrowser Preview;
+    int Loads = 0;
+};
+
+// The page script is loaded by relative path, as preview pages load their
+// definition script.
+const QByteArray IndexPage = "<html><head>\n"
+                             "<script src=\"def.js\"></script>\n"
+                             "</head><body><p>preview</p></body></html>\n";
+
+} // namespace
+
+TEST_F(PreviewBrowser, ScriptErrorShowsPanelAndCleanPageHidesIt)
+{
+    WriteFile(Path("index.html"), IndexPage);
+    WriteFile(Path("def.js"), "var a = 1;\n\nmissingFunction();\n");
+    ASSERT_TRUE(Load("index.html"));
+    // The error may be reported just after the load finished.
+    ASSERT_TRUE(WaitFor([&] { return Preview.ErrorPanel()->isVisible(); }, 10000));
+    EXPECT_TRUE(Preview.ScriptErrorSeen());
+    EXPECT_EQ(Preview.ErrorPanel()->LineText(), "3");
+    EXPECT_EQ(Preview.ErrorPanel()->CodeText(), "ReferenceError");
+    EXPECT_TRUE(Preview.ErrorPanel()->MessageText().contains("missingFunction is not defined"))
+        << Preview.ErrorPanel()->MessageText().toStdString();
+
+    // The same page, its script rewritten: the reload must not use the old script.
+    WriteFile(Path("def.js"), "var a = 1;\n");
+    ASSERT_TRUE(Load("index.html"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Preview.ScriptErrorSeen());
+    EXPECT_FALSE(Preview.ErrorPanel()->isVisible());
+
+    WriteFile(Path("def.js"), "var a = 1;\nnull.x = 2;\n");
+    ASSERT_TRUE(Load("index.html"));
+    ASSERT_TRUE(WaitFor([&] { return Preview.ErrorPanel()->isVisible(); }, 10000));
+    EXPECT_EQ(Preview.ErrorPanel()->LineText(), "2");
+    EXPECT_EQ(Preview.ErrorPanel()->CodeText(), "TypeError");
+
+    Preview.HideErrorPanel();
+    EXPECT_FALSE(Preview.ErrorPanel()->isVisible());
+}
+
+TEST_F(PreviewBrowser, LocalPageNeitherReachesTheNetworkNorClosesTheWindow)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray remote = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+    WriteFile(Path("remote.html"),
+              "<html><head><script src=\"" + remote + "/x.js\"></script>\n"
+              "<link rel=\"stylesheet\" href=\"" + remote + "/x.css\"></head>\n"
+              "<body><img src=\"" + remote + "/x.png\">\n"
+              "<iframe src=\"" + remote + "/frame.html\"></iframe>\n"
+              "<script>fetch('" + remote + "/fetch').catch(function(){});\n"
+              "var r = new XMLHttpRequest(); try { r.open('GET', '" + remote + "/xhr'); r.send(); } catch (e) {}\n"
+              "window.close();</script></body></html>\n");
+    const int before = Loads;
+    Preview.Navigate(Path("remote.html"));
+    ASSERT_TRUE(WaitFor([&] { return Loads > before || server.hasPendingConnections(); }));
+    // Give late requests their chance to arrive.
+    WaitFor([&] { return server.hasPendingConnections(); }, 1500);
+    EXPECT_FALSE(server.hasPendingConnections()) << "the local page reached a remote address";
+    EXPECT_TRUE(Preview.Browser()->isVisible());
+    EXPECT_EQ(Preview.Browser()->url(), QUrl::fromLocalFile(Path("remote.html")));
+}
+
+TEST(WebBrowser, ErrorKindIsTakenFromTheEngineMessage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Uncaught ReferenceError: foo is not defined", "ReferenceError"},
+        {"Uncaught SyntaxError: Unexpected token ';'", "SyntaxError"},
+        {"TypeError: x is null", "TypeError"},
+        {"Uncaught 42", ""},
+        {"something went wrong: badly", ""},
+        {"", ""},
+    };
+    for (const auto& [message, code] : cases)
+        EXPECT_EQ(TksWebBrowser::ErrorCodeOf(message), QString::fromLatin1(code)) << message;
+}
