@@ -1,5 +1,5 @@
 # Every external library of the project, found once here.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
 find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MOZJS IMPORTED_TARGET mozjs-102)

@@ -11,7 +11,7 @@ function(ks_add_gtest name)
   else()
     target_link_libraries(${name} PRIVATE ks_test_main)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"
     KS_TEST_BIN_DIR="${KS_TEST_BIN_DIR}")
