@@ -1,0 +1,181 @@
+#include "ksotcontrol.h"
+
+#include "kscomerror.h"
+#include "ksstrutils.h"
+#include "olevariant.h"
+
+#include <QHeaderView>
+#include <QScopeGuard>
+
+TksOTControl::TksOTControl(QWidget* owner) : TksCustomTreeControl(owner)
+{
+    setMinimumHeight(70);
+}
+
+void TksOTControl::SetupTree()
+{
+    TksCustomTreeControl::SetupTree();
+    auto columns = Model()->Columns();
+    TksTreeColumn objects;
+    objects.Caption = "Objects";
+    objects.MinWidth = 20;
+    objects.Width = 180;
+    columns.push_back(objects);
+    Model()->SetColumns(columns);
+    if (TksTreeView* tree = Tree()) {
+        tree->setExpandsOnDoubleClick(false);
+        tree->setRootIsDecorated(false);
+        tree->setHeaderHidden(true);
+        tree->header()->setStretchLastSection(true);
+    }
+}
+
+void TksOTControl::TreeMouseDown(QMouseEvent* event)
+{
+    emit OnMouseDown(event);
+}
+
+void TksOTControl::LoadObjectTree(Iks_ObjectTree* tree)
+{
+    m_loading = tree;
+    auto done = qScopeGuard([this] { m_loading = nullptr; });
+    LoadTree();
+}
+
+void TksOTControl::FillTree()
+{
+    FillObjectTree(m_loading);
+}
+
+void TksOTControl::FillObjectTree(Iks_ObjectTree* tree)
+{
+    if (!tree) return;
+    if (NodeImages()) NodeImages()->Clear();
+    m_imageNames.clear();
+    m_imageCache.clear();
+    FillLevel(nullptr, tree);
+}
+
+void TksOTControl::FillLevel(TksTreeNode* parentNode, Iks_ObjectTree* tree)
+{
+    std::int32_t count = 0;
+    OleCheck(tree->get_Count(&count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        ComPtr<IDispatch> disp;
+        OleCheck(tree->get_Items(i, disp.put()));
+        auto item = disp.as<Iks_ObjectTreeItem>();
+        if (!item) continue;
+        TksTreeNode* node = AddObjectItem(parentNode, item.get());
+        ComPtr<Iks_ObjectTree> children;
+        OleCheck(item->get_ObjectTree(children.put()));
+        if (children) FillLevel(node, children.get());
+    }
+}
+
+int TksOTControl::ImageForItem(Iks_ObjectTreeItem* item)
+{
+    BSTR imageName;
+    OleCheck(item->get_ImageName(&imageName));
+    int key = -1;
+    for (int i = 0; i < m_imageNames.size(); ++i)
+        if (IsSameText(m_imageNames[i], imageName)) {
+            key = i;
+            break;
+        }
+    if (key < 0) {
+        m_imageNames.append(imageName);
+        key = static_cast<int>(m_imageNames.size()) - 1;
+    }
+    if (auto cached = m_imageCache.constFind(key); cached != m_imageCache.constEnd()) return *cached;
+    OleVariant body;
+    OleCheck(item->get_Image(&body));
+    int index = -1;
+    QPixmap picture;
+    if (NodeImages() && body.isArray() && picture.loadFromData(body.toBytes())) index = NodeImages()->Add(picture);
+    m_imageCache.insert(key, index);
+    return index;
+}
+
+TksTreeNode* TksOTControl::AddObjectItem(TksTreeNode* parentNode, Iks_ObjectTreeItem* item)
+{
+    TksObjectTreeItemInfo info;
+    OleCheck(item->get_Code(&info.Code));
+    OleCheck(item->get_Caption(&info.Caption));
+    const int image = ImageForItem(item);
+    std::int32_t id = -1;
+    OleCheck(item->get_ID(&id));
+    ksObjectState state = osNormal;
+    OleCheck(item->get_State(&state));
+    return AddObjectNode(parentNode, info, static_cast<quint8>(state), image, id);
+}
+
+TksTreeNode* TksOTControl::AddObjectNode(TksTreeNode* parentNode, const TksObjectTreeItemInfo& info, quint8 state,
+                                         int imageIndex, int id)
+{
+    TksTreeNode* node = AddNode(parentNode);
+    auto* data = static_cast<TksOTInfo*>(node->Info());
+    data->Caption = info.Caption;
+    data->ImageIndex = data->SelectedIndex = imageIndex;
+    data->State = state;
+    data->ID = id;
+    data->Code = info.Code;
+    return node;
+}
+
+void TksOTControl::ChangeNodeCaption(int id, const QString& caption)
+{
+    if (TksTreeNode* node = FindNodeByID(id)) {
+        node->Info()->Caption = caption;
+        Model()->RepaintNode(node);
+    }
+}
+
+void TksOTControl::DeleteNodeByID(int id)
+{
+    TksTreeNode* node = FindNodeByID(id);
+    if (!node) return;
+    SelectNode(GetNodeAfterDelete(node), true);
+    Model()->DeleteNode(node);
+}
+
+void TksOTControl::MoveNodeDownByID(int id)
+{
+    if (TksTreeNode* node = FindNodeByID(id)) MoveNodeDown(node, true);
+}
+
+void TksOTControl::MoveNodeUpByID(int id)
+{
+    if (TksTreeNode* node = FindNodeByID(id)) MoveNodeUp(node, true);
+}
+
+void TksOTControl::MoveNodeToParentByID(int id)
+{
+    TksTreeNode* node = FindNodeByID(id);
+    if (!node || node->Parent() == Model()->Root()) return;
+    TksTreeNode* grandParent = node->Parent()->Parent();
+    Model()->MoveNode(node, grandParent, grandParent->ChildCount());
+}
+
+TksTreeNode* TksOTControl::AddItemNode(Iks_ObjectTreeItem* parentItem, Iks_ObjectTreeItem* addedItem)
+{
+    if (!parentItem || !addedItem) return nullptr;
+    std::int32_t parentId = -1;
+    OleCheck(parentItem->get_ID(&parentId));
+    TksTreeNode* parentNode = FindNodeByID(parentId);
+    if (!parentNode) return nullptr;
+    TksTreeNode* node = AddObjectItem(parentNode, addedItem);
+    ExpandNodePath(node->Parent());
+    SelectNode(node, true);
+    return node;
+}
+
+int TksOTControl::GetNodeObjectID(TksTreeNode* node) const
+{
+    return GetNodeID(node ? node : FocusedNode());
+}
+
+QString TksOTControl::GetNodeCode(TksTreeNode* node) const
+{
+    auto* info = dynamic_cast<TksOTInfo*>(NodeInfo(node ? node : FocusedNode()));
+    return info ? info->Code : QString();
+}
