@@ -1,0 +1,122 @@
+/*
+ * Kestrova grid runtime, part 3 of 3: column types. A column's type (String, Number,
+ * Currency, Date, Image, HTML, Email, URL, User Defined) says how its cells show their
+ * values; DATE_FORMAT and CURRENCY_FORMAT of the definition script give the default
+ * date and currency formats, read when a cell is drawn.
+ */
+(function (global) {
+  "use strict";
+
+  function text(value) {
+    return value === undefined || value === null ? "" : String(value);
+  }
+
+  function asNumber(value) {
+    if (typeof value === "number")
+      return value;
+    const t = text(value).trim();
+    return t !== "" && Number.isFinite(Number(t)) ? Number(t) : NaN;
+  }
+
+  // The built-in comparison of two values of one type: -1, 0 or 1. Numbers compare
+  // as numbers, anything else as text.
+  function compare(op1, op2) {
+    const a = asNumber(op1), b = asNumber(op2);
+    if (!Number.isNaN(a) && !Number.isNaN(b))
+      return a < b ? -1 : a > b ? 1 : 0;
+    const c = text(op1).localeCompare(text(op2));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+
+  function readDate(value) {
+    if (value instanceof Date)
+      return value;
+    if (typeof value === "number")
+      return new Date(value);
+    const t = text(value).trim();
+    const iso = /^(\d{4})-(\d{1,2})-(\d{1,2})/.exec(t);
+    if (iso)
+      return new Date(Number(iso[1]), Number(iso[2]) - 1, Number(iso[3]));
+    return /[a-z]/i.test(t) ? new Date(t) : new Date(NaN);
+  }
+
+  // Formats a date with the tokens yyyy, yy, mm and dd (any case); values that are
+  // no date are shown as they are.
+  function formatDate(value, format) {
+    const date = readDate(value);
+    if (Number.isNaN(date.getTime()))
+      return text(value);
+    const pattern = text(format === undefined ? global.KsSdk.globalValue("DATE_FORMAT", "mm/dd/yyyy") : format);
+    const two = n => String(n).padStart(2, "0");
+    return pattern.replace(/yyyy|yy|mm|dd/gi, token => {
+      switch (token.toLowerCase()) {
+        case "yyyy": return String(date.getFullYear());
+        case "yy": return two(date.getFullYear() % 100);
+        case "mm": return two(date.getMonth() + 1);
+        default: return two(date.getDate());
+      }
+    });
+  }
+
+  // Two decimals and the currency sign: a format ending in a blank ("$ ") goes in front,
+  // any other (" $") after the number.
+  function formatCurrency(value, format) {
+    const n = asNumber(value);
+    if (Number.isNaN(n))
+      return text(value);
+    const sign = text(format === undefined ? global.KsSdk.globalValue("CURRENCY_FORMAT", "") : format);
+    const amount = n.toFixed(2);
+    return /\s$/.test(sign) ? sign + amount : amount + sign;
+  }
+
+  function link(td, href, label) {
+    const a = document.createElement("a");
+    a.href = href;
+    a.textContent = label;
+    td.appendChild(a);
+  }
+
+  // Shows one value in its cell by the column's type.
+  function render(td, value, col) {
+    td.textContent = "";
+    const t = text(value);
+    if (t === "")
+      return;
+    switch (text(col && col.type).toLowerCase()) {
+      case "number": {
+        const n = asNumber(value);
+        td.textContent = Number.isNaN(n) ? t : String(n);
+        break;
+      }
+      case "currency":
+        td.textContent = formatCurrency(value);
+        break;
+      case "date":
+        td.textContent = formatDate(value);
+        break;
+      case "image": {
+        const img = document.createElement("img");
+        img.src = t;
+        img.alt = "";
+        td.appendChild(img);
+        break;
+      }
+      case "html":
+        td.innerHTML = t;
+        break;
+      case "email":
+        link(td, "mailto:" + t, t);
+        break;
+      case "url":
+        link(td, t, t);
+        break;
+      default:
+        td.textContent = t;
+    }
+  }
+
+  global.compare = compare;
+  global.formatDate = formatDate;
+  global.formatCurrency = formatCurrency;
+  global.KsType = { compare, formatDate, formatCurrency, render };
+})(window);

@@ -1,0 +1,1 @@
+../Grid/kestrovasdk.js
