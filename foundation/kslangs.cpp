@@ -1,15 +1,11 @@
 #include "kslangs.h"
 
 #include "ksinifile.h"
+#include "ksstrutils.h"
 
 #include <QDir>
 
 namespace {
-
-bool SameCode(const QString& A, const QString& B)
-{
-    return A.toUpper() == B.toUpper();
-}
 
 // The catalogue GetLanguageText read last (one per deliverable, like the
 // program's own string table).
@@ -58,7 +54,7 @@ TksLangItem* TksLangList::FindByCode(const QString& Code) const
 int TksLangList::IndexOfCode(const QString& Code) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (SameCode(FItems[size_t(i)]->Code, Code))
+        if (IsSameText(FItems[size_t(i)]->Code, Code))
             return i;
     return -1;
 }
