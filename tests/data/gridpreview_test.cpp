@@ -1,0 +1,172 @@
+// The grid preview page of the installation, laid out as the designer writes its preview
+// folder (runtime files, ksgriddef.js, styles.css, img/), loaded in the embedded browser.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <memory>
+
+namespace {
+
+const QString kSource = QStringLiteral(KS_SOURCE_DIR);
+
+class ConsolePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    QStringList errors;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override
+    {
+        if (level == ErrorMessageLevel)
+            errors << QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message);
+    }
+};
+
+// Copies one file, following links (the editions share runtime files through them).
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The preview folder of one item kind with the given definition script.
+QString layOutPreview(const QTemporaryDir& tmp, const QString& code, const QString& definition)
+{
+    const QString dir = tmp.filePath(code);
+    const QDir system(kSource + "/data/System/" + code);
+    const QDir images(kSource + "/data/Images/Grid");
+    if (!QDir().mkpath(dir + "/img"))
+        return {};
+    for (const QString& name : system.entryList(QDir::Files))
+        if (!copyFile(system.filePath(name), dir + "/" + name))
+            return {};
+    for (const QString& name : images.entryList({"*.gif"}, QDir::Files))
+        if (!copyFile(images.filePath(name), dir + "/img/" + name))
+            return {};
+    if (!copyFile(kSource + "/tests/data/fixtures/" + definition, dir + "/ksgriddef.js"))
+        return {};
+    QFile css(dir + "/styles.css");
+    if (!css.open(QIODevice::WriteOnly) || css.write("\r\n") != 2)
+        return {};
+    return dir + "/index.html";
+}
+
+class GridPreview : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        page = std::make_unique<ConsolePage>(&profile);
+    }
+    void TearDown() override { page.reset(); }
+
+    bool load(const QString& file)
+    {
+        QEventLoop loop;
+        bool ok = false;
+        auto done = QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop,
+                                     [&](bool result) { ok = result; loop.quit(); });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        page->load(QUrl::fromLocalFile(file));
+        loop.exec();
+        QObject::disconnect(done);
+        return ok;
+    }
+
+    QVariant eval(const QString& script)
+    {
+        auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+        QEventLoop loop;
+        QPointer<QEventLoop> guard(&loop);
+        page->runJavaScript(script, [state, guard](const QVariant& v) {
+            *state = {true, v};
+            if (guard)
+                guard->quit();
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (!state->first)
+            loop.exec();
+        return state->second;
+    }
+
+    // A script's value as text, and the console errors so far, for readable failures.
+    std::string text(const QString& script) { return eval(script).toString().toStdString(); }
+    std::string errors() const { return page->errors.join('\n').toStdString(); }
+
+    QTemporaryDir tmp;
+    QWebEngineProfile profile; // off the record: nothing is kept between runs
+    std::unique_ptr<ConsolePage> page;
+};
+
+// Toolbar pictures that have loaded as 16 x 16 images.
+const char* kPictures =
+    "[...document.querySelectorAll('.ksg-toolbar img')]"
+    ".filter(i => i.complete && i.naturalWidth === 16 && i.naturalHeight === 16).length";
+// The body rows of the page shown, cells joined by "|", rows by "/".
+const char* kBody = "[...document.querySelectorAll('#g tbody tr')]"
+                    ".map(r => [...r.cells].map(c => c.textContent).join('|')).join('/')";
+
+TEST_F(GridPreview, NewGridOfEachEditionRunsAndShowsItsToolbarPictures)
+{
+    struct Case { const char* code; const char* definition; int pictures; };
+    for (const Case& c : {Case{"Grid", "ksgriddef_grid.js", 13},
+                          Case{"GridPro", "ksgriddef_gridpro.js", 22}}) {
+        SCOPED_TRACE(c.code);
+        page->errors.clear();
+        const QString index = layOutPreview(tmp, c.code, c.definition);
+        ASSERT_FALSE(index.isEmpty());
+        ASSERT_TRUE(load(index));
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(eval(kPictures).toInt(), c.pictures);
+        EXPECT_EQ(eval("document.querySelectorAll('.ksg-toolbar .ksg-button').length").toInt(),
+                  c.pictures);
+        // One column under its title, five blank rows, one page, the status labels.
+        EXPECT_EQ(text("[...document.querySelectorAll('#g thead th')].map(t => t.textContent).join('|')"),
+                  "|A||Column");
+        EXPECT_EQ(text(kBody), "1|/2|/3|/4|/5|");
+        EXPECT_EQ(text("document.querySelector('.ksg-pagebar').textContent"), "Page 1");
+        EXPECT_EQ(text("document.querySelector('.ksg-statusbar').textContent"),
+                  "Field:A1Value:");
+    }
+}
+
+TEST_F(GridPreview, DefinitionWithVariablesDataAndPagingIsDrawnAsWritten)
+{
+    const QString index = layOutPreview(tmp, "Grid", "ksgriddef_data.js");
+    ASSERT_FALSE(index.isEmpty());
+    ASSERT_TRUE(load(index));
+    EXPECT_EQ(errors(), "");
+
+    // Title and width from variables, the hidden column left out, types formatted.
+    EXPECT_EQ(text("[...document.querySelectorAll('#g thead tr:last-child th')]"
+                   ".map(t => t.textContent).join('|')"),
+              "|No|Name|Price|Date");
+    EXPECT_EQ(text("document.querySelectorAll('#g col')[2].style.width"), "120px");
+    EXPECT_EQ(text(kBody),
+              "1|1|Ann|3.50 $|11.02.2024/2|2|Bob|4.00 $|12.03.2024/3|3|Cid|5.00 $|13.04.2024");
+    EXPECT_TRUE(eval("document.querySelector('#g > div').classList.contains('mygrid')").toBool());
+    EXPECT_EQ(text("document.querySelector('.ksg-pagebar').textContent"),
+              "Page 1Page 2Page 3");
+
+    // The last page holds the one remaining row; a clicked cell shows in the status bar.
+    eval("document.querySelectorAll('.ksg-pagebar span')[2].click()");
+    EXPECT_EQ(text(kBody), "7|7|Gus|9.00 $|17.08.2024");
+    eval("document.querySelectorAll('#g tbody td')[1].click()");
+    EXPECT_EQ(text("document.querySelector('.ksg-statusbar').textContent"),
+              "Field:B7Value:Gus");
+    EXPECT_EQ(errors(), "");
+}
+
+} // namespace
