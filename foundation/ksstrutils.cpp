@@ -324,7 +324,12 @@ void AddUniqueSuffixes(const QString& Text, QStringList& List, bool AddEmpty)
         return true;
     });
     if (AddEmpty) List.append(QString());
-    std::stable_sort(List.begin(), List.end(), lessIgnoringCase);
+    SortTextList(List);
+}
+
+void SortTextList(QStringList& List)
+{
+    std::sort(List.begin(), List.end(), lessIgnoringCase);
 }
 
 void FilterByExtension(const QString& Text, const QString& Ext, QStringList& List)
@@ -367,7 +372,7 @@ int FilteredStrToInt(const QString& Text)
     const QString s = keepNumberChars(Text, u"-");
     int v = 0;
     if (!strictToInt(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
     return v;
 }
 
@@ -376,7 +381,7 @@ double FilteredStrToFloat(const QString& Text)
     const QString s = keepNumberChars(Text, u"-.");
     double v = 0;
     if (!strictToFloat(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
     return v;
 }
 

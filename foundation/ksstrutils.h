@@ -1,18 +1,18 @@
 #pragma once
 // Free functions on texts: words and lists, prefixes and suffixes, number texts,
 // colour texts and four-part version numbers. All pure except RandomDigits.
+#include "kscomerror.h"
 #include "ksconst.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <stdexcept>
 
 // Raised by the strict conversions when a text is no number of the wanted kind.
-class EConvertError : public std::runtime_error {
+class EConvertError : public KsException {
 public:
-    using std::runtime_error::runtime_error;
+    using KsException::KsException;
 };
 
 // ---- Texts and lists --------------------------------------------------------
@@ -74,6 +74,8 @@ QString ExtractAfterLastDot(const QString& Text);
 // unless List already holds it ignoring case; then an empty string when AddEmpty;
 // then sorts List ignoring case.
 void AddUniqueSuffixes(const QString& Text, QStringList& List, bool AddEmpty);
+// Sorts List by text ignoring case (texts equal but for case in code order).
+void SortTextList(QStringList& List);
 // List := the names of the ";"-separated Text whose suffix equals that of Ext.
 void FilterByExtension(const QString& Text, const QString& Ext, QStringList& List);
 

@@ -1,0 +1,40 @@
+#pragma once
+// The folders and files of the program and of the user. One function answers each
+// path; nothing else composes them. Folders are answered with a trailing "/".
+//
+// The program folder (the folder of the running executable) holds what the
+// installation ships and is read-only at run time; everything the program writes
+// goes below the user folder $XDG_DATA_HOME/kestrova-studio/.
+#include <QString>
+
+// The folder of the running executable (QCoreApplication::applicationDirPath when an
+// application object exists), or the folder set by SetProgramFolder.
+QString ProgramFolder();
+// Makes ProgramFolder answer Folder (for tests); an empty text restores the default.
+void SetProgramFolder(const QString& Folder);
+
+QString SystemFolder();           // runtime files, install.ini, NoSelection.htm
+QString ImagesFolder();           // shipped pictures
+QString ShippedTemplatesFolder(); // templates that come with the installation
+QString HelpFolder();             // the HTML help pages
+QString InstallIniFile();         // the installation file "install.ini" of the system folder
+
+QString UserFolder();             // $XDG_DATA_HOME/kestrova-studio/
+QString PreviewFolder();          // generated previews
+QString UserTemplatesFolder();    // templates the user saved
+QString UpdateFolder();           // downloaded updates waiting for the updater
+QString StyleRepositoryFile();    // the style repository "ksStyles.ksst"
+QString UpdateManifestFile();     // the last fetched update manifest "kssupdate.xml"
+
+// The file-name part of a stored name: the text after the last "/", "\" or ":", so
+// that names written on another system still lead to a plain file name.
+QString FileNamePart(const QString& Name);
+// FileNamePart of Name, or empty when that is empty, "." or "..": the guard for every
+// file name taken from a project, template, manifest or other outside text.
+QString SafeFileName(const QString& Name);
+// Folder (with a trailing "/" added) followed by SafeFileName(Name); empty when the
+// name is refused.
+QString PathInFolder(const QString& Folder, const QString& Name);
+// Both paths lead to the same place, compared as canonical paths (paths that do not
+// exist yet compared as cleaned absolute paths).
+bool IsSamePath(const QString& A, const QString& B);

@@ -1,0 +1,170 @@
+#include "ksshellutils.h"
+
+#include "kscomerror.h"
+#include "kspaths.h"
+#include "ksregistry.h"
+#include "ksstrutils.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace {
+// The file is a program to start rather than a document to open: executable, and
+// of an executable kind (a document that merely carries the permission is opened).
+bool isProgram(const QFileInfo& info)
+{
+    if (!info.isFile() || !info.isExecutable()) return false;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
+    for (const char* kind : {"application/x-executable", "application/x-pie-executable",
+                             "application/x-sharedlib", "application/x-shellscript"})
+        if (mime.inherits(QLatin1String(kind))) return true;
+    return false;
+}
+
+// A URL with a scheme of more than one letter ("https:", "mailto:", "file:"), so that
+// a stored drive path such as "C:\x" is not taken for one.
+bool isUrl(const QString& text)
+{
+    const QUrl url(text);
+    return url.isValid() && url.scheme().size() > 1 && !text.startsWith(u'/');
+}
+
+QString clsidKey(const GUID& ClassID)
+{
+    return QStringLiteral("CLSID\\") + GUIDToString(ClassID);
+}
+} // namespace
+
+QString AddTrailingBackslash(const QString& Path)
+{
+    return Path.isEmpty() || Path.endsWith(u'/') ? Path : Path + u'/';
+}
+
+QString ExtractFileNameOnly(const QString& Path)
+{
+    const QString name = FileNamePart(Path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString ExtractFileExtNoDot(const QString& Path)
+{
+    const QString name = FileNamePart(Path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+bool FolderExists(const QString& Path)
+{
+    return !Path.isEmpty() && QFileInfo(Path).isDir();
+}
+
+bool CreateDirectoryPath(const QString& Path)
+{
+    return !Path.isEmpty() && QDir().mkpath(Path) && FolderExists(Path);
+}
+
+QStringList FindFiles(const QString& Folder, const QString& Mask)
+{
+    if (Folder.isEmpty()) return {};
+    QStringList names = QDir(Folder).entryList(QStringList{Mask}, QDir::Files, QDir::NoSort);
+    SortTextList(names);
+    return names;
+}
+
+QString GetTempDirectory()
+{
+    return AddTrailingBackslash(QDir::tempPath());
+}
+
+QString GetTempFile(const QString& Prefix, const QString& Suffix)
+{
+    // Prefix and suffix stay inside the temporary folder.
+    const auto plain = [](QString s) { return s.remove(u'/'); };
+    QTemporaryFile file(GetTempDirectory() + plain(Prefix) + QStringLiteral("XXXXXX") + plain(Suffix));
+    file.setAutoRemove(false);
+    return file.open() ? file.fileName() : QString();
+}
+
+bool ExecuteFile(const QString& FileName, const QStringList& Params, const QString& Directory)
+{
+    if (FileName.isEmpty()) return false;
+    if (isUrl(FileName)) return QDesktopServices::openUrl(QUrl(FileName));
+
+    const QFileInfo info(Directory.isEmpty() ? QDir::current() : QDir(Directory), FileName);
+    if (isProgram(info)) return QProcess::startDetached(info.absoluteFilePath(), Params, Directory);
+    if (info.exists()) return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    // A bare program name is looked up on the search path.
+    if (!FileName.contains(u'/')) {
+        const QString program = QStandardPaths::findExecutable(FileName);
+        if (!program.isEmpty()) return QProcess::startDetached(program, Params, Directory);
+    }
+    return false;
+}
+
+bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error)
+{
+    QSaveFile file(FileName);
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(Data) == Data.size() && file.commit();
+    if (!ok && Error) *Error = QStringLiteral("Cannot write file \"%1\": %2").arg(FileName, file.errorString());
+    return ok;
+}
+
+bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error)
+{
+    return WriteFileAtomic(FileName, Text.toUtf8(), Error);
+}
+
+bool IsGuidString(const QString& Text)
+{
+    return Text.size() == 38 && Text[0] == u'{' && Text[37] == u'}' && Text[9] == u'-' && Text[14] == u'-' &&
+           Text[19] == u'-' && Text[24] == u'-';
+}
+
+bool IsClsidRegistered(const GUID& ClassID)
+{
+    return KsRegistry::instance().keyExists(HKEY_CLASSES_ROOT, clsidKey(ClassID));
+}
+
+bool IsProgIdRegistered(const QString& ProgID)
+{
+    // A ProgID is one key name: an empty one (or one made only of "\") would name the
+    // hive root, which always exists.
+    if (ProgID.isEmpty() || ProgID.contains(u'\\')) return false;
+    return KsRegistry::instance().keyExists(HKEY_CLASSES_ROOT, ProgID);
+}
+
+bool IsComClassRegistered(const QString& Text)
+{
+    if (!IsGuidString(Text)) return IsProgIdRegistered(Text);
+    GUID id;
+    if (!GUIDFromString(Text, id)) throw EOleException(KsHResultText(CO_E_CLASSSTRING), CO_E_CLASSSTRING);
+    return IsClsidRegistered(id);
+}
+
+QString GetInprocServerPath(const GUID& ClassID)
+{
+    return KsRegistry::instance().value(HKEY_CLASSES_ROOT, clsidKey(ClassID) + QStringLiteral("\\InprocServer32"),
+                                        QString());
+}
+
+QIcon GetFileIconIndex(const QString& Path)
+{
+    const QFileIconProvider provider;
+    const QFileInfo info(Path);
+    QIcon icon = provider.icon(info);
+    if (icon.isNull()) { // the desktop knows no icon for this name: the type's icon by name, else a plain one
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    }
+    if (icon.isNull()) icon = provider.icon(info.isDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
+    return icon;
+}

@@ -1,0 +1,171 @@
+// Folders, file lists, temporary files, whole-file writes, the log and the shell.
+#include "ksdebuglog.h"
+#include "ksshellutils.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+} // namespace
+
+TEST(Files, FindFilesListsPlainFilesSortedIgnoringCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"b.so", "C.so", "A1.SO", ".hidden.so", "readme.txt", "ksa.so.bak"})
+        ASSERT_TRUE(writeFile(dir.filePath(name), "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a.so"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".cache.so"));
+    ASSERT_TRUE(QFile::link(dir.filePath("missing"), dir.filePath("broken.so")));
+
+    EXPECT_EQ(FindFiles(dir.path(), "*.so"), QStringList({"A1.SO", "b.so", "C.so"}));
+    EXPECT_EQ(FindFiles(dir.path() + "/", "k*"), QStringList({"ksa.so.bak"}));
+    EXPECT_TRUE(FindFiles(dir.filePath("nothing-here"), "*").isEmpty());
+    EXPECT_TRUE(FindFiles("", "*").isEmpty());
+}
+
+TEST(Files, CreateDirectoryPathMakesEveryMissingFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deep = dir.filePath("x/y/z");
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("x")));
+    EXPECT_TRUE(CreateDirectoryPath(deep));
+    EXPECT_TRUE(FolderExists(dir.filePath("x/y")));
+    EXPECT_TRUE(FolderExists(deep));
+    EXPECT_TRUE(CreateDirectoryPath(deep + "/")); // already there
+    ASSERT_TRUE(writeFile(dir.filePath("file"), "x"));
+    EXPECT_FALSE(CreateDirectoryPath(dir.filePath("file/sub")));
+    EXPECT_FALSE(FolderExists(dir.filePath("file")));
+    EXPECT_FALSE(FolderExists(""));
+}
+
+TEST(Files, TempFilesAreNewUniqueAndEmpty)
+{
+    const QString a = GetTempFile("ksx"), b = GetTempFile("ksx"), c = GetTempFile("../up/ks", ".html");
+    for (const QString& path : {a, b, c}) {
+        ASSERT_FALSE(path.isEmpty());
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isFile()) << path.toStdString();
+        EXPECT_EQ(info.size(), 0);
+        EXPECT_EQ(info.absolutePath() + "/", GetTempDirectory()); // a "/" in the prefix cannot leave the folder
+        QFile::remove(path);
+    }
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(QFileInfo(a).fileName().startsWith("ksx"));
+    EXPECT_TRUE(c.endsWith(".html"));
+    EXPECT_TRUE(GetTempDirectory().endsWith('/'));
+}
+
+TEST(Files, AppendLogLineAppendsCrLfLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath("debug.log");
+    AppendLogLine(log, "a");
+    AppendLogLine(log, "b");
+    EXPECT_EQ(readFile(log), "a\r\nb\r\n");
+    AppendLogLine(log, QString::fromUtf8("größe"));
+    EXPECT_EQ(readFile(log), QByteArray("a\r\nb\r\n") + QString::fromUtf8("größe").toUtf8() + "\r\n");
+    EXPECT_THROW(AppendLogLine(dir.filePath("missing/x.log"), "a"), EInOutError);
+    EXPECT_THROW(AppendLogLine(dir.path(), "a"), EInOutError); // a folder is no file
+}
+
+TEST(Files, AtomicWriteReplacesTheWholeFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("styles.css");
+    ASSERT_TRUE(WriteFileAtomic(path, QByteArray(5000, 'x')));
+    EXPECT_EQ(readFile(path), QByteArray(5000, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(WriteTextFileAtomic(path, QString::fromUtf8("a{}\r\nü")));
+    EXPECT_EQ(readFile(path), QString::fromUtf8("a{}\r\nü").toUtf8()); // shorter: truncated, not overlaid
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0FFF, // the old file's permissions are kept
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"styles.css"})); // no leftovers
+    ASSERT_TRUE(WriteFileAtomic(path, QByteArray()));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+
+    QString error;
+    EXPECT_FALSE(WriteFileAtomic(dir.filePath("missing/x.css"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(WriteFileAtomic(dir.path(), "x")); // a folder in the way stays a folder
+    EXPECT_TRUE(FolderExists(dir.path()));
+}
+
+TEST(Files, ExecuteFileStartsProgramsWithArgumentListsAndOpensTheRest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A program that records its arguments and its working folder.
+    const QString script = dir.filePath("record.sh");
+    ASSERT_TRUE(writeFile(script, "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\npwd >> args.txt\n"));
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner));
+    const QString work = dir.filePath("work");
+    ASSERT_TRUE(QDir().mkdir(work));
+
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+
+    EXPECT_TRUE(ExecuteFile(script, {"a b", "$(touch hacked)", ";", "*"}, work));
+    QElapsedTimer timer;
+    timer.start();
+    const QString args = work + "/args.txt";
+    while (!readFile(args).endsWith('\n') && timer.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_EQ(readFile(args), "a b|$(touch hacked)|;|*|" + QDir(work).canonicalPath().toUtf8() + "\n");
+    EXPECT_FALSE(QFile::exists(work + "/hacked"));
+    EXPECT_TRUE(recorder.urls.isEmpty());
+
+    // A document is opened by the desktop, even when it carries the executable permission.
+    const QString page = dir.filePath("index.html");
+    ASSERT_TRUE(writeFile(page, "<html><body>x</body></html>\n"));
+    ASSERT_TRUE(QFile::setPermissions(page, QFile::permissions(page) | QFileDevice::ExeOwner));
+    EXPECT_TRUE(ExecuteFile("index.html", {}, dir.path())); // relative to the folder
+    EXPECT_TRUE(ExecuteFile("https://example.org/help?x=1"));
+    ASSERT_EQ(recorder.urls.size(), 2);
+    EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(page));
+    EXPECT_EQ(recorder.urls[1], QUrl("https://example.org/help?x=1"));
+
+    EXPECT_FALSE(ExecuteFile(dir.filePath("missing.exe")));
+    EXPECT_FALSE(ExecuteFile("C:\\Program Files\\x.exe"));
+    EXPECT_FALSE(ExecuteFile(""));
+    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler("https");
+}
+
+TEST(Files, FileIconsComeFromTheNameAlone)
+{
+    EXPECT_FALSE(GetFileIconIndex("/nowhere/picture.png").isNull());
+    EXPECT_FALSE(GetFileIconIndex(QDir::tempPath()).isNull());
+}
+
+#include "files_test.moc"

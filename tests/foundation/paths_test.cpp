@@ -1,0 +1,99 @@
+// Path names, the file-name guard and the folders of the program and of the user.
+#include "kspaths.h"
+#include "ksshellutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(Paths, NamePartsOfStoredPaths)
+{
+    const struct { const char* path; const char* nameOnly; const char* ext; } cases[] = {
+        {"C:\\a\\b.tar.gz", "b.tar", "gz"}, {"/a/b", "b", ""},        {"/a.d/b", "b", ""},
+        {"x.js", "x", "js"},                {"dir/.hidden", "", "hidden"}, {"a/b.", "b", ""},
+        {"c:logo.png", "logo", "png"},      {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFileNameOnly(c.path), c.nameOnly) << c.path;
+        EXPECT_EQ(ExtractFileExtNoDot(c.path), c.ext) << c.path;
+    }
+    const struct { const char* path; const char* withSlash; } folders[] = {
+        {"", ""}, {"dir", "dir/"}, {"dir/", "dir/"}, {"/", "/"}, {"c", "c/"},
+    };
+    for (const auto& c : folders) EXPECT_EQ(AddTrailingBackslash(c.path), c.withSlash) << c.path;
+}
+
+TEST(Paths, FileNamesFromOutsideTextsStayInTheirFolder)
+{
+    const struct { const char* name; const char* part; const char* safe; } cases[] = {
+        {"a.png", "a.png", "a.png"},
+        {"img/a.png", "a.png", "a.png"},
+        {"C:\\Program Files\\x\\a.png", "a.png", "a.png"},
+        {"..\\..\\etc\\passwd", "passwd", "passwd"},
+        {"../../.bashrc", ".bashrc", ".bashrc"},
+        {"c:a.png", "a.png", "a.png"},
+        {"..", "..", ""},
+        {".", ".", ""},
+        {"img/..", "..", ""},
+        {"dir/", "", ""},
+        {"", "", ""},
+        {"...", "...", "..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNamePart(c.name), c.part) << c.name;
+        EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
+    }
+    EXPECT_EQ(PathInFolder("/out/img", "../../x.png"), "/out/img/x.png");
+    EXPECT_EQ(PathInFolder("/out/img/", "a\\b.gif"), "/out/img/b.gif");
+    EXPECT_EQ(PathInFolder("/out/img/", ".."), "");
+    EXPECT_EQ(PathInFolder("/out/img/", ""), "");
+}
+
+TEST(Paths, SamePathComparesCanonicalForms)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString real = dir.filePath("real");
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link")));
+    EXPECT_TRUE(IsSamePath(real, real + "/"));
+    EXPECT_TRUE(IsSamePath(real, dir.filePath("real/../real")));
+    EXPECT_TRUE(IsSamePath(real, dir.filePath("link")));
+    EXPECT_TRUE(IsSamePath(dir.filePath("new/x"), dir.filePath("new/./x"))); // not created yet
+    EXPECT_FALSE(IsSamePath(real, dir.path()));
+    EXPECT_FALSE(IsSamePath(real, dir.filePath("REAL")));
+    EXPECT_FALSE(IsSamePath(real, ""));
+}
+
+TEST(Paths, ProgramFolderAndItsContents)
+{
+    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
+    SetProgramFolder("/opt/ks");
+    EXPECT_EQ(ProgramFolder(), "/opt/ks/");
+    EXPECT_EQ(SystemFolder(), "/opt/ks/System/");
+    EXPECT_EQ(ImagesFolder(), "/opt/ks/Images/");
+    EXPECT_EQ(ShippedTemplatesFolder(), "/opt/ks/Templates/");
+    EXPECT_EQ(HelpFolder(), "/opt/ks/help/");
+    EXPECT_EQ(InstallIniFile(), "/opt/ks/System/install.ini");
+    SetProgramFolder(QString());
+    EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
+}
+
+TEST(Paths, UserFolderFollowsTheDataHome)
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString user = home.path() + "/kestrova-studio/";
+    EXPECT_EQ(UserFolder(), user);
+    EXPECT_EQ(PreviewFolder(), user + "Preview/");
+    EXPECT_EQ(UserTemplatesFolder(), user + "Templates/");
+    EXPECT_EQ(UpdateFolder(), user + "Update/");
+    EXPECT_EQ(StyleRepositoryFile(), user + "ksStyles.ksst");
+    EXPECT_EQ(UpdateManifestFile(), user + "kssupdate.xml");
+    qputenv("XDG_DATA_HOME", saved);
+}
