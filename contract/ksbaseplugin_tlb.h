@@ -14,6 +14,7 @@
 #include "kscominterfaces.h"
 #include "kscomptr.h"
 #include "kstypelib.h"
+#include "kswindowhandle.h" // KS_NO_WINDOW
 
 #include <QtGlobal>
 #include <cstdint>
@@ -22,9 +23,6 @@
 inline constexpr GUID LIBID_ksBasePlugin = ks_guid("{E93D8A3A-79C2-4249-BE74-DF6F1083B581}");
 inline constexpr int ksBasePluginMajorVersion = 1;
 inline constexpr int ksBasePluginMinorVersion = 0;
-
-// Window handle "no window".
-inline constexpr quintptr KS_NO_WINDOW = ~quintptr(0);
 
 // ---------------------------------------------------------------------------
 // Enumerations
