@@ -165,9 +165,7 @@
     return global[name] === undefined ? fallback : global[name];
   }
 
-  // Rules of the toolbar buttons: "cell" is available with a current cell, "multisort"
-  // also needs useMultiSort, "always" always; "never" needs an earlier action (a sort,
-  // a search, a copy) that a preview does not have. Codes without a rule stay off.
+  // The grid drawn from a definition object; the editions give it their button rules.
   class KsGridView {
     constructor(name, blankRows, blankCols, buttonRules) {
       this.name = cellText(name) || "grid";
@@ -329,6 +327,10 @@
       return el;
     }
 
+    // A button shows its on picture when it could act: "cell" with a current cell,
+    // "multisort" also needs useMultiSort, "always" always; "never" needs an earlier
+    // action (a sort, a search, a copy) that a preview does not have. Codes without a
+    // rule stay off.
     buttonState(code) {
       const rule = this.buttonRules[cellText(code).toLowerCase()];
       if (rule === "always")
