@@ -26,8 +26,8 @@
 
 class QWidget;
 
-// The registry key of the studio's settings below HKEY_CURRENT_USER, and the
-// section (subkey) and value of the visual style.
+// The registry key of the studio's settings below HKEY_CURRENT_USER; the visual
+// style is its value "VisualStyle" of section (subkey) "Settings".
 inline constexpr const char* KsStudioRegistryKey = "Software\\Kestrova\\Studio";
 
 class TksBaseForm
