@@ -141,7 +141,8 @@ HRESULT CLSIDFromProgID(const QString& progId, CLSID* clsid)
 {
     if (!clsid) return E_POINTER;
     *clsid = GUID_NULL;
-    if (progId.isEmpty()) return CO_E_CLASSSTRING;
+    // A ProgID is one key name; a backslash would reach into another key.
+    if (progId.isEmpty() || progId.contains(QLatin1Char('\\'))) return CO_E_CLASSSTRING;
     QString text;
     if (!KsRegistry::instance().readValue(HKEY_CLASSES_ROOT, progId + QStringLiteral("\\Clsid"), QString(), &text))
         return CO_E_CLASSSTRING;

@@ -116,6 +116,9 @@ TEST_F(Activation, ProgIdLookupRefusesWhatIsNoClass)
     ASSERT_TRUE(reg().writeValue(HKEY_CLASSES_ROOT, "Bad.Class\\Clsid", QString(), "{0C7D4C61-2D1B-4E55-9B0A-3C4C1F2A7BXX}"));
     EXPECT_EQ(CLSIDFromProgID(QStringLiteral("Bad.Class"), &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CLSIDFromProgID(QString(), &clsid), CO_E_CLASSSTRING);
+    // A name with a backslash must not reach another key, even one holding a valid class.
+    ASSERT_TRUE(reg().writeValue(HKEY_CLASSES_ROOT, "Good\\Inner\\Clsid", QString(), GUIDToString(CLSID_FixtureGreeter)));
+    EXPECT_EQ(CLSIDFromProgID(QStringLiteral("Good\\Inner"), &clsid), CO_E_CLASSSTRING);
 }
 
 TEST_F(Activation, CreatesRegisteredClassesAndCountsTheirObjects)
