@@ -356,7 +356,7 @@ QString BuildGridData(const TksGridDataRows& Rows)
 }
 
 TfrmGridData::TfrmGridData(QWidget* Parent)
-    : QDialog(Parent)
+    : QDialog(Parent), TksBaseForm(this)
 {
     setObjectName(QStringLiteral("frmGridData"));
     setWindowTitle(QStringLiteral("Grid Data"));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ksbaseform.h"
+
 class QAction;
 class QStandardItemModel;
 class QTableView;
@@ -29,7 +31,7 @@ QString QuoteGridValue(const QString& Value);
 // into Value and moves Pos past it; false (Pos unchanged) when it is not closed.
 bool ReadGridStringLiteral(const QString& Text, int& Pos, QString& Value);
 
-class TfrmGridData : public QDialog
+class TfrmGridData : public QDialog, public TksBaseForm
 {
     Q_OBJECT
 

@@ -97,7 +97,13 @@ public:
     }
     QToolButton* CustomButton() const { return FButton; }
     QString Text() const { return FCombo->currentText(); }
-    void SetText(const QString& Value) { FCombo->setEditText(Value); }
+    void SetText(const QString& Value)
+    {
+        // The drop-down shows the named colour when there is one, so its
+        // swatch matches the text.
+        FCombo->setCurrentIndex(FCombo->findText(Value, Qt::MatchFixedString));
+        FCombo->setEditText(Value);
+    }
 
 private:
     QComboBox* FCombo;
@@ -308,11 +314,11 @@ const QList<TfrmGridStdStyle::TksStyleRow>& TfrmGridStdStyle::Rows()
 }
 
 TfrmGridStdStyle::TfrmGridStdStyle(QWidget* Parent)
-    : QDialog(Parent)
+    : QDialog(Parent), TksBaseForm(this)
 {
     setObjectName(QStringLiteral("frmGridStdStyle"));
     setWindowTitle(QStringLiteral("Grid style"));
-    resize(360, 460);
+    resize(380, 500);
 
     const auto& rows = Rows();
     FTable = new QTableWidget(int(rows.size()), 2, this);
@@ -323,6 +329,7 @@ TfrmGridStdStyle::TfrmGridStdStyle(QWidget* Parent)
     FTable->horizontalHeader()->setStretchLastSection(true);
     FTable->setSelectionMode(QAbstractItemView::SingleSelection);
     FTable->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 10);
     for (int r = 0; r < rows.size(); ++r) {
         auto* caption = new QTableWidgetItem(QString::fromLatin1(rows[r].Caption));
         caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

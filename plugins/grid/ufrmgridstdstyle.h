@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "ksstrutils.h"
+#include "ksbaseform.h"
 
 class QTableWidget;
 
@@ -25,7 +26,7 @@ QList<QPair<QString, QString>> SplitGridStyleText(const QString& Text);
 // name:"value" pairs joined by ",", values escaped as JavaScript strings.
 QString JoinGridStyleText(const QList<QPair<QString, QString>>& Pairs);
 
-class TfrmGridStdStyle : public QDialog
+class TfrmGridStdStyle : public QDialog, public TksBaseForm
 {
     Q_OBJECT
 
