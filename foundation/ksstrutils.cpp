@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <cmath>
 #include <limits>
@@ -30,6 +31,11 @@ bool sameUpper(QStringView a, QStringView b)
             if (up(x) != up(y)) return false;
         }
         if (ascii) return true;
+    } else {
+        const auto isAscii = [](QStringView s) {
+            return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+        };
+        if (isAscii(a) && isAscii(b)) return false;
     }
     // Full upper-casing can change the length ("ß" -> "SS"), so compare the forms.
     return a.toString().toUpper() == b.toString().toUpper();
@@ -140,6 +146,19 @@ QColor paletteColor(const QPalette& p, int index)
     case 26: return p.color(QPalette::Active, QPalette::Link);                       // hot light
     default: return {};
     }
+}
+
+// The position of the first colour name equal to text ignoring case; -1 when none.
+int colorIndex(const QString& text)
+{
+    static const auto names = [] {
+        std::array<QString, HtmlColorCount> a;
+        for (int i = 0; i < HtmlColorCount; ++i) a[std::size_t(i)] = QString::fromLatin1(HtmlColorNames[i]);
+        return a;
+    }();
+    for (int i = 0; i < HtmlColorCount; ++i)
+        if (sameUpper(names[std::size_t(i)], text)) return i;
+    return -1;
 }
 
 } // namespace
@@ -429,9 +448,7 @@ int ClampToByte(int Value)
 
 bool IsColorName(const QString& Text)
 {
-    for (const char* name : HtmlColorNames)
-        if (sameUpper(QString::fromLatin1(name), Text)) return true;
-    return false;
+    return colorIndex(Text) >= 0;
 }
 
 bool IsNamedColor(TColor Color)
@@ -441,9 +458,8 @@ bool IsNamedColor(TColor Color)
 
 TColor ColorNameToColor(const QString& Text)
 {
-    for (int i = 0; i < HtmlColorCount; ++i)
-        if (sameUpper(QString::fromLatin1(HtmlColorNames[i]), Text)) return HtmlColorValues[i];
-    return 0;
+    const int i = colorIndex(Text);
+    return i < 0 ? 0 : HtmlColorValues[i];
 }
 
 QString ColorToColorName(TColor Color)
