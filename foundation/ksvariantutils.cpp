@@ -1,5 +1,6 @@
 #include "ksvariantutils.h"
 
+#include "ksshellutils.h"
 #include "ksstrutils.h"
 
 #include <QBuffer>
@@ -106,7 +107,7 @@ OleVariant CopyVariantArray2D(const OleVariant& Source)
 {
     if (!IsVariantArray(Source)) return OleVariant();
     if (Source.isByRef() || Source.dimCount() != 2)
-        throw EVariantError("Variant array has no second dimension");
+        throw EVariantError(QStringLiteral("Variant array has no second dimension"));
     return Source; // copies of a variant are deep: same bounds, every element copied
 }
 
@@ -131,10 +132,10 @@ OleVariant FileToVariant(const QString& FileName)
     QFile file(FileName);
     if (!file.exists()) return OleVariant();
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.errorString()).toStdString());
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read file \"%1\": %2").arg(FileName, file.errorString()).toStdString());
+        throw EInOutError(QStringLiteral("Cannot read file \"%1\": %2").arg(FileName, file.errorString()));
     return bytes.isEmpty() ? OleVariant::null() : OleVariant::fromBytes(bytes);
 }
 
@@ -142,8 +143,9 @@ void VariantToFile(const QString& FileName, const OleVariant& V)
 {
     if (VarIsNullOrEmpty(V)) return;
     if (!isByteArray(V))
-        throw EVariantError(QStringLiteral("Cannot write file \"%1\": the value is not a byte array").arg(FileName).toStdString());
-    WriteFileAtomic(FileName, V.toBytes());
+        throw EVariantError(QStringLiteral("Cannot write file \"%1\": the value is not a byte array").arg(FileName));
+    QString error;
+    if (!WriteFileAtomic(FileName, V.toBytes(), &error)) throw EInOutError(error);
 }
 
 OleVariant BitmapResourceToVariant(const QString& Module, const QString& ResName)
@@ -152,11 +154,11 @@ OleVariant BitmapResourceToVariant(const QString& Module, const QString& ResName
                                           : QStringLiteral(":/%1/%2").arg(Module, ResName);
     QImage image;
     if (ResName.isEmpty() || !image.load(path))
-        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(ResName).toStdString());
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(ResName));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "BMP"))
-        throw EResNotFound(QStringLiteral("Resource %1 cannot be read as a bitmap").arg(ResName).toStdString());
+        throw EResNotFound(QStringLiteral("Resource %1 cannot be read as a bitmap").arg(ResName));
     return OleVariant::fromBytes(bytes);
 }

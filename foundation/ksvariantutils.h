@@ -5,25 +5,24 @@
 // A byte-array variant is a one-dimensional array of bytes (VT_ARRAY | VT_UI1) with
 // bounds [0..Size-1]; it carries file bodies and images. Empty data is never an empty
 // array: it is Null or Unassigned.
-#include "ksfileio.h"
+#include "kscomerror.h"
+#include "ksdebuglog.h"
 #include "olevariant.h"
 
 #include <QString>
 
-#include <stdexcept>
-
 class QIODevice;
 
 // Raised for a variant that does not have the shape an operation needs.
-class EVariantError : public std::runtime_error {
+class EVariantError : public KsException {
 public:
-    using std::runtime_error::runtime_error;
+    using KsException::KsException;
 };
 
 // Raised when a library has no image resource of the asked name.
-class EResNotFound : public std::runtime_error {
+class EResNotFound : public KsException {
 public:
-    using std::runtime_error::runtime_error;
+    using KsException::KsException;
 };
 
 // V is Null or Unassigned.
@@ -64,7 +63,7 @@ OleVariant StreamToVariant(QIODevice* Stream);
 // file as a byte array. Raises EInOutError when the file cannot be read.
 OleVariant FileToVariant(const QString& FileName);
 // Nothing happens for Null or Unassigned. A byte array replaces FileName with its bytes
-// (WriteFileAtomic). Any other value raises EVariantError and leaves an existing file
+// (WriteFileAtomic: temporary file and rename). Any other value raises EVariantError and leaves an existing file
 // untouched; a failed write raises EInOutError and leaves it untouched too.
 void VariantToFile(const QString& FileName, const OleVariant& V);
 
