@@ -145,6 +145,40 @@ TEST_F(ColorDialogForm, NumberBoxesSetTheColourAndTheWebBox)
     EXPECT_EQ(PixelAt(TksColorDialogForm::X1 + 3, TksColorDialogForm::Y0), qRgb(255, 52, 255));
 }
 
+TEST_F(ColorDialogForm, EachChannelDrawsItsFieldBarAndMarkers)
+{
+    using F = TksColorDialogForm;
+    using C = F::TksColorChannel;
+    TksColor color;
+    color.SetRGB(10, 20, 30);
+    form.SetDialogColor(color);
+    const int x = 5, y = 7;
+    struct Case
+    {
+        const char* Radio;
+        C Channel;
+        QRgb Field, Bar;
+        QPoint Marker;
+        int BarY;
+    } cases[] = {
+        {"rbGreen", C::Green, qRgb(255 - y, 20, x), qRgb(10, 255 - y, 30), {F::X0 + 30, F::Y0 + 255 - 10}, F::Y0 + 255 - 20},
+        {"rbBlue", C::Blue, qRgb(x, 255 - y, 30), qRgb(10, 20, 255 - y), {F::X0 + 10, F::Y0 + 255 - 20}, F::Y0 + 255 - 30},
+        {"rbRed", C::Red, qRgb(10, 255 - y, x), qRgb(255 - y, 20, 30), {F::X0 + 30, F::Y0 + 255 - 20}, F::Y0 + 255 - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Radio);
+        form.findChild<QRadioButton*>(QLatin1String(c.Radio))->setChecked(true);
+        EXPECT_EQ(form.Channel(), c.Channel);
+        EXPECT_EQ(PixelAt(F::X0 + x, F::Y0 + y), c.Field);
+        EXPECT_EQ(PixelAt(F::X1 + F::BarWidth - 1, F::Y0 + y), c.Bar);
+        EXPECT_EQ(form.FieldMarker(), c.Marker);
+        EXPECT_EQ(form.BarMarkerY(), c.BarY);
+    }
+    // The frames around the field: grey then black outside it, to the top left.
+    EXPECT_EQ(PixelAt(F::X0 - 2, F::Y0 + 100), qRgb(128, 128, 128));
+    EXPECT_EQ(PixelAt(F::X0 - 1, F::Y0 + 100), qRgb(0, 0, 0));
+}
+
 TEST_F(ColorDialogForm, WebBoxTakesLowerCaseDigitsAndRestoresBadInput)
 {
     web->setFocus();
