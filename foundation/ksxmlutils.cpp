@@ -1,0 +1,48 @@
+#include "ksxmlutils.h"
+
+#include "ksguid.h"
+#include "olevariant.h"
+
+#include <QByteArray>
+#include <QString>
+
+OleVariant HexToByteArray(const OleVariant& Source)
+{
+    if (Source.isEmpty() || Source.isNull()) return {};
+    const QString text = Source.toString();
+    if (text.isEmpty()) return {};
+    QByteArray bytes(text.size() / 2, '\0');
+    auto digit = [](QChar c) { return c.unicode() < 128 ? ks::detail::hexDigit(char(c.unicode())) : -1; };
+    for (int a = 0; a < bytes.size(); ++a) {
+        const int high = digit(text[2 * a]);
+        const int low = digit(text[2 * a + 1]);
+        bytes[a] = static_cast<char>(high < 0 || low < 0 ? 0 : high * 16 + low);
+    }
+    return OleVariant::fromBytes(bytes);
+}
+
+void SaveBytesAsHexCData(pugi::xml_node Node, const OleVariant& Bytes)
+{
+    if (!Node || !Bytes.isArray() || Bytes.dimCount() != 1) return;
+    QByteArray data;
+    if (Bytes.elementType() == VT_UI1) {
+        data = Bytes.toBytes();
+    } else {
+        for (int i = Bytes.lowBound(); i <= Bytes.highBound(); ++i)
+            data.append(static_cast<char>(Bytes.element(i).toInt() & 0xFF));
+    }
+    if (data.isEmpty()) return;
+    Node.append_child(pugi::node_cdata).set_value(data.toHex().toUpper().constData());
+}
+
+pugi::xml_node FindChildNode(pugi::xml_node Node, const QString& Name)
+{
+    for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
+        if (QString::fromUtf8(child.name()).compare(Name, Qt::CaseInsensitive) == 0) return child;
+    return {};
+}
+
+pugi::xml_node GetDocumentRootNode(const pugi::xml_document& Doc)
+{
+    return Doc.first_child().next_sibling();
+}

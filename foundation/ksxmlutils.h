@@ -1,0 +1,26 @@
+#pragma once
+// XML helpers: binary bodies as hexadecimal CDATA, case-insensitive child
+// lookup and the root element of a document that starts with its declaration.
+#include <pugixml.hpp>
+
+class OleVariant;
+class QString;
+
+// Hexadecimal text (two digits per byte) to a byte array [0..n/2-1]. Null,
+// Unassigned and empty text give Unassigned; a pair that is not hexadecimal
+// gives 0; a trailing odd character is ignored.
+OleVariant HexToByteArray(const OleVariant& Source);
+
+// Appends the bytes of a one-dimensional array as upper-case hexadecimal text in
+// a new CDATA section, the last child of Node. Null, Unassigned and an empty
+// array write nothing.
+void SaveBytesAsHexCData(pugi::xml_node Node, const OleVariant& Bytes);
+
+// The first child of Node whose name equals Name ignoring case; a null node
+// when there is none.
+pugi::xml_node FindChildNode(pugi::xml_node Node, const QString& Name);
+
+// The sibling after the document's first top-level node (the root element of a
+// document loaded with its declaration); a null node when the document has fewer
+// than two top-level nodes.
+pugi::xml_node GetDocumentRootNode(const pugi::xml_document& Doc);
