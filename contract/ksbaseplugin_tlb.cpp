@@ -1,5 +1,9 @@
 #include "ksbaseplugin_tlb.h"
 
+#include "ksdispatch.h"
+#include "olevariant.h"
+
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -100,4 +104,68 @@ constexpr KsTypeLibTable kTable = {
 const KsTypeLibTable& ksBasePluginTypeLib()
 {
     return kTable;
+}
+
+// --- event callers -------------------------------------------------------------
+
+namespace {
+
+HRESULT raise(IDispatch* sink, DISPID id, std::initializer_list<OleVariant> args = {})
+{
+    return sink ? KsInvokeMethod(sink, id, args) : S_OK;
+}
+
+using Events = Iks_BasePluginItemEvents;
+
+} // namespace
+
+HRESULT Iks_BasePluginItemEventsDisp::OnChange()
+{
+    return raise(m_sink, Events::DISPID_OnChange);
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnReceiveObjectTree(Iks_ObjectTree* Value)
+{
+    return raise(m_sink, Events::DISPID_OnReceiveObjectTree, {OleVariant(static_cast<IDispatch*>(Value))});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnReceiveProperties(Iks_Properties* Value)
+{
+    return raise(m_sink, Events::DISPID_OnReceiveProperties, {OleVariant(static_cast<IDispatch*>(Value))});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnChangeOTItemCaption(std::int32_t ID, const BSTR& Caption)
+{
+    return raise(m_sink, Events::DISPID_OnChangeOTItemCaption, {OleVariant(ID), OleVariant(Caption)});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnDeleteOTItem(std::int32_t ID)
+{
+    return raise(m_sink, Events::DISPID_OnDeleteOTItem, {OleVariant(ID)});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnAddOTItem(Iks_ObjectTreeItem* ParentItem, Iks_ObjectTreeItem* AddedItem)
+{
+    return raise(m_sink, Events::DISPID_OnAddOTItem,
+                 {OleVariant(static_cast<IDispatch*>(ParentItem)), OleVariant(static_cast<IDispatch*>(AddedItem))});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnMoveDownOTItem(std::int32_t ID)
+{
+    return raise(m_sink, Events::DISPID_OnMoveDownOTItem, {OleVariant(ID)});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnMoveUpOTItem(std::int32_t ID)
+{
+    return raise(m_sink, Events::DISPID_OnMoveUpOTItem, {OleVariant(ID)});
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnRefreshToolbar()
+{
+    return raise(m_sink, Events::DISPID_OnRefreshToolbar);
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnPostValue()
+{
+    return raise(m_sink, Events::DISPID_OnPostValue);
+}
+HRESULT Iks_BasePluginItemEventsDisp::OnMoveToParentOTItem(std::int32_t ID)
+{
+    return raise(m_sink, Events::DISPID_OnMoveToParentOTItem, {OleVariant(ID)});
+}
+
+HRESULT Iks_OptionsSheetEventsDisp::OnChange()
+{
+    return raise(m_sink, Iks_OptionsSheetEvents::DISPID_OnChange);
 }

@@ -13,6 +13,7 @@
 //   interface out   -> pointer to pointer, with a reference owned by the caller.
 #include "kscominterfaces.h"
 #include "kscomptr.h"
+#include "kscomruntime.h"
 #include "kstypelib.h"
 #include "kswindowhandle.h" // KS_NO_WINDOW
 
@@ -462,3 +463,55 @@ inline constexpr GUID CLSID_ks_ImageItem = ks_guid("{C2E70679-950A-4FDF-B208-DD8
 // The base library exports it through KsGetTypeLibTable; component libraries use
 // the interface entries when they describe their own classes.
 const KsTypeLibTable& ksBasePluginTypeLib();
+
+// ---------------------------------------------------------------------------
+// Class creators: create the class by its identifier (through the registry)
+// and return its default interface; a class that is not registered or does not
+// answer the interface throws EOleException.
+// ---------------------------------------------------------------------------
+
+template <class I, const CLSID& Class>
+struct KsCoClassCreator {
+    static ComPtr<I> Create() { return KsCreateComObject<I>(Class); }
+};
+
+using Coks_BasePluginItem = KsCoClassCreator<Iks_BasePluginItem, CLSID_ks_BasePluginItem>;
+using Coks_ToolbarItems = KsCoClassCreator<Iks_ToolbarItems, CLSID_ks_ToolbarItems>;
+using Coks_Properties = KsCoClassCreator<Iks_Properties, CLSID_ks_Properties>;
+using Coks_ObjectTree = KsCoClassCreator<Iks_ObjectTree, CLSID_ks_ObjectTree>;
+using Coks_PluginList = KsCoClassCreator<Iks_PluginList, CLSID_ks_PluginList>;
+using Coks_ImageList = KsCoClassCreator<Iks_ImageList, CLSID_ks_ImageList>;
+
+// ---------------------------------------------------------------------------
+// Event callers: raise the events of a dispatch-only event interface on a sink
+// (its Invoke with DISPATCH_METHOD, the event's DISPID and the arguments). A null
+// sink (nothing connected) does nothing and succeeds.
+// ---------------------------------------------------------------------------
+
+class Iks_BasePluginItemEventsDisp {
+public:
+    explicit Iks_BasePluginItemEventsDisp(IDispatch* Sink) : m_sink(Sink) {}
+    HRESULT OnChange();
+    HRESULT OnReceiveObjectTree(Iks_ObjectTree* Value);
+    HRESULT OnReceiveProperties(Iks_Properties* Value);
+    HRESULT OnChangeOTItemCaption(std::int32_t ID, const BSTR& Caption);
+    HRESULT OnDeleteOTItem(std::int32_t ID);
+    HRESULT OnAddOTItem(Iks_ObjectTreeItem* ParentItem, Iks_ObjectTreeItem* AddedItem);
+    HRESULT OnMoveDownOTItem(std::int32_t ID);
+    HRESULT OnMoveUpOTItem(std::int32_t ID);
+    HRESULT OnRefreshToolbar();
+    HRESULT OnPostValue();
+    HRESULT OnMoveToParentOTItem(std::int32_t ID);
+
+private:
+    IDispatch* m_sink;
+};
+
+class Iks_OptionsSheetEventsDisp {
+public:
+    explicit Iks_OptionsSheetEventsDisp(IDispatch* Sink) : m_sink(Sink) {}
+    HRESULT OnChange();
+
+private:
+    IDispatch* m_sink;
+};
