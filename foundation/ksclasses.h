@@ -75,3 +75,6 @@ public:
     // The first item with this Key.
     TksSimpleListItem* FindByKey(int Key) const;
 };
+
+// The shared records, holders and script-writer settings of this unit.
+#include "kssharedclasses.h"
