@@ -210,6 +210,7 @@ struct KsRegistry::Hive {
     QString file;       // the file the content was read from
     FileStamp stamp;    // its state when read or written last
     bool loaded = false;
+    bool unreadable = false; // the file exists but could not be read: never overwrite it
     Key top;
 
     void load()
@@ -217,9 +218,16 @@ struct KsRegistry::Hive {
         top = Key();
         stamp = stampOf(file);
         loaded = true;
+        unreadable = false;
+        if (!stamp.exists) return;
         QFile f(file);
-        if (!stamp.exists || !f.open(QIODevice::ReadOnly)) return;
-        const QString text = QString::fromUtf8(f.readAll());
+        QByteArray bytes;
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+        if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+            unreadable = true;
+            return;
+        }
+        const QString text = QString::fromUtf8(bytes);
         Key* current = &top;
         for (const QString& raw : text.split(QLatin1Char('\n'))) {
             QString line = raw;
@@ -349,6 +357,7 @@ bool KsRegistry::change(RegistryRoot root, const QString& path, Fn fn)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     WriterLock lock(folder + QLatin1String("/.") + QLatin1String(rootName(root)) + QLatin1String(".lock"));
     Hive& h = hive(root);
+    if (h.unreadable) return false;
     const int result = fn(h, names);
     if (result <= 0) return result == 0;
     if (h.save()) return true;

@@ -30,7 +30,9 @@
 //  - Every change is written at once: the whole hive goes to a temporary file in the
 //    same folder (mode 0600) that is then renamed over the hive file; a lock file
 //    serialises writers of different processes. A failed write leaves the old file
-//    and the in-memory hive as they were, and the operation returns false.
+//    and the in-memory hive as they were, and the operation returns false. A hive file
+//    that exists but cannot be read reads as empty and is never overwritten: every
+//    change to that hive fails.
 //  - File format (UTF-8, human-readable): one "[key\path]" line per key, followed by
 //    its values as `@="default"` and `"Name"="text"`; `\\`, `\"`, `\n`, `\r`, `\t`
 //    and `\xHH` escape characters inside quotes; lines starting with ";" are comments.

@@ -240,3 +240,14 @@ TEST_F(Registry, FailedWriteReportsFailureAndChangesNothing)
     EXPECT_FALSE(reg.createKey(HKEY_CURRENT_USER, "Software"));
     EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Software"));
 }
+
+TEST_F(Registry, HiveThatCannotBeReadIsNeverOverwritten)
+{
+    // A folder stands where the hive file should be.
+    ASSERT_TRUE(QDir().mkpath(hiveFile(HKEY_CURRENT_USER) + "/inside"));
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Software"));
+    EXPECT_FALSE(reg.writeValue(HKEY_CURRENT_USER, "Software", "A", "1"));
+    EXPECT_TRUE(QFileInfo(hiveFile(HKEY_CURRENT_USER) + "/inside").isDir());
+    // The other hive is not affected.
+    EXPECT_TRUE(reg.writeValue(HKEY_CLASSES_ROOT, "Software", "A", "1"));
+}
