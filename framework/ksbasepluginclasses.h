@@ -1,0 +1,277 @@
+#pragma once
+// The designer window every plug-in item shows: TksBasePluginForm holds the open
+// document (object tree, one property set per tree item, the project's images and
+// styles), reads and writes the project and template files, writes the preview
+// folder the embedded browser shows, hands out export bodies and exchanges
+// property values with the host's object inspector.
+//
+// Writing a designer
+// ------------------
+// Derive from TksBasePluginForm and override:
+//   - GetMainScriptFileName: the name of the definition script ("grid.js").
+//   - FillSupportFiles: append the runtime file names to SupportFiles; they are
+//     copied from System/<internal code>/ into the preview folder.
+//   - New: call the base, build the default tree with AddOTItem (one property set
+//     per item: PropSets.Add(), ItemID = the item's ID, CreateProperty<T>), then
+//     DoReceiveObjectTree(ObjectTree), RefreshDesigner and answer true.
+//   - LoadObjectTree: read the children of the project element (or of an item
+//     element) into tree items and property sets; the base does the rest of Open
+//     (file checks, template caption and icon, images, styles, sending the tree).
+//   - GenerateMainScript: the definition script (clear ScriptVariables first);
+//     BuildObjectsScript writes the script of a tree level.
+//   - RefreshDesigner: call the base; when it answers true, call BuildPreview with
+//     the window's browser and the three file names, and show the script in the
+//     code view when asked to.
+//   - GetCodeEditor, GetHighlighter: the code view and its JavaScript lexer, so
+//     that LoadEditorSettings applies the user's editor settings.
+//   - FillToolbarItems, DoToolbarItemAction, GetScriptPartSrc, RunHelp.
+// Saving needs no override: SaveProjectFile writes the frame, the tree (through
+// the property sets), the images and the styles.
+//
+// Project and generated files go through the foundation's folders: runtime files
+// come from the program folder (System/), previews and saved templates go below
+// the user folder (Preview/, Templates/). Questions and file dialogs go through
+// the prompt service (KsPrompt). Operations that load or save report failure as an
+// error text and never throw; the others may throw, and the item's COM wrapper
+// turns that into the call's result.
+#include "ksbaseform.h"
+#include "ksbaseplugin_tlb.h"
+#include "ksclasses.h"
+#include "ksproperties.h"
+#include "olevariant.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <memory>
+
+class QsciLexer;
+class QsciScintilla;
+class QTemporaryDir;
+class TksPreviewBrowser;
+
+// --- property exchange with the object inspector --------------------------------
+
+// Fills Collection with the sub-properties of Root (one entry per slot, nested
+// collections for sub-properties that have their own). An exception is shown in
+// an error message box; the collection keeps what was filled before it.
+void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
+// The same without the message box: clears Collection and fills it.
+void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
+// Takes value, variable flag and extra data of every entry of Collection whose
+// RealName names a sub-property of Root (ignoring case); other entries are skipped.
+void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
+void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
+
+// The first command of Items whose Code equals Code ignoring case; nil when none.
+ComPtr<Iks_ToolbarItem> FindToolbarItem(Iks_ToolbarItems* Items, const QString& Code);
+
+// --- events of the designer (the item connects them to its event raisers) ------
+
+using TksNotifyEvent = std::function<void()>;
+using TksReceiveObjectTreeEvent = std::function<void(Iks_ObjectTree* Tree)>;
+using TksReceivePropertiesEvent = std::function<void(Iks_Properties* Properties)>;
+using TksChangeOTItemCaptionEvent = std::function<void(int ID, const QString& Caption)>;
+using TksOTItemIDEvent = std::function<void(int ID)>;
+using TksAddOTItemEvent = std::function<void(Iks_ObjectTreeItem* ParentItem, Iks_ObjectTreeItem* AddedItem)>;
+
+// The help command a designer's RunHelp passes to AppHelpHook with its context.
+inline constexpr int KS_HELP_CONTEXT = 1;
+
+class TksBasePluginForm : public QWidget, public TksBaseForm
+{
+public:
+    explicit TksBasePluginForm(QWidget* Parent = nullptr);
+    ~TksBasePluginForm() override;
+
+    // --- the document -------------------------------------------------------
+    TksPropList PropSets;        // one property set per tree item (ItemID = the item's ID)
+    TksImageHolder Images;       // the project's images: name and file bytes
+    TksStyleHolder Styles;       // the project's named styles
+    QStringList SupportFiles;    // runtime file names of the item kind
+    QString ProjectFileName;     // the file of the open document
+
+    // --- events ---------------------------------------------------------------
+    TksNotifyEvent OnChange;
+    TksReceiveObjectTreeEvent OnReceiveObjectTree;
+    TksReceivePropertiesEvent OnReceiveProperties;
+    TksChangeOTItemCaptionEvent OnChangeOTItemCaption;
+    TksOTItemIDEvent OnDeleteOTItem;
+    TksAddOTItemEvent OnAddOTItem;
+    TksOTItemIDEvent OnMoveDownOTItem;
+    TksOTItemIDEvent OnMoveUpOTItem;
+    TksNotifyEvent OnRefreshToolbar;
+    TksNotifyEvent OnPostValue;
+    TksOTItemIDEvent OnMoveToParentOTItem;
+
+    // --- state ----------------------------------------------------------------
+    bool ScriptErrorSeen = false;  // the last page shown had a script error
+    bool TemplateMode = false;     // the document is a template
+    QString TemplateCaption;       // caption of a template
+    OleVariant TemplateIcon;       // icon file bytes of a template; Unassigned when none
+    int CurrentItemID = -1;        // the tree item last activated
+    bool ImagesChanged = true;     // the preview's images must be written again
+    bool StylesChanged = true;     // the preview's style sheet must be written again
+    TksPluginItemInfo ItemInfo;    // set by the item
+    ksPluginMode Mode = pmNormal;  // set by the item; pmBatch for template previews
+    bool Prepared = false;         // set by the item when PrepareItem finished
+    bool PreviewOutOfDate = true;  // the page shown is older than the document
+    int HelpCookie = 0;
+    bool HelpInitialized = false;
+
+    ComPtr<Iks_ObjectTree> ObjectTree;     // the object tree of the document
+    ComPtr<Iks_Properties> Properties;     // the collection property sets are exported into
+    ComPtr<Iks_ToolbarItems> ToolbarItems; // the designer's commands
+
+    // --- file names of the generated files ------------------------------------
+    virtual QString GetMainScriptFileName();
+    virtual QString GetIndexFileName();  // "index.html"
+    virtual QString GetStylesFileName(); // "styles.css"
+
+    // --- events raised through the handlers above -----------------------------
+    virtual void DoChange();
+    virtual void DoReceiveObjectTree(Iks_ObjectTree* Tree);
+    virtual void DoReceiveProperties(Iks_Properties* Props);
+    virtual void DoChangeOTItemCaption(int ID, const QString& Caption);
+    virtual void DoDeleteOTItem(int ID);
+    virtual void DoAddOTItem(Iks_ObjectTreeItem* ParentItem, Iks_ObjectTreeItem* AddedItem);
+    virtual void DoMoveDownOTItem(int ID);
+    virtual void DoMoveUpOTItem(int ID);
+    virtual void DoRefreshToolbar();
+    virtual void DoPostValue();
+    virtual void DoMoveToParentOTItem(int ID);
+
+    // --- project files ----------------------------------------------------------
+    // Empties the tree, the property sets and the XML document.
+    virtual void ClearProject();
+    virtual void BeforeOpenProject(QString& Error);
+    virtual void BeforeSaveProject(QString& Error);
+    // Reads ProjectFileName: checks the file, its root and its "Type", takes the
+    // template caption and icon, then LoadObjectTree, the images and the styles;
+    // in pmNormal sends the tree and refreshes the designer.
+    virtual void LoadProjectFile(QString& Error);
+    // Builds tree items and property sets from the child elements of Node, below
+    // Parent (nil: the top level). Nothing in the base.
+    virtual void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
+    // The template extensions of the item kind (standard and PRO); opening a file
+    // with one of them sets TemplateMode. The base answers ItemInfo's.
+    virtual QStringList TemplateFileExtensions();
+    virtual void LoadImagesFromXml(pugi::xml_node Parent, QString& Error, TksImageHolder& Target);
+    // Builds the project document (frame, tree, images, styles) and writes it to
+    // ProjectFileName through a temporary file, so a failure keeps the old file.
+    virtual void SaveProjectFile(const QString& Type, QString& Error, pugi::xml_node& Root);
+    virtual void SaveObjectTreeToXml(pugi::xml_node Parent, QString& Error, Iks_ObjectTree* Tree);
+    virtual void SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error, pugi::xml_node Node);
+    // Answers the "__Images" element; a null node when there are no images.
+    virtual pugi::xml_node SaveImagesToXml(pugi::xml_node Parent, const TksImageHolder& Source);
+    virtual void AfterOpenProject(QString& Error);
+    virtual void AfterSaveProject(QString& Error);
+    virtual void AfterProjectSaved();
+    virtual pugi::xml_document* GetXMLProject();
+
+    // --- object tree ------------------------------------------------------------
+    // Depth-first; nil when no item has ID.
+    virtual ComPtr<Iks_ObjectTreeItem> FindOTItem(int ID);
+    // A new item at the end of Parent's children (nil Parent: the top level).
+    virtual ComPtr<Iks_ObjectTreeItem> AddOTItem(Iks_ObjectTreeItem* Parent);
+    // Removes Item from its tree, after the question when Ask; false when refused.
+    virtual bool DeleteOTItem(Iks_ObjectTreeItem* Item, const QString& Question, bool Ask);
+
+    // --- commands, help ---------------------------------------------------------
+    virtual void FillToolbarItems();
+    virtual bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode);
+    virtual void InitHelp();
+    virtual void CloseHelp();
+    // For KS_HELP_CONTEXT shows the help page of context number Data.
+    virtual bool AppHelpHook(int Command, int Data);
+    virtual void RunHelp();
+
+    // --- templates ----------------------------------------------------------------
+    // Asks for the template's name and icon, then for its file; false when cancelled.
+    virtual bool AskTemplateFile(QString& FileName);
+    // Saves the document as a template; the document keeps its file and mode.
+    // Answers false when cancelled or failed; a failure is shown and left in Error.
+    virtual bool SaveAsTemplate(QString& Error);
+    bool SaveAsTemplate();
+
+    // --- new, open, save -------------------------------------------------------
+    virtual bool New(bool ATemplateMode);
+    virtual void Open(const QString& FileName, QString& Error);
+    virtual void Save(const QString& FileName, QString& Error);
+
+    // --- property exchange --------------------------------------------------------
+    // Sends the property set of item ID to the host; nil when there is none.
+    virtual TksPropItem* ObjTreeItemActivated(int ID);
+    virtual void UpdatePropertyValue(int PropertyID, const QString& Value, const OleVariant& ExtValue);
+    virtual void UpdatePropVarFlag(int PropertyID, bool VarFlag);
+    virtual QString RequestPropOIComplexValue(int OTID, int PropertyID);
+    virtual OleVariant RequestExtValue(int OTItemID, int PropertyID, const QString& Value);
+    virtual bool EditCustomValue(int OTItemID, int PropertyID, QString& AValue);
+    virtual ComPtr<Iks_Properties> RequestOTProperties(int OTID);
+    virtual void UpdateOTItemProperties(int OTID, Iks_Properties* Props);
+
+    // --- generated files and preview -------------------------------------------
+    virtual QString BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
+    // The request handler of style properties: the body of the held style Name.
+    virtual void GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value);
+    virtual void HookStyleProperty(TksBaseProperty* Property);
+    virtual QString GenerateStylesCss();
+    virtual QString GenerateMainScript();
+    virtual QString GetScriptPartSrc(ksScriptPart Part);
+    virtual void FillSupportFiles();
+    // Copies missing runtime files into the preview folder; false when the user
+    // refused to name a missing one.
+    virtual bool PreparePreviewFiles();
+    virtual bool RefreshDesigner();
+    virtual void BuildPreview(bool ShowCode, bool WithImages, bool Navigate, TksPreviewBrowser* Browser,
+                              const QString& ImageFolder, const QString& MainScriptName,
+                              const QString& StylesName, const QString& IndexName,
+                              const QString& InternalCode, QString& PagePath, QString& Script);
+    virtual bool AskForMissingFile(const QString& InitialDir, const QString& FileName, QString& Path);
+    virtual void FullRefresh();
+    virtual quintptr DesignerLayoutChanged();
+    // A TksParams variant: file name -> bytes of the runtime files, the main script
+    // and the style sheet (only the main script when OnlyMainScript).
+    virtual OleVariant GetProjectFilesBody(bool OnlyMainScript);
+
+    // --- images -----------------------------------------------------------------
+    virtual void PrepareImageList(Iks_ImageList* List);
+    virtual void UpdateImageList(Iks_ImageList* List);
+    // The path of the blank image of the installation, added to Images when missing.
+    virtual QString GetBlankImage();
+    // Adds the file to Images and answers its name; empty when it is held already,
+    // missing, or its file name is taken by another held image.
+    virtual QString AddImageFile(const QString& FileName);
+
+    // --- editor settings ------------------------------------------------------------
+    virtual QsciLexer* GetHighlighter();
+    virtual QsciScintilla* GetCodeEditor();
+    virtual void LoadEditorSettings(bool Refresh);
+
+    // --- script import ---------------------------------------------------------------
+    virtual bool ImportScript(const QString& ScriptFile, QString& RaisedError);
+    virtual void ImportFromGlobalObject(const TksJSObjectView& GlobalObject, int Level);
+
+    // --- folders ---------------------------------------------------------------------
+    // The installation folder of the item kind: System/<internal code>/.
+    QString InstallFolder() const;
+    // The preview folder of this window: Preview/<internal code>/ in pmNormal; a
+    // folder of its own (removed with the window) in pmBatch.
+    QString PreviewFolderPath();
+
+    // Ties a preview browser to the freshness flags: a script error sets
+    // ScriptErrorSeen and PreviewOutOfDate; a finished page leaves the preview out
+    // of date exactly when it had an error.
+    void ConnectPreviewBrowser(TksPreviewBrowser* Browser);
+
+protected:
+    pugi::xml_document FXMLDocument;
+    bool FXMLActive = false;
+
+private:
+    std::unique_ptr<QTemporaryDir> FBatchPreviewDir;
+};
