@@ -1,0 +1,532 @@
+// The inspector's rows without a window: shown values, edits and what they
+// report, complex rows, filter, reloads and the expanded-state memory.
+#include "ksoiloader.h"
+#include "oitestprops.h"
+
+#include "ksprompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Report {
+    int Tag;
+    QString Value;
+    OleVariant ExtValue;
+};
+
+// A loader whose value reports are recorded.
+struct Recorder {
+    TksOILoader Loader;
+    std::vector<Report> Reports;
+    std::vector<std::pair<int, bool>> Flags;
+
+    Recorder()
+    {
+        Loader.OnValueChanged = [this](TksOIRow* Row, const QString& Value, const OleVariant& Ext) {
+            Reports.push_back({Row->Tag, Value, Ext});
+        };
+        Loader.OnVarFlagChanged = [this](TksOIRow* Row, bool Flag) { Flags.emplace_back(Row->Tag, Flag); };
+    }
+    void Load(const std::vector<PropSpec>& Specs, const QString& Code = QStringLiteral("Grid"))
+    {
+        Loader.LoadProperties(Code, MakeProperties(Specs).get());
+    }
+    TksEditorRow* Editor(const QString& Path) { return dynamic_cast<TksEditorRow*>(Loader.FindRow(Path)); }
+    TksMultiEditorRow* Complex(const QString& Path)
+    {
+        return dynamic_cast<TksMultiEditorRow*>(Loader.FindRow(Path));
+    }
+    QStringList VisibleCaptions()
+    {
+        QStringList Captions;
+        for (TksOIRow* Row : Loader.AllRows())
+            if (Row->Visible) Captions << Row->Caption;
+        return Captions;
+    }
+};
+
+PropSpec Prop(const QString& Name, ksPropType Type, const QString& Value, int ID = 1)
+{
+    PropSpec S;
+    S.Name = Name;
+    S.Type = Type;
+    S.Value = Value;
+    S.ID = ID;
+    return S;
+}
+
+} // namespace
+
+TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
+{
+    struct Case {
+        const char* What;
+        PropSpec Spec;
+        quint8 Kind;
+        QString Shown;
+    };
+    PropSpec VisibleOverProp = Prop("T", ptString, "prop");
+    VisibleOverProp.VisibleValue = QStringLiteral("visible");
+    PropSpec EmptyVisible = Prop("T", ptString, "prop");
+    EmptyVisible.VisibleValue = QString();
+    PropSpec BoolVisibleDiffers = Prop("B", ptBoolean, "1");
+    BoolVisibleDiffers.VisibleValue = QStringLiteral("false");
+    PropSpec BoolSameButCase = Prop("B", ptBoolean, "TRUE");
+    BoolSameButCase.VisibleValue = QStringLiteral("true");
+    PropSpec Image = Prop("I", ptImage, "/home/me/pictures/logo.png");
+    PropSpec Unknown = Prop("U", ksPropType(42), "x");
+
+    const Case Cases[] = {
+        {"text shows the visible value", VisibleOverProp, ekText, "visible"},
+        {"text falls back to the value", EmptyVisible, ekText, "prop"},
+        {"large text", Prop("L", ptLargeString, "<b>x</b>"), ekLargeText, "<b>x</b>"},
+        {"unknown kinds are text", Unknown, ekText, "x"},
+        {"TRUE is true", Prop("B", ptBoolean, "TRUE"), ekBoolean, "true"},
+        {"1 is true", Prop("B", ptBoolean, "1"), ekBoolean, "true"},
+        {"yes is false", Prop("B", ptBoolean, "yes"), ekBoolean, "false"},
+        {"empty is false", Prop("B", ptBoolean, ""), ekBoolean, "false"},
+        {"a differing visible value wins", BoolVisibleDiffers, ekBoolean, "false"},
+        {"same text but case keeps the value", BoolSameButCase, ekBoolean, "true"},
+        {"integer with trailing letters", Prop("N", ptInteger, "12px"), ekInteger, "12"},
+        {"negative integer", Prop("N", ptInteger, "-5"), ekInteger, "-5"},
+        {"integer without digits", Prop("N", ptInteger, "auto"), ekInteger, "0"},
+        {"empty integer", Prop("N", ptInteger, ""), ekInteger, ""},
+        {"integer that does not convert", Prop("N", ptInteger, "1-2"), ekInteger, ""},
+        {"integer out of range", Prop("N", ptInteger, "99999999999"), ekInteger, ""},
+        {"hex colour", Prop("C", ptColor, "#FF0000"), ekColor, "255"},
+        {"colour name", Prop("C", ptColor, "Red"), ekColor, "255"},
+        {"colour name in other case, padded", Prop("C", ptColor, " rED "), ekColor, "255"},
+        {"colour number", Prop("C", ptColor, "255"), ekColor, "255"},
+        {"empty colour", Prop("C", ptColor, ""), ekColor, ""},
+        {"colour that does not convert", Prop("C", ptColor, "1-2"), ekColor, ""},
+        {"image shows the file name", Image, ekImage, "logo.png"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Recorder R;
+        R.Load({C.Spec});
+        TksEditorRow* Row = R.Editor(C.Spec.Name);
+        ASSERT_NE(Row, nullptr);
+        EXPECT_EQ(Row->EditorKind, C.Kind);
+        EXPECT_EQ(Row->Value, C.Shown);
+    }
+}
+
+TEST(OILoaderValues, ImageRowKeepsTheFullValueAndIsReadOnly)
+{
+    Recorder R;
+    R.Load({Prop("Logo", ptImage, "C:\\pics\\logo.png")});
+    TksEditorRow* Row = R.Editor("Logo");
+    EXPECT_EQ(Row->Value, "logo.png");
+    EXPECT_EQ(Row->FullValue, "C:\\pics\\logo.png");
+    EXPECT_TRUE(Row->ReadOnly);
+}
+
+TEST(OILoaderValues, ComboListAndValue)
+{
+    struct Case {
+        const char* What;
+        QString Value;
+        bool NonFixed;
+        bool DisableEmpty;
+        QStringList Items;
+        QString Shown;
+    };
+    const QStringList WithEmpty{"", "a", "b", "c"};
+    const Case Cases[] = {
+        {"item in the list's case", "B", false, false, WithEmpty, "b"},
+        {"not in a fixed list", "x", false, false, WithEmpty, ""},
+        {"free text kept", "x", true, false, WithEmpty, "x"},
+        {"empty value", "", false, false, WithEmpty, ""},
+        {"no empty entry", "c", false, true, {"a", "b", "c"}, "c"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        PropSpec S = Prop("Align", ptCombo, C.Value);
+        S.AddProps = AddProps({{"SelectValues", OleVariant("a; b;;c")},
+                               {"NonFixedCMB", OleVariant(C.NonFixed)},
+                               {"DisableEmptyCMB", OleVariant(C.DisableEmpty)}});
+        Recorder R;
+        R.Load({S});
+        TksEditorRow* Row = R.Editor("Align");
+        EXPECT_EQ(Row->Items, C.Items);
+        EXPECT_EQ(Row->Value, C.Shown);
+        EXPECT_EQ(Row->FreeText, C.NonFixed);
+    }
+}
+
+TEST(OILoaderEdits, ColourEditsReportNamesOrHex)
+{
+    struct Case {
+        const char* What;
+        QString EditorValue;
+        QString Reported;
+    };
+    const Case Cases[] = {
+        {"picking red", QString::number(0x0000FF), "red"},
+        {"a named colour is lower case", QString::number(0xFFFF00), "aqua"},
+        {"RGB 1,2,3", QString::number(1 | 2 << 8 | 3 << 16), "#010203"},
+        {"empty cell", "", ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Recorder R;
+        R.Load({Prop("Back", ptColor, "#000000", 7)});
+        R.Loader.EditColor(R.Editor("Back"), C.EditorValue);
+        ASSERT_EQ(R.Reports.size(), 1u);
+        EXPECT_EQ(R.Reports[0].Tag, 7);
+        EXPECT_EQ(R.Reports[0].Value, C.Reported);
+        EXPECT_TRUE(R.Reports[0].ExtValue.isEmpty());
+    }
+}
+
+TEST(OILoaderEdits, CustomColourReportsThePickAndCancelReportsNothing)
+{
+    Recorder R;
+    R.Load({Prop("Back", ptColor, "Red")});
+    TksEditorRow* Row = R.Editor("Back");
+    TColor Preset = -1;
+    R.Loader.PickCustomColor(Row, [&](TColor& Color) {
+        Preset = Color;
+        return false;
+    });
+    EXPECT_EQ(Preset, 0x0000FF);
+    EXPECT_TRUE(R.Reports.empty());
+    EXPECT_FALSE(R.Loader.SkipColorChange);
+    EXPECT_EQ(Row->Value, "255");
+
+    R.Loader.PickCustomColor(Row, [](TColor& Color) {
+        Color = 0x332211;
+        return true;
+    });
+    ASSERT_EQ(R.Reports.size(), 1u);
+    EXPECT_EQ(R.Reports[0].Value, "#112233");
+}
+
+TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
+{
+    struct Case {
+        const char* What;
+        PropSpec Spec;
+        QString Typed;
+        QString Reported;
+    };
+    const Case Cases[] = {
+        {"text", Prop("Caption", ptString, "a"), "Hello", "Hello"},
+        {"integer keeps digits and minus", Prop("Width", ptInteger, "1"), "12px", "12"},
+        {"negative integer", Prop("Width", ptInteger, "1"), "-40", "-40"},
+        {"Boolean", Prop("Visible", ptBoolean, "true"), "false", "false"},
+        {"large text", Prop("Html", ptLargeString, ""), "<i>x</i>", "<i>x</i>"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Recorder R;
+        R.Load({C.Spec});
+        R.Loader.EditValue(R.Editor(C.Spec.Name), C.Typed);
+        ASSERT_EQ(R.Reports.size(), 1u);
+        EXPECT_EQ(R.Reports[0].Value, C.Reported);
+        EXPECT_EQ(R.Editor(C.Spec.Name)->Value, C.Reported);
+    }
+    Recorder Quiet;
+    Quiet.Load({Prop("Caption", ptString, "a")});
+    Quiet.Loader.EventsEnabled = false;
+    Quiet.Loader.EditValue(Quiet.Editor("Caption"), "b");
+    EXPECT_TRUE(Quiet.Reports.empty());
+}
+
+TEST(OILoaderEdits, ImageFileReportsTheFullNameWithItsBytes)
+{
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath("pic.png");
+    QFile Out(File);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write("PNGDATA");
+    Out.close();
+
+    Recorder R;
+    R.Load({Prop("Logo", ptImage, "", 4)});
+    KsScriptedPromptService Prompt;
+    KsPromptScope Scope(Prompt);
+    Prompt.FileAnswers.push_back(File);
+    R.Loader.ImageEllipsis(R.Editor("Logo"));
+
+    ASSERT_EQ(R.Reports.size(), 1u);
+    EXPECT_EQ(R.Reports[0].Value, File);
+    EXPECT_EQ(R.Reports[0].ExtValue.toBytes(), QByteArray("PNGDATA"));
+    EXPECT_EQ(R.Editor("Logo")->Value, "pic.png");
+    EXPECT_EQ(R.Editor("Logo")->FullValue, File);
+    EXPECT_EQ(R.Loader.AddInfo().FindByID(4)->ExtValue.toBytes(), QByteArray("PNGDATA"));
+
+    // A cancelled dialog reports nothing.
+    R.Loader.ImageEllipsis(R.Editor("Logo"));
+    EXPECT_EQ(R.Reports.size(), 1u);
+}
+
+TEST(OILoaderEdits, StyleNamesResolveAgainstTheProjectStyles)
+{
+    struct Case {
+        const char* What;
+        QString Typed;
+        QStringList Offered; // what the select-style dialog lists
+        QString Reported;    // empty: no report
+    };
+    const QString Styles = QStringLiteral("grid.header;toolbar.header;grid.cell");
+    const Case Cases[] = {
+        {"two styles share the class", "header", {"grid.header", "toolbar.header"}, "toolbar.header"},
+        {"one style has it", "cell", {}, "grid.cell"},
+        {"no style has it", "footer", {}, "footer"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Recorder R;
+        R.Loader.OnRequestStyleList = [&](QString& List) { List = Styles; };
+        QStringList Offered;
+        R.Loader.SelectStyle = [&](const QStringList& Names, QString& Chosen) {
+            Offered = Names;
+            Chosen = Names.last();
+            return true;
+        };
+        R.Load({Prop("Class", ptStyle, "")});
+        R.Loader.EditStyleName(R.Editor("Class"), C.Typed);
+        EXPECT_EQ(Offered, C.Offered);
+        ASSERT_EQ(R.Reports.size(), 1u);
+        EXPECT_EQ(R.Reports[0].Value, C.Reported);
+    }
+
+    Recorder Cancelled;
+    Cancelled.Loader.OnRequestStyleList = [&](QString& List) { List = Styles; };
+    Cancelled.Loader.SelectStyle = [](const QStringList&, QString&) { return false; };
+    Cancelled.Load({Prop("Class", ptStyle, "")});
+    Cancelled.Loader.EditStyleName(Cancelled.Editor("Class"), "header");
+    EXPECT_TRUE(Cancelled.Reports.empty());
+}
+
+TEST(OILoaderEdits, ExternalStyleEllipsisReportsTheCustomValue)
+{
+    Recorder R;
+    PropSpec S = Prop("Skin", ptStyle, "old");
+    S.AddProps = AddProps({{"ExternalStyle", OleVariant(true)}});
+    R.Load({S});
+    TksEditorRow* Row = R.Editor("Skin");
+    EXPECT_TRUE(Row->ReadOnly);
+    QString Seen;
+    R.Loader.OnEditCustomValue = [&](QString& Value, bool& Changed) {
+        Seen = Value;
+        Value = QStringLiteral("new");
+        Changed = true;
+    };
+    R.Loader.StyleEllipsis(Row);
+    EXPECT_EQ(Seen, "old");
+    ASSERT_EQ(R.Reports.size(), 1u);
+    EXPECT_EQ(R.Reports[0].Value, "new");
+    EXPECT_EQ(R.Reports[0].ExtValue, OleVariant(QString()));
+    EXPECT_EQ(Row->Value, "new");
+}
+
+namespace {
+
+// Grid > Toolbar (complex, 10) > Font (complex, 20) > Size (30), Color (31); Width (40)
+std::vector<PropSpec> NestedSpecs()
+{
+    PropSpec Font = Prop("Font", ptString, "12px red", 20);
+    Font.Children = {Prop("Size", ptInteger, "12", 30), Prop("Color", ptColor, "red", 31)};
+    PropSpec Toolbar = Prop("Toolbar", ptString, "visible", 10);
+    Toolbar.Variable = true;
+    Toolbar.Children = {Font, Prop("Height", ptInteger, "24", 11)};
+    return {Toolbar, Prop("Width", ptInteger, "100", 40)};
+}
+
+} // namespace
+
+TEST(OILoaderComplex, ComplexRowsCarryTheirFlagAndRefreshAfterAnEditBelow)
+{
+    Recorder R;
+    std::vector<int> Asked;
+    R.Loader.OnRequestComplexValues = [&](TksSimpleList& List) {
+        for (int i = 0; i < List.Count(); ++i) {
+            Asked.push_back(List.GetItem(i)->Key);
+            List.GetItem(i)->Text = QStringLiteral("fresh %1").arg(List.GetItem(i)->Key);
+        }
+    };
+    R.Load(NestedSpecs());
+    TksMultiEditorRow* Toolbar = R.Complex("Toolbar");
+    ASSERT_NE(Toolbar, nullptr);
+    EXPECT_EQ(Toolbar->EditorKind, ekComplex);
+    EXPECT_EQ(Toolbar->EditorValue, "visible");
+    EXPECT_EQ(Toolbar->VarFlag, 1);
+    EXPECT_EQ(R.Complex("Toolbar.Font")->VarFlag, 0);
+
+    R.Loader.EditValue(R.Editor("Toolbar.Font.Size"), "14");
+    EXPECT_EQ(Asked, (std::vector<int>{20, 10})); // nearest first
+    EXPECT_EQ(R.Complex("Toolbar.Font")->EditorValue, "fresh 20");
+    EXPECT_EQ(Toolbar->EditorValue, "fresh 10");
+
+    Asked.clear();
+    R.Loader.EditValue(R.Editor("Width"), "5"); // no complex row above: nothing asked
+    EXPECT_TRUE(Asked.empty());
+
+    R.Loader.EditVarFlag(Toolbar, 0);
+    R.Loader.EventsEnabled = false; // the check box reports regardless
+    R.Loader.EditVarFlag(R.Complex("Toolbar.Font"), 1);
+    EXPECT_EQ(R.Flags, (std::vector<std::pair<int, bool>>{{10, false}, {20, true}}));
+}
+
+TEST(OILoaderComplex, ForcedVariableFlagHasNoCheckBox)
+{
+    Recorder R;
+    PropSpec Fixed = Prop("Paging", ptString, "", 5);
+    Fixed.ForceDisableVariable = true;
+    Fixed.Children = {Prop("Size", ptInteger, "10", 6)};
+    R.Load({Fixed});
+    EXPECT_FALSE(R.Complex("Paging")->HasVarCheckBox);
+    R.Loader.EditVarFlag(R.Complex("Paging"), 1);
+    EXPECT_TRUE(R.Flags.empty());
+}
+
+TEST(OILoaderPaths, StatusPathJoinsTheCaptions)
+{
+    Recorder R;
+    R.Load(NestedSpecs());
+    TksOIRow* Size = R.Loader.FindRow("Toolbar.Font.Size");
+    EXPECT_EQ(R.Loader.GetRowFullPath(Size), "Toolbar.Font.Size.");
+    EXPECT_EQ(R.Loader.PropertyPathText(Size), "Current property path: Toolbar \\ Font \\ Size");
+    EXPECT_EQ(FormatPropertyPath("..a..b.", "/"), "a/b");
+    EXPECT_EQ(FormatPropertyPath("", "/"), "");
+}
+
+TEST(OILoaderFilter, WordsShowMatchingRowsWithTheirAncestors)
+{
+    struct Case {
+        const char* What;
+        QString Filter;
+        bool ShowValued;
+        QStringList Visible;
+    };
+    const Case Cases[] = {
+        {"no filter shows all but hidden", "", false, {"Toolbar", "Font", "Size", "Color", "Height", "Width"}},
+        {"two words with ;", "wi;he", false, {"Toolbar", "Height", "Width"}},
+        {"two words with , in any case", "SI,co", false, {"Toolbar", "Font", "Size", "Color"}},
+        {"no match", "zzz", false, {}},
+        {"values that differ from the default", "", true, {"Toolbar", "Font", "Color"}},
+        {"both tests", "wi", true, {}},
+    };
+    std::vector<PropSpec> Specs = NestedSpecs();
+    // Defaults: every value but Color's equals its default.
+    Specs[0].Children[0].Children[0].Default = "12";
+    Specs[0].Children[0].Children[1].Default = "blue";
+    Specs[0].Children[1].Default = "24";
+    Specs[1].Default = "100";
+    PropSpec Secret = Prop("Wide", ptString, "x", 99);
+    Secret.Visible = false;
+    Specs.push_back(Secret);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Recorder R;
+        R.Load(Specs);
+        R.Loader.ApplyFilter(C.Filter, C.ShowValued);
+        EXPECT_EQ(R.VisibleCaptions(), C.Visible);
+        EXPECT_TRUE(R.Loader.FindRow("Wide")->Hidden);
+    }
+}
+
+TEST(OILoaderReload, SameCodeKeepsRowsMatchedByRealNameAndDropsStaleOnes)
+{
+    Recorder R;
+    PropSpec A = Prop("Caption", ptString, "one", 1);
+    A.RealName = "caption";
+    PropSpec B = Prop("Width", ptInteger, "10", 2);
+    B.RealName = "width";
+    R.Load({A, B}, "Column");
+    TksOIRow* Width = R.Loader.FindRow("Width");
+
+    // The same kind of object with another caption text for the same property,
+    // and without Caption: the Width row is reused, Caption's row goes.
+    PropSpec B2 = Prop("Breite", ptInteger, "20", 12);
+    B2.RealName = "width";
+    PropSpec C = Prop("Caption", ptString, "other", 13);
+    C.RealName = "title";
+    R.Load({B2, C}, "COLUMN");
+    ASSERT_EQ(R.Loader.TopRowCount(), 2);
+    EXPECT_EQ(R.Loader.TopRow(0), Width);
+    EXPECT_EQ(Width->Tag, 12);
+    EXPECT_EQ(static_cast<TksEditorRow*>(Width)->Value, "20");
+    EXPECT_EQ(R.Loader.TopRow(1)->Tag, 13);
+    EXPECT_EQ(static_cast<TksEditorRow*>(R.Loader.TopRow(1))->Value, "other");
+
+    // A property that changes its kind gets a row of the new kind.
+    PropSpec B3 = Prop("Width", ptBoolean, "1", 22);
+    B3.RealName = "width";
+    R.Load({B3}, "Column");
+    EXPECT_EQ(R.Loader.TopRow(0)->EditorKind, ekBoolean);
+
+    // An empty collection leaves no row, whatever the code.
+    R.Load({}, "Column");
+    EXPECT_EQ(R.Loader.TopRowCount(), 0);
+    R.Loader.LoadProperties("Column", nullptr);
+    EXPECT_EQ(R.Loader.TopRowCount(), 0);
+}
+
+TEST(OILoaderReload, ExpandedStateIsRememberedPerObjectCode)
+{
+    Recorder R;
+    R.Load(NestedSpecs(), "Grid");
+    EXPECT_FALSE(R.Complex("Toolbar")->Expanded);
+    R.Complex("Toolbar")->Expanded = true;
+    R.Complex("Toolbar.Font")->Expanded = true;
+
+    R.Load({Prop("Caption", ptString, "c")}, "Column");
+    EXPECT_EQ(R.Loader.TopRowCount(), 1);
+    R.Load(NestedSpecs(), "grid");
+    EXPECT_TRUE(R.Complex("Toolbar")->Expanded);
+    EXPECT_TRUE(R.Complex("Toolbar.Font")->Expanded);
+    const TksTOClassItem* Grid = R.Loader.ClassList().FindByName("GRID");
+    ASSERT_NE(Grid, nullptr);
+    EXPECT_NE(Grid->ExpandSaver.FindByName("Toolbar.Font"), nullptr);
+}
+
+TEST(OILoaderReload, AddInfoHoldsDescriptionsAndTheFirstIDWins)
+{
+    Recorder R;
+    PropSpec A = Prop("A", ptString, "", 3);
+    A.Description = "first";
+    PropSpec B = Prop("B", ptString, "", 3);
+    B.Description = "second";
+    R.Load({A, B});
+    EXPECT_EQ(R.Loader.AddInfo().Count(), 1);
+    EXPECT_EQ(R.Loader.RowDescription(R.Loader.FindRow("B")), "first");
+    EXPECT_TRUE(R.Loader.AddInfo().FindByID(3)->ExtValue.isEmpty());
+}
+
+TEST(OILoaderReload, FailingPropertyEndsTheLoadKeepingTheRowsReadSoFar)
+{
+    Recorder R;
+    int Rebuilt = 0;
+    R.Loader.OnRowsRebuilt = [&] { ++Rebuilt; };
+    PropSpec Broken = Prop("Broken", ptString, "", 2);
+    Broken.FailOnValue = true;
+    EXPECT_THROW(R.Load({Prop("Good", ptString, "g", 1), Broken, Prop("Later", ptString, "", 3)}),
+                 EOleException);
+    EXPECT_NE(R.Loader.FindRow("Good"), nullptr);
+    EXPECT_EQ(R.Loader.FindRow("Later"), nullptr);
+    EXPECT_EQ(Rebuilt, 1); // the update bracket was closed
+}
+
+TEST(OILoaderReload, ReloadInsideAValueReportIsSafe)
+{
+    // The item answers an edit by sending the properties again.
+    Recorder R;
+    const std::vector<PropSpec> Specs = NestedSpecs();
+    int Asked = 0;
+    R.Loader.OnRequestComplexValues = [&](TksSimpleList&) { ++Asked; };
+    R.Loader.OnValueChanged = [&](TksOIRow*, const QString&, const OleVariant&) {
+        R.Loader.LoadProperties("Other", MakeProperties({Prop("X", ptString, "")}).get());
+    };
+    R.Load(Specs);
+    R.Loader.EditValue(R.Editor("Toolbar.Font.Size"), "14");
+    EXPECT_EQ(Asked, 0);
+    EXPECT_NE(R.Loader.FindRow("X"), nullptr);
+}
