@@ -1,6 +1,7 @@
 #include "ksxmlutils.h"
 
 #include "ksguid.h"
+#include "ksstrutils.h"
 #include "olevariant.h"
 
 #include <QByteArray>
@@ -38,7 +39,7 @@ void SaveBytesAsHexCData(pugi::xml_node Node, const OleVariant& Bytes)
 pugi::xml_node FindChildNode(pugi::xml_node Node, const QString& Name)
 {
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
-        if (QString::fromUtf8(child.name()).compare(Name, Qt::CaseInsensitive) == 0) return child;
+        if (IsSameText(QString::fromUtf8(child.name()), Name)) return child;
     return {};
 }
 

@@ -3,10 +3,10 @@
 #include "ksfieldprops.h"
 #include "kscomruntime.h"
 #include "ksregistry.h"
+#include "ksshellutils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 KS_TEXT_PROPERTY(Tks_PluginItem, ComClassName)
 KS_FIELD_PROPERTY(Tks_PluginItem, ClassGUID, const GUID&, GUID)
@@ -19,13 +19,6 @@ namespace {
 QString quoted(const QString& text)
 {
     return '"' + text + '"';
-}
-
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with any characters in place of the X.
-bool hasGuidShape(const QString& text)
-{
-    static const QRegularExpression shape(QStringLiteral("^\\{.{8}-.{4}-.{4}-.{4}-.{12}\\}$"));
-    return shape.match(text).hasMatch();
 }
 
 bool isSameFile(const QString& a, const QString& b)
@@ -66,10 +59,10 @@ HRESULT Tks_PluginList::ReadPlugins(const BSTR& Path, std::int32_t SupportVersio
 {
     return ks_guard([&] {
         clearEntries();
-        const QDir folder(Path);
-        const QStringList names = folder.entryList({QStringLiteral("ks*.so")}, QDir::Files, QDir::Name);
-        for (const QString& name : names) {
-            const QString library = folder.absoluteFilePath(name);
+        if (Path.isEmpty()) return;
+        const QString folder = AddTrailingBackslash(QDir(Path).absolutePath());
+        for (const QString& name : FindFiles(folder, QStringLiteral("ks*.so"))) {
+            const QString library = folder + name;
             if (!RegisterPluginServer(library).isEmpty()) continue;
             QStringList progIds;
             ListTypeLibCoClasses(library, &progIds);
@@ -142,12 +135,12 @@ bool Tks_PluginList::CheckPluginClass(const QString& ProgID, const QString& Libr
     }
     const QString classText = reg.value(HKEY_CLASSES_ROOT, ProgID + QStringLiteral("\\Clsid"), QString());
     GUID classId;
-    if (!hasGuidShape(classText) || !GUIDFromString(classText, classId)) {
+    if (!IsGuidString(classText) || !GUIDFromString(classText, classId)) {
         Info.ErrorText = "Invalid GUID " + quoted(classText) + " in class " + quoted(ProgID);
         return false;
     }
     Info.ClassID = classId;
-    const QString server = KsInprocServerPath(classId);
+    const QString server = GetInprocServerPath(classId);
     if (!QFileInfo(server).isFile()) {
         Info.ErrorText = "Not found module " + quoted(server) + " for class " + quoted(ProgID);
         return false;

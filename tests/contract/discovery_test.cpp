@@ -92,6 +92,7 @@ TEST_F(Discovery, FolderWithoutPluginLibrariesGivesAnEmptyList)
     ASSERT_TRUE(QFile(empty.filePath("readme.txt")).open(QIODevice::WriteOnly));
     EXPECT_TRUE(readPlugins(empty.path(), 1).empty());
     EXPECT_TRUE(readPlugins(empty.filePath("missing"), 1).empty());
+    EXPECT_TRUE(readPlugins(QString(), 1).empty());
 
     // A list that held entries is rebuilt from empty.
     ComPtr<Iks_PluginList> list = Coks_PluginList::Create();
