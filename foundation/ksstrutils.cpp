@@ -15,6 +15,11 @@ namespace {
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+bool isAscii(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 // Upper-case comparison without building upper-cased copies for plain ASCII texts.
 bool sameUpper(QStringView a, QStringView b)
 {
@@ -31,11 +36,8 @@ bool sameUpper(QStringView a, QStringView b)
             if (up(x) != up(y)) return false;
         }
         if (ascii) return true;
-    } else {
-        const auto isAscii = [](QStringView s) {
-            return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-        };
-        if (isAscii(a) && isAscii(b)) return false;
+    } else if (isAscii(a) && isAscii(b)) {
+        return false;
     }
     // Full upper-casing can change the length ("ß" -> "SS"), so compare the forms.
     return a.toString().toUpper() == b.toString().toUpper();
@@ -156,8 +158,13 @@ int colorIndex(const QString& text)
         for (int i = 0; i < HtmlColorCount; ++i) a[std::size_t(i)] = QString::fromLatin1(HtmlColorNames[i]);
         return a;
     }();
-    for (int i = 0; i < HtmlColorCount; ++i)
-        if (sameUpper(names[std::size_t(i)], text)) return i;
+    // The names are ASCII: an ASCII text can only match a name of its own length.
+    const bool ascii = isAscii(text);
+    for (int i = 0; i < HtmlColorCount; ++i) {
+        const QString& name = names[std::size_t(i)];
+        if (ascii && name.size() != text.size()) continue;
+        if (sameUpper(name, text)) return i;
+    }
     return -1;
 }
 
