@@ -211,6 +211,9 @@ struct KsRegistry::Hive {
     FileStamp stamp;    // its state when read or written last
     bool loaded = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
+    int updateDepth = 0;     // open KsRegistryUpdate objects
+    std::unique_ptr<WriterLock> updateLock;
+    bool dirty = false;      // changed inside an update, not yet written
     Key top;
 
     void load()
@@ -336,33 +339,91 @@ QString KsRegistry::hiveFileName(RegistryRoot root)
     return configFolder() + QLatin1Char('/') + QLatin1String(rootName(root)) + QLatin1String(".reg");
 }
 
+KsRegistry::Hive& KsRegistry::slot(RegistryRoot root)
+{
+    return *m_hives[root == HKEY_CLASSES_ROOT ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER];
+}
+
 KsRegistry::Hive& KsRegistry::hive(RegistryRoot root)
 {
-    Hive& h = *m_hives[root == HKEY_CLASSES_ROOT ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER];
+    Hive& h = slot(root);
     h.refresh();
     return h;
 }
 
+// Takes the lock that serialises the writers of a hive across processes; null when
+// the folder of the hives cannot be made.
+namespace {
+std::unique_ptr<WriterLock> lockHive(RegistryRoot root)
+{
+    const QString folder = QFileInfo(KsRegistry::hiveFileName(root)).absolutePath();
+    if (!QDir().mkpath(folder)) return nullptr;
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return std::make_unique<WriterLock>(folder + QLatin1String("/.") + QLatin1String(rootName(root)) + QLatin1String(".lock"));
+}
+} // namespace
+
 // Runs fn(hive, names) under the writer lock on a freshly read hive. fn answers -1 for
 // failure (nothing to write), 0 for success without a change, 1 for a change to save.
+// Inside an update the lock is already held and the change is saved when it ends.
 template <class Fn>
 bool KsRegistry::change(RegistryRoot root, const QString& path, Fn fn)
 {
     QStringList names;
     if (!splitPath(path, names)) return false;
     QMutexLocker guard(&m_mutex);
-    const QString file = hiveFileName(root);
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) return false;
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    WriterLock lock(folder + QLatin1String("/.") + QLatin1String(rootName(root)) + QLatin1String(".lock"));
-    Hive& h = hive(root);
+    Hive& h = slot(root);
+    std::unique_ptr<WriterLock> lock;
+    if (h.updateDepth == 0 && !(lock = lockHive(root))) return false;
+    h.refresh();
     if (h.unreadable) return false;
     const int result = fn(h, names);
     if (result <= 0) return result == 0;
+    if (h.updateDepth > 0) {
+        h.dirty = true;
+        return true;
+    }
     if (h.save()) return true;
     h.load(); // drop the change that could not be written
     return false;
+}
+
+void KsRegistry::beginUpdate(RegistryRoot root)
+{
+    QMutexLocker guard(&m_mutex);
+    Hive& h = slot(root);
+    if (h.updateDepth++ > 0) return;
+    h.updateLock = lockHive(root);
+    h.dirty = false;
+}
+
+bool KsRegistry::endUpdate(RegistryRoot root)
+{
+    QMutexLocker guard(&m_mutex);
+    Hive& h = slot(root);
+    if (h.updateDepth == 0 || --h.updateDepth > 0) return true;
+    bool ok = true;
+    if (h.dirty) {
+        ok = h.updateLock && !h.unreadable && h.save();
+        if (!ok) h.load(); // drop the changes that could not be written
+    }
+    h.dirty = false;
+    h.updateLock.reset();
+    return ok;
+}
+
+KsRegistryUpdate::KsRegistryUpdate(RegistryRoot root) : m_root(root)
+{
+    KsRegistry::instance().beginUpdate(root);
+}
+
+KsRegistryUpdate::~KsRegistryUpdate() { commit(); }
+
+bool KsRegistryUpdate::commit()
+{
+    if (!m_open) return true;
+    m_open = false;
+    return KsRegistry::instance().endUpdate(m_root);
 }
 
 bool KsRegistry::keyExists(RegistryRoot root, const QString& path)

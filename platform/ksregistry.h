@@ -89,14 +89,45 @@ public:
     KsRegistry& operator=(const KsRegistry&) = delete;
 
 private:
+    friend class KsRegistryUpdate;
     KsRegistry();
     ~KsRegistry();
     struct Hive;
     struct Key;
-    Hive& hive(RegistryRoot root);
+    Hive& slot(RegistryRoot root);
+    Hive& hive(RegistryRoot root); // the slot, read again when its file changed
+    void beginUpdate(RegistryRoot root);
+    bool endUpdate(RegistryRoot root);
     template <class Fn>
     bool change(RegistryRoot root, const QString& path, Fn fn);
 
     QMutex m_mutex;
     std::unique_ptr<Hive> m_hives[2];
+};
+
+// Groups many changes of one hive into one write, for runs such as registering a
+// library or saving the settings (each single change otherwise rewrites the file):
+//
+//     KsRegistryUpdate update(HKEY_CLASSES_ROOT);
+//     reg.writeValue(...); reg.createKey(...); ...
+//     if (!update.commit()) ...   // or let the destructor commit
+//
+// While an update is open, changes to that hive from anywhere in the process are kept
+// in memory (reads in the process see them), writers in other processes wait, and
+// the hive is written once when the outermost update ends. A failed write drops the
+// changes of the update, as a single failed change is dropped.
+class KS_PLATFORM_EXPORT KsRegistryUpdate {
+public:
+    explicit KsRegistryUpdate(RegistryRoot root);
+    ~KsRegistryUpdate(); // commits unless commit() was called
+    // Ends the update. The outermost update writes the hive and answers whether that
+    // succeeded; a nested one answers true. Further calls answer true.
+    bool commit();
+
+    KsRegistryUpdate(const KsRegistryUpdate&) = delete;
+    KsRegistryUpdate& operator=(const KsRegistryUpdate&) = delete;
+
+private:
+    RegistryRoot m_root;
+    bool m_open = true;
 };

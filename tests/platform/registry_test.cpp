@@ -1,7 +1,9 @@
 #include "ksregistry.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -250,4 +252,69 @@ TEST_F(Registry, HiveThatCannotBeReadIsNeverOverwritten)
     EXPECT_TRUE(QFileInfo(hiveFile(HKEY_CURRENT_USER) + "/inside").isDir());
     // The other hive is not affected.
     EXPECT_TRUE(reg.writeValue(HKEY_CLASSES_ROOT, "Software", "A", "1"));
+}
+
+TEST_F(Registry, UpdateWritesItsChangesOnceAtTheEnd)
+{
+    const QString file = hiveFile(HKEY_CLASSES_ROOT);
+    {
+        KsRegistryUpdate update(HKEY_CLASSES_ROOT);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(reg.writeValue(HKEY_CLASSES_ROOT, QString("CLSID\\{%1}\\InprocServer32").arg(i), "", "x.so"));
+        {
+            KsRegistryUpdate nested(HKEY_CLASSES_ROOT);
+            ASSERT_TRUE(reg.deleteKey(HKEY_CLASSES_ROOT, "CLSID\\{0}"));
+            EXPECT_TRUE(nested.commit());
+        }
+        EXPECT_FALSE(QFile::exists(file)); // nothing written yet, not even by the nested update
+        EXPECT_EQ(reg.subKeyNames(HKEY_CLASSES_ROOT, "CLSID").size(), 19); // the process sees the changes
+        EXPECT_TRUE(update.commit());
+        EXPECT_TRUE(update.commit()); // once only
+    }
+    // The file holds every change: read afresh, as another process would.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    f.close();
+    writeFileExternally(file, text);
+    EXPECT_EQ(reg.subKeyNames(HKEY_CLASSES_ROOT, "CLSID").size(), 19);
+    EXPECT_FALSE(reg.keyExists(HKEY_CLASSES_ROOT, "CLSID\\{0}"));
+    EXPECT_EQ(reg.value(HKEY_CLASSES_ROOT, "CLSID\\{19}\\InprocServer32", ""), "x.so");
+}
+
+// Run as a separate process by the next test: writes one value and ends.
+TEST(RegistryChildProcess, WritesOneValue)
+{
+    if (qEnvironmentVariableIsEmpty("KS_REGISTRY_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    ASSERT_TRUE(KsRegistry::instance().writeValue(HKEY_CURRENT_USER, "Shared", "Child", "2"));
+}
+
+TEST_F(Registry, WritersInOtherProcessesWaitForAnOpenUpdate)
+{
+    auto update = std::make_unique<KsRegistryUpdate>(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.writeValue(HKEY_CURRENT_USER, "Shared", "Parent", "1"));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KS_REGISTRY_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryChildProcess.*"});
+    ASSERT_TRUE(child.waitForStarted());
+    EXPECT_FALSE(child.waitForFinished(1500)); // blocked while the update is open
+    EXPECT_TRUE(update->commit());
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    // The child wrote after the update, on top of it: nothing is lost.
+    EXPECT_EQ(reg.valueNames(HKEY_CURRENT_USER, "Shared"), (QStringList{"Parent", "Child"}));
+}
+
+TEST_F(Registry, FailedUpdateDropsItsChanges)
+{
+    QFile blocker(m_home.path() + "/kestrova-studio"); // the folder of the hives is a file
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    KsRegistryUpdate update(HKEY_CURRENT_USER);
+    reg.writeValue(HKEY_CURRENT_USER, "Software", "A", "1");
+    EXPECT_FALSE(update.commit());
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Software"));
 }
