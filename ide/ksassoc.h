@@ -1,0 +1,31 @@
+#pragma once
+// The studio's start-up switches: the file association written by "/ASSOC"
+// and the registration of the base library shipped beside the program.
+#include <QString>
+#include <QStringList>
+
+// The extensions of section "FileExtToAssociate" of the installation file, in
+// file order: empty values are skipped, and so is any value that is not made of
+// letters and digits only (it would change what the written keys and patterns
+// mean). HasKeys tells whether the section has at least one key.
+QStringList KsAssociationExtensions(const QString& iniFile, bool* hasKeys = nullptr);
+
+// "/ASSOC": writes the project file type for the extensions of IniFile, for
+// ProgramFile: the class keys of the registry, a shared-mime-info type and a
+// desktop entry in the user's data folder. A missing file or a section without
+// keys writes nothing.
+void KsWriteFileAssociation(const QString& iniFile, const QString& programFile);
+
+// The MIME type name of the studio's project files.
+inline constexpr const char* KsProjectMimeType = "application/x-kestrova-project";
+// The files KsWriteFileAssociation writes below the user's data folder.
+QString KsMimePackageFile();
+QString KsDesktopEntryFile();
+
+// Registers the base library found in Folder (what an installer does); a
+// library that is missing or fails to register is left to the check that follows.
+void KsRegisterBaseLibrary(const QString& folder);
+
+// The answer of the studio's command line: what the first parameter asks for.
+enum class KsStartMode { Normal, Associate, Unassociate };
+KsStartMode KsStartModeOf(const QStringList& parameters);

@@ -1,0 +1,81 @@
+// The program KSStudio: command line, registration check, splash and main window.
+#include "ksassoc.h"
+#include "kscomerror.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksshellutils.h"
+#include "ufrmmain.h"
+#include "ufrmsplash.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QElapsedTimer started;
+    started.start();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kestrova Studio");
+
+    // "--quit-after-start" measures the start: the time to the shown main window
+    // with every plug-in loaded goes to standard output and the program ends.
+    QStringList parameters = QCoreApplication::arguments().mid(1);
+    const bool quitAfterStart = parameters.removeAll("--quit-after-start") > 0;
+
+    switch (KsStartModeOf(parameters)) {
+    case KsStartMode::Associate:
+        KsWriteFileAssociation(InstallIniFile(), QCoreApplication::applicationFilePath());
+        return 0;
+    case KsStartMode::Unassociate:
+        return 0;
+    case KsStartMode::Normal:
+        break;
+    }
+
+    KsRegisterBaseLibrary(ProgramFolder());
+    bool registered = false;
+    try {
+        registered = IsComClassRegistered("ksBasePlugin.ks_BasePlugin");
+    } catch (...) {
+    }
+    if (!registered) {
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              "Not registered file \"ksBasePlugin.dll\". Please, register it or reinstall Kestrova Studio.",
+                              KsMsgButtons::OK);
+        return 1;
+    }
+
+    frmSplash = new TfrmSplash;
+    frmSplash->show();
+    QCoreApplication::processEvents();
+
+    TfrmKSIDE* mainWindow = nullptr;
+    QString failure;
+    try {
+        mainWindow = new TfrmKSIDE;
+    } catch (const KsException& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    delete frmSplash.data();
+    QCoreApplication::processEvents();
+    if (!mainWindow) {
+        KsPrompt().MessageBox(KsMsgType::Error, failure, KsMsgButtons::OK);
+        return 1;
+    }
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow->show();
+
+    if (quitAfterStart) {
+        QCoreApplication::processEvents();
+        std::printf("Main window shown with %d plug-in(s) after %lld ms\n", mainWindow->Plugins()->Count(),
+                    static_cast<long long>(started.elapsed()));
+        std::fflush(stdout);
+        QTimer::singleShot(0, mainWindow, [mainWindow] { mainWindow->close(); });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,1445 @@
+#include "ufrmmain.h"
+
+#include "kscomerror.h"
+#include "kscomruntime.h"
+#include "ksimagelist.h"
+#include "ksotcontrol.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksregistry.h"
+#include "ksshellutils.h"
+#include "ksstrutils.h"
+#include "kswindowhandle.h"
+#include "ufrmsplash.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MaxRecentFiles = 9;
+constexpr int IconUntitled = 0;
+constexpr int IconModified = 31;
+const QString SettingsKey = QString(KsStudioRegistryKey) + "\\Settings";
+const QString LastOpenDirKey = QString(KsStudioRegistryKey) + "\\IDE\\LastOpenDir";
+
+QString Text(int number)
+{
+    return BuiltInLanguageText(number);
+}
+
+// Reads one property of an interface, raising the callee's text on failure.
+template <class I, class T>
+T Get(I* intf, HRESULT (I::*getter)(T*))
+{
+    T value{};
+    OleCheck((intf->*getter)(&value));
+    return value;
+}
+
+// Item collections hand their entries out as IDispatch.
+template <class I>
+ComPtr<I> EntryAs(IDispatch* entry)
+{
+    ComPtr<I> result;
+    if (entry) OleCheck(entry->QueryInterface(ks_uuidof<I>(), result.putVoid()));
+    return result;
+}
+
+QString FileNameOnly(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+QString KsFilterToQt(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i].trimmed();
+        const QStringList masks = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        // A text that already names its masks in parentheses loses them: the
+        // dialog reads the masks from the last parenthesised group.
+        const int open = text.lastIndexOf('(');
+        if (open > 0 && text.endsWith(')')) text = text.left(open).trimmed();
+        entries << text + " (" + masks.join(' ') + ")";
+    }
+    return entries.join(";;");
+}
+
+QString KsProjectSaveTarget(const QString& name, const QString& ext)
+{
+    const QFileInfo info(name);
+    // An item that lists several project extensions saves with its first one.
+    const QString first = ext.section(';', 0, 0).trimmed();
+    return AddTrailingBackslash(info.absolutePath()) + ExtractFileNameOnly(name) + "." + first;
+}
+
+QString KsFileMasks(const QString& exts)
+{
+    QStringList masks;
+    for (const QString& ext : exts.split(';', Qt::SkipEmptyParts)) masks << "*." + ext.trimmed();
+    return masks.join(';');
+}
+
+void KsAddRecentFile(QStringList& list, const QString& fileName, int maxCount)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (IsSameText(list[i], fileName)) {
+            list.removeAt(i);
+            break;
+        }
+    list.prepend(fileName);
+    while (list.size() > maxCount) list.removeLast();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TfrmKSIDE::TfrmKSIDE(TksPluginLoader loader, QWidget* parent) : QMainWindow(parent), TksBaseForm(this)
+{
+    SetSplashStatus("Loading plugins");
+    setObjectName("frmKSIDE");
+    setWindowTitle("Kestrova Studio");
+    FCommandLine = QCoreApplication::arguments().mid(1);
+    FMainImages = new TksImageList(this);
+    CreateActions();
+    CreatePanels();
+    CreateMenus();
+
+    LoadLanguageList(ProgramFolder(), "KSStudio", FLangs);
+
+    FPlugins = std::make_unique<TksPlugins>();
+    FPlugins->AppHandle = KsWindowHandleOf(this);
+    FPlugins->OnLoadPlugin = [](const QString& description) {
+        if (frmSplash) {
+            frmSplash->SetStatus("Loading plugin: " + description);
+            QThread::msleep(100);
+        }
+    };
+    if (loader)
+        loader(*FPlugins);
+    else
+        FPlugins->LoadPlugins(ProgramFolder());
+    FPlugins->LoadItemImages(FMainImages);
+
+    SetSplashStatus("Loading settings");
+    BuildItemMenus();
+    LoadSettings();
+    UpdateActions();
+
+    SetSplashStatus("Loading templates");
+    ResetToStartPage();
+    resize(1100, 750);
+}
+
+TfrmKSIDE::~TfrmKSIDE()
+{
+    if (CurrentItem()) {
+        try {
+            ClosePluginItem(false);
+        } catch (...) {
+        }
+    }
+    FPropertyClipboard.reset();
+    FPlugins.reset();
+}
+
+void TfrmKSIDE::SetSplashStatus(const QString& text)
+{
+    if (frmSplash) frmSplash->SetStatus(text);
+}
+
+QAction* TfrmKSIDE::AddAction(const QString& name, const QString& caption, const QString& shortcut,
+                              void (TfrmKSIDE::*slot)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
+    connect(action, &QAction::triggered, this, [this, slot] { RunGuarded([&] { (this->*slot)(); }); });
+    addAction(action);
+    return action;
+}
+
+QAction* TfrmKSIDE::Action(const QString& name) const
+{
+    for (QAction* action : actions())
+        if (IsSameText(action->objectName(), name)) return action;
+    return nullptr;
+}
+
+void TfrmKSIDE::CreateActions()
+{
+    AddAction("actSave", "&Save", "Ctrl+S", &TfrmKSIDE::actSaveExecute);
+    AddAction("actSaveAs", "S&ave as ...", "Ctrl+Shift+S", &TfrmKSIDE::actSaveAsExecute);
+    AddAction("actNewFromTemplate", "From template ...", "", &TfrmKSIDE::actNewFromTemplateExecute);
+    AddAction("actCloseProject", "&Close", "", &TfrmKSIDE::CloseProject);
+    AddAction("actExit", "&Exit", "", &TfrmKSIDE::actExitExecute);
+    AddAction("actCopy", "Copy", "Ctrl+Shift+C", &TfrmKSIDE::CopyProperties);
+    AddAction("actPaste", "Paste", "Ctrl+Shift+V", &TfrmKSIDE::PasteProperties);
+    AddAction("actClearClipboard", "Clear", "", &TfrmKSIDE::ClearPropertyClipboard);
+    AddAction("actRefresh", "Refresh", "", &TfrmKSIDE::RefreshProject);
+    AddAction("actShowValuedProps", "Show values", "Ctrl+P", &TfrmKSIDE::actShowValuedPropsExecute)->setCheckable(true);
+    AddAction("actShowProjectImages", "Show project images", "Ctrl+I", &TfrmKSIDE::actShowProjectImagesExecute);
+    AddAction("actOptions", "Options", "F8", &TfrmKSIDE::actOptionsExecute);
+    AddAction("actCheckNewVersion", "Check for new version", "", &TfrmKSIDE::actCheckNewVersionExecute);
+    AddAction("actExportToJS", "To separate JS file", "", &TfrmKSIDE::actExportToJSExecute);
+    AddAction("actExportToClipboard", "To Windows Clipboard", "", &TfrmKSIDE::ExportToClipboard);
+    AddAction("actExportToHTML", "To existing HTML file", "", &TfrmKSIDE::actExportToHTMLExecute);
+    AddAction("actHelpTopics", "Help Topics", "F1", &TfrmKSIDE::actHelpTopicsExecute);
+    AddAction("actHomePage", "Home Page", "", &TfrmKSIDE::actNoOp);
+    AddAction("actStdVsPro", "Standard vs Pro information", "", &TfrmKSIDE::actNoOp);
+    AddAction("actOrderPro", "Order PRO scripts", "", &TfrmKSIDE::actNoOp);
+    AddAction("actAbout", "About Kestrova Studio", "Ctrl+Shift+F1", &TfrmKSIDE::actAboutExecute);
+    AddAction("actZoomIn", "Zoom in", "", &TfrmKSIDE::ZoomIn);
+    AddAction("actZoomOut", "Zoom out", "", &TfrmKSIDE::ZoomOut);
+}
+
+void TfrmKSIDE::CreatePanels()
+{
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+
+    // The designer panel fills the middle: the start page or the item's designer.
+    dpDesigner = new QWidget(this);
+    dpDesigner->setObjectName("dpDesigner");
+    auto* designerLayout = new QVBoxLayout(dpDesigner);
+    designerLayout->setContentsMargins(0, 0, 0, 0);
+    designerLayout->setSpacing(0);
+    lblDesignerCaption = new QLabel(dpDesigner);
+    lblDesignerCaption->setObjectName("lblDesignerCaption");
+    lblDesignerCaption->setContentsMargins(6, 3, 6, 3);
+    lblDesignerCaption->setStyleSheet("background: palette(mid); color: palette(bright-text); font-weight: bold;");
+    designerLayout->addWidget(lblDesignerCaption);
+    pnlDesigner = new QWidget(dpDesigner);
+    pnlDesigner->setObjectName("pnlDesigner");
+    pnlDesigner->installEventFilter(this);
+    designerLayout->addWidget(pnlDesigner, 1);
+    ksIDEPreRun = new QWidget(pnlDesigner);
+    ksIDEPreRun->setObjectName("ksIDEPreRun");
+    ksIDEPreRun->setAutoFillBackground(true);
+    setCentralWidget(dpDesigner);
+
+    auto makeDock = [this](const QString& name, const QString& caption, QWidget* content, Qt::DockWidgetArea area) {
+        auto* dock = new QDockWidget(caption, this);
+        dock->setObjectName(name);
+        dock->setWidget(content);
+        addDockWidget(area, dock);
+        return dock;
+    };
+
+    ksOTControl = new TksOTControl(this);
+    ksOTControl->setObjectName("ksOTControl");
+    ksOTControl->Loaded();
+    ksOTControl->setMinimumHeight(70);
+    connect(ksOTControl, &TksCustomTreeControl::OnChangeNode, this,
+            [this](TksTreeNode* node) { RunGuarded([&] { ksOTControlChangeNode(node); }); });
+    connect(ksOTControl, &TksOTControl::OnMouseDown, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton && !bpmOTC->actions().isEmpty())
+            bpmOTC->popup(event->globalPosition().toPoint());
+    });
+    dpObjectTree = makeDock("dpObjectTree", "Objects Tree", ksOTControl, Qt::LeftDockWidgetArea);
+
+    // The object inspector's place: the filter box above the inspector view.
+    auto* inspector = new QWidget(this);
+    auto* inspectorLayout = new QVBoxLayout(inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    teOIFilter = new QLineEdit(inspector);
+    teOIFilter->setObjectName("teOIFilter");
+    teOIFilter->setPlaceholderText("Filter");
+    inspectorLayout->addWidget(teOIFilter);
+    vgOI = new QWidget(inspector);
+    vgOI->setObjectName("vgOI");
+    inspectorLayout->addWidget(vgOI, 1);
+    dpInspector = makeDock("dpInspector", "Object Inspector", inspector, Qt::LeftDockWidgetArea);
+
+    memPropDescr = new QPlainTextEdit(this);
+    memPropDescr->setObjectName("memPropDescr");
+    memPropDescr->setReadOnly(true);
+    dpDescription = makeDock("dpDescription", "Description", memPropDescr, Qt::LeftDockWidgetArea);
+
+    ksPILControl = new QWidget(this);
+    ksPILControl->setObjectName("ksPILControl");
+    dpPlugins = makeDock("dpPlugins", "Plugins", ksPILControl, Qt::RightDockWidgetArea);
+
+    auto* preview = new QWidget(this);
+    auto* previewLayout = new QVBoxLayout(preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    auto* zoomBar = new QToolBar("Zoom", preview);
+    zoomBar->setObjectName("barZoom");
+    zoomBar->addAction(Action("actZoomIn"));
+    zoomBar->addAction(Action("actZoomOut"));
+    previewLayout->addWidget(zoomBar);
+    FImageScene = new QGraphicsScene(this);
+    ImageEnView = new QGraphicsView(FImageScene, preview);
+    ImageEnView->setObjectName("ImageEnView");
+    QPixmap chess(16, 16);
+    chess.fill(Qt::white);
+    {
+        QPainter painter(&chess);
+        painter.fillRect(0, 0, 8, 8, QColor(0xCC, 0xCC, 0xCC));
+        painter.fillRect(8, 8, 8, 8, QColor(0xCC, 0xCC, 0xCC));
+    }
+    ImageEnView->setBackgroundBrush(QBrush(chess));
+    previewLayout->addWidget(ImageEnView, 1);
+    dpImagePreview = makeDock("dpImagePreview", "Image Preview", preview, Qt::RightDockWidgetArea);
+
+    for (QDockWidget* dock : {dpObjectTree, dpInspector, dpDescription, dpPlugins, dpImagePreview})
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                          QDockWidget::DockWidgetClosable);
+    resizeDocks({dpObjectTree, dpDescription}, {85, 95}, Qt::Vertical);
+    resizeDocks({dpObjectTree, dpPlugins}, {260, 240}, Qt::Horizontal);
+
+    for (int i = 0; i < 5; ++i) {
+        FStatusPanels[i] = new QLabel(this);
+        FStatusPanels[i]->setObjectName(QString("stbPanel%1").arg(i));
+        if (i == 0)
+            statusBar()->addWidget(FStatusPanels[i], 1);
+        else
+            statusBar()->addPermanentWidget(FStatusPanels[i]);
+    }
+    FStatusPanels[2]->setMinimumWidth(24);
+}
+
+void TfrmKSIDE::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu("&File");
+    bsiNew = file->addMenu("&New");
+    bsiNew->setObjectName("bsiNew");
+    bsiOpen = file->addMenu("&Open");
+    bsiOpen->setObjectName("bsiOpen");
+    file->addAction(Action("actSave"));
+    file->addAction(Action("actSaveAs"));
+    file->addSeparator();
+    bsiRecent = file->addMenu("Recent Files");
+    bsiRecent->setObjectName("bsiRecent");
+    file->addSeparator();
+    bsiImport = new QMenu("&Import", file);
+    bsiImport->setObjectName("bsiImport");
+    bsiImportEntry = file->addMenu(bsiImport);
+    bsiImportEntry->setVisible(false); // nothing offers the import yet
+    QMenu* exportMenu = file->addMenu("&Export");
+    exportMenu->addAction(Action("actExportToJS"));
+    exportMenu->addAction(Action("actExportToClipboard"));
+    exportMenu->addAction(Action("actExportToHTML"));
+    file->addSeparator();
+    file->addAction(Action("actCloseProject"));
+    file->addSeparator();
+    file->addAction(Action("actExit"));
+
+    QMenu* edit = bar->addMenu("&Edit");
+    edit->addAction(Action("actCopy"));
+    edit->addAction(Action("actPaste"));
+    edit->addSeparator();
+    edit->addAction(Action("actClearClipboard"));
+    edit->addSeparator();
+    edit->addAction(Action("actRefresh"));
+
+    QMenu* view = bar->addMenu("&View");
+    for (QDockWidget* dock : {dpObjectTree, dpInspector, dpDescription, dpPlugins, dpImagePreview})
+        view->addAction(dock->toggleViewAction());
+
+    bsiProject = new QMenu("&Project", this);
+    bsiProject->setObjectName("bsiProject");
+    bsiProjectEntry = bar->addMenu(bsiProject);
+    bsiProjectEntry->setVisible(false);
+
+    QMenu* tools = bar->addMenu("&Tools");
+    tools->addAction(Action("actOptions"));
+    tools->addSeparator();
+    tools->addAction(Action("actShowProjectImages"));
+    tools->addSeparator();
+    tools->addAction(Action("actCheckNewVersion"));
+
+    QMenu* help = bar->addMenu("&Help");
+    help->addAction(Action("actHelpTopics"));
+    help->addAction(Action("actHomePage"));
+    help->addAction(Action("actStdVsPro"));
+    help->addAction(Action("actOrderPro"));
+    help->addSeparator();
+    help->addAction(Action("actAbout"));
+
+    bpmOTC = new QMenu(this);
+    bpmOTC->setObjectName("bpmOTC");
+
+    barTools = addToolBar("Tools");
+    barTools->setObjectName("barTools");
+    QAction* newButton = barTools->addAction("New");
+    newButton->setMenu(bsiNew);
+    connect(newButton, &QAction::triggered, this, [this] { bsiNew->popup(QCursor::pos()); });
+    QAction* openButton = barTools->addAction("Open");
+    openButton->setMenu(bsiOpen);
+    connect(openButton, &QAction::triggered, this, [this] { bsiOpen->popup(QCursor::pos()); });
+    barTools->addAction(Action("actSave"));
+    barTools->addSeparator();
+    barTools->addAction(Action("actCopy"));
+    barTools->addAction(Action("actPaste"));
+    barTools->addSeparator();
+    barTools->addAction(Action("actShowValuedProps"));
+    barTools->addAction(Action("actShowProjectImages"));
+    barTools->addSeparator();
+    barTools->addAction(Action("actRefresh"));
+    FPluginSeparator = barTools->addSeparator();
+    FPluginSeparator->setVisible(false);
+
+    connect(teOIFilter, &QLineEdit::textChanged, this, [this] { actShowValuedPropsExecute(); });
+}
+
+void TfrmKSIDE::BuildItemMenus()
+{
+    const QString prefix = objectName();
+    bool firstPlugin = true;
+    for (int p = 0; p < FPlugins->Count(); ++p) {
+        TksPlugin* plugin = FPlugins->Plugin(p);
+        bool firstOfPlugin = true;
+        for (const auto& owned : plugin->Items) {
+            TksPluginItem* item = owned.get();
+            const int id = item->HostID;
+            const QIcon icon = item->SmallImageIndex >= 0 ? QIcon(FMainImages->Image(item->SmallImageIndex)) : QIcon();
+            auto addEntry = [&](QMenu* menu, const QString& kind, void (TfrmKSIDE::*run)(int)) {
+                if (firstOfPlugin && !firstPlugin && !menu->isEmpty()) menu->addSeparator();
+                QAction* entry = menu->addAction(icon, item->Info.Caption);
+                entry->setObjectName(prefix + "bbtn" + kind + QString::number(id));
+                entry->setData(id);
+                connect(entry, &QAction::triggered, this, [this, run, id] { RunGuarded([&] { (this->*run)(id); }); });
+            };
+            addEntry(bsiNew, "New", &TfrmKSIDE::NewProject);
+            addEntry(bsiOpen, "Open", &TfrmKSIDE::OpenProjectOfItem);
+            if (item->Info.SupportImport) addEntry(bsiImport, "Import", &TfrmKSIDE::ImportScriptFile);
+            firstOfPlugin = false;
+        }
+        if (!plugin->Items.empty()) firstPlugin = false;
+    }
+    bsiNew->addSeparator();
+    bsiNew->addAction(Action("actNewFromTemplate"));
+    BuildFileFilters(3, 1, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Settings kept by this window: the recent files and the last folder per item.
+
+void TfrmKSIDE::LoadSettings()
+{
+    const QString text = KsRegistry::instance().value(HKEY_CURRENT_USER, SettingsKey, "RecentFileList");
+    FRecentFiles.clear();
+    for (const QString& name : text.split(';', Qt::SkipEmptyParts))
+        if (FRecentFiles.size() < MaxRecentFiles) FRecentFiles << name;
+    RefreshRecentMenu();
+}
+
+void TfrmKSIDE::SaveSettings()
+{
+    KsRegistry::instance().writeValue(HKEY_CURRENT_USER, SettingsKey, "RecentFileList", FRecentFiles.join(';'));
+}
+
+QString TfrmKSIDE::LoadLastOpenDir(TksPluginItem* item) const
+{
+    if (!item) return {};
+    return KsRegistry::instance().value(HKEY_CURRENT_USER, LastOpenDirKey, item->Info.InternalCode);
+}
+
+void TfrmKSIDE::SaveLastOpenDir(TksPluginItem* item, const QString& folder)
+{
+    if (!item || item->Info.InternalCode.isEmpty()) return;
+    KsRegistry::instance().writeValue(HKEY_CURRENT_USER, LastOpenDirKey, item->Info.InternalCode, folder);
+}
+
+void TfrmKSIDE::AddRecentFile(const QString& fileName)
+{
+    KsAddRecentFile(FRecentFiles, fileName, MaxRecentFiles);
+    RefreshRecentMenu();
+}
+
+void TfrmKSIDE::RemoveRecentFile(const QString& fileName)
+{
+    for (int i = 0; i < FRecentFiles.size(); ++i)
+        if (IsSameText(FRecentFiles[i], fileName)) {
+            FRecentFiles.removeAt(i);
+            break;
+        }
+    RefreshRecentMenu();
+}
+
+void TfrmKSIDE::RefreshRecentMenu()
+{
+    bsiRecent->clear();
+    for (const QString& name : FRecentFiles) {
+        QAction* entry = bsiRecent->addAction(name);
+        connect(entry, &QAction::triggered, this, [this, name] { RunGuarded([&] { OpenRecentFile(name); }); });
+    }
+    bsiRecent->setEnabled(!FRecentFiles.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Shown and closed
+
+void TfrmKSIDE::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FFirstShown) return;
+    FFirstShown = true;
+    ClearImagePreview();
+    FZoom = 100;
+    const QString first = FCommandLine.value(0);
+    if (!first.isEmpty() && QFileInfo(first).isFile())
+        QMetaObject::invokeMethod(this, [this, first] { RunGuarded([&] { OpenRecentFile(first); }); },
+                                  Qt::QueuedConnection);
+}
+
+void TfrmKSIDE::closeEvent(QCloseEvent* event)
+{
+    bool allowed = false;
+    RunGuarded([&] {
+        allowed = ConfirmSaveChanges();
+        if (!allowed) return;
+        if (CurrentItem()) ClosePluginItem(true);
+        SaveSettings();
+    });
+    Closing = allowed;
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TfrmKSIDE::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlDesigner && event->type() == QEvent::Resize) {
+        ksIDEPreRun->setGeometry(pnlDesigner->rect());
+        FitDesigner();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmKSIDE::RunGuarded(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const KsException& e) {
+        KsPrompt().MessageBox(KsMsgType::Error, e.message(), KsMsgButtons::OK, this);
+    } catch (const std::exception& e) {
+        KsPrompt().MessageBox(KsMsgType::Error, QString::fromUtf8(e.what()), KsMsgButtons::OK, this);
+    } catch (...) {
+        KsPrompt().MessageBox(KsMsgType::Error, "Unexpected error", KsMsgButtons::OK, this);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation and closing of the current item
+
+void TfrmKSIDE::ActivatePluginItem(TksPluginItem* item, quint8 flags)
+{
+    if (!item) return;
+    TksPlugin* plugin = item->GetPlugin();
+    plugin->CreatePlugin(FPlugins->AppHandle);
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    if (!intf) throw KsException("The plug-in object does not exist");
+    quintptr handle = KS_NO_WINDOW;
+    OleCheck(intf->PrepareItem(FPlugins->AppHandle, &handle));
+    item->WindowHandle = handle;
+    item->StateFlags = flags;
+    // From here on the item holds a designer: it is the current item, so that
+    // a failure of the steps below closes it again.
+    FPlugins->CurrentItem = item;
+    plugin->Events.Connect(intf.get());
+    ConnectItemEvents(plugin);
+    EmbedWindow(item->WindowHandle, KsWindowHandleOf(pnlDesigner));
+    item->DesignerRect = QRect();
+    FitDesigner();
+    OleCheck(intf->Show());
+    UpdateStatusIndicator(0);
+}
+
+void TfrmKSIDE::ConnectItemEvents(TksPlugin* plugin)
+{
+    TksBasePluginItemEvents& e = plugin->Events;
+    e.OnChange = [this] { ItemChange(); };
+    e.OnReceiveObjectTree = [this](Iks_ObjectTree* tree) { ItemReceiveObjectTree(tree); };
+    e.OnReceiveProperties = [this](Iks_Properties* props) { ItemReceiveProperties(props); };
+    e.OnChangeOTItemCaption = [this](int id, const QString& caption) { ItemChangeOTItemCaption(id, caption); };
+    e.OnDeleteOTItem = [this](int id) { ItemDeleteOTItem(id); };
+    e.OnAddOTItem = [this](Iks_ObjectTreeItem* p, Iks_ObjectTreeItem* a) { ItemAddOTItem(p, a); };
+    e.OnMoveDownOTItem = [this](int id) { ItemMoveDownOTItem(id); };
+    e.OnMoveUpOTItem = [this](int id) { ItemMoveUpOTItem(id); };
+    e.OnRefreshToolbar = [this] { ItemRefreshToolbar(); };
+    e.OnPostValue = [this] { ItemPostValue(); };
+    e.OnMoveToParentOTItem = [this](int id) { ItemMoveToParentOTItem(id); };
+}
+
+void TfrmKSIDE::FitDesigner()
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    const QRect rect = pnlDesigner->rect();
+    if (rect == item->DesignerRect) return;
+    item->DesignerRect = rect;
+    if (item->WindowHandle == KS_NO_WINDOW) return;
+    if (QWidget* designer = KsWidgetOfHandle(item->WindowHandle)) designer->setGeometry(0, 0, rect.width(), rect.height());
+}
+
+void TfrmKSIDE::DetachDesigner(TksPluginItem* item)
+{
+    // The item frees its designer in Close; it must not go while it is one of
+    // this window's children.
+    QWidget* designer = KsWidgetOfHandle(item->WindowHandle);
+    if (designer && designer->parentWidget() == pnlDesigner) {
+        designer->hide();
+        designer->setParent(nullptr);
+    }
+}
+
+void TfrmKSIDE::ClosePluginItem(bool cleanup)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    ClearPropertyInfo();
+    UpdateStatusIndicator(2);
+    DetachDesigner(item);
+    // The window returns to its start state even when the item fails to close;
+    // the failure is raised afterwards.
+    std::exception_ptr failure;
+    try {
+        if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->Close());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    item->StateFlags = 0;
+    item->ProjectFile.clear();
+    item->WindowHandle = KS_NO_WINDOW;
+    FPlugins->CurrentItem = nullptr;
+    if (cleanup) {
+        RemovePluginToolbar();
+        SetCaption(QString());
+        ksOTControl->ClearTree();
+        ShowProperties(QString(), nullptr);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------------------
+// Item events
+
+int TfrmKSIDE::SelectedNodeID() const
+{
+    return ksOTControl->GetNodeObjectID(nullptr);
+}
+
+void TfrmKSIDE::ItemReceiveObjectTree(Iks_ObjectTree* tree)
+{
+    if (!tree) return;
+    ksOTControl->LockChangeNode();
+    const int selected = SelectedNodeID();
+    try {
+        ksOTControl->LoadObjectTree(tree);
+        if (selected != -1)
+            if (TksTreeNode* node = ksOTControl->FindNodeByID(selected)) ksOTControl->SelectNode(node, false);
+    } catch (...) {
+        ksOTControl->UnlockChangeNode();
+        throw;
+    }
+    ksOTControl->UnlockChangeNode();
+}
+
+void TfrmKSIDE::ItemReceiveProperties(Iks_Properties* props)
+{
+    ShowProperties(ksOTControl->GetNodeCode(nullptr), props);
+}
+
+void TfrmKSIDE::ShowProperties(const QString& code, Iks_Properties* props)
+{
+    // The object inspector shows the collection; until it is on this window
+    // only the description is cleared.
+    (void)code;
+    (void)props;
+    memPropDescr->clear();
+}
+
+void TfrmKSIDE::ItemChangeOTItemCaption(int id, const QString& caption)
+{
+    ksOTControl->ChangeNodeCaption(id, caption);
+    SetModified(true);
+}
+
+void TfrmKSIDE::ItemDeleteOTItem(int id)
+{
+    ksOTControl->DeleteNodeByID(id);
+    SetModified(false);
+}
+
+void TfrmKSIDE::ItemAddOTItem(Iks_ObjectTreeItem* parentItem, Iks_ObjectTreeItem* addedItem)
+{
+    ksOTControl->AddItemNode(parentItem, addedItem);
+}
+
+void TfrmKSIDE::ItemMoveDownOTItem(int id)
+{
+    ksOTControl->MoveNodeDownByID(id);
+    SetModified(false);
+}
+
+void TfrmKSIDE::ItemMoveUpOTItem(int id)
+{
+    ksOTControl->MoveNodeUpByID(id);
+    SetModified(false);
+}
+
+void TfrmKSIDE::ItemRefreshToolbar()
+{
+    TksPluginItem* item = CurrentItem();
+    const int selected = SelectedNodeID();
+    if (!item || selected == -1) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    if (!intf) return;
+    OleCheck(intf->ObjTreeItemActivated(selected));
+    ComPtr<Iks_ToolbarItems> items;
+    OleCheck(intf->get_ToolBarItems(items.put()));
+    BuildPluginToolbar(items.get());
+}
+
+void TfrmKSIDE::ItemPostValue()
+{
+    // The object inspector posts the value of its open editor here.
+}
+
+void TfrmKSIDE::ItemMoveToParentOTItem(int id)
+{
+    ksOTControl->MoveNodeToParentByID(id);
+    SetModified(false);
+}
+
+// ---------------------------------------------------------------------------
+// Node selection and the plug-in's commands
+
+void TfrmKSIDE::ksOTControlChangeNode(TksTreeNode* node)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!node || !item) return;
+    ClearPropertyInfo();
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    if (!intf) return;
+    OleCheck(intf->ObjTreeItemActivated(ksOTControl->GetNodeObjectID(node)));
+    ComPtr<Iks_ToolbarItems> items;
+    OleCheck(intf->get_ToolBarItems(items.put()));
+    BuildPluginToolbar(items.get());
+}
+
+void TfrmKSIDE::SelectNodeByID(int id)
+{
+    if (TksTreeNode* node = ksOTControl->FindNodeByID(id)) ksOTControl->SelectNode(node, true);
+}
+
+void TfrmKSIDE::ActivateSelectedNode()
+{
+    ksOTControlChangeNode(ksOTControl->FocusedNode());
+}
+
+QAction* TfrmKSIDE::FindBarButtonByTag(int tag) const
+{
+    for (QAction* button : FPluginButtons)
+        if (button->property("ksTag").toInt() == tag) return button;
+    return nullptr;
+}
+
+QList<QAction*> TfrmKSIDE::PluginButtons() const
+{
+    return FPluginButtons;
+}
+
+void TfrmKSIDE::BuildPluginToolbar(Iks_ToolbarItems* items)
+{
+    if (!items) return;
+    const std::int32_t count = Get(items, &Iks_ToolbarItems::get_Count);
+    struct Entry {
+        ComPtr<Iks_ToolbarItem> item;
+        int tag;
+    };
+    std::vector<Entry> entries;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ComPtr<IDispatch> disp;
+        OleCheck(items->get_Items(i, disp.put()));
+        ComPtr<Iks_ToolbarItem> item = EntryAs<Iks_ToolbarItem>(disp.get());
+        if (!item) continue;
+        entries.push_back({item, Get(item.get(), &Iks_ToolbarItem::get_ID) + KsPluginButtonTagBase});
+    }
+
+    // An image name keeps the image first loaded under it for the window's life.
+    {
+        TksImageLoader loader(FMainImages);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const QString name = Get(entries[i].item.get(), &Iks_ToolbarItem::get_ImageName);
+            if (name.isEmpty() || ImageNames.FindByName(name)) continue;
+            OleVariant image;
+            OleCheck(entries[i].item->get_Image(&image));
+            TksImageHolderItem* holder = ImageNames.Add();
+            holder->ImageName = name;
+            holder->ImageIndex = loader.AddImage(int(i), image, false);
+        }
+    }
+
+    barTools->setUpdatesEnabled(false);
+    for (const Entry& entry : entries) {
+        if (FindBarButtonByTag(entry.tag)) continue;
+        Iks_ToolbarItem* item = entry.item.get();
+        auto* button = new QAction(Get(item, &Iks_ToolbarItem::get_Caption), this);
+        button->setObjectName("bbtn" + RandomDigits(12));
+        button->setProperty("ksTag", entry.tag);
+        button->setProperty("ksCode", Get(item, &Iks_ToolbarItem::get_Code));
+        const QString shortcut = Get(item, &Iks_ToolbarItem::get_ShortCut);
+        if (!shortcut.isEmpty()) button->setShortcut(QKeySequence(shortcut));
+        if (const TksImageHolderItem* image = ImageNames.FindByName(Get(item, &Iks_ToolbarItem::get_ImageName));
+            image && image->ImageIndex >= 0)
+            button->setIcon(QIcon(FMainImages->Image(image->ImageIndex)));
+        connect(button, &QAction::triggered, this, [this, button] { RunGuarded([&] { PluginToolbarClick(button); }); });
+        barTools->addAction(button);
+        bpmOTC->addAction(button);
+        bsiProject->addAction(button);
+        FPluginButtons << button;
+    }
+    for (const Entry& entry : entries) {
+        QAction* button = FindBarButtonByTag(entry.tag);
+        button->setVisible(Get(entry.item.get(), &Iks_ToolbarItem::get_Visible) != VARIANT_FALSE);
+        button->setEnabled(Get(entry.item.get(), &Iks_ToolbarItem::get_Enabled) != VARIANT_FALSE);
+    }
+    // The first visible plug-in button starts a group on the Tools bar.
+    barTools->removeAction(FPluginSeparator);
+    QAction* firstVisible = nullptr;
+    for (QAction* button : FPluginButtons)
+        if (button->isVisible()) {
+            firstVisible = button;
+            break;
+        }
+    if (firstVisible) {
+        barTools->insertAction(firstVisible, FPluginSeparator);
+        FPluginSeparator->setVisible(true);
+    } else {
+        barTools->addAction(FPluginSeparator);
+        FPluginSeparator->setVisible(false);
+    }
+    barTools->setUpdatesEnabled(true);
+    UpdateActions();
+}
+
+void TfrmKSIDE::PluginToolbarClick(QAction* button)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item || !button) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    if (!intf) return;
+    VARIANT_BOOL changed = VARIANT_FALSE;
+    OleCheck(intf->DoToolbarItemAction(SelectedNodeID(), button->property("ksTag").toInt(),
+                                       button->property("ksCode").toString(), &changed));
+    if (changed != VARIANT_FALSE) SetModified(true);
+}
+
+void TfrmKSIDE::RemovePluginToolbar()
+{
+    barTools->setUpdatesEnabled(false);
+    const QList<QAction*> buttons = FPluginButtons;
+    FPluginButtons.clear();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        barTools->removeAction(*it);
+        bpmOTC->removeAction(*it);
+        bsiProject->removeAction(*it);
+        delete *it;
+    }
+    FPluginSeparator->setVisible(false);
+    barTools->setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// State of the window
+
+void TfrmKSIDE::SetModified(bool markNode)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    item->StateFlags |= sfModified;
+    if (markNode) ksOTControl->MarkFocusedChanged();
+    UpdateActions();
+    UpdateStatusIndicator(0);
+}
+
+void TfrmKSIDE::UpdateActions()
+{
+    TksPluginItem* item = CurrentItem();
+    const bool c = item != nullptr;
+    const bool l = c && (item->StateFlags & sfLoaded);
+    Action("actCloseProject")->setEnabled(c);
+    Action("actSave")->setEnabled(c && (item->StateFlags & (sfModified | sfUntitled)));
+    for (const char* name : {"actSaveAs", "actShowValuedProps", "actRefresh", "actShowProjectImages", "actCopy",
+                             "actExportToJS", "actExportToClipboard", "actExportToHTML"})
+        Action(name)->setEnabled(l);
+    teOIFilter->setEnabled(l);
+    QString ownerCode;
+    if (FPropertyClipboard) FPropertyClipboard->get_OwnerOTCode(&ownerCode);
+    Action("actPaste")->setEnabled(l && FPropertyClipboard && !ownerCode.isEmpty());
+    Action("actClearClipboard")->setEnabled(static_cast<bool>(FPropertyClipboard));
+    bool anyVisible = false;
+    for (QAction* button : FPluginButtons) anyVisible = anyVisible || button->isVisible();
+    bsiProjectEntry->setVisible(l && anyVisible);
+    UpdateZoomActions();
+}
+
+void TfrmKSIDE::UpdateStatusIndicator(int kind)
+{
+    TksPluginItem* item = CurrentItem();
+    FStatusIcon = -1;
+    if (kind == 0 && item && (item->StateFlags & (sfUntitled | sfModified)))
+        FStatusIcon = (item->StateFlags & sfUntitled) ? IconUntitled : IconModified;
+    QLabel* panel = FStatusPanels[2];
+    if (FStatusIcon == -1) {
+        panel->clear();
+    } else if (FStatusIcon < FMainImages->Count()) {
+        panel->setPixmap(FMainImages->Image(FStatusIcon));
+    } else {
+        panel->setText(FStatusIcon == IconUntitled ? "*" : "M");
+    }
+    panel->setToolTip(FStatusIcon == IconUntitled ? "Untitled" : FStatusIcon == IconModified ? "Modified" : QString());
+}
+
+void TfrmKSIDE::SetCaption(const QString& name)
+{
+    setWindowTitle(name.isEmpty() ? QString("Kestrova Studio") : "Kestrova Studio - " + name);
+}
+
+QString TfrmKSIDE::DesignerCaption() const
+{
+    return lblDesignerCaption->text();
+}
+
+void TfrmKSIDE::ShowStartPage()
+{
+    ksIDEPreRun->setGeometry(pnlDesigner->rect());
+    ksIDEPreRun->show();
+    ksIDEPreRun->raise();
+    lblDesignerCaption->setText(Text(CurrentItem() ? 122 : 127));
+}
+
+void TfrmKSIDE::HideStartPage()
+{
+    ksIDEPreRun->hide();
+    lblDesignerCaption->setText(Text(CurrentItem() ? 122 : 127));
+}
+
+void TfrmKSIDE::ResetToStartPage()
+{
+    ShowStartPage();
+    memPropDescr->clear();
+    UpdateActions();
+}
+
+void TfrmKSIDE::ClearPropertyInfo()
+{
+    memPropDescr->clear();
+    FStatusPanels[0]->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Project commands
+
+void TfrmKSIDE::BuildFileFilters(int openParts, int saveParts, TksPluginItem* saveItem, TksPluginItem* openItem)
+{
+    QStringList open, save;
+    for (TksPluginItem* item : FPlugins->AllItems()) {
+        const QString projectMasks = KsFileMasks(item->Info.SupportFileExt);
+        const QString templateMasks = KsFileMasks(item->Info.TemplateFileExt);
+        const QString project = item->Info.Description + " (" + projectMasks + ")|" + projectMasks;
+        const QString templ = item->Info.Description + " Template (" + templateMasks + ")|" + templateMasks;
+        if (item == openItem) {
+            if (openParts & 1) open << project;
+            if (openParts & 2) open << templ;
+        }
+        if (item == saveItem) {
+            if (saveParts & 1) save << project;
+            if (saveParts & 2) save << templ;
+        }
+    }
+    if (openParts & 4) open << "All files (*.*)|*.*";
+    if (saveParts & 4) save << "All files (*.*)|*.*";
+    FOpenFilter = open.join('|');
+    FSaveFilter = save.join('|');
+}
+
+void TfrmKSIDE::NewProject(int itemID)
+{
+    if (CurrentItem()) {
+        if (!ConfirmSaveChanges()) return;
+        ClosePluginItem(true);
+    }
+    TksPluginItem* item = FPlugins->FindItemByID(itemID);
+    if (!item) return;
+    bool created = false;
+    try {
+        ActivatePluginItem(item, sfUntitled | sfLoaded | sfModified);
+        item->ProjectFile.clear();
+        HideStartPage();
+        ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+        VARIANT_BOOL result = VARIANT_FALSE;
+        OleCheck(intf->New(VARIANT_FALSE, &result));
+        created = result != VARIANT_FALSE;
+        if (created) {
+            ComPtr<Iks_ToolbarItems> items;
+            OleCheck(intf->get_ToolBarItems(items.put()));
+            BuildPluginToolbar(items.get());
+            SetCaption("Untitled");
+            UpdateActions();
+            ActivateSelectedNode();
+            BuildFileFilters(3, 1, item, item);
+        }
+    } catch (...) {
+        // Whatever the item had prepared goes, and the start page comes back.
+        if (CurrentItem()) {
+            try {
+                ClosePluginItem(true);
+            } catch (...) {
+            }
+        }
+        ResetToStartPage();
+        throw;
+    }
+    if (!created) {
+        ClosePluginItem(true);
+        ResetToStartPage();
+    }
+}
+
+TksPluginItem* TfrmKSIDE::FindItemForFile(const QString& fileName) const
+{
+    return FPlugins->FindItemByExt(ExtractFileExtNoDot(fileName));
+}
+
+void TfrmKSIDE::OpenProjectOfItem(int itemID)
+{
+    TksPluginItem* item = FPlugins->FindItemByID(itemID);
+    if (!item) return;
+    BuildFileFilters(3, 1, item, item);
+    KsFileDialogOptions options;
+    options.Title = "Open";
+    options.Filter = KsFilterToQt(FOpenFilter);
+    options.InitialDir = LoadLastOpenDir(item);
+    if (options.InitialDir.isEmpty()) options.InitialDir = ProgramFolder();
+    options.MustExist = true;
+    const QString fileName = KsPrompt().GetOpenFileName(options, this);
+    if (fileName.isEmpty()) return;
+    TksPluginItem* target = FindItemForFile(fileName);
+    if (!target) return;
+    QString raisedError;
+    if (OpenProjectFile(fileName, target, raisedError, sfLoaded)) {
+        target->ProjectFile = fileName;
+        BuildFileFilters(3, 1, target, target);
+        SaveLastOpenDir(item, FolderOf(fileName));
+    }
+    if (!raisedError.isEmpty()) throw KsException(raisedError);
+}
+
+bool TfrmKSIDE::OpenProjectFile(const QString& fileName, TksPluginItem* item, QString& raisedError, quint8 flags)
+{
+    raisedError.clear();
+    if (!item) return false;
+    if (CurrentItem()) {
+        if (!ConfirmSaveChanges()) return false;
+        ClosePluginItem(true);
+    }
+    try {
+        ActivatePluginItem(item, flags);
+        ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+        QString error;
+        OleCheck(intf->Open(fileName, &error));
+        if (!error.isEmpty()) {
+            // A document the item could not read is not shown as open.
+            raisedError = error;
+            ClosePluginItem(true);
+            ResetToStartPage();
+            return false;
+        }
+        ComPtr<Iks_ToolbarItems> items;
+        OleCheck(intf->get_ToolBarItems(items.put()));
+        BuildPluginToolbar(items.get());
+        SetCaption(FileNameOnly(fileName));
+        UpdateActions();
+        AddRecentFile(fileName);
+        ActivateSelectedNode();
+        HideStartPage();
+        return true;
+    } catch (const std::exception& e) {
+        const auto* ks = dynamic_cast<const KsException*>(&e);
+        raisedError = ks ? ks->message() : QString::fromUtf8(e.what());
+        if (CurrentItem()) {
+            try {
+                ClosePluginItem(true);
+            } catch (...) {
+            }
+        }
+        ResetToStartPage();
+        return false;
+    }
+}
+
+void TfrmKSIDE::OpenRecentFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile()) throw KsException(QString("File \"%1\" not found").arg(fileName));
+    TksPluginItem* item = FindItemForFile(fileName);
+    if (!item) return;
+    QString raisedError;
+    if (OpenProjectFile(fileName, item, raisedError, sfLoaded)) {
+        item->ProjectFile = fileName;
+        BuildFileFilters(3, 1, item, item);
+    }
+    if (!raisedError.isEmpty()) throw KsException(raisedError);
+}
+
+void TfrmKSIDE::NewFromTemplateFile(int itemID, const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile()) throw KsException(QString("File \"%1\" not found").arg(fileName));
+    TksPluginItem* item = FPlugins->FindItemByID(itemID);
+    if (!item) return;
+    QString raisedError;
+    if (OpenProjectFile(fileName, item, raisedError, sfUntitled | sfLoaded | sfModified)) {
+        item->ProjectFile = fileName;
+        BuildFileFilters(3, 2, item, item);
+    }
+    if (!raisedError.isEmpty()) throw KsException(raisedError);
+}
+
+bool TfrmKSIDE::SaveProject(TksPluginItem* item, bool saveAs)
+{
+    if (!item) return false;
+    QString name;
+    // An untitled project (new, or new from a template) is never written over
+    // the file it came from: Save asks for a name as Save as does.
+    const bool untitled = item->StateFlags & sfUntitled;
+    const bool asked = saveAs || untitled || item->ProjectFile.isEmpty() || !FolderExists(FolderOf(item->ProjectFile));
+    if (!asked) {
+        name = item->ProjectFile;
+    } else {
+        KsFileDialogOptions options;
+        options.Title = "Save";
+        options.Filter = KsFilterToQt(FSaveFilter);
+        options.InitialDir = ProgramFolder();
+        options.DefaultExt = item->Info.SupportFileExt.section(';', 0, 0);
+        // The dialog cannot know the name really written; the question follows below.
+        options.OverwritePrompt = false;
+        name = KsPrompt().GetSaveFileName(options, this);
+        if (name.isEmpty()) return false;
+    }
+    const QString target = KsProjectSaveTarget(name, item->Info.SupportFileExt);
+    if (asked && QFileInfo::exists(target) &&
+        KsPrompt().MessageBox(KsMsgType::Confirmation,
+                              QString("%1 already exists.\nDo you want to replace it?").arg(target),
+                              KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
+        return false;
+    QString raisedError;
+    if (!SaveProjectFile(target, raisedError)) throw KsException(raisedError);
+    SetCaption(FileNameOnly(target));
+    ksOTControl->ClearNodeStates();
+    UpdateStatusIndicator(0);
+    return true;
+}
+
+bool TfrmKSIDE::SaveProjectFile(const QString& fileName, QString& raisedError)
+{
+    raisedError.clear();
+    TksPluginItem* item = CurrentItem();
+    if (!item) return false;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    OleCheck(intf->Save(fileName, &raisedError));
+    // A failed save changes nothing: the project stays modified under its old name.
+    if (!raisedError.isEmpty()) return false;
+    item->StateFlags &= quint8(~(sfUntitled | sfModified));
+    item->ProjectFile = fileName;
+    AddRecentFile(fileName);
+    UpdateActions();
+    return true;
+}
+
+bool TfrmKSIDE::ConfirmSaveChanges()
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item || !(item->StateFlags & sfModified)) return true;
+    switch (KsPrompt().MessageBox(KsMsgType::Confirmation, "Save changes to project ?", KsMsgButtons::YesNoCancel,
+                                  this)) {
+    case KsMsgResult::Yes:
+        return SaveProject(item, false);
+    case KsMsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmKSIDE::CloseProject()
+{
+    if (CurrentItem() && ConfirmSaveChanges()) {
+        ClosePluginItem(true);
+        ResetToStartPage();
+    }
+    UpdateActions();
+}
+
+void TfrmKSIDE::ImportScriptFile(int itemID)
+{
+    if (CurrentItem()) {
+        if (!ConfirmSaveChanges()) return;
+        ClosePluginItem(true);
+    }
+    TksPluginItem* item = FPlugins->FindItemByID(itemID);
+    if (!item || !item->Info.SupportImport) return;
+    KsFileDialogOptions options;
+    options.Title = "Open";
+    options.Filter = KsFilterToQt("Script file (*.js)|*.js");
+    options.DefaultExt = "js";
+    options.InitialDir = ProgramFolder();
+    const QString script = KsPrompt().GetOpenFileName(options, this);
+    if (script.isEmpty()) return;
+    NewProject(itemID);
+    if (CurrentItem() != item) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    QString raisedError;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    OleCheck(intf->ImportScript(script, &raisedError, &ok));
+    if (ok == VARIANT_FALSE) {
+        ClosePluginItem(true);
+        ResetToStartPage();
+        KsPrompt().MessageBox(KsMsgType::Error, raisedError, KsMsgButtons::OK, this);
+    }
+}
+
+void TfrmKSIDE::actSaveExecute()
+{
+    SaveProject(CurrentItem(), false);
+}
+
+void TfrmKSIDE::actSaveAsExecute()
+{
+    SaveProject(CurrentItem(), true);
+}
+
+void TfrmKSIDE::actExitExecute()
+{
+    close();
+}
+
+void TfrmKSIDE::Restart(bool warn)
+{
+    if (warn)
+        KsPrompt().MessageBox(KsMsgType::Warning, "You need to restart Kestrova Studio. Press \"OK\" for restart.",
+                              KsMsgButtons::OK, this);
+    // The updater replaces the program's files: it starts only when the window
+    // has really agreed to close.
+    close();
+    if (Closing) ExecuteFile(ProgramFolder() + "KSUpdater", {}, ProgramFolder());
+}
+
+void TfrmKSIDE::ExportToClipboard()
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    OleVariant body;
+    OleCheck(intf->GetProjectFilesBody(VARIANT_TRUE, &body));
+    // The body is a name/value list: one two-row array, names in row 1 and the
+    // files' bytes in row 2.
+    QByteArray text;
+    bool copied = false;
+    if (body.isArray() && body.dimCount() == 2) {
+        const int lo = body.lowBound(2), hi = body.highBound(2);
+        if (hi - lo + 1 == 1) {
+            text = body.element(2, lo).toBytes();
+            copied = true;
+        }
+    }
+    if (!copied) throw KsException("Nothing was exported to the clipboard: the project gave no script.");
+    QApplication::clipboard()->setText(QString::fromUtf8(text));
+    KsPrompt().MessageBox(KsMsgType::Information, "Export complete to Windows clipboard", KsMsgButtons::OK, this);
+}
+
+// ---------------------------------------------------------------------------
+// Property values between objects
+
+void TfrmKSIDE::CopyProperties()
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    const int id = SelectedNodeID();
+    const QString code = ksOTControl->GetNodeCode(nullptr);
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    if (!FPropertyClipboard) FPropertyClipboard = KsCreateComObject<Iks_Properties>(CLSID_ks_Properties);
+    ComPtr<Iks_Properties> props;
+    OleCheck(intf->RequestOTProperties(id, props.put()));
+    OleCheck(FPropertyClipboard->AssignFrom(props.get()));
+    OleCheck(FPropertyClipboard->put_OwnerOTCode(code));
+    UpdateActions();
+}
+
+void TfrmKSIDE::PasteProperties()
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item || !FPropertyClipboard) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    OleCheck(intf->UpdateOTItemProperties(SelectedNodeID(), FPropertyClipboard.get()));
+    SetModified(true);
+}
+
+void TfrmKSIDE::ClearPropertyClipboard()
+{
+    FPropertyClipboard.reset();
+    UpdateActions();
+}
+
+void TfrmKSIDE::RefreshProject()
+{
+    if (TksPluginItem* item = CurrentItem())
+        if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->FullRefresh());
+}
+
+// ---------------------------------------------------------------------------
+// The object inspector's callbacks
+
+void TfrmKSIDE::OIValueChanged(int propertyID, int editorKind, const OleVariant& extValue, const QString& value)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    OleCheck(item->GetItemIntf()->UpdatePropertyValue(propertyID, value, extValue));
+    if (editorKind == 6) ShowImageValue(extValue);
+    SetModified(true);
+}
+
+void TfrmKSIDE::OIVarFlagChanged(int propertyID, bool flag)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    OleCheck(item->GetItemIntf()->UpdatePropVarFlag(propertyID, flag ? VARIANT_TRUE : VARIANT_FALSE));
+    SetModified(true);
+}
+
+QString TfrmKSIDE::OIRequestExtValue(int propertyID, const QString& value)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return {};
+    OleVariant result;
+    OleCheck(item->GetItemIntf()->RequestExtValue(SelectedNodeID(), propertyID, value, &result));
+    return result.toString();
+}
+
+void TfrmKSIDE::OIRequestComplexValues(TksSimpleList& list)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    for (int i = 0; i < list.Count(); ++i) {
+        TksSimpleListItem* entry = list.GetItem(i);
+        QString text;
+        OleCheck(intf->RequestPropOIComplexValue(SelectedNodeID(), entry->Key, &text));
+        entry->Text = text;
+    }
+}
+
+bool TfrmKSIDE::OIEditCustomValue(int propertyID, QString& value)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return false;
+    VARIANT_BOOL changed = VARIANT_FALSE;
+    OleCheck(item->GetItemIntf()->EditCustomValue(SelectedNodeID(), propertyID, &value, &changed));
+    return changed != VARIANT_FALSE;
+}
+
+QString TfrmKSIDE::OIRequestStyleList()
+{
+    TksPluginItem* item = CurrentItem();
+    if (!item) return {};
+    QString list;
+    OleCheck(item->GetItemIntf()->RequestStyleList(&list));
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// Image preview
+
+void TfrmKSIDE::ShowImageValue(const OleVariant& value)
+{
+    if (value.isNull() || value.isEmpty()) {
+        ClearImagePreview();
+        return;
+    }
+    ShowImageBytes(value.toBytes());
+}
+
+void TfrmKSIDE::ShowImageBytes(const QByteArray& bytes)
+{
+    QPixmap pixmap;
+    if (bytes.isEmpty() || !pixmap.loadFromData(bytes)) {
+        ClearImagePreview();
+        return;
+    }
+    ShowPreviewPixmap(pixmap);
+}
+
+void TfrmKSIDE::ShowPreviewPixmap(const QPixmap& pixmap)
+{
+    FImageScene->clear();
+    FImageScene->addPixmap(pixmap);
+    FImageScene->setSceneRect(pixmap.rect());
+    FImageShown = true;
+    FZoom = 100;
+    ImageEnView->resetTransform();
+    UpdateZoomActions();
+}
+
+void TfrmKSIDE::ClearImagePreview()
+{
+    FImageScene->clear();
+    FImageShown = false;
+    UpdateZoomActions();
+}
+
+void TfrmKSIDE::ZoomIn()
+{
+    FZoom = std::min(300, FZoom + 20);
+    ImageEnView->setTransform(QTransform::fromScale(FZoom / 100.0, FZoom / 100.0));
+    UpdateZoomActions();
+}
+
+void TfrmKSIDE::ZoomOut()
+{
+    FZoom = std::max(40, FZoom - 20);
+    ImageEnView->setTransform(QTransform::fromScale(FZoom / 100.0, FZoom / 100.0));
+    UpdateZoomActions();
+}
+
+void TfrmKSIDE::UpdateZoomActions()
+{
+    Action("actZoomIn")->setEnabled(FImageShown && FZoom < 300);
+    Action("actZoomOut")->setEnabled(FImageShown && FZoom > 40);
+}

@@ -1,0 +1,251 @@
+#pragma once
+// The studio's main window: the designer panel in the middle, five docked
+// panels around it, menus, the Tools bar and the actions, the registry of
+// plug-ins and the one current plug-in item it drives.
+//
+// The project commands are public so that they can be driven without a
+// person (the tests do): NewProject(itemID), OpenRecentFile(name),
+// SaveProject(item, saveAs), CloseProject(), SelectNodeByID(id). They raise
+// KsException with the text meant for the user; the menu and bar entries run
+// them through a guard that shows that text in an error box.
+#include "ksbaseform.h"
+#include "ksbaseplugin_tlb.h"
+#include "kscomptr.h"
+#include "ksideclasses.h"
+#include "kslangs.h"
+#include "kssharedclasses.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QGraphicsScene;
+class QGraphicsView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QToolBar;
+class TksImageList;
+class TksOTControl;
+class TksSimpleList;
+class TksTreeNode;
+
+// Helpers of the window, free so that their rules can be checked on their own.
+
+// A filter of the form "Text (*.a)|*.a|Other|*.b;*.c" in the file dialogs' syntax:
+// "Text (*.a);;Other (*.b *.c)".
+QString KsFilterToQt(const QString& filter);
+// The file a project is saved to: the folder and base name of Name with the
+// item's project extension Ext, whatever extension Name had.
+QString KsProjectSaveTarget(const QString& name, const QString& ext);
+// "a;b" -> "*.a;*.b": the masks of a ";"-separated extension list.
+QString KsFileMasks(const QString& exts);
+// Puts FileName on top of List (an equal entry, case ignored, moves there) and
+// keeps at most MaxCount entries.
+void KsAddRecentFile(QStringList& list, const QString& fileName, int maxCount = 9);
+
+// Tags above this mark the plug-in's own bar buttons (toolbar item ID + this).
+inline constexpr int KsPluginButtonTagBase = 100000000;
+
+class TfrmKSIDE : public QMainWindow, public TksBaseForm {
+    Q_OBJECT
+public:
+    // Fills the registry; the default reads the plug-ins of the program folder.
+    using TksPluginLoader = std::function<void(TksPlugins&)>;
+
+    explicit TfrmKSIDE(TksPluginLoader loader = {}, QWidget* parent = nullptr);
+    ~TfrmKSIDE() override;
+
+    // --- registry and state -------------------------------------------------
+    TksPlugins* Plugins() const { return FPlugins.get(); }
+    TksPluginItem* CurrentItem() const { return FPlugins ? FPlugins->CurrentItem : nullptr; }
+    TksOTControl* ObjectTree() const { return ksOTControl; }
+    const QStringList& RecentFiles() const { return FRecentFiles; }
+    const QString& OpenFilter() const { return FOpenFilter; }
+    const QString& SaveFilter() const { return FSaveFilter; }
+    QWidget* DesignerPanel() const { return pnlDesigner; }
+    QWidget* StartPage() const { return ksIDEPreRun; }
+    QString DesignerCaption() const;
+    // The icon of the project-state indicator: 0 untitled, 31 modified, -1 none.
+    int StatusIndicator() const { return FStatusIcon; }
+    int Zoom() const { return FZoom; }
+    Iks_Properties* PropertyClipboard() const { return FPropertyClipboard.get(); }
+    bool IsClosing() const { return Closing; }
+    QAction* Action(const QString& name) const;
+    QMenu* NewMenu() const { return bsiNew; }
+    QMenu* OpenMenu() const { return bsiOpen; }
+    QMenu* ImportMenu() const { return bsiImport; }
+    QMenu* ProjectMenu() const { return bsiProject; }
+    QMenu* ObjectTreePopup() const { return bpmOTC; }
+    QToolBar* ToolsBar() const { return barTools; }
+    // The plug-in's buttons, in the order they were made.
+    QList<QAction*> PluginButtons() const;
+
+    // --- project commands ---------------------------------------------------
+    virtual void NewProject(int itemID);
+    virtual void OpenProjectOfItem(int itemID);
+    virtual bool OpenProjectFile(const QString& fileName, TksPluginItem* item, QString& raisedError, quint8 flags);
+    void OpenRecentFile(const QString& fileName);
+    void NewFromTemplateFile(int itemID, const QString& fileName);
+    virtual bool SaveProject(TksPluginItem* item, bool saveAs);
+    virtual bool SaveProjectFile(const QString& fileName, QString& raisedError);
+    // True: go on; false: the person cancelled. A failed save raises.
+    virtual bool ConfirmSaveChanges();
+    void CloseProject();
+    virtual void ImportScriptFile(int itemID);
+    TksPluginItem* FindItemForFile(const QString& fileName) const;
+    void AddRecentFile(const QString& fileName);
+    void RemoveRecentFile(const QString& fileName);
+    QString LoadLastOpenDir(TksPluginItem* item) const;
+    void SaveLastOpenDir(TksPluginItem* item, const QString& folder);
+    virtual void BuildFileFilters(int openParts, int saveParts, TksPluginItem* saveItem, TksPluginItem* openItem);
+    // Starts the updater once the window has accepted to close.
+    virtual void Restart(bool warn);
+    void ExportToClipboard();
+
+    // --- driving the current item ------------------------------------------
+    virtual void ActivatePluginItem(TksPluginItem* item, quint8 flags);
+    virtual void ClosePluginItem(bool cleanup);
+    virtual void SetModified(bool markNode);
+    virtual void UpdateActions();
+    virtual void BuildPluginToolbar(Iks_ToolbarItems* items);
+    virtual void RemovePluginToolbar();
+    void PluginToolbarClick(QAction* button);
+    void SelectNodeByID(int id);
+    void ksOTControlChangeNode(TksTreeNode* node);
+    void CopyProperties();
+    void PasteProperties();
+    void ClearPropertyClipboard();
+    void RefreshProject();
+    void ZoomIn();
+    void ZoomOut();
+    void ShowImageValue(const OleVariant& value);
+    void ShowImageBytes(const QByteArray& bytes);
+    void ClearImagePreview();
+
+    // Item events.
+    virtual void ItemChange() {}
+    virtual void ItemReceiveObjectTree(Iks_ObjectTree* tree);
+    virtual void ItemReceiveProperties(Iks_Properties* props);
+    virtual void ItemChangeOTItemCaption(int id, const QString& caption);
+    virtual void ItemDeleteOTItem(int id);
+    virtual void ItemAddOTItem(Iks_ObjectTreeItem* parentItem, Iks_ObjectTreeItem* addedItem);
+    virtual void ItemMoveDownOTItem(int id);
+    virtual void ItemMoveUpOTItem(int id);
+    virtual void ItemRefreshToolbar();
+    virtual void ItemPostValue();
+    virtual void ItemMoveToParentOTItem(int id);
+
+    // The object inspector's callbacks (the inspector calls them with its row's
+    // property ID and editor kind; 6 is an image row).
+    virtual void OIValueChanged(int propertyID, int editorKind, const OleVariant& extValue, const QString& value);
+    virtual void OIVarFlagChanged(int propertyID, bool flag);
+    virtual QString OIRequestExtValue(int propertyID, const QString& value);
+    virtual void OIRequestComplexValues(TksSimpleList& list);
+    virtual bool OIEditCustomValue(int propertyID, QString& value);
+    virtual QString OIRequestStyleList();
+    // Hands a received property collection to the inspector.
+    virtual void ShowProperties(const QString& code, Iks_Properties* props);
+
+    // Runs a command as a click does: its error goes to an error box.
+    void RunGuarded(const std::function<void()>& command);
+
+    void SetCaption(const QString& name);
+    void ShowStartPage();
+    void HideStartPage();
+    void ResetToStartPage();
+    void ClearPropertyInfo();
+    void UpdateStatusIndicator(int kind);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+
+private:
+    void CreateActions();
+    void CreatePanels();
+    void CreateMenus();
+    void BuildItemMenus();
+    void RefreshRecentMenu();
+    void ConnectItemEvents(TksPlugin* plugin);
+    void DetachDesigner(TksPluginItem* item);
+    void FitDesigner();
+    void ActivateSelectedNode();
+    void SetSplashStatus(const QString& text);
+    int SelectedNodeID() const;
+    QAction* FindBarButtonByTag(int tag) const;
+    QAction* AddAction(const QString& name, const QString& caption, const QString& shortcut,
+                       void (TfrmKSIDE::*slot)());
+    void ShowPreviewPixmap(const QPixmap& pixmap);
+    void UpdateZoomActions();
+
+    // Slots of the entries.
+    void actNewFromTemplateExecute() {}
+    void actSaveExecute();
+    void actSaveAsExecute();
+    void actExitExecute();
+    void actOptionsExecute() {}
+    void actCheckNewVersionExecute() {}
+    void actExportToJSExecute() {}
+    void actExportToHTMLExecute() {}
+    void actShowProjectImagesExecute() {}
+    void actHelpTopicsExecute() {}
+    void actAboutExecute() {}
+    void actShowValuedPropsExecute() {}
+    void actNoOp() {}
+
+    std::unique_ptr<TksPlugins> FPlugins;
+    TksImageList* FMainImages = nullptr;
+    TksImageHolder ImageNames;
+    ComPtr<Iks_Properties> FPropertyClipboard;
+    TksLangList FLangs;
+    QStringList FRecentFiles;
+    QString FOpenFilter;
+    QString FSaveFilter;
+    QStringList FCommandLine;
+    bool Closing = false;
+    bool FFirstShown = false;
+    int FStatusIcon = -1;
+    int FZoom = 100;
+    bool FImageShown = false;
+
+    // Panels.
+    QWidget* dpDesigner = nullptr;
+    QLabel* lblDesignerCaption = nullptr;
+    QWidget* pnlDesigner = nullptr;
+    QWidget* ksIDEPreRun = nullptr;
+    QDockWidget* dpObjectTree = nullptr;
+    QDockWidget* dpInspector = nullptr;
+    QDockWidget* dpDescription = nullptr;
+    QDockWidget* dpPlugins = nullptr;
+    QDockWidget* dpImagePreview = nullptr;
+    TksOTControl* ksOTControl = nullptr;
+    QWidget* vgOI = nullptr;
+    QLineEdit* teOIFilter = nullptr;
+    QPlainTextEdit* memPropDescr = nullptr;
+    QWidget* ksPILControl = nullptr;
+    QGraphicsView* ImageEnView = nullptr;
+    QGraphicsScene* FImageScene = nullptr;
+    QLabel* FStatusPanels[5] = {};
+
+    // Menus and bars.
+    QMenu* bsiNew = nullptr;
+    QMenu* bsiOpen = nullptr;
+    QMenu* bsiImport = nullptr;
+    QAction* bsiImportEntry = nullptr;
+    QMenu* bsiRecent = nullptr;
+    QMenu* bsiProject = nullptr;
+    QAction* bsiProjectEntry = nullptr;
+    QMenu* bpmOTC = nullptr;
+    QToolBar* barTools = nullptr;
+    QAction* FPluginSeparator = nullptr;
+    QList<QAction*> FPluginButtons;
+};

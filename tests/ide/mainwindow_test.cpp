@@ -1,0 +1,511 @@
+#include "fakeplugin.h"
+#include "ksotcontrol.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksregistry.h"
+#include "ufrmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The captions of a tree panel, depth first, children indented by two blanks.
+QStringList TreeCaptions(TksOTControl* tree)
+{
+    QStringList out;
+    std::function<void(TksTreeNode*, int)> walk = [&](TksTreeNode* node, int depth) {
+        for (int i = 0; i < node->ChildCount(); ++i) {
+            TksTreeNode* child = node->Child(i);
+            out << QString(depth * 2, ' ') + child->Info()->Caption;
+            walk(child, depth + 1);
+        }
+    };
+    walk(tree->Model()->Root(), 0);
+    return out;
+}
+
+QStringList MenuTexts(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
+        grid = KsMakeObject<FakePlugin>();
+        grid->Items.push_back(KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg"));
+        grid->Items.push_back(KsMakeObject<FakeItem>("GridPro", "Grid PRO", "ksgp", "tksgp"));
+        menu = KsMakeObject<FakePlugin>();
+        menu->Items.push_back(KsMakeObject<FakeItem>("Menu", "Menu", "ksm", "tksm"));
+        menu->Items[0]->Import = true;
+        window = std::make_unique<TfrmKSIDE>([this](TksPlugins& plugins) {
+            AddFakePlugin(plugins, grid, "Kestrova Grid");
+            AddFakePlugin(plugins, menu, "Kestrova Menu");
+        });
+        gridID = window->Plugins()->Plugin(0)->Items[0]->HostID;
+        gridProID = window->Plugins()->Plugin(0)->Items[1]->HostID;
+        menuID = window->Plugins()->Plugin(1)->Items[0]->HostID;
+    }
+    void TearDown() override { window.reset(); }
+
+    FakeItem* Grid() const { return grid->Items[0].get(); }
+    QString Caption() const { return window->windowTitle(); }
+    // Writes a project file of the fake plug-ins and answers its path.
+    QString MakeFile(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Project/>");
+        return path;
+    }
+    void ExpectStartState()
+    {
+        EXPECT_EQ(window->CurrentItem(), nullptr);
+        EXPECT_FALSE(window->StartPage()->isHidden());
+        EXPECT_EQ(Caption(), "Kestrova Studio");
+        EXPECT_TRUE(TreeCaptions(window->ObjectTree()).isEmpty());
+        EXPECT_TRUE(window->PluginButtons().isEmpty());
+        EXPECT_FALSE(window->Action("actCloseProject")->isEnabled());
+        EXPECT_FALSE(window->Action("actSave")->isEnabled());
+    }
+
+    KsScriptedPromptService prompt;
+    KsPromptScope scope{prompt};
+    QTemporaryDir dir;
+    ComPtr<FakePlugin> grid, menu;
+    std::unique_ptr<TfrmKSIDE> window;
+    int gridID = 0, gridProID = 0, menuID = 0;
+};
+
+TEST_F(MainWindow, StartsWithItemMenusAndNoProject)
+{
+    EXPECT_EQ(MenuTexts(window->NewMenu()), QStringList({"Grid", "Grid PRO", "-", "Menu", "-", "From template ..."}));
+    EXPECT_EQ(MenuTexts(window->OpenMenu()), QStringList({"Grid", "Grid PRO", "-", "Menu"}));
+    EXPECT_EQ(MenuTexts(window->ImportMenu()), QStringList({"Menu"}));
+    EXPECT_EQ(window->NewMenu()->actions()[1]->objectName(), "frmKSIDEbbtnNew" + QString::number(gridProID));
+    EXPECT_EQ(grid->Prepared + menu->Prepared, 0) << "the loader decides about PrepareItems";
+    ExpectStartState();
+    EXPECT_EQ(window->DesignerCaption(), "Get Started");
+    EXPECT_EQ(window->OpenFilter(), "");
+    EXPECT_EQ(window->Action("actSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    EXPECT_EQ(window->Action("actShowProjectImages")->shortcut(), QKeySequence("Ctrl+I"));
+}
+
+TEST_F(MainWindow, NewProjectEmbedsTheDesignerAndShowsTheTreeSentDuringNew)
+{
+    window->NewProject(gridID);
+    TksPluginItem* item = window->CurrentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->HostID, gridID);
+    EXPECT_EQ(Grid()->Calls, QStringList({"PrepareItem", "Show", "New"}));
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()), QStringList({"Global variables", "Grid", "  Column"}));
+    EXPECT_EQ(Grid()->Activated, std::vector<int>({1})) << "the first node is activated after New";
+    EXPECT_EQ(Caption(), "Kestrova Studio - Untitled");
+    EXPECT_EQ(item->StateFlags, 7);
+    EXPECT_EQ(window->StatusIndicator(), 0);
+    EXPECT_TRUE(window->StartPage()->isHidden());
+    EXPECT_EQ(window->DesignerCaption(), "Designer");
+    ASSERT_TRUE(Grid()->Designer);
+    EXPECT_EQ(Grid()->Designer->parentWidget(), window->DesignerPanel());
+    EXPECT_TRUE(window->Action("actSave")->isEnabled());
+    EXPECT_TRUE(window->Action("actCopy")->isEnabled());
+    EXPECT_FALSE(window->Action("actPaste")->isEnabled());
+    EXPECT_EQ(window->OpenFilter(), "Kestrova Grid (*.ksg)|*.ksg|Kestrova Grid Template (*.tksg)|*.tksg");
+    EXPECT_EQ(window->SaveFilter(), "Kestrova Grid (*.ksg)|*.ksg");
+
+    window->SelectNodeByID(2);
+    EXPECT_EQ(Grid()->Activated.back(), 2);
+}
+
+TEST_F(MainWindow, ToolbarCommandRaisingEventsInsideTheCall)
+{
+    auto add = KsMakeObject<FakeToolbarItem>(5, "Add column", "AddColumn");
+    add->ShortCut = "Ctrl+Alt+A";
+    auto hidden = KsMakeObject<FakeToolbarItem>(6, "Hidden", "Hidden");
+    hidden->Visible = false;
+    Grid()->Toolbar->Items = {add, hidden};
+    Grid()->OnAction = [](FakeItem& item, int, int, const QString&) {
+        // The item posts the open editor and reports a new column, inside the call.
+        item.Fire(Iks_BasePluginItemEvents::DISPID_OnPostValue);
+        auto parent = KsMakeObject<FakeTreeItem>(2, "Grid", "Grid");
+        auto added = KsMakeObject<FakeTreeItem>(9, "Column 2", "Column");
+        item.Fire(Iks_BasePluginItemEvents::DISPID_OnAddOTItem, {OleVariant(static_cast<IDispatch*>(parent.get())),
+                                                               OleVariant(static_cast<IDispatch*>(added.get()))});
+    };
+    window->NewProject(gridID);
+    const QList<QAction*> buttons = window->PluginButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), "Add column");
+    EXPECT_EQ(buttons[0]->shortcut(), QKeySequence("Ctrl+Alt+A"));
+    EXPECT_TRUE(buttons[0]->objectName().startsWith("bbtn"));
+    EXPECT_EQ(buttons[0]->objectName().size(), 16);
+    EXPECT_FALSE(buttons[1]->isVisible());
+    EXPECT_TRUE(window->ProjectMenu()->actions().contains(buttons[0]));
+    EXPECT_TRUE(window->ObjectTreePopup()->actions().contains(buttons[0]));
+    // The group start sits right before the first visible plug-in button.
+    const QList<QAction*> bar = window->ToolsBar()->actions();
+    const int at = bar.indexOf(buttons[0]);
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(bar[at - 1]->isSeparator());
+    EXPECT_TRUE(bar[at - 1]->isVisible());
+
+    window->CurrentItem()->StateFlags = 2; // as after Open
+    window->UpdateStatusIndicator(0);
+    window->PluginToolbarClick(buttons[0]);
+    EXPECT_TRUE(Grid()->Calls.contains("Action 1 100000005 AddColumn"));
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()), QStringList({"Global variables", "Grid", "  Column", "  Column 2"}));
+    EXPECT_EQ(window->ObjectTree()->GetNodeObjectID(), 9) << "the added node is selected";
+    EXPECT_EQ(Grid()->Activated.back(), 9) << "and activated";
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 2 | 4);
+    EXPECT_EQ(window->StatusIndicator(), 31);
+
+    // A second build for the same IDs keeps caption and shortcut and only updates the state.
+    add->Caption = "Renamed";
+    add->Enabled = false;
+    hidden->Visible = true;
+    window->BuildPluginToolbar(Grid()->Toolbar.get());
+    ASSERT_EQ(window->PluginButtons().size(), 2);
+    EXPECT_EQ(buttons[0]->text(), "Add column");
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_TRUE(buttons[1]->isVisible());
+
+    window->CloseProject(); // modified: asked, and the default answer (Cancel) keeps it
+    EXPECT_NE(window->CurrentItem(), nullptr);
+    prompt.Answers = {KsMsgResult::No};
+    window->CloseProject();
+    ExpectStartState();
+    EXPECT_TRUE(Grid()->Calls.endsWith("Close"));
+    EXPECT_FALSE(Grid()->Designer) << "the item freed its designer after the window let it go";
+}
+
+TEST_F(MainWindow, EventsEditTheTree)
+{
+    window->NewProject(gridID);
+    auto fire = [&](DISPID id, std::initializer_list<OleVariant> args) { Grid()->Fire(id, args); };
+    window->SelectNodeByID(3);
+    window->CurrentItem()->StateFlags = 2;
+    fire(Iks_BasePluginItemEvents::DISPID_OnChangeOTItemCaption, {OleVariant(3), OleVariant("First column")});
+    EXPECT_EQ(TreeCaptions(window->ObjectTree())[2], "  First column");
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 6);
+    fire(Iks_BasePluginItemEvents::DISPID_OnMoveToParentOTItem, {OleVariant(3)});
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()), QStringList({"Global variables", "Grid", "First column"}));
+    fire(Iks_BasePluginItemEvents::DISPID_OnMoveUpOTItem, {OleVariant(3)});
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()), QStringList({"Global variables", "First column", "Grid"}));
+    const std::size_t activations = Grid()->Activated.size();
+    fire(Iks_BasePluginItemEvents::DISPID_OnDeleteOTItem, {OleVariant(3)});
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()), QStringList({"Global variables", "Grid"}));
+    EXPECT_EQ(Grid()->Activated.size(), activations + 1) << "the next node is activated";
+    EXPECT_EQ(Grid()->Activated.back(), 2);
+
+    // A new tree keeps the selection when its ID is still there, without activating it again.
+    const std::size_t before = Grid()->Activated.size();
+    Grid()->SendTree();
+    EXPECT_EQ(window->ObjectTree()->GetNodeObjectID(), 2);
+    EXPECT_EQ(Grid()->Activated.size(), before);
+    fire(Iks_BasePluginItemEvents::DISPID_OnReceiveObjectTree, {OleVariant::null()});
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()).size(), 3);
+}
+
+TEST_F(MainWindow, SaveOfAnUntitledProjectAsksAndForcesTheExtension)
+{
+    window->NewProject(gridID);
+    prompt.FileAnswers = {dir.filePath("x.txt")};
+    ASSERT_TRUE(window->SaveProject(window->CurrentItem(), false));
+    ASSERT_EQ(prompt.FileDialogs.size(), 1u);
+    EXPECT_EQ(prompt.FileDialogs[0].Title, "Save");
+    EXPECT_EQ(prompt.FileDialogs[0].Filter, "Kestrova Grid (*.ksg)");
+    EXPECT_EQ(QDir(prompt.FileDialogs[0].InitialDir), QDir(ProgramFolder()));
+    const QString written = dir.filePath("x.ksg");
+    EXPECT_EQ(Grid()->SavedFiles, QStringList({written}));
+    EXPECT_EQ(Caption(), "Kestrova Studio - x.ksg");
+    EXPECT_EQ(window->RecentFiles(), QStringList({written}));
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 2);
+    EXPECT_EQ(window->CurrentItem()->ProjectFile, written);
+    EXPECT_EQ(window->StatusIndicator(), -1);
+    EXPECT_FALSE(window->Action("actSave")->isEnabled());
+
+    // Save again: no dialog, same file.
+    window->SetModified(false);
+    ASSERT_TRUE(window->SaveProject(window->CurrentItem(), false));
+    EXPECT_EQ(prompt.FileDialogs.size(), 1u);
+    EXPECT_EQ(Grid()->SavedFiles.size(), 2);
+}
+
+TEST_F(MainWindow, OverwriteQuestionNamesTheFileReallyWritten)
+{
+    window->NewProject(gridID);
+    const QString existing = MakeFile("y.ksg");
+    prompt.FileAnswers = {dir.filePath("y.txt"), dir.filePath("y.txt")};
+    prompt.Answers = {KsMsgResult::No};
+    EXPECT_FALSE(window->SaveProject(window->CurrentItem(), true));
+    EXPECT_FALSE(prompt.FileDialogs[0].OverwritePrompt);
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_TRUE(prompt.Messages[0].text.contains(existing)) << prompt.Messages[0].text.toStdString();
+    EXPECT_TRUE(Grid()->SavedFiles.isEmpty());
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 7);
+
+    prompt.Answers = {KsMsgResult::Yes};
+    EXPECT_TRUE(window->SaveProject(window->CurrentItem(), true));
+    EXPECT_EQ(Grid()->SavedFiles, QStringList({existing}));
+}
+
+TEST_F(MainWindow, FailedSaveKeepsTheProjectModifiedAndUntitled)
+{
+    window->NewProject(gridID);
+    Grid()->SaveError = "Disk full";
+    prompt.FileAnswers = {dir.filePath("z.ksg")};
+    try {
+        window->SaveProject(window->CurrentItem(), false);
+        FAIL() << "the error is raised";
+    } catch (const KsException& e) {
+        EXPECT_EQ(e.message(), "Disk full");
+    }
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 7);
+    EXPECT_EQ(window->CurrentItem()->ProjectFile, "");
+    EXPECT_EQ(Caption(), "Kestrova Studio - Untitled");
+    EXPECT_TRUE(window->RecentFiles().isEmpty());
+    EXPECT_EQ(window->StatusIndicator(), 0);
+
+    // Through the menu entry the same failure reaches the person as an error box.
+    prompt.FileAnswers = {dir.filePath("z.ksg")};
+    window->Action("actSave")->trigger();
+    ASSERT_FALSE(prompt.Messages.empty());
+    EXPECT_EQ(prompt.Messages.back().type, KsMsgType::Error);
+    EXPECT_EQ(prompt.Messages.back().text, "Disk full");
+}
+
+TEST_F(MainWindow, OpenChoosesTheItemByExtension)
+{
+    const QString file = MakeFile("my project.KSGP");
+    window->OpenRecentFile(file);
+    TksPluginItem* item = window->CurrentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->HostID, gridProID);
+    EXPECT_EQ(item->StateFlags, 2);
+    EXPECT_EQ(item->ProjectFile, file);
+    EXPECT_EQ(Caption(), "Kestrova Studio - my project.KSGP");
+    EXPECT_EQ(window->RecentFiles(), QStringList({file}));
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()).size(), 3);
+    EXPECT_EQ(window->StatusIndicator(), -1);
+
+    // Through an item's Open entry: the folder is remembered for the entry's item.
+    const QString other = MakeFile("other.ksg");
+    prompt.FileAnswers = {other};
+    window->OpenProjectOfItem(menuID);
+    EXPECT_EQ(window->CurrentItem()->HostID, gridID);
+    EXPECT_EQ(prompt.FileDialogs.back().Title, "Open");
+    EXPECT_EQ(prompt.FileDialogs.back().Filter, "Kestrova Menu (*.ksm);;Kestrova Menu Template (*.tksm)");
+    EXPECT_EQ(QDir(window->LoadLastOpenDir(window->Plugins()->FindItemByID(menuID))), QDir(dir.path()));
+    EXPECT_EQ(window->RecentFiles(), QStringList({other, file}));
+
+    // Unknown extensions and missing files.
+    window->OpenRecentFile(MakeFile("notes.txt"));
+    EXPECT_EQ(window->CurrentItem()->HostID, gridID) << "skipped silently";
+    EXPECT_THROW(window->OpenRecentFile(dir.filePath("gone.ksg")), KsException);
+}
+
+TEST_F(MainWindow, FailedOpenLeavesTheStartState)
+{
+    window->OpenRecentFile(MakeFile("first.ksg"));
+    const QStringList recent = window->RecentFiles();
+    const struct {
+        const char* name;
+        bool failCall;
+        const char* message;
+    } cases[] = {
+        {"broken.ksg", false, "Not a grid project"},
+        {"crash.ksg", true, "open call failed"},
+    };
+    for (const auto& c : cases) {
+        window->OpenRecentFile(MakeFile("first.ksg"));
+        Grid()->OpenError = c.failCall ? "" : c.message;
+        Grid()->FailOpenCall = c.failCall;
+        const QString file = MakeFile(c.name);
+        try {
+            window->OpenRecentFile(file);
+            ADD_FAILURE() << c.name << ": the error is raised";
+        } catch (const KsException& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        ExpectStartState();
+        EXPECT_EQ(window->RecentFiles(), recent) << c.name;
+        EXPECT_TRUE(Grid()->Calls.endsWith("Close")) << c.name << ": the prepared item is closed";
+        EXPECT_FALSE(Grid()->Designer);
+        Grid()->OpenError.clear();
+        Grid()->FailOpenCall = false;
+    }
+}
+
+TEST_F(MainWindow, FailedNewReturnsToTheStartState)
+{
+    Grid()->NewResult = false;
+    window->NewProject(gridID);
+    ExpectStartState();
+    EXPECT_TRUE(Grid()->Calls.endsWith("Close"));
+
+    Grid()->NewResult = true;
+    Grid()->FailPrepare = true;
+    EXPECT_THROW(window->NewProject(gridID), KsException);
+    ExpectStartState();
+
+    // A failure after the designer was made closes it again.
+    Grid()->FailPrepare = false;
+    Grid()->MakeTree = [] { return ComPtr<FakeTree>(); };
+    Grid()->Toolbar.reset();
+    window->NewProject(gridID);
+    EXPECT_NE(window->CurrentItem(), nullptr) << "an item may send no tree and no toolbar";
+}
+
+TEST_F(MainWindow, SwitchingItemsOfOnePluginMovesTheSink)
+{
+    window->NewProject(gridID);
+    window->NewProject(gridProID); // a new project is modified: Cancel (the default answer) keeps it
+    ASSERT_NE(window->CurrentItem(), nullptr);
+    EXPECT_EQ(window->CurrentItem()->HostID, gridID);
+    prompt.Answers = {KsMsgResult::No};
+    window->NewProject(gridProID);
+    ASSERT_NE(window->CurrentItem(), nullptr);
+    EXPECT_EQ(window->CurrentItem()->HostID, gridProID);
+    EXPECT_FALSE(Grid()->Events()->isConnected());
+    EXPECT_TRUE(grid->Items[1]->Events()->isConnected());
+    Grid()->SendTree(); // nobody listens any more
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()).size(), 3);
+}
+
+TEST_F(MainWindow, NewFromTemplateSavesAsUntitled)
+{
+    const QString templ = MakeFile("Blue.tksg");
+    window->NewFromTemplateFile(gridID, templ);
+    TksPluginItem* item = window->CurrentItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->StateFlags, 7);
+    EXPECT_EQ(window->SaveFilter(), "Kestrova Grid Template (*.tksg)|*.tksg");
+    prompt.FileAnswers = {dir.filePath("mine.ksg")};
+    ASSERT_TRUE(window->SaveProject(item, false));
+    EXPECT_EQ(prompt.FileDialogs.size(), 1u) << "Save asks for a name";
+    EXPECT_EQ(Grid()->SavedFiles, QStringList({dir.filePath("mine.ksg")}));
+    EXPECT_FALSE(Grid()->SavedFiles.contains(dir.filePath("Blue.ksg")));
+}
+
+TEST_F(MainWindow, ClipboardExportReportsWhatHappened)
+{
+    window->NewProject(gridID);
+    Grid()->FilesBody = OleVariant(); // nothing to export
+    EXPECT_THROW(window->ExportToClipboard(), KsException);
+    EXPECT_TRUE(prompt.Messages.empty());
+
+    OleVariant body = OleVariant::createArray(VT_VARIANT, {{1, 2}, {0, 0}});
+    body.setElement(1, 0, OleVariant("ksgriddef.js"));
+    body.setElement(2, 0, OleVariant::fromBytes("var grid = 1;"));
+    Grid()->FilesBody = body;
+    window->ExportToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "var grid = 1;");
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].text, "Export complete to Windows clipboard");
+}
+
+TEST_F(MainWindow, ClosingTheWindowAsksAndStoresTheRecentList)
+{
+    window->OpenRecentFile(MakeFile("a.ksg"));
+    window->SetModified(false);
+    window->show();
+    EXPECT_FALSE(window->close()) << "Cancel keeps the window";
+    EXPECT_FALSE(window->IsClosing());
+    prompt.Answers = {KsMsgResult::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->IsClosing());
+    EXPECT_EQ(window->CurrentItem(), nullptr);
+    EXPECT_EQ(KsRegistry::instance().value(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio\\Settings", "RecentFileList"),
+              dir.filePath("a.ksg"));
+}
+
+TEST_F(MainWindow, ZoomStaysBetween40And300)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    window->ShowImageValue(OleVariant::fromBytes(png));
+    EXPECT_EQ(window->Zoom(), 100);
+    for (int i = 0; i < 12; ++i) window->ZoomIn();
+    EXPECT_EQ(window->Zoom(), 300);
+    EXPECT_FALSE(window->Action("actZoomIn")->isEnabled());
+    for (int i = 0; i < 20; ++i) window->ZoomOut();
+    EXPECT_EQ(window->Zoom(), 40);
+    EXPECT_FALSE(window->Action("actZoomOut")->isEnabled());
+    EXPECT_TRUE(window->Action("actZoomIn")->isEnabled());
+    window->ShowImageValue(OleVariant::null());
+    EXPECT_FALSE(window->Action("actZoomIn")->isEnabled());
+}
+
+TEST(MainWindowRules, FiltersInTheDialogSyntax)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Kestrova Grid (*.ksg)|*.ksg", "Kestrova Grid (*.ksg)"},
+        {"Kestrova Grid (*.ksg)|*.ksg|Kestrova Grid Template (*.tksg)|*.tksg",
+         "Kestrova Grid (*.ksg);;Kestrova Grid Template (*.tksg)"},
+        {"All (*.gif;*.jpg;*.jpeg;*.png)|*.gif;*.jpg;*.jpeg;*.png|PNG Image File (*.png)|*.png",
+         "All (*.gif *.jpg *.jpeg *.png);;PNG Image File (*.png)"},
+        {"Script file|*.js", "Script file (*.js)"},
+        {"All files (*.*)|*.*", "All files (*.*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KsFilterToQt(c.in), c.out) << c.in;
+}
+
+TEST(MainWindowRules, SaveTargetTakesTheProjectExtension)
+{
+    const struct {
+        const char* name;
+        const char* ext;
+        const char* target;
+    } cases[] = {
+        {"/p/x.txt", "ksg", "/p/x.ksg"},
+        {"/p/x", "ksg", "/p/x.ksg"},
+        {"/p/x.KSG", "ksg", "/p/x.ksg"},
+        {"/p/x.tar.gz", "ksg", "/p/x.tar.ksg"},
+        {"/p.d/x", "ksg", "/p.d/x.ksg"},
+        {"/p/my grid.txt", "ksgp", "/p/my grid.ksgp"},
+        {"/p/x.txt", "ksm;ksmx", "/p/x.ksm"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KsProjectSaveTarget(c.name, c.ext), c.target) << c.name;
+}
+
+TEST(MainWindowRules, RecentListKeepsNineWithoutDuplicates)
+{
+    QStringList list;
+    for (int i = 1; i <= 10; ++i) KsAddRecentFile(list, QString("/f%1.ksg").arg(i));
+    ASSERT_EQ(list.size(), 9);
+    EXPECT_EQ(list.first(), "/f10.ksg");
+    EXPECT_EQ(list.last(), "/f2.ksg") << "the oldest went";
+    KsAddRecentFile(list, "/F6.KSG");
+    EXPECT_EQ(list.size(), 9);
+    EXPECT_EQ(list.first(), "/F6.KSG");
+    EXPECT_EQ(list.count("/f6.ksg"), 0);
+    KsAddRecentFile(list, "/F6.KSG");
+    EXPECT_EQ(list.size(), 9);
+}
+
+} // namespace
