@@ -1,0 +1,855 @@
+#include "ksproperties.h"
+
+#include "ksstrutils.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+QString ImageUrlPrefix = QStringLiteral("img/");
+TksJSVariableList ScriptVariables;
+
+namespace {
+
+// Each object takes the current value as its ID; the counter then goes up by one.
+int GPropertyCounter = 0;
+
+const QString KDoubleQuote = QStringLiteral("\"");
+const QString KItemSeparator = QStringLiteral(", ");
+const QString KCRLF = QStringLiteral("\r\n");
+
+bool IsAscii(QStringView Text)
+{
+    for (QChar C : Text)
+        if (C.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+QByteArray AsciiUpper(QStringView Text)
+{
+    QByteArray Result = Text.toLatin1();
+    for (char& C : Result)
+        if (C >= 'a' && C <= 'z')
+            C = char(C - 'a' + 'A');
+    return Result;
+}
+
+// Compares an ASCII upper-case name with a UTF-8 element name ignoring case.
+bool SameAsciiName(const QByteArray& Upper, const char* Name)
+{
+    const char* U = Upper.constData();
+    std::size_t I = 0;
+    for (; Name[I]; ++I) {
+        if (I >= std::size_t(Upper.size()))
+            return false;
+        char C = Name[I];
+        if (C >= 'a' && C <= 'z')
+            C = char(C - 'a' + 'A');
+        if (C != U[I])
+            return false;
+    }
+    return I == std::size_t(Upper.size());
+}
+
+bool HasNonAscii(const char* Name)
+{
+    for (; *Name; ++Name)
+        if (static_cast<unsigned char>(*Name) >= 0x80)
+            return true;
+    return false;
+}
+
+// The file-name part of a stored name, cut at "/", "\" and ":".
+QString FileNamePart(const QString& Path)
+{
+    qsizetype Cut = -1;
+    for (qsizetype I = Path.size() - 1; I >= 0; --I) {
+        QChar C = Path.at(I);
+        if (C == u'/' || C == u'\\' || C == u':') {
+            Cut = I;
+            break;
+        }
+    }
+    return Path.mid(Cut + 1);
+}
+
+QString Utf8(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Classes and slots
+
+TksPropertyClass::TksPropertyClass(const char* ClassName, const TksPropertyClass* Parent,
+                                   TksPropertyFactory Factory, std::initializer_list<TksSlotDecl> OwnSlots)
+    : FClassName(QString::fromLatin1(ClassName)), FParent(Parent), FFactory(Factory)
+{
+    if (Parent) {
+        FSlots = Parent->FSlots;
+        FUpperNames = Parent->FUpperNames;
+    }
+    for (const TksSlotDecl& Decl : OwnSlots) {
+        const QString Name = QString::fromLatin1(Decl.Name);
+        if (Name.isEmpty() || !IsAscii(Name) || !Decl.Class)
+            throw std::logic_error(std::string(ClassName) + ": a slot needs an ASCII name and a class");
+        const QByteArray Upper = AsciiUpper(Name);
+        if (std::find(FUpperNames.begin(), FUpperNames.end(), Upper) != FUpperNames.end())
+            throw std::logic_error(std::string(ClassName) + ": slot '" + Decl.Name
+                                   + "' is declared twice (names compare ignoring case)");
+        FSlots.push_back(TksSlot{Name, Decl.Class});
+        FUpperNames.push_back(Upper);
+    }
+}
+
+int TksPropertyClass::IndexOf(QStringView Name) const
+{
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        if (FSlots[I].Name == Name)
+            return int(I);
+    return -1;
+}
+
+int TksPropertyClass::IndexOfText(QStringView Name) const
+{
+    if (IsAscii(Name)) {
+        const QByteArray Upper = AsciiUpper(Name);
+        for (std::size_t I = 0; I < FUpperNames.size(); ++I)
+            if (FUpperNames[I] == Upper)
+                return int(I);
+        return -1;
+    }
+    const QString Text = Name.toString();
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        if (IsSameText(FSlots[I].Name, Text))
+            return int(I);
+    return -1;
+}
+
+int TksPropertyClass::IndexOfText(const char* Utf8Name) const
+{
+    if (HasNonAscii(Utf8Name))
+        return IndexOfText(QString::fromUtf8(Utf8Name));
+    for (std::size_t I = 0; I < FUpperNames.size(); ++I)
+        if (SameAsciiName(FUpperNames[I], Utf8Name))
+            return int(I);
+    return -1;
+}
+
+bool TksPropertyClass::InheritsFrom(const TksPropertyClass& Other) const
+{
+    for (const TksPropertyClass* C = this; C; C = C->FParent)
+        if (C == &Other)
+            return true;
+    return false;
+}
+
+std::unique_ptr<TksBaseProperty> TksPropertyClass::Create(TksBaseProperty* Owner, int Level, int ProFlag) const
+{
+    return std::unique_ptr<TksBaseProperty>(FFactory(TksCreateArgs(Owner, Level, ProFlag, this)));
+}
+
+const TksPropertyClass& TksBaseProperty::ClassInfo()
+{
+    static const TksPropertyClass Info("TksBaseProperty", nullptr, &ksPropertyFactory<TksBaseProperty>, {});
+    return Info;
+}
+
+// ---------------------------------------------------------------------------------------
+// Slot adjustments
+
+TksSlotSetter& TksSlotSetter::Caption(const QString& Text)
+{
+    P.SetCaption(Text);
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::ScriptKey(const QString& Key)
+{
+    P.ScriptKey = Key;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::KeepKeyCase(bool On)
+{
+    P.KeepKeyCase = On;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::DefaultValue(const QString& Text)
+{
+    P.DefaultValue = Text;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::Value(const QString& Text)
+{
+    P.SetValue(Text);
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::Description(const QString& Text)
+{
+    P.Description = Text;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::Group(const QString& Text)
+{
+    P.Group = Text;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::IsVisible(bool On)
+{
+    P.IsVisible = On;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::NoScript(bool On)
+{
+    P.NoScript = On;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::Compact(bool On)
+{
+    P.Compact = On;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::ForceDisableVariable(bool On)
+{
+    P.ForceDisableVariable = On;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::AllowEmptyValue(bool On)
+{
+    P.AllowEmptyValue = On;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::Quotes(const QString& Open, const QString& Close)
+{
+    P.OpenQuote = Open;
+    P.CloseQuote = Close;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::AlwaysWritten()
+{
+    P.DefaultValue = RandomDigits(8);
+    P.AllowEmptyValue = true;
+    return *this;
+}
+
+TksSlotSetter& TksSlotSetter::SelectValues(const QString& Choices)
+{
+    return AddProp(QStringLiteral("SelectValues"), OleVariant(Choices));
+}
+
+TksSlotSetter& TksSlotSetter::NonFixedCMB(bool On)
+{
+    return AddProp(QStringLiteral("NonFixedCMB"), OleVariant(On));
+}
+
+TksSlotSetter& TksSlotSetter::DisableEmptyCMB(bool On)
+{
+    return AddProp(QStringLiteral("DisableEmptyCMB"), OleVariant(On));
+}
+
+TksSlotSetter& TksSlotSetter::ExternalStyle(bool On)
+{
+    return AddProp(QStringLiteral("ExternalStyle"), OleVariant(On));
+}
+
+TksSlotSetter& TksSlotSetter::AddProp(const QString& Key, const OleVariant& Value)
+{
+    // The table is built in the shared work table and copied into AddProps.
+    TksParams& Params = GetGlobalParams();
+    Params.SetParams(P.AddProps);
+    int Index = 0;
+    Params.SetValue(Key, Value, Index);
+    P.AddProps = Params.GetParams();
+    Params.SetParams(OleVariant());
+    return *this;
+}
+
+TksParams& GetGlobalParams()
+{
+    static TksParams Params;
+    return Params;
+}
+
+// ---------------------------------------------------------------------------------------
+// TksBaseProperty
+
+TksBaseProperty::TksBaseProperty(const TksCreateArgs& Args)
+    : Owner(Args.Owner()), ID(GPropertyCounter++), OpenQuote(KDoubleQuote), CloseQuote(KDoubleQuote),
+      ItemSeparator(KItemSeparator), Level(Args.Level()), ProFlag(Args.ProFlag()), FClass(&Args.Class())
+{
+    CreateSubProperties();
+}
+
+TksBaseProperty::~TksBaseProperty()
+{
+    AddProps = OleVariant();
+    Owner = nullptr;
+    PropItem = nullptr;
+    FSlots.clear();
+}
+
+QString TksBaseProperty::OwnerSlotName() const
+{
+    if (Owner)
+        for (int I = 0; I < Owner->SubPropertyCount(); ++I)
+            if (Owner->SubProperty(I) == this)
+                return Owner->SlotName(I);
+    return QString();
+}
+
+TksBaseProperty& TksBaseProperty::Prop(const QString& SlotName) const
+{
+    const int Index = FClass->IndexOf(SlotName);
+    if (Index < 0 || Index >= SubPropertyCount())
+        throw std::logic_error(ClassName().toStdString() + " has no slot '" + SlotName.toStdString()
+                               + "'");
+    return *FSlots[std::size_t(Index)];
+}
+
+void TksBaseProperty::WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const
+{
+    throw std::logic_error(ClassName().toStdString() + ": slot '" + SlotName.toStdString() + "' holds "
+                           + Prop(SlotName).ClassName().toStdString() + ", not "
+                           + Wanted.ClassName().toStdString());
+}
+
+void TksBaseProperty::ClearProperties()
+{
+    FSlots.clear();
+}
+
+void TksBaseProperty::CreateSubProperties()
+{
+    ClearProperties();
+    const int Count = FClass->SlotCount();
+    FSlots.reserve(std::size_t(Count));
+    for (int I = 0; I < Count; ++I) {
+        const TksSlot& Slot = FClass->SlotAt(I);
+        std::unique_ptr<TksBaseProperty> Child = Slot.Class().Create(this, Level, ProFlag);
+        Child->SetCaption(Slot.Name);
+        FSlots.push_back(std::move(Child));
+    }
+}
+
+QString TksBaseProperty::GetValue() const
+{
+    return Value;
+}
+
+void TksBaseProperty::SetValue(const QString& NewValue)
+{
+    Value = NewValue;
+}
+
+QString TksBaseProperty::GetStoredValue() const
+{
+    return Value;
+}
+
+QString TksBaseProperty::GetCaption() const
+{
+    return Caption;
+}
+
+void TksBaseProperty::SetCaption(const QString& NewCaption)
+{
+    Caption = NewCaption;
+}
+
+void TksBaseProperty::CollectIDRange(int& Min, int& Max) const
+{
+    if (ID < Min)
+        Min = ID;
+    if (ID > Max)
+        Max = ID;
+    for (const auto& S : FSlots)
+        S->CollectIDRange(Min, Max);
+}
+
+void TksBaseProperty::SetLevel(int NewLevel)
+{
+    Level = NewLevel;
+}
+
+OleVariant TksBaseProperty::RequestValue(TksBaseProperty* Sender, const QString& Name)
+{
+    if (OnRequestValue) {
+        OleVariant Result;
+        OnRequestValue(Sender, Name, Result);
+        return Result;
+    }
+    if (Owner)
+        return Owner->RequestValue(Sender, Name);
+    return OleVariant();
+}
+
+bool TksBaseProperty::IsEmpty() const
+{
+    return IsNullText(Value, AllowEmptyValue);
+}
+
+QString TksBaseProperty::GetScriptValue(TksJSVariableList* VarList, const QString& Key, const QString& Literal) const
+{
+    if (!IsVariable || !VarList)
+        return Literal;
+    if (const TksJSVariable* Existing = VarList->FindByValue(Literal))
+        return Existing->Name;
+    const QString Name = VarList->GetUniqueName(Key);
+    // Every name of this key is taken: the literal itself keeps the script valid.
+    if (Name.isEmpty())
+        return Literal;
+    TksJSVariable* Var = VarList->Add();
+    Var->Name = Name;
+    Var->Value = Literal;
+    return Name;
+}
+
+QString TksBaseProperty::Indent(int Level)
+{
+    const int Count = Level * ExpressionIndent;
+    return Count > 0 ? QString(Count, QLatin1Char(' ')) : QString();
+}
+
+QString TksBaseProperty::ApplyKeyCase(const QString& Key) const
+{
+    return KeepKeyCase ? Key : Key.toLower();
+}
+
+QString TksBaseProperty::ScriptKeyFor(const QString& Name) const
+{
+    return ApplyKeyCase(!ScriptKey.isEmpty() && !Name.isEmpty() ? ScriptKey : Name);
+}
+
+QString TksBaseProperty::QuoteKey(const QString& Key) const
+{
+    return QuotePropNames ? KDoubleQuote + Key + KDoubleQuote : Key;
+}
+
+QString TksBaseProperty::QuoteLiteral(const QString& Text) const
+{
+    if (OpenQuote.size() == 1 && OpenQuote == CloseQuote
+        && (OpenQuote.at(0) == u'"' || OpenQuote.at(0) == u'\''))
+        return OpenQuote + EscapeJSString(Text, OpenQuote.at(0)) + CloseQuote;
+    return OpenQuote + Text + CloseQuote;
+}
+
+QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                                     const QString& Separator) const
+{
+    if (NoScript || IsEmpty())
+        return QString();
+    const QString V = GetValue();
+    if (IsSameText(V, DefaultValue))
+        return QString();
+
+    QString Literal;
+    switch (ValueKind) {
+    case vkText:
+        Literal = QuoteLiteral(JoinTrimmedLines(V));
+        break;
+    case vkInteger:
+    case vkBoolean:
+        Literal = V;
+        break;
+    case vkImage:
+        Literal = QuoteLiteral(ImageUrlPrefix + FileNamePart(V));
+        break;
+    case vkColor: {
+        const QString Color = V.trimmed();
+        // An integer is a platform colour value; "#...", a colour name and any other
+        // text are written as they stand.
+        if (!Color.startsWith(u'#') && IsIntegerText(Color))
+            Literal = QuoteLiteral(QLatin1Char('#') + ColorToHex(TColor(Color.toInt())));
+        else
+            Literal = QuoteLiteral(Color);
+        break;
+    }
+    default:
+        return QString();
+    }
+    const QString Key = ScriptKeyFor(Name);
+    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
+}
+
+QString TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+{
+    static const QString KColon = QStringLiteral(":");
+    QString Text;
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        const QString Line = FSlots[I]->WriteScript(FClass->SlotAt(int(I)).Name, Level + 1, VarList, KColon);
+        if (Line.isEmpty())
+            continue;
+        if (!Text.isEmpty())
+            Text += ItemSeparator;
+        Text += KCRLF;
+        Text += Line;
+    }
+    return Text;
+}
+
+bool TksBaseProperty::HasSubProperties() const
+{
+    return !FSlots.empty();
+}
+
+bool TksBaseProperty::HasChangedValues() const
+{
+    for (const auto& S : FSlots) {
+        if (!IsSameText(S->GetValue(), S->DefaultValue))
+            return true;
+        if (S->HasChangedValues())
+            return true;
+    }
+    return false;
+}
+
+TksBaseProperty* TksBaseProperty::FindByID(int AID) const
+{
+    if (ID == AID)
+        return const_cast<TksBaseProperty*>(this);
+    for (const auto& S : FSlots)
+        if (TksBaseProperty* Found = S->FindByID(AID))
+            return Found;
+    return nullptr;
+}
+
+TksBaseProperty* TksBaseProperty::FindByName(QStringView Name) const
+{
+    const int Index = FClass->IndexOfText(Name);
+    return Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
+}
+
+TksBaseProperty* TksBaseProperty::FindByCaption(const QString& Text) const
+{
+    for (const auto& S : FSlots)
+        if (IsSameText(S->GetCaption(), Text))
+            return S.get();
+    return nullptr;
+}
+
+TksBaseProperty* TksBaseProperty::FindByScriptKey(const QString& Key) const
+{
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        const TksBaseProperty& S = *FSlots[I];
+        QString SKey = S.ScriptKey;
+        if (SKey.isEmpty())
+            SKey = S.GetCaption();
+        if (SKey.isEmpty())
+            SKey = FClass->SlotAt(int(I)).Name;
+        if (IsSameText(SKey, Key))
+            return FSlots[I].get();
+    }
+    return nullptr;
+}
+
+void TksBaseProperty::ClearValues()
+{
+    for (const auto& S : FSlots) {
+        S->SetValue(QString());
+        S->ClearValues();
+    }
+}
+
+TksBaseProperty* TksBaseProperty::GetRootProperty() const
+{
+    if (PropItem)
+        return const_cast<TksBaseProperty*>(this);
+    return Owner ? Owner->GetRootProperty() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Import from a script object
+
+void TksBaseProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
+{
+    const QStringList Names = JSObject.PropertyNames();
+    for (const QString& Key : Names) {
+        const int Type = JSObject.TypeOf(Key);
+        TksBaseProperty* P = FindByScriptKey(Key);
+        if (!P)
+            continue;
+        if (Type == TksJSObjectView::jsObject) {
+            if (std::unique_ptr<TksJSObjectView> Object = JSObject.ValueAsObject(Key))
+                P->ImportFromJSObject(*Object);
+        } else if (Type == TksJSObjectView::jsString || Type == TksJSObjectView::jsNumber
+                   || Type == TksJSObjectView::jsBoolean) {
+            P->ImportJSValue(JSObject, Key);
+        }
+    }
+}
+
+void TksBaseProperty::ImportJSValue(const TksJSObjectView& JSObject, const QString& Key)
+{
+    if (JSObject.TypeOf(Key) == TksJSObjectView::jsString)
+        SetValue(JSObject.ValueAsText(Key));
+}
+
+// ---------------------------------------------------------------------------------------
+// Property sets
+
+TksPropItem::~TksPropItem()
+{
+    delete Property;
+}
+
+TksBaseProperty* TksPropItem::CreateProperty(const TksPropertyClass& PropertyClass, int Level, int ProFlag)
+{
+    std::unique_ptr<TksBaseProperty> Root = PropertyClass.Create(nullptr, Level, ProFlag);
+    delete Property;
+    Property = Root.release();
+    Property->PropItem = this;
+    MinPropID = INT_MAX;
+    MaxPropID = -INT_MAX;
+    Property->CollectIDRange(MinPropID, MaxPropID);
+    if (FCollection)
+        FCollection->RangesChanged();
+    return Property;
+}
+
+TksPropList::~TksPropList()
+{
+    Clear();
+}
+
+TksPropItem* TksPropList::Add()
+{
+    FItems.push_back(std::make_unique<TksPropItem>(this));
+    FRangesValid = false;
+    return FItems.back().get();
+}
+
+void TksPropList::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    FItems.erase(FItems.begin() + Index);
+    FRangesValid = false;
+}
+
+void TksPropList::Clear()
+{
+    FItems.clear();
+    FRangesValid = false;
+}
+
+TksPropItem* TksPropList::FindByID(int ItemID) const
+{
+    for (const auto& Item : FItems)
+        if (Item->ItemID == ItemID)
+            return Item.get();
+    return nullptr;
+}
+
+TksBaseProperty* TksPropList::FindPropertyLinear(int ID) const
+{
+    for (const auto& Item : FItems)
+        if (Item->Property && Item->MinPropID <= ID && ID <= Item->MaxPropID)
+            if (TksBaseProperty* Found = Item->Property->FindByID(ID))
+                return Found;
+    return nullptr;
+}
+
+void TksPropList::BuildRangeIndex() const
+{
+    FRanges.clear();
+    FRanges.reserve(FItems.size());
+    for (std::size_t I = 0; I < FItems.size(); ++I) {
+        const TksPropItem& Item = *FItems[I];
+        if (Item.Property && Item.MinPropID <= Item.MaxPropID)
+            FRanges.push_back(Range{Item.MinPropID, Item.MaxPropID, int(I), Item.Property});
+    }
+    std::sort(FRanges.begin(), FRanges.end(),
+              [](const Range& A, const Range& B) { return A.Min != B.Min ? A.Min < B.Min : A.Index < B.Index; });
+    FRangesDisjoint = true;
+    for (std::size_t I = 1; I < FRanges.size(); ++I)
+        if (FRanges[I - 1].Max >= FRanges[I].Min) {
+            FRangesDisjoint = false;
+            break;
+        }
+    FRangesValid = true;
+}
+
+TksBaseProperty* TksPropList::FindPropertyByID(int ID) const
+{
+    // Ranges of sets normally do not overlap (each tree takes one run of IDs), so the
+    // one range holding ID is found by binary search; overlapping ranges fall back to
+    // asking every set in order.
+    for (int Attempt = 0; Attempt < 2; ++Attempt) {
+        if (!FRangesValid)
+            BuildRangeIndex();
+        if (!FRangesDisjoint)
+            return FindPropertyLinear(ID);
+        auto It = std::upper_bound(FRanges.begin(), FRanges.end(), ID,
+                                   [](int Value, const Range& R) { return Value < R.Min; });
+        if (It == FRanges.begin())
+            return nullptr;
+        const Range& R = *(It - 1);
+        const TksPropItem* Item = R.Index < Count() ? FItems[std::size_t(R.Index)].get() : nullptr;
+        if (!Item || Item->Property != R.Root || Item->MinPropID != R.Min || Item->MaxPropID != R.Max) {
+            FRangesValid = false; // a set changed behind the index
+            continue;
+        }
+        return ID <= R.Max ? Item->Property->FindByID(ID) : nullptr;
+    }
+    return FindPropertyLinear(ID);
+}
+
+// ---------------------------------------------------------------------------------------
+// Script text helpers
+
+QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close)
+{
+    const int Count = Level * ExpressionIndent;
+    const QString I = Count > 0 ? QString(Count, QLatin1Char(' ')) : QString();
+    if (Text.contains(KCRLF) || Text.size() >= 120)
+        return KCRLF + I + Open + Text + KCRLF + I + Close;
+    return I + Open + Text + Close;
+}
+
+QString EscapeJSString(const QString& Text, QChar Quote)
+{
+    QString Result;
+    Result.reserve(Text.size() + 8);
+    const qsizetype N = Text.size();
+    for (qsizetype I = 0; I < N; ++I) {
+        const QChar C = Text.at(I);
+        switch (C.unicode()) {
+        case u'\\':
+            Result += QLatin1String("\\\\");
+            break;
+        case u'\r':
+            Result += QLatin1String("\\r");
+            break;
+        case u'\n':
+            Result += QLatin1String("\\n");
+            break;
+        case 0x2028:
+            Result += QLatin1String("\\u2028");
+            break;
+        case 0x2029:
+            Result += QLatin1String("\\u2029");
+            break;
+        case u'<':
+            Result += C;
+            if (I + 1 < N && Text.at(I + 1) == u'/') {
+                Result += QLatin1String("\\/");
+                ++I;
+            }
+            break;
+        default:
+            if (C == u'"' || C == Quote)
+                Result += QLatin1Char('\\');
+            Result += C;
+        }
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------------------------------
+// XML form
+
+pugi::xml_node TksBaseProperty::SaveToXml(pugi::xml_node Parent, const QString& Name) const
+{
+    return SaveValueToXml(Parent, Name, GetValue());
+}
+
+pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const
+{
+    pugi::xml_node Node = Parent.append_child(Name.toUtf8().constData());
+    if (IsVariable)
+        Node.append_attribute("IsVariable").set_value("1");
+    if (!Text.isEmpty())
+        Node.append_child(pugi::node_pcdata).set_value(Text.toUtf8().constData());
+    return Node;
+}
+
+bool TksBaseProperty::NeedsSaving() const
+{
+    // A changed value, a variable mark (kept even on a default value), or either of
+    // them somewhere below.
+    if (IsVariable || !IsSameText(GetValue(), DefaultValue))
+        return true;
+    for (const auto& S : FSlots)
+        if (S->NeedsSaving())
+            return true;
+    return false;
+}
+
+void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const
+{
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        const TksBaseProperty& S = *FSlots[I];
+        if (!S.NeedsSaving())
+            continue;
+        pugi::xml_node Node = S.SaveToXml(Parent, FClass->SlotAt(int(I)).Name);
+        S.SaveSubPropertiesToXml(Node);
+    }
+}
+
+void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
+{
+    // The element's text only when text is all it holds (a block's summary beside its
+    // child elements is ignored).
+    QString Text;
+    bool OnlyText = Node.type() == pugi::node_element && Node.first_child();
+    for (pugi::xml_node Child = Node.first_child(); OnlyText && Child; Child = Child.next_sibling())
+        OnlyText = Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata;
+    if (OnlyText)
+        for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling())
+            Text += Utf8(Child.value());
+    SetValue(Text);
+    IsVariable = TextToBool(IsVariableText);
+}
+
+struct TksBaseProperty::StopWord {
+    QString Word;
+    QByteArray Upper; // empty unless the word is ASCII
+};
+
+void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const QString& StopList)
+{
+    std::vector<StopWord> Stops;
+    for (const QString& Word : StopList.split(QLatin1Char(';')))
+        if (!Word.isEmpty())
+            Stops.push_back(StopWord{Word, IsAscii(Word) ? AsciiUpper(Word) : QByteArray()});
+    LoadSubPropertiesFromXml(FirstNode, Stops);
+}
+
+void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops)
+{
+    for (pugi::xml_node Node = FirstNode; Node; Node = Node.next_sibling()) {
+        if (Node.type() != pugi::node_element)
+            continue;
+        const char* Name = Node.name();
+        const bool AsciiName = !HasNonAscii(Name);
+        bool Stop = false;
+        for (const StopWord& W : Stops)
+            if (AsciiName && !W.Upper.isEmpty() ? SameAsciiName(W.Upper, Name) : IsSameText(W.Word, Utf8(Name))) {
+                Stop = true;
+                break;
+            }
+        if (Stop)
+            return;
+        const int Index = FClass->IndexOfText(Name);
+        TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
+        if (!S)
+            continue;
+        S->LoadFromXmlNode(Node, Utf8(Node.attribute("IsVariable").value()));
+        S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
+    }
+}

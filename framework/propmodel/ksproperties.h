@@ -1,0 +1,548 @@
+#pragma once
+// The property model: the tree of property objects behind every component model and
+// the CSS style model. One tree writes itself as the JavaScript object literal of a
+// component definition, is saved to and loaded from the project file, is exchanged
+// with the object inspector and takes the values of an imported script.
+//
+// Writing a model class
+// ---------------------
+// A property class declares its children as named, typed slots. The slot table is
+// data: one line per slot (name, class), in declaration order; the slots of the base
+// class come first. The constructor then adjusts the children it created, one
+// statement per slot. Slot names are table entries, not C++ members, so `Type_`,
+// `IsVisible` or `Width` never clash with the fields of TksBaseProperty.
+//
+//   // header
+//   class TksGridColumn : public TksSubItemProperty
+//   {
+//       KS_PROPERTY_CLASS(TksGridColumn, TksSubItemProperty)
+//   public:
+//       explicit TksGridColumn(const TksCreateArgs& Args);
+//   };
+//
+//   // source
+//   KS_PROPERTY_SLOTS(TksGridColumn,
+//       {"Title", ksSlot<TksStrProperty>},
+//       {"Type_", ksSlot<TksComboProperty>},
+//       {"Width", ksSlot<TksIntProperty>})
+//
+//   TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Args)
+//   {
+//       Slot("Title").Value("Column").AlwaysWritten().Description("Title of column");
+//       Slot("Type_").Caption("Type").ScriptKey("Type").Value("String")
+//           .SelectValues("String;Number;Date");
+//       Slot("Width").Value("0").Description("Width of column");
+//   }
+//
+// Model code reaches a child with its class checked: Prop<TksIntProperty>("Width").
+// Both Slot() and Prop() take the exact slot name and throw std::logic_error for a
+// name the class does not declare or a class that does not match, so a typo fails
+// the first time the class is created (every model test creates its classes).
+// FindByName is the run-time lookup (ignoring case, nil when missing).
+//
+// Objects are created only through their class: ksNewProperty<T>(Owner, Level,
+// ProFlag), TksPropItem::CreateProperty<T>(Level, ProFlag), or a slot. The creation
+// runs the base constructor, which takes the next ID and creates every slot of the
+// most derived class in order (so IDs of one tree form one ascending pre-order run),
+// then each constructor body from the base down.
+#include "ksbaseplugin_tlb.h"
+#include "ksclasses.h"
+#include "ksparams.h"
+#include "olevariant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class TksBaseProperty;
+class TksPropItem;
+class TksPropList;
+class TksPropertyClass;
+
+// What the property model reads from an object of an imported script; the script
+// engine supplies the implementation. Type codes are the engine's.
+class TksJSObjectView
+{
+public:
+    enum : int { jsUndefined = 0, jsObject = 1, jsString = 3, jsNumber = 4, jsBoolean = 5 };
+    virtual ~TksJSObjectView() = default;
+    // Names of the enumerable properties, in the engine's order.
+    virtual QStringList PropertyNames() const = 0;
+    virtual int TypeOf(const QString& Name) const = 0;
+    virtual QString ValueAsText(const QString& Name) const = 0;
+    virtual int ValueAsInt32(const QString& Name) const = 0;
+    virtual bool ValueAsBoolean(const QString& Name) const = 0;
+    // True when the engine holds the number as an integer.
+    virtual bool ValueIsInteger(const QString& Name) const = 0;
+    // Nil when the value is null or missing.
+    virtual std::unique_ptr<TksJSObjectView> ValueAsObject(const QString& Name) const = 0;
+};
+
+// The arguments every property constructor receives. Only the creation functions
+// make them, so an object always knows its real class.
+class TksCreateArgs
+{
+public:
+    TksBaseProperty* Owner() const { return FOwner; }
+    int Level() const { return FLevel; }
+    int ProFlag() const { return FProFlag; }
+    const TksPropertyClass& Class() const { return *FClass; }
+
+private:
+    TksCreateArgs(TksBaseProperty* Owner, int Level, int ProFlag, const TksPropertyClass* Class)
+        : FOwner(Owner), FLevel(Level), FProFlag(ProFlag), FClass(Class)
+    {
+    }
+    TksBaseProperty* FOwner;
+    int FLevel;
+    int FProFlag;
+    const TksPropertyClass* FClass;
+    friend class TksPropertyClass;
+};
+
+using TksPropertyFactory = TksBaseProperty* (*)(const TksCreateArgs&);
+
+// One line of a slot table as a class writes it.
+struct TksSlotDecl {
+    const char* Name;
+    const TksPropertyClass& (*Class)();
+};
+
+// A slot of a class: its name and the class of the object it holds.
+struct TksSlot {
+    QString Name;
+    const TksPropertyClass& (*ClassOf)();
+    const TksPropertyClass& Class() const { return ClassOf(); }
+};
+
+// The run-time description of a property class: its name, its base and its full
+// slot table (inherited slots first). One static instance per class.
+class TksPropertyClass
+{
+public:
+    TksPropertyClass(const char* ClassName, const TksPropertyClass* Parent, TksPropertyFactory Factory,
+                     std::initializer_list<TksSlotDecl> OwnSlots);
+    TksPropertyClass(const TksPropertyClass&) = delete;
+    TksPropertyClass& operator=(const TksPropertyClass&) = delete;
+
+    const QString& ClassName() const { return FClassName; }
+    const TksPropertyClass* Parent() const { return FParent; }
+    int SlotCount() const { return int(FSlots.size()); }
+    const TksSlot& SlotAt(int Index) const { return FSlots[std::size_t(Index)]; }
+    // Position of the slot with exactly this name; -1 when none.
+    int IndexOf(QStringView Name) const;
+    // Position of the first slot whose name equals Name ignoring case; -1 when none.
+    int IndexOfText(QStringView Name) const;
+    int IndexOfText(const char* Utf8Name) const;
+    bool InheritsFrom(const TksPropertyClass& Other) const;
+
+    // Creates an object of this class (the virtual constructor).
+    std::unique_ptr<TksBaseProperty> Create(TksBaseProperty* Owner, int Level, int ProFlag) const;
+
+private:
+    QString FClassName;
+    const TksPropertyClass* FParent;
+    TksPropertyFactory FFactory;
+    std::vector<TksSlot> FSlots;
+    std::vector<QByteArray> FUpperNames; // ASCII upper-case slot names for fast lookups
+};
+
+template <class T>
+TksBaseProperty* ksPropertyFactory(const TksCreateArgs& Args)
+{
+    static_assert(std::is_same_v<typename T::ksThisClass, T>,
+                  "the class lacks KS_PROPERTY_CLASS(Class, Base) in its declaration");
+    return new T(Args);
+}
+
+// The class of a slot line: {"Width", ksSlot<TksIntProperty>}.
+template <class T>
+const TksPropertyClass& ksSlot()
+{
+    static_assert(std::is_same_v<typename T::ksThisClass, T>,
+                  "the class lacks KS_PROPERTY_CLASS(Class, Base) in its declaration");
+    return T::ClassInfo();
+}
+
+// In the class body: names the class and its base and declares its class description.
+#define KS_PROPERTY_CLASS(Class, Base)                                                               \
+public:                                                                                              \
+    using ksThisClass = Class;                                                                       \
+    using inherited = Base;                                                                          \
+    static const TksPropertyClass& ClassInfo();                                                      \
+                                                                                                     \
+private:
+
+// In one source file: the slot table of the class (may be empty).
+#define KS_PROPERTY_SLOTS(Class, ...)                                                                \
+    const TksPropertyClass& Class::ClassInfo()                                                       \
+    {                                                                                                \
+        static const TksPropertyClass Info(#Class, &Class::inherited::ClassInfo(),                   \
+                                           &ksPropertyFactory<Class>, {__VA_ARGS__});                \
+        return Info;                                                                                 \
+    }
+
+// The constructor's adjustments of one child, written as a chain:
+// Slot("Width").Value("0").DefaultValue("80").Description("...").
+class TksSlotSetter
+{
+public:
+    explicit TksSlotSetter(TksBaseProperty& Prop) : P(Prop) {}
+    TksBaseProperty& Property() const { return P; }
+
+    TksSlotSetter& Caption(const QString& Text);
+    TksSlotSetter& ScriptKey(const QString& Key);
+    TksSlotSetter& KeepKeyCase(bool On = true);
+    TksSlotSetter& DefaultValue(const QString& Text);
+    TksSlotSetter& Value(const QString& Text);
+    TksSlotSetter& Description(const QString& Text);
+    TksSlotSetter& Group(const QString& Text);
+    TksSlotSetter& IsVisible(bool On);
+    TksSlotSetter& NoScript(bool On = true);
+    TksSlotSetter& Compact(bool On = true);
+    TksSlotSetter& ForceDisableVariable(bool On = true);
+    TksSlotSetter& AllowEmptyValue(bool On = true);
+    TksSlotSetter& Quotes(const QString& Open, const QString& Close);
+    // No quotes: the value is written bare (a number, a function name).
+    TksSlotSetter& Bare() { return Quotes(QString(), QString()); }
+    // Written whatever it holds, an empty value as two double quotes: the default is
+    // eight random digits, which no real value equals.
+    TksSlotSetter& AlwaysWritten();
+    // Entries of the inspector's parameter table (AddProps).
+    TksSlotSetter& SelectValues(const QString& Choices);
+    TksSlotSetter& NonFixedCMB(bool On = true);
+    TksSlotSetter& DisableEmptyCMB(bool On = true);
+    TksSlotSetter& ExternalStyle(bool On = true);
+    TksSlotSetter& AddProp(const QString& Key, const OleVariant& Value);
+
+private:
+    TksBaseProperty& P;
+};
+
+// Events.
+using TksWriteSubItemsEvent = std::function<void(TksPropItem* PropItem, int Level, QString& Text)>;
+using TksRequestValueEvent = std::function<void(TksBaseProperty* Sender, const QString& Name, OleVariant& Value)>;
+
+// Value kinds of the script writer.
+enum : int {
+    vkText = 0,
+    vkInteger = 1,
+    vkBoolean = 2,
+    vkImage = 3,
+    vkColor = 4,
+    vkArray = 5,
+    vkObject = 6,
+};
+
+class TksBaseProperty
+{
+public:
+    using ksThisClass = TksBaseProperty;
+    static const TksPropertyClass& ClassInfo();
+
+    explicit TksBaseProperty(const TksCreateArgs& Args);
+    virtual ~TksBaseProperty();
+    TksBaseProperty(const TksBaseProperty&) = delete;
+    TksBaseProperty& operator=(const TksBaseProperty&) = delete;
+
+    // Fields, in the order of the data model.
+    TksBaseProperty* Owner = nullptr;
+    TksPropItem* PropItem = nullptr;
+    ksPropType PropType = ptString;
+    QString Value;
+    QString Caption;
+    bool IsVisible = true;
+    QString Description;
+    bool IsVariable = false;
+    OleVariant AddProps;
+    int ID = 0;
+    int ValueKind = vkText;
+    QString ScriptKey;
+    QString DefaultValue;
+    bool Compact = false;
+    bool ForceDisableVariable = false;
+    TksWriteSubItemsEvent OnWriteSubItems;
+    TksRequestValueEvent OnRequestValue;
+    QString OpenQuote;
+    QString CloseQuote;
+    QString Group;
+    QString ItemSeparator;
+    bool AllowEmptyValue = false;
+    bool KeepKeyCase = false;
+    int Level = 0;
+    bool NoScript = false;
+    int ProFlag = 0;
+
+    const TksPropertyClass& Class() const { return *FClass; }
+    const QString& ClassName() const { return FClass->ClassName(); }
+
+    // Sub-properties: the slots of the class, in declaration order.
+    int SubPropertyCount() const { return int(FSlots.size()); }
+    TksBaseProperty* SubProperty(int Index) const { return FSlots[std::size_t(Index)].get(); }
+    const QString& SlotName(int Index) const { return FClass->SlotAt(Index).Name; }
+    // The slot name under which this object is held by its owner; empty for a root.
+    QString OwnerSlotName() const;
+
+    // Checked access for model code (exact slot name and class; throws std::logic_error).
+    TksBaseProperty& Prop(const QString& SlotName) const;
+    template <class T>
+    T& Prop(const QString& SlotName) const
+    {
+        TksBaseProperty& P = Prop(SlotName);
+        T* Typed = dynamic_cast<T*>(&P);
+        if (!Typed)
+            WrongSlotClass(SlotName, T::ClassInfo());
+        return *Typed;
+    }
+    TksSlotSetter Slot(const QString& SlotName) const { return TksSlotSetter(Prop(SlotName)); }
+
+    // Virtual operations.
+    virtual void ClearProperties();
+    void CreateSubProperties();
+    virtual QString GetValue() const;
+    virtual void SetValue(const QString& NewValue);
+    virtual QString GetStoredValue() const;
+    virtual QString GetCaption() const;
+    virtual void SetCaption(const QString& NewCaption);
+    virtual void CollectIDRange(int& Min, int& Max) const;
+    virtual pugi::xml_node SaveToXml(pugi::xml_node Parent, const QString& Name) const;
+    virtual void LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText);
+    virtual void SetLevel(int NewLevel);
+    virtual OleVariant RequestValue(TksBaseProperty* Sender, const QString& Name);
+    virtual bool IsEmpty() const;
+    virtual QString GetScriptValue(TksJSVariableList* VarList, const QString& Key, const QString& Literal) const;
+    virtual QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                                const QString& Separator) const;
+    virtual QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const;
+    virtual bool HasSubProperties() const;
+    virtual bool HasChangedValues() const;
+    virtual void SaveSubPropertiesToXml(pugi::xml_node Parent) const;
+    virtual void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const QString& StopList);
+    virtual QString QuoteKey(const QString& Key) const;
+    virtual TksBaseProperty* FindByID(int AID) const;
+    virtual TksBaseProperty* FindByName(QStringView Name) const;
+    virtual TksBaseProperty* FindByCaption(const QString& Text) const;
+    virtual TksBaseProperty* FindByScriptKey(const QString& Key) const;
+    virtual void ClearValues();
+    virtual void ImportFromJSObject(const TksJSObjectView& JSObject);
+    virtual void ImportJSValue(const TksJSObjectView& JSObject, const QString& Key);
+
+    // Further operations.
+    QString ApplyKeyCase(const QString& Key) const;
+    TksBaseProperty* GetRootProperty() const;
+    // The key written for this object held in slot Name, before quoting.
+    QString ScriptKeyFor(const QString& Name) const;
+    // OpenQuote + Text + CloseQuote; a JavaScript string literal (both quotes a double
+    // or both a single quote) gets its text escaped.
+    QString QuoteLiteral(const QString& Text) const;
+
+protected:
+    // Blanks that start a line at Level.
+    static QString Indent(int Level);
+    // A new element Name below Parent with the variable mark and Text.
+    pugi::xml_node SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const;
+
+private:
+    struct StopWord;
+    [[noreturn]] void WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const;
+    bool NeedsSaving() const;
+    void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
+
+    const TksPropertyClass* FClass;
+    std::vector<std::unique_ptr<TksBaseProperty>> FSlots;
+};
+
+// Creates a property object of class T (the virtual constructor).
+template <class T>
+std::unique_ptr<T> ksNewProperty(TksBaseProperty* Owner, int Level, int ProFlag)
+{
+    std::unique_ptr<TksBaseProperty> P = ksSlot<T>().Create(Owner, Level, ProFlag);
+    return std::unique_ptr<T>(static_cast<T*>(P.release()));
+}
+
+// The property set of one object-tree item.
+class TksPropItem
+{
+public:
+    TksPropItem() = default;
+    explicit TksPropItem(TksPropList* Collection) : FCollection(Collection) {}
+    ~TksPropItem();
+    TksPropItem(const TksPropItem&) = delete;
+    TksPropItem& operator=(const TksPropItem&) = delete;
+
+    int ItemID = -1;
+    TksBaseProperty* Property = nullptr; // owned
+    int MinPropID = -1;
+    int MaxPropID = -1;
+    int CaptionPropID = -1;
+    int ItemKind = 0;
+
+    TksBaseProperty* CreateProperty(const TksPropertyClass& PropertyClass, int Level, int ProFlag);
+    template <class T>
+    T* CreateProperty(int Level, int ProFlag)
+    {
+        return static_cast<T*>(CreateProperty(ksSlot<T>(), Level, ProFlag));
+    }
+    TksPropList* Collection() const { return FCollection; }
+
+private:
+    TksPropList* FCollection = nullptr;
+};
+
+// The property sets of one designer.
+class TksPropList
+{
+public:
+    TksPropList() = default;
+    ~TksPropList();
+    TksPropList(const TksPropList&) = delete;
+    TksPropList& operator=(const TksPropList&) = delete;
+
+    int Count() const { return int(FItems.size()); }
+    TksPropItem* Items(int Index) const { return FItems[std::size_t(Index)].get(); }
+    TksPropItem* Add();
+    void Delete(int Index);
+    void Clear();
+    TksPropItem* FindByID(int ItemID) const;
+    TksBaseProperty* FindPropertyByID(int ID) const;
+
+    // Ranges of a set changed (CreateProperty calls it).
+    void RangesChanged() { FRangesValid = false; }
+
+private:
+    TksBaseProperty* FindPropertyLinear(int ID) const;
+    void BuildRangeIndex() const;
+
+    struct Range {
+        int Min;
+        int Max;
+        int Index;
+        const TksBaseProperty* Root;
+    };
+    std::vector<std::unique_ptr<TksPropItem>> FItems;
+    mutable std::vector<Range> FRanges;
+    mutable bool FRangesValid = false;
+    mutable bool FRangesDisjoint = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The value kinds every model is built from.
+
+class TksStrProperty : public TksBaseProperty
+{
+    KS_PROPERTY_CLASS(TksStrProperty, TksBaseProperty)
+public:
+    explicit TksStrProperty(const TksCreateArgs& Args);
+};
+
+// Text edited in a multi-line editor.
+class TksStrLargeProperty : public TksBaseProperty
+{
+    KS_PROPERTY_CLASS(TksStrLargeProperty, TksBaseProperty)
+public:
+    explicit TksStrLargeProperty(const TksCreateArgs& Args);
+};
+
+// Text with choices in AddProps ("SelectValues").
+class TksComboProperty : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TksComboProperty, TksStrProperty)
+public:
+    explicit TksComboProperty(const TksCreateArgs& Args);
+};
+
+// The name of a held image; the script gets ImageUrlPrefix + its file name.
+class TksImageProperty : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TksImageProperty, TksStrProperty)
+public:
+    explicit TksImageProperty(const TksCreateArgs& Args);
+};
+
+// A CSS class name, or (IsClassName off) the name of a held style whose body is written.
+class TksStyleProperty : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TksStyleProperty, TksStrProperty)
+public:
+    explicit TksStyleProperty(const TksCreateArgs& Args);
+    bool IsClassName = true;
+
+    QString GetValue() const override;
+    pugi::xml_node SaveToXml(pugi::xml_node Parent, const QString& Name) const override;
+    // A style body of name=value pairs joined by "|" as the entries of a script object.
+    virtual QString StyleTextToScript(const QString& Text) const;
+};
+
+// "#RRGGBB", a colour name or a platform colour number.
+class TksColorProperty : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TksColorProperty, TksStrProperty)
+public:
+    explicit TksColorProperty(const TksCreateArgs& Args);
+};
+
+class TksIntProperty : public TksBaseProperty
+{
+    KS_PROPERTY_CLASS(TksIntProperty, TksBaseProperty)
+public:
+    explicit TksIntProperty(const TksCreateArgs& Args);
+    void ImportJSValue(const TksJSObjectView& JSObject, const QString& Key) override;
+    // Throws std::invalid_argument when the value is not an integer.
+    virtual int GetAsInteger() const;
+    virtual void SetAsInteger(int N);
+};
+
+class TksBoolProperty : public TksBaseProperty
+{
+    KS_PROPERTY_CLASS(TksBoolProperty, TksBaseProperty)
+public:
+    explicit TksBoolProperty(const TksCreateArgs& Args);
+    void ImportJSValue(const TksJSObjectView& JSObject, const QString& Key) override;
+    virtual bool GetAsBoolean() const;
+    virtual void SetAsBoolean(bool B);
+};
+
+// An array literal of its sub-properties (declared by the model class as slots).
+class TksArrayProperty : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TksArrayProperty, TksStrProperty)
+public:
+    explicit TksArrayProperty(const TksCreateArgs& Args);
+    QString GetValue() const override;
+    bool IsEmpty() const override;
+    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                        const QString& Separator) const override;
+    void ImportFromJSObject(const TksJSObjectView& JSObject) override;
+    virtual QString JoinValues(const QString& Separator) const;
+};
+
+// An object literal of its sub-properties ("{...}", on one line when Compact).
+class TksSubItemProperty : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TksSubItemProperty, TksStrProperty)
+public:
+    explicit TksSubItemProperty(const TksCreateArgs& Args);
+    QString GetValue() const override;
+    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                        const QString& Separator) const override;
+};
+
+// Wraps the lines of an item: short one-line text stays on the line of Open.
+QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close);
+
+// JavaScript string literal body: \ " ' (as given) CR LF U+2028 U+2029 and </ escaped.
+QString EscapeJSString(const QString& Text, QChar Quote = QLatin1Char('"'));
+
+// Unit state, one instance per library or program.
+extern QString ImageUrlPrefix;
+extern TksJSVariableList ScriptVariables;
+// The shared work table property classes build their parameter tables in.
+TksParams& GetGlobalParams();
