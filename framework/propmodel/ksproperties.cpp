@@ -272,8 +272,7 @@ TksSlotSetter& TksSlotSetter::AddProp(const QString& Key, const OleVariant& Valu
     // The table is built in the shared work table and copied into AddProps.
     TksParams& Params = GetGlobalParams();
     Params.SetParams(P.AddProps);
-    int Index = 0;
-    Params.SetValue(Key, Value, Index);
+    Params.SetValue(Key, Value);
     P.AddProps = Params.GetParams();
     Params.SetParams(OleVariant());
     return *this;

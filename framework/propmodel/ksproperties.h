@@ -48,6 +48,7 @@
 #include "ksbaseplugin_tlb.h"
 #include "ksclasses.h"
 #include "ksparams.h"
+#include "kssharedclasses.h"
 #include "olevariant.h"
 
 #include <QByteArray>

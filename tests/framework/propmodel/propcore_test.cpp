@@ -60,6 +60,15 @@ TEST_F(PropCoreTest, SlotsInDeclarationOrderInheritedFirst)
     EXPECT_EQ(Item->Prop("Image").Prop("Src").PropType, ptImage);
     EXPECT_EQ(Item->Prop("Size").ValueKind, vkArray);
     EXPECT_EQ(Item->Prop("Image").ValueKind, vkObject);
+
+    // Choices travel as a parameter table; the shared work table is left empty.
+    TksParams Params;
+    Params.SetParams(Item->Prop("Type_").AddProps);
+    EXPECT_EQ(Params.GetCount(), 2);
+    EXPECT_EQ(Params.GetValueByName("selectvalues").toString(), "String;Number");
+    EXPECT_TRUE(Params.GetValueByName("DisableEmptyCMB").toBool());
+    EXPECT_EQ(GetGlobalParams().GetCount(), 0);
+    EXPECT_TRUE(Item->Prop("Title").AddProps.isEmpty());
 }
 
 TEST_F(PropCoreTest, ModelMistakesFailLoudly)
