@@ -32,7 +32,13 @@
 //       Slot("Type_").Caption("Type").ScriptKey("Type").Value("String")
 //           .SelectValues("String;Number;Date");
 //       Slot("Width").Value("0").Description("Width of column");
+//       ForceDisableVariable = true;            // the object's own fields are set directly
 //   }
+//
+// A class changes how it writes by overriding the virtual operations as usual
+// (WriteScript, WriteSubPropertiesScript, GetValue, ...). As in any C++ constructor,
+// the body runs before derived classes exist, so it adjusts children and fields and
+// leaves overridden operations of its own object alone.
 //
 // Model code reaches a child with its class checked: Prop<TksIntProperty>("Width").
 // Both Slot() and Prop() take the exact slot name and throw std::logic_error for a
