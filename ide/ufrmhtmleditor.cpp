@@ -43,11 +43,14 @@ TfrmHTMLEditor::TfrmHTMLEditor(QWidget* Parent) : QDialog(Parent)
     if (XOk && YOk) move(X, Y);
 }
 
-TfrmHTMLEditor::~TfrmHTMLEditor()
+TfrmHTMLEditor::~TfrmHTMLEditor() = default;
+
+void TfrmHTMLEditor::done(int Result)
 {
     KsRegistry& Registry = KsRegistry::instance();
     Registry.writeValue(HKEY_CURRENT_USER, PlacementKey, QStringLiteral("Left"), QString::number(x()));
     Registry.writeValue(HKEY_CURRENT_USER, PlacementKey, QStringLiteral("Top"), QString::number(y()));
+    QDialog::done(Result);
 }
 
 QString TfrmHTMLEditor::Text() const

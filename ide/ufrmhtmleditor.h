@@ -19,6 +19,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void done(int Result) override;
 
 private:
     QsciScintilla* FEditor = nullptr;

@@ -49,16 +49,6 @@ struct Recorder {
     }
 };
 
-PropSpec Prop(const QString& Name, ksPropType Type, const QString& Value, int ID = 1)
-{
-    PropSpec S;
-    S.Name = Name;
-    S.Type = Type;
-    S.Value = Value;
-    S.ID = ID;
-    return S;
-}
-
 } // namespace
 
 TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
@@ -508,8 +498,8 @@ TEST(OILoaderReload, FailingPropertyEndsTheLoadKeepingTheRowsReadSoFar)
     R.Loader.OnRowsRebuilt = [&] { ++Rebuilt; };
     PropSpec Broken = Prop("Broken", ptString, "", 2);
     Broken.FailOnValue = true;
-    EXPECT_THROW(R.Load({Prop("Good", ptString, "g", 1), Broken, Prop("Later", ptString, "", 3)}),
-                 EOleException);
+    const auto Failing = oitest::MakeFake({Prop("Good", ptString, "g", 1), Broken, Prop("Later", ptString, "", 3)});
+    EXPECT_THROW(R.Loader.LoadProperties("Grid", Failing.get()), EOleException);
     EXPECT_NE(R.Loader.FindRow("Good"), nullptr);
     EXPECT_EQ(R.Loader.FindRow("Later"), nullptr);
     EXPECT_EQ(Rebuilt, 1); // the update bracket was closed

@@ -1,5 +1,7 @@
 #pragma once
-// Property collections for the inspector's tests, described as plain records.
+// Property collections for the inspector's tests, described as plain records and
+// built from the base plug-in library's objects.
+#include "../contract/basepluginlib.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomerror.h"
 #include "kscomobject.h"
@@ -26,9 +28,19 @@ struct PropSpec {
     bool FailOnValue = false;       // PropValue fails (an item that breaks down)
 };
 
+inline PropSpec Prop(const QString& Name, ksPropType Type, const QString& Value, int ID = 1)
+{
+    PropSpec S;
+    S.Name = Name;
+    S.Type = Type;
+    S.Value = Value;
+    S.ID = ID;
+    return S;
+}
+
 namespace oitest {
 
-// A stand-in that keeps every field and can fail on request.
+// A stand-in for an item that breaks down: its PropValue fails on request.
 class FakeProperty final : public KsComObject<Iks_Property> {
 public:
     PropSpec S;
@@ -104,13 +116,14 @@ public:
     HRESULT put_OwnerOTCode(const BSTR&) override { return S_OK; }
 };
 
-inline ComPtr<Iks_Properties> Make(const std::vector<PropSpec>& Specs)
+// Stand-in collections, for the failures the library's objects never show.
+inline ComPtr<Iks_Properties> MakeFake(const std::vector<PropSpec>& Specs)
 {
     auto List = KsMakeObject<FakeProperties>();
     for (const PropSpec& S : Specs) {
         auto P = KsMakeObject<FakeProperty>();
         P->S = S;
-        if (!S.Children.empty()) P->Nested = Make(S.Children);
+        if (!S.Children.empty()) P->Nested = MakeFake(S.Children);
         List->Items.push_back(P.as<Iks_Property>());
     }
     return List.as<Iks_Properties>();
@@ -126,7 +139,28 @@ inline OleVariant AddProps(std::initializer_list<std::pair<const char*, OleVaria
     return Params.GetParams();
 }
 
+// A ks_Properties collection holding Specs.
 inline ComPtr<Iks_Properties> MakeProperties(const std::vector<PropSpec>& Specs)
 {
-    return oitest::Make(Specs);
+    registerBasePlugin();
+    ComPtr<Iks_Properties> List = Coks_Properties::Create();
+    for (const PropSpec& S : Specs) {
+        ComPtr<IDispatch> Item;
+        OleCheck(List->Add(Item.put()));
+        ComPtr<Iks_Property> P = Item.as<Iks_Property>();
+        OleCheck(P->put_VisibleName(S.Name));
+        OleCheck(P->put_RealName(S.RealName));
+        OleCheck(P->put_PropType(S.Type));
+        OleCheck(P->put_PropValue(S.Value));
+        OleCheck(P->put_VisibleValue(S.VisibleValue == QStringLiteral("\x01") ? S.Value : S.VisibleValue));
+        OleCheck(P->put_ID(S.ID));
+        OleCheck(P->put_DefaultValue(S.Default));
+        OleCheck(P->put_Description(S.Description));
+        OleCheck(P->put_IsVisible(S.Visible ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(P->put_IsVariable(S.Variable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(P->put_ForceDisableVariable(S.ForceDisableVariable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(P->put_AddProps(S.AddProps));
+        if (!S.Children.empty()) OleCheck(P->put_Properties(MakeProperties(S.Children).get()));
+    }
+    return List;
 }

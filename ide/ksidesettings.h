@@ -1,0 +1,97 @@
+#pragma once
+// The main window's own settings, texts, look and help, as operations the
+// window calls with its parts.
+//
+//   LoadSettings:  Settings.Load(); inspector->SetNameColumnWidth(Settings.OIRowHeaderWidth);
+//                  language := Languages.IndexOfCode(Settings.Language); ApplyVisualStyle();
+//   SaveSettings:  Settings.OIRowHeaderWidth = inspector->NameColumnWidth(); Settings.Save();
+//                  SaveWindowPlacement(this);
+//   ApplyOptions:  SaveSettings first (the recent list and the column width are only
+//                  written there), then LoadSettings, Localize and RefreshOptions.
+#include "ksglhelper.h"
+#include "kslangs.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QWidget;
+class TksObjectInspector;
+
+// The smallest size of the main window.
+inline constexpr QSize MainWindowMinimumSize{400, 400};
+
+// Help contexts of the main window and the about box.
+inline constexpr int HelpContextDesigner = 15;
+inline constexpr int HelpContextPanels = 195;
+inline constexpr int HelpContextAbout = 87;
+
+// The values kept under "Software\Kestrova\Studio".
+class TksIDESettings
+{
+public:
+    int OIRowHeaderWidth = 130;  // "IDE" OIRowHeaderWidth
+    QStringList RecentFileList;  // "Settings" RecentFileList, most recent first
+    QString Language;            // "Settings" Language (written by the options dialog)
+
+    // Reads the values (creating the key when missing); a missing or malformed
+    // value keeps its default. Recent entries are trimmed, empty ones dropped.
+    void Load();
+    // Writes RecentFileList (joined with ";") and OIRowHeaderWidth.
+    bool Save() const;
+};
+
+// The window's position, size and the layout of its panels, kept in a section
+// (subkey) of the studio's key; "IDE" for the main window.
+bool SaveWindowPlacement(const QMainWindow* Window, const QString& Section = QStringLiteral("IDE"));
+// False when nothing was stored or the stored data does not apply.
+bool RestoreWindowPlacement(QMainWindow* Window, const QString& Section = QStringLiteral("IDE"));
+
+// The controls whose captions follow the language; any may be null.
+struct TksIDETextTargets {
+    QMenu* FileMenu = nullptr;         // 100
+    QMenu* EditMenu = nullptr;         // 101
+    QMenu* ToolsMenu = nullptr;        // 102
+    QMenu* HelpMenu = nullptr;         // 104
+    QMenu* NewMenu = nullptr;          // 105
+    QMenu* OpenMenu = nullptr;         // 106
+    QAction* actSave = nullptr;        // 107
+    QAction* actSaveAs = nullptr;      // 108
+    QAction* actExit = nullptr;        // 109
+    QAction* actCopy = nullptr;        // 111
+    QAction* actPaste = nullptr;       // 112
+    QAction* actHelpTopics = nullptr;  // 114
+    QAction* actAbout = nullptr;       // 115
+    QAction* actOptions = nullptr;     // 116
+    QMenu* RecentFilesMenu = nullptr;  // 117
+    QDockWidget* ObjectTreePanel = nullptr;      // 118
+    QDockWidget* InspectorPanel = nullptr;       // 119
+    QDockWidget* PluginsPanel = nullptr;         // 120
+    QDockWidget* ImagePreviewPanel = nullptr;    // 121
+    QDockWidget* DesignerPanel = nullptr;        // 122 with a current item, else 127
+    QAction* actCloseProject = nullptr;          // 123
+    QDockWidget* DescriptionPanel = nullptr;     // 124
+    QList<QLabel*> NumLockIndicators;            // 125
+    QList<QLabel*> InsertIndicators;             // 126
+    QAction* actNewFromTemplate = nullptr;       // 128
+};
+
+// Gives every target its text in Language (null: the built-in texts).
+void Localize(const TksIDETextTargets& Targets, const TksLangItem* Language, bool HasCurrentItem);
+// The designer panel's caption: 122 "Designer" with a current item, else 127 "Get Started".
+QString DesignerPanelCaption(const TksLangItem* Language, bool HasCurrentItem);
+
+// Each View entry gets the check state of its panel's visibility.
+void SyncPanelButtons(const QList<std::pair<QAction*, QDockWidget*>>& Entries);
+
+// The inspector's part of the window's visual style: the flat look of the
+// Office 11 kind, else the classic one.
+void ApplyInspectorStyle(TksObjectInspector* Inspector, TksLookAndFeelKind Kind);

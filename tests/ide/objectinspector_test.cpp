@@ -1,0 +1,164 @@
+// The inspector's tree view: rows shown and hidden, editors per kind committing
+// through the loader, the variable check box and the focused row.
+#include "ksobjectinspector.h"
+#include "oitestprops.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+std::vector<PropSpec> GridSpecs()
+{
+    PropSpec Paging = Prop("Paging", ptString, "on", 10);
+    PropSpec Amount = Prop("AmountPerPage", ptInteger, "20", 11);
+    Amount.RealName = "amountPerPage";
+    Paging.Children = {Amount, Prop("Visible", ptBoolean, "true", 12)};
+    PropSpec Align = Prop("Align", ptCombo, "left", 3);
+    Align.AddProps = AddProps({{"SelectValues", OleVariant("left;center;right")}});
+    return {Prop("Caption", ptString, "Grid", 1), Prop("Color", ptColor, "#000000", 2), Align, Paging};
+}
+
+struct InspectorFixture : ::testing::Test {
+    TksObjectInspector View;
+    std::vector<std::pair<int, QString>> Reports;
+
+    void SetUp() override
+    {
+        View.Loader().OnValueChanged = [this](TksOIRow* Row, const QString& Value, const OleVariant&) {
+            Reports.emplace_back(Row->Tag, Value);
+        };
+        View.resize(400, 400);
+        View.show();
+        View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+    }
+    QModelIndex ValueIndex(const QString& Path)
+    {
+        return View.RowModel()->IndexOf(View.Loader().FindRow(Path), 1);
+    }
+    // Opens the row's editor, lets Fill change it and commits it.
+    void Edit(const QString& Path, const std::function<void(QWidget*)>& Fill)
+    {
+        const QModelIndex Index = ValueIndex(Path);
+        QStyleOptionViewItem Option;
+        QWidget* Editor = View.itemDelegate()->createEditor(View.viewport(), Option, Index);
+        ASSERT_NE(Editor, nullptr);
+        View.itemDelegate()->setEditorData(Editor, Index);
+        Fill(Editor);
+        View.itemDelegate()->setModelData(Editor, View.model(), Index);
+        delete Editor;
+    }
+};
+
+QLineEdit* LineIn(QWidget* Editor)
+{
+    if (auto* Line = qobject_cast<QLineEdit*>(Editor)) return Line;
+    return Editor->findChild<QLineEdit*>();
+}
+
+QComboBox* ComboIn(QWidget* Editor)
+{
+    if (auto* Combo = qobject_cast<QComboBox*>(Editor)) return Combo;
+    return Editor->findChild<QComboBox*>();
+}
+
+} // namespace
+
+TEST_F(InspectorFixture, ShowsRowsWithTheirValuesAndFollowsTheFilter)
+{
+    EXPECT_EQ(View.model()->rowCount(), 4);
+    EXPECT_EQ(View.model()->data(ValueIndex("Color")).toString(), "Black");
+    EXPECT_EQ(View.model()->data(ValueIndex("Paging.AmountPerPage")).toString(), "20");
+    EXPECT_EQ(View.model()->data(ValueIndex("Paging"), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    View.ApplyFilter("am", false);
+    const QModelIndex Paging = View.RowModel()->IndexOf(View.Loader().FindRow("Paging"));
+    EXPECT_TRUE(View.isRowHidden(0, {}));
+    EXPECT_FALSE(View.isRowHidden(Paging.row(), {}));
+    EXPECT_FALSE(View.isRowHidden(0, Paging));
+    EXPECT_TRUE(View.isRowHidden(1, Paging));
+    View.ApplyFilter("", false);
+    EXPECT_FALSE(View.isRowHidden(0, {}));
+}
+
+TEST_F(InspectorFixture, ExpandedRowsStayExpandedForTheSameKindOfObject)
+{
+    const QModelIndex Paging = View.RowModel()->IndexOf(View.Loader().FindRow("Paging"));
+    View.expand(Paging);
+    EXPECT_TRUE(View.Loader().FindRow("Paging")->Expanded);
+    View.LoadProperties("Column", MakeProperties({Prop("Width", ptInteger, "5", 1)}).get());
+    View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+    EXPECT_TRUE(View.isExpanded(View.RowModel()->IndexOf(View.Loader().FindRow("Paging"))));
+}
+
+TEST_F(InspectorFixture, EditorsCommitThroughTheLoader)
+{
+    struct Case {
+        const char* Path;
+        std::function<void(QWidget*)> Fill;
+        QString Reported;
+    };
+    const Case Cases[] = {
+        {"Caption", [](QWidget* E) { LineIn(E)->setText("My grid"); }, "My grid"},
+        {"Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText("50"); }, "50"},
+        {"Paging.Visible", [](QWidget* E) { ComboIn(E)->setCurrentText("false"); }, "false"},
+        {"Color", [](QWidget* E) { ComboIn(E)->setEditText("#FF0000"); }, "red"},
+        {"Color", [](QWidget* E) { ComboIn(E)->setEditText("66051"); }, "#030201"},
+        {"Align", [](QWidget* E) { ComboIn(E)->setCurrentText("right"); }, "right"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        Reports.clear();
+        Edit(C.Path, C.Fill);
+        ASSERT_EQ(Reports.size(), 1u);
+        EXPECT_EQ(Reports[0].first, View.Loader().FindRow(C.Path)->Tag);
+        EXPECT_EQ(Reports[0].second, C.Reported);
+    }
+    // An integer editor takes digits and "-" only; an unchanged value reports nothing.
+    Reports.clear();
+    Edit("Paging.AmountPerPage", [](QWidget* E) {
+        int Pos = 0;
+        QString Typed = "12px";
+        EXPECT_NE(LineIn(E)->validator()->validate(Typed, Pos), QValidator::Acceptable);
+    });
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(InspectorFixture, CheckBoxReportsTheVariableFlag)
+{
+    std::vector<std::pair<int, bool>> Flags;
+    View.Loader().OnVarFlagChanged = [&](TksOIRow* Row, bool Flag) { Flags.emplace_back(Row->Tag, Flag); };
+    EXPECT_TRUE(View.model()->setData(ValueIndex("Paging"), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(Flags, (std::vector<std::pair<int, bool>>{{10, true}}));
+    EXPECT_EQ(View.model()->data(ValueIndex("Paging"), Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+TEST_F(InspectorFixture, FocusedRowIsAnnouncedAndDroppedByALoad)
+{
+    QSignalSpy Spy(&View, &TksObjectInspector::FocusedRowChanged);
+    TksOIRow* Amount = View.Loader().FindRow("Paging.AmountPerPage");
+    View.SetFocusedRow(Amount);
+    ASSERT_EQ(Spy.count(), 1);
+    EXPECT_EQ(Spy.at(0).at(0).value<TksOIRow*>(), Amount);
+    EXPECT_EQ(View.Loader().PropertyPathText(View.FocusedRow()), "Current property path: Paging \\ AmountPerPage");
+
+    View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+    EXPECT_EQ(View.FocusedRow(), nullptr);
+    EXPECT_EQ(Spy.last().at(0).value<TksOIRow*>(), nullptr);
+}
+
+TEST_F(InspectorFixture, ItemSendingPropertiesAgainDuringAnEditIsSafe)
+{
+    View.Loader().OnValueChanged = [this](TksOIRow*, const QString& Value, const OleVariant&) {
+        std::vector<PropSpec> Specs = GridSpecs();
+        Specs[3].Children[0].Value = Value;
+        Specs.pop_back(); // and the Paging row goes away
+        View.LoadProperties("Grid", MakeProperties(Specs).get());
+    };
+    Edit("Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText("50"); });
+    EXPECT_EQ(View.Loader().FindRow("Paging"), nullptr);
+    EXPECT_EQ(View.model()->rowCount(), 3);
+}
