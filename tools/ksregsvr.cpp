@@ -4,8 +4,14 @@
 //   ksregsvr -u LIB          unregisters them (its DllUnregisterServer)
 //   ksregsvr --list LIB      prints LIB's type-library entries, one a line:
 //                            kind, name, GUID and help string, separated by tabs
+//   ksregsvr --plugins DIR   registers the libraries of DIR and prints the plug-ins
+//                            found there for contract version 1, one a line:
+//                            ProgID, CLSID, description and file, separated by tabs.
+//                            The base library beside this tool is registered first
+//                            when it is not yet.
 //
 // Exit status: 0 on success, 1 when the library fails, 2 for a wrong command line.
+#include "ksbaseplugin_tlb.h"
 #include "kscomerror.h"
 #include "kscomruntime.h"
 #include "kstypelib.h"
@@ -30,7 +36,7 @@ void err(const QString& line)
 
 int usage()
 {
-    err(QStringLiteral("usage: ksregsvr LIB | ksregsvr -u LIB | ksregsvr --list LIB"));
+    err(QStringLiteral("usage: ksregsvr LIB | ksregsvr -u LIB | ksregsvr --list LIB | ksregsvr --plugins DIR"));
     return 2;
 }
 
@@ -81,6 +87,47 @@ int list(const QString& library)
     return 0;
 }
 
+QString fieldOf(HRESULT (Iks_PluginItem::*get)(BSTR*), Iks_PluginItem* item)
+{
+    QString value;
+    OleCheck((item->*get)(&value));
+    return value;
+}
+
+int plugins(const QString& folder)
+{
+    try {
+        ComPtr<Iks_PluginList> list;
+        HRESULT hr = CoCreateInstance(CLSID_ks_PluginList, nullptr, ks_uuidof<Iks_PluginList>(), list.putVoid());
+        const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/ksBasePlugin.so");
+        if (hr == REGDB_E_CLASSNOTREG && QFileInfo::exists(base)) {
+            KsClearErrorInfo();
+            if (callEntry(base, "DllRegisterServer") != 0) return 1;
+            hr = CoCreateInstance(CLSID_ks_PluginList, nullptr, ks_uuidof<Iks_PluginList>(), list.putVoid());
+        }
+        OleCheck(hr);
+        OleCheck(list->ReadPlugins(folder, 1));
+        std::int32_t count = 0;
+        OleCheck(list->get_Count(&count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            ComPtr<IDispatch> entry;
+            OleCheck(list->get_Items(i, entry.put()));
+            ComPtr<Iks_PluginItem> item = entry.as<Iks_PluginItem>();
+            if (!item) continue;
+            GUID clsid;
+            OleCheck(item->get_ClassGUID(&clsid));
+            out(QStringList{fieldOf(&Iks_PluginItem::get_ComClassName, item.get()), GUIDToString(clsid),
+                            fieldOf(&Iks_PluginItem::get_Description, item.get()),
+                            fieldOf(&Iks_PluginItem::get_FileName, item.get())}
+                    .join(QLatin1Char('\t')));
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        err(QStringLiteral("cannot read the plug-ins of \"%1\": %2").arg(folder, QString::fromUtf8(e.what())));
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,5 +143,6 @@ int main(int argc, char** argv)
     const QString target = QFileInfo(args[1]).absoluteFilePath();
     if (args[0] == QLatin1String("-u")) return callEntry(target, "DllUnregisterServer");
     if (args[0] == QLatin1String("--list")) return list(target);
+    if (args[0] == QLatin1String("--plugins")) return plugins(target);
     return usage();
 }

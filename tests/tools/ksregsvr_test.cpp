@@ -101,3 +101,25 @@ TEST_F(Ksregsvr, ReportsWhatItCannotDo)
     }
     EXPECT_FALSE(QFile::exists(KsRegistry::hiveFileName(HKEY_CLASSES_ROOT))) << "nothing was registered";
 }
+
+TEST_F(Ksregsvr, ListsThePluginsOfAFolder)
+{
+    // The registry is empty: the base library beside the tool gets registered first.
+    const ToolRun r = run({QStringLiteral("--plugins"), QStringLiteral(KS_FIXTURE_PLUGIN_DIR)});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << r.out.toStdString();
+    const QStringList fields = lines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[0], QStringLiteral("ksFixtureGood.ks_FixturePlugin"));
+    EXPECT_EQ(fields[1], QStringLiteral("{3E5F1A52-9C1B-4D0E-8A77-51C2D3E4F601}"));
+    EXPECT_EQ(fields[2], QStringLiteral("Fixture plug-in"));
+    EXPECT_EQ(fields[3], KsRegistry::instance().value(HKEY_CLASSES_ROOT, "CLSID\\" + fields[1] + "\\InprocServer32",
+                                                      QString()));
+    EXPECT_TRUE(fields[3].startsWith(QStringLiteral(KS_FIXTURE_PLUGIN_DIR "/ks")));
+
+    QTemporaryDir empty;
+    const ToolRun none = run({QStringLiteral("--plugins"), empty.path()});
+    EXPECT_EQ(none.exitCode, 0) << none.err.toStdString();
+    EXPECT_TRUE(none.out.isEmpty());
+}
