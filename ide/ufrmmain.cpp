@@ -3,7 +3,10 @@
 #include "kscomerror.h"
 #include "kscomruntime.h"
 #include "ksimagelist.h"
+#include "ksobjectinspector.h"
+#include "ksoiloader.h"
 #include "ksotcontrol.h"
+#include "ksparams.h"
 #include "kspaths.h"
 #include "ksprompt.h"
 #include "ksregistry.h"
@@ -22,6 +25,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +164,20 @@ TfrmKSIDE::TfrmKSIDE(TksPluginLoader loader, QWidget* parent) : QMainWindow(pare
     LoadSettings();
     UpdateActions();
 
+    TksOILoader& inspector = vgOI->Loader();
+    inspector.OnValueChanged = [this](TksOIRow* row, const QString& value, const OleVariant& ext) {
+        OIValueChanged(row, ext, value);
+    };
+    inspector.OnVarFlagChanged = [this](TksOIRow* row, bool flag) { OIVarFlagChanged(row, flag); };
+    inspector.OnRequestExtValue = [this](const QString& name, QString& text) { text = OIRequestExtValue(name); };
+    inspector.OnRequestComplexValues = [this](TksSimpleList& list) { OIRequestComplexValues(list); };
+    inspector.OnEditCustomValue = [this](QString& value, bool& changed) { changed = OIEditCustomValue(value); };
+    inspector.OnRequestStyleList = [this](QString& list) { list = OIRequestStyleList(); };
+    inspector.ImageDialog.Title = "Open";
+    inspector.ImageDialog.Filter = KsFilterToQt(
+        "All (*.gif;*.jpg;*.jpeg;*.png)|*.gif;*.jpg;*.jpeg;*.png|CompuServe GIF Image (*.gif)|*.gif|"
+        "JPEG Image File (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG Image File (*.png)|*.png");
+
     SetSplashStatus("Loading templates");
     ResetToStartPage();
     resize(1100, 750);
@@ -225,6 +243,7 @@ void TfrmKSIDE::CreateActions()
     AddAction("actAbout", "About Kestrova Studio", "Ctrl+Shift+F1", &TfrmKSIDE::actAboutExecute);
     AddAction("actZoomIn", "Zoom in", "", &TfrmKSIDE::ZoomIn);
     AddAction("actZoomOut", "Zoom out", "", &TfrmKSIDE::ZoomOut);
+    AddAction("actShowTime", "Load time", "Ctrl+Alt+T", &TfrmKSIDE::actShowTimeExecute);
 }
 
 void TfrmKSIDE::CreatePanels()
@@ -279,9 +298,13 @@ void TfrmKSIDE::CreatePanels()
     teOIFilter->setObjectName("teOIFilter");
     teOIFilter->setPlaceholderText("Filter");
     inspectorLayout->addWidget(teOIFilter);
-    vgOI = new QWidget(inspector);
+    vgOI = new TksObjectInspector(inspector);
     vgOI->setObjectName("vgOI");
+    vgOI->SetNameColumnWidth(130);
+    vgOI->installEventFilter(this);
     inspectorLayout->addWidget(vgOI, 1);
+    connect(vgOI, &TksObjectInspector::FocusedRowChanged, this,
+            [this](TksOIRow* row) { RunGuarded([&] { vgOIItemChanged(row); }); });
     dpInspector = makeDock("dpInspector", "Object Inspector", inspector, Qt::LeftDockWidgetArea);
 
     memPropDescr = new QPlainTextEdit(this);
@@ -536,6 +559,14 @@ void TfrmKSIDE::closeEvent(QCloseEvent* event)
 
 bool TfrmKSIDE::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == vgOI && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ShiftModifier) {
+            bool handled = false;
+            RunGuarded([&] { handled = ClearFocusedRowValue(); });
+            if (handled) return true;
+        }
+    }
     if (watched == pnlDesigner && event->type() == QEvent::Resize) {
         ksIDEPreRun->setGeometry(pnlDesigner->rect());
         FitDesigner();
@@ -625,6 +656,7 @@ void TfrmKSIDE::ClosePluginItem(bool cleanup)
     TksPluginItem* item = CurrentItem();
     if (!item) return;
     ClearPropertyInfo();
+    vgOI->SaveExpandState();
     UpdateStatusIndicator(2);
     DetachDesigner(item);
     // The window returns to its start state even when the item fails to close;
@@ -643,7 +675,7 @@ void TfrmKSIDE::ClosePluginItem(bool cleanup)
         RemovePluginToolbar();
         SetCaption(QString());
         ksOTControl->ClearTree();
-        ShowProperties(QString(), nullptr);
+        vgOI->Clear();
     }
     if (failure) std::rethrow_exception(failure);
 }
@@ -674,16 +706,103 @@ void TfrmKSIDE::ItemReceiveObjectTree(Iks_ObjectTree* tree)
 
 void TfrmKSIDE::ItemReceiveProperties(Iks_Properties* props)
 {
-    ShowProperties(ksOTControl->GetNodeCode(nullptr), props);
+    TksOILoader& loader = vgOI->Loader();
+    loader.BeginUpdate();
+    try {
+        ShowProperties(ksOTControl->GetNodeCode(nullptr), props);
+        loader.ApplyFilter(teOIFilter->text(), Action("actShowValuedProps")->isChecked());
+    } catch (...) {
+        loader.EndUpdate();
+        throw;
+    }
+    loader.EndUpdate();
 }
 
 void TfrmKSIDE::ShowProperties(const QString& code, Iks_Properties* props)
 {
-    // The object inspector shows the collection; until it is on this window
-    // only the description is cleared.
-    (void)code;
-    (void)props;
     memPropDescr->clear();
+    vgOI->LoadProperties(code, props);
+}
+
+void TfrmKSIDE::actShowValuedPropsExecute()
+{
+    vgOI->ApplyFilter(teOIFilter->text(), Action("actShowValuedProps")->isChecked());
+}
+
+void TfrmKSIDE::actShowTimeExecute()
+{
+    const qint64 ms = vgOI->Loader().LastLoadTime();
+    KsPrompt().MessageBox(KsMsgType::Information,
+                          QString::fromUtf8("Время загрузки Object Inspector: ") +
+                              QString("%1.%2").arg(ms / 1000 % 60, 2, 10, QChar('0')).arg(ms % 1000, 3, 10, QChar('0')),
+                          KsMsgButtons::OK, this);
+}
+
+QString TfrmKSIDE::PropertyDescription() const
+{
+    return memPropDescr->toPlainText();
+}
+
+QString TfrmKSIDE::StatusText() const
+{
+    return FStatusPanels[0]->text();
+}
+
+void TfrmKSIDE::vgOIItemChanged(TksOIRow* row)
+{
+    TksPluginItem* item = CurrentItem();
+    if (!row || !item) {
+        ClearPropertyInfo();
+        ClearImagePreview();
+        return;
+    }
+    TksOILoader& loader = vgOI->Loader();
+    TksPropAIItem* info = loader.AddInfo().FindByID(row->Tag);
+    if (!info) return;
+    memPropDescr->setPlainText(info->Description);
+    FStatusPanels[0]->setText(loader.PropertyPathText(row));
+    auto* editor = dynamic_cast<TksEditorRow*>(row);
+    if (editor) {
+        const QString text = row->EditorKind == ekImage ? editor->FullValue : editor->Value;
+        const quint64 generation = loader.Generation();
+        OleVariant ext;
+        OleCheck(item->GetItemIntf()->RequestExtValue(SelectedNodeID(), row->Tag, text, &ext));
+        if (loader.Generation() != generation) return; // the rows were reloaded meanwhile
+        info->ExtValue = ext;
+    }
+    if (row->EditorKind == ekImage)
+        ShowImageValue(info->ExtValue);
+    else
+        ClearImagePreview();
+    if (editor && row->EditorKind == ekStyle) {
+        const QString styles = OIRequestStyleList();
+        if (!styles.isEmpty()) {
+            QStringList items;
+            AddUniqueSuffixes(styles, items, true);
+            editor->Items = items;
+        }
+    }
+}
+
+bool TfrmKSIDE::ClearFocusedRowValue()
+{
+    TksPluginItem* item = CurrentItem();
+    auto* row = dynamic_cast<TksEditorRow*>(vgOI->FocusedRow());
+    if (!item || !row || (row->EditorKind != ekImage && row->EditorKind != ekStyle)) return false;
+    TksOILoader& loader = vgOI->Loader();
+    if (row->EditorKind == ekImage) {
+        const QString previous = row->FullValue;
+        loader.SetRowValue(row, QString());
+        row->FullValue.clear();
+        if (TksPropAIItem* info = loader.AddInfo().FindByID(row->Tag)) info->ExtValue = OleVariant();
+        ClearImagePreview();
+        OleCheck(item->GetItemIntf()->UpdatePropertyValue(row->Tag, previous, OleVariant()));
+    } else {
+        loader.SetRowValue(row, QString());
+        OleCheck(item->GetItemIntf()->UpdatePropertyValue(row->Tag, QString(), OleVariant(QString())));
+    }
+    SetModified(true);
+    return true;
 }
 
 void TfrmKSIDE::ItemChangeOTItemCaption(int id, const QString& caption)
@@ -730,7 +849,7 @@ void TfrmKSIDE::ItemRefreshToolbar()
 
 void TfrmKSIDE::ItemPostValue()
 {
-    // The object inspector posts the value of its open editor here.
+    vgOI->PostEditorValue();
 }
 
 void TfrmKSIDE::ItemMoveToParentOTItem(int id)
@@ -1269,18 +1388,11 @@ void TfrmKSIDE::ExportToClipboard()
     ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
     OleVariant body;
     OleCheck(intf->GetProjectFilesBody(VARIANT_TRUE, &body));
-    // The body is a name/value list: one two-row array, names in row 1 and the
-    // files' bytes in row 2.
-    QByteArray text;
-    bool copied = false;
-    if (body.isArray() && body.dimCount() == 2) {
-        const int lo = body.lowBound(2), hi = body.highBound(2);
-        if (hi - lo + 1 == 1) {
-            text = body.element(2, lo).toBytes();
-            copied = true;
-        }
-    }
-    if (!copied) throw KsException("Nothing was exported to the clipboard: the project gave no script.");
+    TksParams files;
+    OleCheck(files.SetParams(body));
+    // Only a project that gives exactly one script has something to copy.
+    if (files.GetCount() != 1) throw KsException("Nothing was exported to the clipboard: the project gave no script.");
+    const QByteArray text = files.GetValue(0).toBytes();
     QApplication::clipboard()->setText(QString::fromUtf8(text));
     KsPrompt().MessageBox(KsMsgType::Information, "Export complete to Windows clipboard", KsMsgButtons::OK, this);
 }
@@ -1327,29 +1439,31 @@ void TfrmKSIDE::RefreshProject()
 // ---------------------------------------------------------------------------
 // The object inspector's callbacks
 
-void TfrmKSIDE::OIValueChanged(int propertyID, int editorKind, const OleVariant& extValue, const QString& value)
+void TfrmKSIDE::OIValueChanged(TksOIRow* row, const OleVariant& extValue, const QString& value)
 {
     TksPluginItem* item = CurrentItem();
-    if (!item) return;
-    OleCheck(item->GetItemIntf()->UpdatePropertyValue(propertyID, value, extValue));
-    if (editorKind == 6) ShowImageValue(extValue);
+    if (!item || !row) return;
+    const bool image = row->EditorKind == ekImage;
+    OleCheck(item->GetItemIntf()->UpdatePropertyValue(row->Tag, value, extValue));
+    if (image) ShowImageValue(extValue);
     SetModified(true);
 }
 
-void TfrmKSIDE::OIVarFlagChanged(int propertyID, bool flag)
+void TfrmKSIDE::OIVarFlagChanged(TksOIRow* row, bool flag)
 {
     TksPluginItem* item = CurrentItem();
-    if (!item) return;
-    OleCheck(item->GetItemIntf()->UpdatePropVarFlag(propertyID, flag ? VARIANT_TRUE : VARIANT_FALSE));
+    if (!item || !row) return;
+    OleCheck(item->GetItemIntf()->UpdatePropVarFlag(row->Tag, flag ? VARIANT_TRUE : VARIANT_FALSE));
     SetModified(true);
 }
 
-QString TfrmKSIDE::OIRequestExtValue(int propertyID, const QString& value)
+QString TfrmKSIDE::OIRequestExtValue(const QString& value)
 {
     TksPluginItem* item = CurrentItem();
-    if (!item) return {};
+    TksOIRow* row = vgOI->FocusedRow();
+    if (!item || !row) return {};
     OleVariant result;
-    OleCheck(item->GetItemIntf()->RequestExtValue(SelectedNodeID(), propertyID, value, &result));
+    OleCheck(item->GetItemIntf()->RequestExtValue(SelectedNodeID(), row->Tag, value, &result));
     return result.toString();
 }
 
@@ -1366,12 +1480,13 @@ void TfrmKSIDE::OIRequestComplexValues(TksSimpleList& list)
     }
 }
 
-bool TfrmKSIDE::OIEditCustomValue(int propertyID, QString& value)
+bool TfrmKSIDE::OIEditCustomValue(QString& value)
 {
     TksPluginItem* item = CurrentItem();
-    if (!item) return false;
+    TksOIRow* row = vgOI->FocusedRow();
+    if (!item || !row) return false;
     VARIANT_BOOL changed = VARIANT_FALSE;
-    OleCheck(item->GetItemIntf()->EditCustomValue(SelectedNodeID(), propertyID, &value, &changed));
+    OleCheck(item->GetItemIntf()->EditCustomValue(SelectedNodeID(), row->Tag, &value, &changed));
     return changed != VARIANT_FALSE;
 }
 

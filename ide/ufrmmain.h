@@ -31,6 +31,8 @@ class QMenu;
 class QPlainTextEdit;
 class QToolBar;
 class TksImageList;
+class TksObjectInspector;
+class TksOIRow;
 class TksOTControl;
 class TksSimpleList;
 class TksTreeNode;
@@ -141,16 +143,22 @@ public:
     virtual void ItemPostValue();
     virtual void ItemMoveToParentOTItem(int id);
 
-    // The object inspector's callbacks (the inspector calls them with its row's
-    // property ID and editor kind; 6 is an image row).
-    virtual void OIValueChanged(int propertyID, int editorKind, const OleVariant& extValue, const QString& value);
-    virtual void OIVarFlagChanged(int propertyID, bool flag);
-    virtual QString OIRequestExtValue(int propertyID, const QString& value);
+    // The object inspector's callbacks.
+    virtual void OIValueChanged(TksOIRow* row, const OleVariant& extValue, const QString& value);
+    virtual void OIVarFlagChanged(TksOIRow* row, bool flag);
+    virtual QString OIRequestExtValue(const QString& value);
     virtual void OIRequestComplexValues(TksSimpleList& list);
-    virtual bool OIEditCustomValue(int propertyID, QString& value);
+    virtual bool OIEditCustomValue(QString& value);
     virtual QString OIRequestStyleList();
-    // Hands a received property collection to the inspector.
+    // Clears the description and hands a received property collection to the inspector.
     virtual void ShowProperties(const QString& code, Iks_Properties* props);
+    // The focused inspector row changed (null: none).
+    virtual void vgOIItemChanged(TksOIRow* row);
+    // Shift+Del on the focused row of an image or style property empties it.
+    bool ClearFocusedRowValue();
+    TksObjectInspector* Inspector() const { return vgOI; }
+    QString PropertyDescription() const;
+    QString StatusText() const;
 
     // Runs a command as a click does: its error goes to an error box.
     void RunGuarded(const std::function<void()>& command);
@@ -199,7 +207,8 @@ private:
     void actShowProjectImagesExecute() {}
     void actHelpTopicsExecute() {}
     void actAboutExecute() {}
-    void actShowValuedPropsExecute() {}
+    void actShowValuedPropsExecute();
+    void actShowTimeExecute();
     void actNoOp() {}
 
     std::unique_ptr<TksPlugins> FPlugins;
@@ -228,7 +237,7 @@ private:
     QDockWidget* dpPlugins = nullptr;
     QDockWidget* dpImagePreview = nullptr;
     TksOTControl* ksOTControl = nullptr;
-    QWidget* vgOI = nullptr;
+    TksObjectInspector* vgOI = nullptr;
     QLineEdit* teOIFilter = nullptr;
     QPlainTextEdit* memPropDescr = nullptr;
     QWidget* ksPILControl = nullptr;

@@ -4,6 +4,7 @@
 // inside the host's calls as a real item does.
 #include "fakestubs.h"
 #include "kscomerror.h"
+#include "kscomruntime.h"
 #include "ksconnectionpoint.h"
 #include "ksideclasses.h"
 #include "kswindowhandle.h"
@@ -186,10 +187,32 @@ public:
             SavedFiles << fileName;
         });
     }
+    // Answered to every activation through OnReceiveProperties, when set.
+    std::function<ComPtr<Iks_Properties>(int id)> MakeProperties;
+    std::vector<std::pair<int, QString>> Updates;      // UpdatePropertyValue: ID, value
+    std::vector<OleVariant> UpdateExtValues;
+    OleVariant ExtValueAnswer;                         // answered by RequestExtValue
     HRESULT ObjTreeItemActivated(std::int32_t id) override
     {
-        Activated.push_back(id);
+        return ks_guard([&] {
+            Activated.push_back(id);
+            if (MakeProperties)
+                Fire(Iks_BasePluginItemEvents::DISPID_OnReceiveProperties,
+                     {OleVariant(static_cast<IDispatch*>(MakeProperties(id).get()))});
+        });
+    }
+    HRESULT UpdatePropertyValue(std::int32_t id, const BSTR& value, const OleVariant& ext) override
+    {
+        Updates.emplace_back(id, value);
+        UpdateExtValues.push_back(ext);
         return S_OK;
+    }
+    HRESULT RequestExtValue(std::int32_t otID, std::int32_t id, const BSTR& value, OleVariant* result) override
+    {
+        return ks_guard(result, [&] {
+            Calls << QString("RequestExtValue %1 %2 %3").arg(otID).arg(id).arg(value);
+            *result = ExtValueAnswer;
+        });
     }
     HRESULT get_ToolBarItems(Iks_ToolbarItems** v) override { return ks_get(v, Toolbar); }
     HRESULT DoToolbarItemAction(std::int32_t otID, std::int32_t tbID, const BSTR& code, VARIANT_BOOL* v) override
@@ -201,6 +224,21 @@ public:
         });
     }
     HRESULT GetProjectFilesBody(VARIANT_BOOL, OleVariant* v) override { return ks_get(v, FilesBody); }
+    // The property values of an object, from the base library's collection class.
+    HRESULT RequestOTProperties(std::int32_t id, Iks_Properties** v) override
+    {
+        return ks_guard(v, [&] {
+            Calls << QString("RequestOTProperties %1").arg(id);
+            *v = KsCreateComObject<Iks_Properties>(CLSID_ks_Properties).detach();
+        });
+    }
+    HRESULT UpdateOTItemProperties(std::int32_t id, Iks_Properties* props) override
+    {
+        QString owner;
+        if (props) props->get_OwnerOTCode(&owner);
+        Calls << QString("UpdateOTItemProperties %1 %2").arg(id).arg(owner);
+        return S_OK;
+    }
     HRESULT FullRefresh() override
     {
         Calls << "FullRefresh";

@@ -1,4 +1,8 @@
 #include "fakeplugin.h"
+#include "ksobjectinspector.h"
+#include "ksoiloader.h"
+#include "oitestprops.h"
+#include "ksassoc.h"
 #include "ksotcontrol.h"
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -455,6 +459,137 @@ TEST_F(MainWindow, ZoomStaysBetween40And300)
     EXPECT_TRUE(window->Action("actZoomIn")->isEnabled());
     window->ShowImageValue(OleVariant::null());
     EXPECT_FALSE(window->Action("actZoomIn")->isEnabled());
+}
+
+TEST_F(MainWindow, PropertyClipboardCopiesBetweenObjectsOfOneKind)
+{
+    KsRegisterBaseLibrary(KS_BIN_DIR); // the clipboard is the base library's collection
+    Grid()->MakeTree = [] {
+        auto tree = KsMakeObject<FakeTree>();
+        tree->Add(1, "No kind", "");
+        tree->Add(2, "Column A", "Column");
+        tree->Add(3, "Column B", "Column");
+        return tree;
+    };
+    window->NewProject(gridID);
+    EXPECT_FALSE(window->Action("actClearClipboard")->isEnabled());
+    window->CopyProperties(); // node 1 has no code: a clipboard nobody can paste
+    ASSERT_NE(window->PropertyClipboard(), nullptr);
+    EXPECT_TRUE(window->Action("actClearClipboard")->isEnabled());
+    EXPECT_FALSE(window->Action("actPaste")->isEnabled());
+
+    window->SelectNodeByID(2);
+    window->CopyProperties();
+    EXPECT_TRUE(Grid()->Calls.contains("RequestOTProperties 2"));
+    EXPECT_TRUE(window->Action("actPaste")->isEnabled());
+    window->SelectNodeByID(3);
+    window->CurrentItem()->StateFlags = 2;
+    window->PasteProperties();
+    EXPECT_TRUE(Grid()->Calls.contains("UpdateOTItemProperties 3 Column"));
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 6);
+
+    // The clipboard outlives the project.
+    prompt.Answers = {KsMsgResult::No};
+    window->CloseProject();
+    EXPECT_NE(window->PropertyClipboard(), nullptr);
+    EXPECT_FALSE(window->Action("actPaste")->isEnabled()) << "nothing is loaded";
+    window->ClearPropertyClipboard();
+    EXPECT_EQ(window->PropertyClipboard(), nullptr);
+    EXPECT_FALSE(window->Action("actClearClipboard")->isEnabled());
+}
+
+TEST_F(MainWindow, InspectorShowsTheSelectedObjectAndReportsEdits)
+{
+    Grid()->MakeProperties = [](int id) {
+        auto spec = [](const char* name, ksPropType type, const QString& value, int propID) {
+            PropSpec p;
+            p.Name = name;
+            p.Type = type;
+            p.Value = value;
+            p.ID = propID;
+            return p;
+        };
+        PropSpec width = spec("Width", ptInteger, QString::number(100 + id), 11);
+        width.Description = "Width of the object";
+        return MakeProperties({width, spec("Picture", ptImage, "a.png", 12), spec("Style", ptStyle, "grid.header", 13)});
+    };
+    window->NewProject(gridID);
+    TksOILoader& loader = window->Inspector()->Loader();
+    ASSERT_EQ(loader.TopRowCount(), 3);
+    EXPECT_EQ(loader.LastObjectCode(), "Vars");
+    auto* width = static_cast<TksEditorRow*>(loader.FindRow("Width"));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->Value, "101");
+    window->SelectNodeByID(2);
+    EXPECT_EQ(static_cast<TksEditorRow*>(loader.FindRow("Width"))->Value, "102");
+    EXPECT_EQ(loader.LastObjectCode(), "Grid");
+
+    // Focusing a row shows its description and path and fetches its extra value.
+    window->CurrentItem()->StateFlags = 2;
+    window->vgOIItemChanged(loader.FindRow("Width"));
+    EXPECT_EQ(window->PropertyDescription(), "Width of the object");
+    EXPECT_EQ(window->StatusText(), "Current property path: Width");
+    EXPECT_TRUE(Grid()->Calls.contains("RequestExtValue 2 11 102"));
+
+    // An edit goes to the item and marks the project.
+    loader.EditValue(loader.FindRow("Width"), "250");
+    ASSERT_FALSE(Grid()->Updates.empty());
+    EXPECT_EQ(Grid()->Updates.back(), std::make_pair(11, QString("250")));
+    EXPECT_EQ(window->CurrentItem()->StateFlags, 6);
+
+    // Shift+Del empties an image row (the old path goes with an Unassigned extra
+    // value) and a style row (an empty text as extra value).
+    const struct {
+        const char* row;
+        QString sent;
+        bool extIsText;
+    } clears[] = {{"Picture", "a.png", false}, {"Style", "", true}};
+    for (const auto& c : clears) {
+        TksOIRow* row = loader.FindRow(c.row);
+        window->Inspector()->SetFocusedRow(row);
+        ASSERT_TRUE(window->ClearFocusedRowValue()) << c.row;
+        EXPECT_EQ(Grid()->Updates.back(), std::make_pair(row->Tag, c.sent)) << c.row;
+        EXPECT_EQ(Grid()->UpdateExtValues.back().vt(), c.extIsText ? VT_BSTR : VT_EMPTY) << c.row;
+        EXPECT_EQ(static_cast<TksEditorRow*>(row)->Value, "") << c.row;
+    }
+    window->Inspector()->SetFocusedRow(loader.FindRow("Width"));
+    EXPECT_FALSE(window->ClearFocusedRowValue()) << "other rows keep their value";
+
+    // Closing clears the inspector.
+    prompt.Answers = {KsMsgResult::No};
+    window->CloseProject();
+    EXPECT_EQ(loader.TopRowCount(), 0);
+}
+
+TEST(MainWindowStart, ReadsThePluginsThroughTheBaseLibrary)
+{
+    KsRegisterBaseLibrary(KS_BIN_DIR);
+    QTemporaryDir empty;
+    SetProgramFolder(empty.path());
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
+    {
+        TfrmKSIDE window; // the registry reads the (empty) program folder
+        EXPECT_EQ(window.Plugins()->Count(), 0);
+        EXPECT_EQ(MenuTexts(window.NewMenu()), QStringList({"-", "From template ..."}));
+        EXPECT_TRUE(MenuTexts(window.OpenMenu()).isEmpty());
+    }
+    SetProgramFolder(QString());
+    EXPECT_TRUE(prompt.Messages.empty());
+}
+
+TEST(MainWindowStart, AFailingPluginFailsTheConstruction)
+{
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
+    auto broken = KsMakeObject<FakePlugin>();
+    broken->Items.push_back(KsMakeObject<FakeItem>("A", "A", "a", "ta"));
+    EXPECT_THROW(TfrmKSIDE([&](TksPlugins& plugins) {
+                     TksPlugin* plugin = plugins.Add();
+                     plugin->Info.ClassGUID = ks_guid("{00000000-0000-0000-0000-0000000000AA}");
+                     plugin->CreatePlugin(0); // not registered
+                 }),
+                 KsException);
 }
 
 TEST(MainWindowRules, FiltersInTheDialogSyntax)

@@ -1,0 +1,69 @@
+// The studio with the real grid plug-in, headless: New Grid, Save, reopen.
+// Skipped while the grid plug-in is not part of the build.
+#include "ksassoc.h"
+#include "ksotcontrol.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ufrmmain.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+int ChildCount(TksOTControl* tree, const QString& caption)
+{
+    TksTreeNode* node = tree->FindNodeByCaption(caption);
+    return node ? node->ChildCount() : -1;
+}
+
+TEST(GridStudio, NewGridSaveAndReopen)
+{
+    const QString bin = KS_BIN_DIR;
+    if (!QFileInfo::exists(bin + "/ksGridPlugin.so")) GTEST_SKIP() << "ksGridPlugin.so is not built";
+    KsRegisterBaseLibrary(bin);
+    SetProgramFolder(bin);
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
+    QTemporaryDir dir;
+    {
+        TfrmKSIDE window;
+        QStringList entries;
+        for (QAction* a : window.NewMenu()->actions()) entries << a->text();
+        EXPECT_TRUE(entries.contains("Grid"));
+        EXPECT_TRUE(entries.contains("Grid PRO"));
+        TksPluginItem* grid = nullptr;
+        for (TksPluginItem* item : window.Plugins()->AllItems())
+            if (item->Info.InternalCode == "Grid") grid = item;
+        ASSERT_NE(grid, nullptr);
+
+        window.NewProject(grid->HostID);
+        ASSERT_EQ(window.CurrentItem(), grid);
+        TksOTControl* tree = window.ObjectTree();
+        for (const char* caption : {"Global variables", "Grid", "Columns", "Column", "Toolbar", "Statusbar", "PageTurnbar"})
+            EXPECT_NE(tree->FindNodeByCaption(caption), nullptr) << caption;
+        EXPECT_EQ(ChildCount(tree, "Toolbar"), 13);
+        EXPECT_FALSE(window.PluginButtons().isEmpty());
+        EXPECT_EQ(window.windowTitle(), "Kestrova Studio - Untitled");
+
+        prompt.FileAnswers = {dir.filePath("x.txt")};
+        ASSERT_TRUE(window.SaveProject(grid, true));
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath("x.ksg")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.txt")));
+        EXPECT_EQ(window.windowTitle(), "Kestrova Studio - x.ksg");
+
+        window.CloseProject();
+        window.OpenRecentFile(dir.filePath("x.ksg"));
+        ASSERT_EQ(window.CurrentItem(), grid);
+        EXPECT_EQ(ChildCount(window.ObjectTree(), "Toolbar"), 13);
+        EXPECT_NE(window.ObjectTree()->FindNodeByCaption("PageTurnbar"), nullptr);
+        EXPECT_EQ(window.windowTitle(), "Kestrova Studio - x.ksg");
+        for (const auto& m : prompt.Messages) ADD_FAILURE() << "asked: " << m.text.toStdString();
+    }
+    SetProgramFolder(QString());
+}
+
+} // namespace
