@@ -483,11 +483,17 @@ void TksObjectInspector::SyncRows()
 
 void TksObjectInspector::SetFocusedRow(TksOIRow* Row)
 {
-    setCurrentIndex(FModel->IndexOf(Row, 0));
+    setCurrentIndex(FModel->IndexOf(Row, 1));
 }
 
 void TksObjectInspector::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
 {
+    // A row is focused on its value cell, where its editor opens.
+    if (Current.isValid() && Current.column() == 0) {
+        QTreeView::currentChanged(Current, Previous);
+        setCurrentIndex(Current.siblingAtColumn(1));
+        return;
+    }
     QTreeView::currentChanged(Current, Previous);
     TksOIRow* Row = FModel->RowAt(Current);
     if (Row == FLoader.FocusedRow() && FModel->RowAt(Previous) == Row) return;

@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -145,6 +147,11 @@ TEST_F(InspectorFixture, FocusedRowIsAnnouncedAndDroppedByALoad)
     EXPECT_EQ(Spy.at(0).at(0).value<TksOIRow*>(), Amount);
     EXPECT_EQ(View.Loader().PropertyPathText(View.FocusedRow()), "Current property path: Paging \\ AmountPerPage");
 
+    // Focusing the name cell focuses the value cell, where the editor opens.
+    View.setCurrentIndex(View.RowModel()->IndexOf(View.Loader().FindRow("Caption"), 0));
+    EXPECT_EQ(View.currentIndex().column(), 1);
+    EXPECT_EQ(View.FocusedRow(), View.Loader().FindRow("Caption"));
+
     View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
     EXPECT_EQ(View.FocusedRow(), nullptr);
     EXPECT_EQ(Spy.last().at(0).value<TksOIRow*>(), nullptr);
@@ -161,4 +168,30 @@ TEST_F(InspectorFixture, ItemSendingPropertiesAgainDuringAnEditIsSafe)
     Edit("Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText("50"); });
     EXPECT_EQ(View.Loader().FindRow("Paging"), nullptr);
     EXPECT_EQ(View.model()->rowCount(), 3);
+}
+
+TEST_F(InspectorFixture, TypingInTheValueCellAndEnterReportsTheValue)
+{
+    View.activateWindow();
+    View.setFocus();
+    View.SetFocusedRow(View.Loader().FindRow("Caption"));
+    QApplication::processEvents();
+    auto* Line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(Line, nullptr) << "no editor opened on the focused row";
+    Line->selectAll();
+    QTest::keyClicks(Line, "Typed");
+    QTest::keyClick(Line, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0].second, "Typed");
+
+    // The item asks for the open editor's value before it reads values.
+    View.SetFocusedRow(View.Loader().FindRow("Paging.AmountPerPage"));
+    QApplication::processEvents();
+    Line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(Line, nullptr);
+    Line->setText("75");
+    View.PostEditorValue();
+    ASSERT_EQ(Reports.size(), 2u);
+    EXPECT_EQ(Reports[1].second, "75");
 }
