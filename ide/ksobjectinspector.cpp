@@ -494,11 +494,14 @@ void TksObjectInspector::currentChanged(const QModelIndex& Current, const QModel
         setCurrentIndex(Current.siblingAtColumn(1));
         return;
     }
-    QTreeView::currentChanged(Current, Previous);
+    // The host hears of the row before its editor opens, so that what it sets
+    // up for the row (the style list) is in the editor.
     TksOIRow* Row = FModel->RowAt(Current);
-    if (Row == FLoader.FocusedRow() && FModel->RowAt(Previous) == Row) return;
-    FLoader.SetFocusedRow(Row);
-    emit FocusedRowChanged(Row);
+    if (Row != FLoader.FocusedRow()) {
+        FLoader.SetFocusedRow(Row);
+        emit FocusedRowChanged(Row);
+    }
+    QTreeView::currentChanged(Current, Previous);
 }
 
 void TksObjectInspector::PostEditorValue()

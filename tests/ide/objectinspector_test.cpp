@@ -157,6 +157,20 @@ TEST_F(InspectorFixture, FocusedRowIsAnnouncedAndDroppedByALoad)
     EXPECT_EQ(Spy.last().at(0).value<TksOIRow*>(), nullptr);
 }
 
+TEST_F(InspectorFixture, StyleListSetWhenTheRowIsFocusedIsInItsEditor)
+{
+    View.LoadProperties("Column", MakeProperties({Prop("Class", ptStyle, "cell", 5)}).get());
+    QObject::connect(&View, &TksObjectInspector::FocusedRowChanged, &View, [](TksOIRow* Row) {
+        if (auto* Editor = dynamic_cast<TksEditorRow*>(Row)) Editor->Items = QStringList{"", "cell", "header"};
+    });
+    View.SetFocusedRow(View.Loader().FindRow("Class"));
+    QApplication::processEvents();
+    auto* List = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(List, nullptr);
+    EXPECT_EQ(List->count(), 3);
+    EXPECT_EQ(List->currentText(), "cell");
+}
+
 TEST_F(InspectorFixture, ItemSendingPropertiesAgainDuringAnEditIsSafe)
 {
     View.Loader().OnValueChanged = [this](TksOIRow*, const QString& Value, const OleVariant&) {
