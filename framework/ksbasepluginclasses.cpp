@@ -1,0 +1,1308 @@
+#include "ksbasepluginclasses.h"
+
+#include "kscomerror.h"
+#include "ksdebuglog.h"
+#include "kshelp.h"
+#include "ksparams.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksregistry.h"
+#include "ksshellutils.h"
+#include "ksstrutils.h"
+#include "ksvariantutils.h"
+#include "kswebbrowser.h"
+#include "kswindowhandle.h"
+#include "ksxmlutils.h"
+#include "ufrmtemplateprops.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <utility>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The entries of a collection of the contract (a tree level, a property set, a
+// command or image list) that answer interface Item, in order.
+template <class Item, class Collection>
+std::vector<ComPtr<Item>> Entries(Collection* List)
+{
+    std::vector<ComPtr<Item>> Result;
+    if (!List)
+        return Result;
+    std::int32_t Count = 0;
+    OleCheck(List->get_Count(&Count));
+    Result.reserve(std::size_t(Count));
+    for (std::int32_t I = 0; I < Count; ++I) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(List->get_Items(I, Entry.put()));
+        if (ComPtr<Item> Typed = Entry.template as<Item>())
+            Result.push_back(std::move(Typed));
+    }
+    return Result;
+}
+
+std::vector<ComPtr<Iks_ObjectTreeItem>> TreeItems(Iks_ObjectTree* Tree)
+{
+    return Entries<Iks_ObjectTreeItem>(Tree);
+}
+
+int ItemID(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t ID = -1;
+    OleCheck(Item->get_ID(&ID));
+    return ID;
+}
+
+QString ItemCode(Iks_ObjectTreeItem* Item)
+{
+    QString Code;
+    OleCheck(Item->get_Code(&Code));
+    return Code;
+}
+
+ComPtr<Iks_ObjectTree> ChildTree(Iks_ObjectTreeItem* Item)
+{
+    ComPtr<Iks_ObjectTree> Tree;
+    OleCheck(Item->get_ObjectTree(Tree.put()));
+    return Tree;
+}
+
+ComPtr<Iks_ObjectTreeItem> FindInTree(Iks_ObjectTree* Tree, int ID)
+{
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : TreeItems(Tree)) {
+        if (ItemID(Item.get()) == ID)
+            return Item;
+        if (ComPtr<Iks_ObjectTree> Children = ChildTree(Item.get()))
+            if (ComPtr<Iks_ObjectTreeItem> Found = FindInTree(Children.get(), ID))
+                return Found;
+    }
+    return {};
+}
+
+bool SameObject(IUnknown* A, IUnknown* B)
+{
+    ComPtr<IUnknown> UA, UB;
+    if (A)
+        A->QueryInterface(ks_uuidof<IUnknown>(), UA.putVoid());
+    if (B)
+        B->QueryInterface(ks_uuidof<IUnknown>(), UB.putVoid());
+    return UA.get() == UB.get();
+}
+
+QString ExceptionText(const std::exception& E)
+{
+    if (const auto* Own = dynamic_cast<const KsException*>(&E))
+        return Own->message();
+    return QString::fromLocal8Bit(E.what());
+}
+
+// True when the extra data of the property asks to keep style names as they are.
+bool IsExternalStyle(const TksBaseProperty& P)
+{
+    if (VarIsNullOrEmpty(P.AddProps))
+        return false;
+    TksParams Params;
+    if (FAILED(Params.SetParams(P.AddProps)))
+        return false;
+    const OleVariant Value = Params.GetValueByName(QStringLiteral("ExternalStyle"));
+    return !VarIsNullOrEmpty(Value) && VariantToBool(Value);
+}
+
+OleVariant TextBytes(const QString& Text)
+{
+    return OleVariant::fromBytes((Text + CRLF).toUtf8());
+}
+
+// Writes Text (followed by CR LF) to FileName, replacing the file.
+void WriteGeneratedFile(const QString& FileName, const QString& Text)
+{
+    QString Error;
+    if (!WriteTextFileAtomic(FileName, Text + CRLF, &Error))
+        throw EInOutError(Error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(FileName) : Error);
+}
+
+// Copies Source to Target (creating Target's folder) and keeps the file date.
+void CopyFileKeepDate(const QString& Source, const QString& Target)
+{
+    QFile In(Source);
+    if (!In.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file %1").arg(Source));
+    const QByteArray Data = In.readAll();
+    In.close();
+    CreateDirectoryPath(QFileInfo(Target).absolutePath());
+    QString Error;
+    if (!WriteFileAtomic(Target, Data, &Error))
+        throw EInOutError(QStringLiteral("Cannot create file %1").arg(Target));
+    QFile Out(Target);
+    if (Out.open(QIODevice::ReadWrite))
+        Out.setFileTime(QFileInfo(Source).lastModified(), QFileDevice::FileModificationTime);
+}
+
+// A copy made earlier and not touched since: same size and date as the source.
+bool IsSameCopy(const QFileInfo& Source, const QFileInfo& Target)
+{
+    return Target.isFile() && Target.size() == Source.size() && Target.lastModified() == Source.lastModified();
+}
+
+// Platform colour value (red in the lowest byte) to a colour.
+QColor PlatformColor(quint32 Value)
+{
+    return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
+}
+
+constexpr quint32 WindowColorValue = 0xFF000005u;
+
+} // namespace
+
+// --- property exchange ---------------------------------------------------------
+
+void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
+{
+    if (!Collection || !Prop)
+        return;
+    OleCheck(Collection->Clear());
+    for (int I = 0; I < Prop->SubPropertyCount(); ++I) {
+        TksBaseProperty* S = Prop->SubProperty(I);
+        if (!S)
+            continue;
+        ComPtr<IDispatch> Entry;
+        OleCheck(Collection->Add(Entry.put()));
+        ComPtr<Iks_Property> Item = Entry.as<Iks_Property>();
+        if (!Item)
+            throw EOleException(QStringLiteral("The property collection gave no property"), E_NOINTERFACE);
+        OleCheck(Item->put_ID(S->ID));
+        OleCheck(Item->put_RealName(Prop->SlotName(I)));
+        OleCheck(Item->put_VisibleName(S->GetCaption()));
+        OleCheck(Item->put_PropValue(S->GetValue()));
+        OleCheck(Item->put_DefaultValue(S->DefaultValue));
+        OleCheck(Item->put_VisibleValue(S->GetStoredValue()));
+        OleCheck(Item->put_Description(S->Description));
+        OleCheck(Item->put_IsVisible(S->IsVisible ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_IsVariable(S->IsVariable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_PropType(S->PropType));
+        OleCheck(Item->put_AddProps(S->AddProps));
+        OleCheck(Item->put_ForceDisableVariable(S->ForceDisableVariable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_Group(S->Group));
+        if (S->HasSubProperties()) {
+            ComPtr<Iks_Properties> Nested = Coks_Properties::Create();
+            OleCheck(Item->put_Properties(Nested.get()));
+            ExportPropertyTreeLevel(Nested.get(), S);
+        }
+    }
+}
+
+void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
+{
+    try {
+        ExportPropertyTreeLevel(Collection, Root);
+    } catch (const std::exception& E) {
+        KsPrompt().MessageBox(KsMsgType::Error, ExceptionText(E), KsMsgButtons::OK);
+    }
+}
+
+void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
+{
+    if (!Collection || !Prop)
+        return;
+    for (const ComPtr<Iks_Property>& Item : Entries<Iks_Property>(Collection)) {
+        QString Name;
+        OleCheck(Item->get_RealName(&Name));
+        TksBaseProperty* S = Prop->FindByName(Name);
+        if (S) {
+            QString Value;
+            VARIANT_BOOL IsVariable = VARIANT_FALSE;
+            OleVariant AddProps;
+            OleCheck(Item->get_PropValue(&Value));
+            OleCheck(Item->get_IsVariable(&IsVariable));
+            OleCheck(Item->get_AddProps(&AddProps));
+            S->SetValue(Value);
+            S->IsVariable = IsVariable != VARIANT_FALSE;
+            S->AddProps = AddProps;
+        }
+        ComPtr<Iks_Properties> Nested;
+        OleCheck(Item->get_Properties(Nested.put()));
+        if (Nested && S) {
+            std::int32_t NestedCount = 0;
+            OleCheck(Nested->get_Count(&NestedCount));
+            if (NestedCount > 0)
+                ImportPropertyTreeLevel(Nested.get(), S);
+        }
+    }
+}
+
+void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
+{
+    ImportPropertyTreeLevel(Collection, Root);
+}
+
+ComPtr<Iks_ToolbarItem> FindToolbarItem(Iks_ToolbarItems* Items, const QString& Code)
+{
+    for (const ComPtr<Iks_ToolbarItem>& Item : Entries<Iks_ToolbarItem>(Items)) {
+        QString ItemCode;
+        OleCheck(Item->get_Code(&ItemCode));
+        if (IsSameText(ItemCode, Code))
+            return Item;
+    }
+    return {};
+}
+
+// --- the window ---------------------------------------------------------------
+
+TksBasePluginForm::TksBasePluginForm(QWidget* Parent) : QWidget(Parent), TksBaseForm(this)
+{
+    ClearPluginItemInfo(ItemInfo);
+    ObjectTree = Coks_ObjectTree::Create();
+    Properties = Coks_Properties::Create();
+    ToolbarItems = Coks_ToolbarItems::Create();
+}
+
+TksBasePluginForm::~TksBasePluginForm()
+{
+    CloseHelp();
+    TemplateIcon = OleVariant();
+}
+
+QString TksBasePluginForm::GetMainScriptFileName()
+{
+    return QString();
+}
+
+QString TksBasePluginForm::GetIndexFileName()
+{
+    return QStringLiteral("index.html");
+}
+
+QString TksBasePluginForm::GetStylesFileName()
+{
+    return QStringLiteral("styles.css");
+}
+
+// --- events -------------------------------------------------------------------
+
+void TksBasePluginForm::DoChange()
+{
+    if (OnChange)
+        OnChange();
+    PreviewOutOfDate = true;
+}
+
+void TksBasePluginForm::DoReceiveObjectTree(Iks_ObjectTree* Tree)
+{
+    if (OnReceiveObjectTree)
+        OnReceiveObjectTree(Tree);
+}
+
+void TksBasePluginForm::DoReceiveProperties(Iks_Properties* Props)
+{
+    if (OnReceiveProperties)
+        OnReceiveProperties(Props);
+}
+
+void TksBasePluginForm::DoChangeOTItemCaption(int ID, const QString& Caption)
+{
+    if (OnChangeOTItemCaption)
+        OnChangeOTItemCaption(ID, Caption);
+}
+
+void TksBasePluginForm::DoDeleteOTItem(int ID)
+{
+    if (OnDeleteOTItem)
+        OnDeleteOTItem(ID);
+}
+
+void TksBasePluginForm::DoAddOTItem(Iks_ObjectTreeItem* ParentItem, Iks_ObjectTreeItem* AddedItem)
+{
+    if (OnAddOTItem)
+        OnAddOTItem(ParentItem, AddedItem);
+}
+
+void TksBasePluginForm::DoMoveDownOTItem(int ID)
+{
+    if (OnMoveDownOTItem)
+        OnMoveDownOTItem(ID);
+}
+
+void TksBasePluginForm::DoMoveUpOTItem(int ID)
+{
+    if (OnMoveUpOTItem)
+        OnMoveUpOTItem(ID);
+}
+
+void TksBasePluginForm::DoRefreshToolbar()
+{
+    if (OnRefreshToolbar)
+        OnRefreshToolbar();
+}
+
+void TksBasePluginForm::DoPostValue()
+{
+    if (OnPostValue)
+        OnPostValue();
+}
+
+void TksBasePluginForm::DoMoveToParentOTItem(int ID)
+{
+    if (OnMoveToParentOTItem)
+        OnMoveToParentOTItem(ID);
+}
+
+// --- project files ---------------------------------------------------------------
+
+void TksBasePluginForm::ClearProject()
+{
+    OleCheck(ObjectTree->Clear());
+    PropSets.Clear();
+    // A new or opened document starts without the images and styles of the last one.
+    Images.Clear();
+    Styles.Clear();
+    CurrentItemID = -1;
+    FXMLDocument.reset();
+    FXMLActive = false;
+}
+
+void TksBasePluginForm::BeforeOpenProject(QString& Error)
+{
+    Error.clear();
+    ClearProject();
+}
+
+void TksBasePluginForm::BeforeSaveProject(QString& Error)
+{
+    Error.clear();
+}
+
+QStringList TksBasePluginForm::TemplateFileExtensions()
+{
+    return {ItemInfo.TemplateFileExt};
+}
+
+void TksBasePluginForm::LoadProjectFile(QString& Error)
+{
+    Error.clear();
+    if (!QFileInfo(ProjectFileName).isFile()) {
+        Error = QStringLiteral("File \"%1\" not found").arg(ProjectFileName);
+        FXMLDocument.reset();
+        FXMLActive = false;
+        return;
+    }
+    const QString InvalidFormat = QStringLiteral("Invalid file format or file is corrupt");
+
+    const QString Ext = ExtractFileExtNoDot(ProjectFileName);
+    TemplateMode = false;
+    for (const QString& TemplateExt : TemplateFileExtensions())
+        if (!TemplateExt.isEmpty() && IsSameText(Ext, TemplateExt))
+            TemplateMode = true;
+
+    FXMLDocument.reset();
+    const pugi::xml_parse_result Parsed = FXMLDocument.load_file(
+        QFile::encodeName(ProjectFileName).constData(), pugi::parse_default | pugi::parse_declaration);
+    pugi::xml_node Root = Parsed ? GetDocumentRootNode(FXMLDocument) : pugi::xml_node();
+    if (!Root || Root.type() != pugi::node_element) {
+        FXMLDocument.reset();
+        FXMLActive = false;
+        Error = InvalidFormat;
+        return;
+    }
+    FXMLActive = true;
+
+    TemplateCaption.clear();
+    if (TemplateMode) {
+        TemplateCaption = QString::fromUtf8(Root.attribute("Caption").value());
+        // The icon is the CDATA section that opens the root.
+        const pugi::xml_node First = Root.first_child();
+        TemplateIcon = First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(QString::fromUtf8(First.value())))
+                                                        : OleVariant();
+    }
+
+    if (!IsSameText(QString::fromUtf8(Root.attribute("Type").value()), ItemInfo.InternalCode)) {
+        FXMLDocument.reset();
+        FXMLActive = false;
+        Error = InvalidFormat;
+        return;
+    }
+
+    LoadObjectTree(Root, nullptr);
+    LoadImagesFromXml(Root, Error, Images);
+    if (!Error.isEmpty())
+        return;
+    Styles.LoadFromXml(Root, false);
+    if (Mode == pmNormal) {
+        DoReceiveObjectTree(ObjectTree.get());
+        RefreshDesigner();
+    }
+}
+
+void TksBasePluginForm::LoadObjectTree(pugi::xml_node, Iks_ObjectTreeItem*)
+{
+}
+
+void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error, TksImageHolder& Target)
+{
+    Error.clear();
+    Target.Clear();
+    if (!Parent)
+        return;
+    const pugi::xml_node List = FindChildNode(Parent, QStringLiteral("__Images"));
+    if (!List)
+        return;
+    for (pugi::xml_node Node = List.first_child(); Node; Node = Node.next_sibling()) {
+        const QString Name = QString::fromUtf8(Node.attribute("Value").value());
+        // A name that leads to no plain file name could never be written out.
+        if (Name.isEmpty() || SafeFileName(Name).isEmpty() || Target.FindByName(Name))
+            continue;
+        OleVariant Body;
+        if (Node.type() == pugi::node_element)
+            Body = HexToByteArray(OleVariant(QString::fromUtf8(Node.text().get())));
+        else if (Node.type() == pugi::node_cdata)
+            Body = HexToByteArray(OleVariant(QString::fromUtf8(Node.value())));
+        if (VarIsNullOrEmpty(Body) || Body.toBytes().isEmpty())
+            continue;
+        Target.AddImage(Name, Body);
+    }
+}
+
+void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pugi::xml_node& Root)
+{
+    Error.clear();
+    Root = pugi::xml_node();
+    try {
+        FXMLDocument.reset();
+        pugi::xml_node Declaration = FXMLDocument.append_child(pugi::node_declaration);
+        Declaration.append_attribute("version") = "1.0";
+        Declaration.append_attribute("encoding") = "UTF-8";
+        Declaration.append_attribute("standalone") = "yes";
+        Root = FXMLDocument.append_child("Project");
+        Root.append_attribute("xmlns") = "Kestrova";
+        Root.append_attribute("Type") = Type.toUtf8().constData();
+        if (TemplateMode) {
+            Root.append_attribute("SubType") = "Template";
+            Root.append_attribute("Caption") = TemplateCaption.toUtf8().constData();
+            SaveBytesAsHexCData(Root, TemplateIcon);
+        }
+        FXMLActive = true;
+
+        SaveObjectTreeToXml(Root, Error, ObjectTree.get());
+        if (!Error.isEmpty())
+            return;
+        SaveImagesToXml(Root, Images);
+        Styles.SaveToXml(Root, false);
+
+        std::ostringstream Stream;
+        FXMLDocument.save(Stream, "  ", pugi::format_default, pugi::encoding_utf8);
+        const std::string Text = Stream.str();
+        if (!WriteFileAtomic(ProjectFileName, QByteArray(Text.data(), qsizetype(Text.size())), &Error)) {
+            if (Error.isEmpty())
+                Error = QStringLiteral("Cannot create file %1").arg(ProjectFileName);
+            return;
+        }
+        AfterProjectSaved();
+    } catch (const std::exception& E) {
+        Error = ExceptionText(E);
+    }
+}
+
+void TksBasePluginForm::SaveObjectTreeToXml(pugi::xml_node Parent, QString& Error, Iks_ObjectTree* Tree)
+{
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : TreeItems(Tree)) {
+        const QString Code = ItemCode(Item.get());
+        if (Code.isEmpty()) {
+            Error = QStringLiteral("An object of the tree has no code");
+            return;
+        }
+        pugi::xml_node Element = Parent.append_child(Code.toUtf8().constData());
+        SaveOTItemToXml(Item.get(), Error, Element);
+        if (!Error.isEmpty())
+            return;
+    }
+}
+
+void TksBasePluginForm::SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error, pugi::xml_node Node)
+{
+    TksPropItem* Set = PropSets.FindByID(ItemID(Item));
+    if (!Set)
+        return;
+    if (Set->Property)
+        Set->Property->SaveSubPropertiesToXml(Node);
+    if (ComPtr<Iks_ObjectTree> Children = ChildTree(Item))
+        SaveObjectTreeToXml(Node, Error, Children.get());
+}
+
+pugi::xml_node TksBasePluginForm::SaveImagesToXml(pugi::xml_node Parent, const TksImageHolder& Source)
+{
+    if (Source.Count() == 0)
+        return pugi::xml_node();
+    pugi::xml_node List = Parent.append_child("__Images");
+    for (int I = 0; I < Source.Count(); ++I) {
+        const TksImageHolderItem* Image = Source.GetItem(I);
+        pugi::xml_node Node = List.append_child("__Image");
+        Node.append_attribute("Value") = Image->ImageName.toUtf8().constData();
+        SaveBytesAsHexCData(Node, Image->ImageBody);
+    }
+    return List;
+}
+
+void TksBasePluginForm::AfterOpenProject(QString& Error)
+{
+    Error.clear();
+}
+
+void TksBasePluginForm::AfterSaveProject(QString& Error)
+{
+    Error.clear();
+}
+
+void TksBasePluginForm::AfterProjectSaved()
+{
+}
+
+pugi::xml_document* TksBasePluginForm::GetXMLProject()
+{
+    return FXMLActive ? &FXMLDocument : nullptr;
+}
+
+// --- object tree ----------------------------------------------------------------------
+
+ComPtr<Iks_ObjectTreeItem> TksBasePluginForm::FindOTItem(int ID)
+{
+    return FindInTree(ObjectTree.get(), ID);
+}
+
+ComPtr<Iks_ObjectTreeItem> TksBasePluginForm::AddOTItem(Iks_ObjectTreeItem* Parent)
+{
+    ComPtr<Iks_ObjectTree> Tree = ObjectTree;
+    if (Parent) {
+        Tree = ChildTree(Parent);
+        if (!Tree) {
+            Tree = Coks_ObjectTree::Create();
+            OleCheck(Parent->put_ObjectTree(Tree.get()));
+            OleCheck(Tree->put_ParentItem(Parent));
+        }
+    }
+    ComPtr<IDispatch> Entry;
+    OleCheck(Tree->Add(Entry.put()));
+    return Entry.as<Iks_ObjectTreeItem>();
+}
+
+bool TksBasePluginForm::DeleteOTItem(Iks_ObjectTreeItem* Item, const QString& Question, bool Ask)
+{
+    if (Ask && KsPrompt().MessageBox(KsMsgType::Warning, Question, KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
+        return false;
+    if (!Item)
+        return true;
+    ComPtr<Iks_ObjectTree> Tree;
+    OleCheck(Item->get_ParentTree(Tree.put()));
+    if (!Tree)
+        return true;
+    std::int32_t Count = 0;
+    OleCheck(Tree->get_Count(&Count));
+    for (std::int32_t I = 0; I < Count; ++I) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(Tree->get_Items(I, Entry.put()));
+        if (SameObject(Entry.get(), Item)) {
+            OleCheck(Tree->Delete(I));
+            break;
+        }
+    }
+    return true;
+}
+
+// --- commands, help ----------------------------------------------------------------------
+
+void TksBasePluginForm::FillToolbarItems()
+{
+}
+
+bool TksBasePluginForm::DoToolbarItemAction(int, int, const QString&)
+{
+    return false;
+}
+
+void TksBasePluginForm::InitHelp()
+{
+    HelpInitialized = true;
+}
+
+void TksBasePluginForm::CloseHelp()
+{
+    HelpInitialized = false;
+}
+
+bool TksBasePluginForm::AppHelpHook(int Command, int Data)
+{
+    if (Command == KS_HELP_CONTEXT) {
+        InitHelp();
+        if (HelpInitialized)
+            ShowHelpContext(Data);
+    }
+    return true;
+}
+
+void TksBasePluginForm::RunHelp()
+{
+}
+
+// --- templates ------------------------------------------------------------------------------
+
+bool TksBasePluginForm::AskTemplateFile(QString& FileName)
+{
+    const QString Ext = ItemInfo.TemplateFileExt;
+    KsFileDialogOptions Options;
+    Options.Title = QStringLiteral("Save as template");
+    Options.OverwritePrompt = true;
+    Options.DefaultExt = Ext;
+    Options.Filter = ItemInfo.Description + QStringLiteral(" Template (*.") + Ext + QStringLiteral(")");
+    Options.InitialDir = PathInFolder(UserTemplatesFolder(), ItemInfo.InternalCode);
+    if (!Options.InitialDir.isEmpty()) {
+        CreateDirectoryPath(Options.InitialDir);
+        Options.InitialDir = AddTrailingBackslash(Options.InitialDir);
+    }
+
+    TfrmTemplateProps Dialog(this);
+    Dialog.TemplateName = TemplateCaption;
+    Dialog.Icon = OleVariant();
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString Chosen = KsPrompt().GetSaveFileName(Options, this);
+    if (Chosen.isEmpty())
+        return false;
+    TemplateCaption = Dialog.TemplateName;
+    TemplateIcon = Dialog.Icon;
+    FileName = Chosen;
+    return true;
+}
+
+bool TksBasePluginForm::SaveAsTemplate(QString& Error)
+{
+    Error.clear();
+    QString FileName;
+    if (!AskTemplateFile(FileName))
+        return false;
+    const bool OldTemplateMode = TemplateMode;
+    const QString OldFileName = ProjectFileName;
+    ProjectFileName = FileName;
+    TemplateMode = true;
+    pugi::xml_node Root;
+    SaveProjectFile(ItemInfo.InternalCode, Error, Root);
+    ProjectFileName = OldFileName;
+    TemplateMode = OldTemplateMode;
+    if (!Error.isEmpty()) {
+        KsPrompt().MessageBox(KsMsgType::Error, Error, KsMsgButtons::OK, this);
+        return false;
+    }
+    return true;
+}
+
+bool TksBasePluginForm::SaveAsTemplate()
+{
+    QString Error;
+    return SaveAsTemplate(Error);
+}
+
+// --- new, open, save -----------------------------------------------------------------------
+
+bool TksBasePluginForm::New(bool ATemplateMode)
+{
+    PreviewOutOfDate = true;
+    TemplateMode = ATemplateMode;
+    TemplateCaption.clear();
+    TemplateIcon = OleVariant();
+    ImagesChanged = true;
+    StylesChanged = true;
+    ClearProject();
+    return false;
+}
+
+void TksBasePluginForm::Open(const QString& FileName, QString& Error)
+{
+    Error.clear();
+    PreviewOutOfDate = true;
+    ProjectFileName = FileName;
+    ImagesChanged = true;
+    StylesChanged = true;
+    try {
+        BeforeOpenProject(Error);
+        if (Error.isEmpty())
+            LoadProjectFile(Error);
+        if (Error.isEmpty())
+            AfterOpenProject(Error);
+    } catch (const std::exception& E) {
+        Error = ExceptionText(E);
+    }
+}
+
+void TksBasePluginForm::Save(const QString& FileName, QString& Error)
+{
+    Error.clear();
+    ProjectFileName = FileName;
+    try {
+        BeforeSaveProject(Error);
+        if (Error.isEmpty()) {
+            pugi::xml_node Root;
+            SaveProjectFile(ItemInfo.InternalCode, Error, Root);
+        }
+        if (Error.isEmpty())
+            AfterSaveProject(Error);
+    } catch (const std::exception& E) {
+        Error = ExceptionText(E);
+    }
+}
+
+// --- property exchange ---------------------------------------------------------------------
+
+TksPropItem* TksBasePluginForm::ObjTreeItemActivated(int ID)
+{
+    if (!FindOTItem(ID))
+        return nullptr;
+    CurrentItemID = ID;
+    TksPropItem* Set = PropSets.FindByID(ID);
+    if (Set && Set->Property) {
+        ExportPropertyTree(Properties.get(), Set->Property);
+        DoReceiveProperties(Properties.get());
+    }
+    return Set;
+}
+
+void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value, const OleVariant& ExtValue)
+{
+    PreviewOutOfDate = true;
+    TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID);
+    if (P) {
+        P->SetValue(Value);
+        if (P->PropType == ptImage) {
+            if (VarIsNullOrEmpty(ExtValue) || SafeFileName(Value).isEmpty()) {
+                P->SetValue(QString());
+            } else {
+                TksImageHolderItem* Image = Images.FindByName(Value);
+                if (!Image)
+                    Image = Images.AddImage(Value, ExtValue);
+                else
+                    Image->ImageBody = ExtValue;
+            }
+            ImagesChanged = true;
+        } else if (P->PropType == ptStyle && !Value.isEmpty() && !IsExternalStyle(*P)) {
+            TksStyleHolderItem* Style = Styles.FindByName(Value);
+            if (!Style) {
+                Style = Styles.Add();
+                Style->Name = Value;
+            }
+            if (!VarIsNullOrEmpty(ExtValue))
+                Style->Value = VariantToText(ExtValue);
+            const int Dot = Value.lastIndexOf(QLatin1Char('.'));
+            P->SetValue(Dot < 0 ? Value : Value.mid(Dot + 1));
+            StylesChanged = true;
+        }
+    }
+    if (CurrentItemID != -1) {
+        TksPropItem* Set = PropSets.FindByID(CurrentItemID);
+        ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(CurrentItemID);
+        const bool IsCaption = Set && P && Set->CaptionPropID == PropertyID;
+        if (IsCaption)
+            DoChangeOTItemCaption(CurrentItemID, P->GetValue());
+        if (Item) {
+            ksObjectState State = osNormal;
+            OleCheck(Item->get_State(&State));
+            if (State != osNew)
+                OleCheck(Item->put_State(osChanged));
+            if (IsCaption)
+                OleCheck(Item->put_Caption(P->GetValue()));
+        }
+    }
+    RefreshDesigner();
+}
+
+void TksBasePluginForm::UpdatePropVarFlag(int PropertyID, bool VarFlag)
+{
+    PreviewOutOfDate = true;
+    if (TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID)) {
+        P->IsVariable = VarFlag;
+        RefreshDesigner();
+    }
+}
+
+QString TksBasePluginForm::RequestPropOIComplexValue(int, int PropertyID)
+{
+    TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID);
+    return P ? P->GetValue() : QString();
+}
+
+OleVariant TksBasePluginForm::RequestExtValue(int OTItemID, int PropertyID, const QString& Value)
+{
+    TksPropItem* Set = PropSets.FindByID(OTItemID);
+    TksBaseProperty* P = Set && Set->Property ? Set->Property->FindByID(PropertyID) : nullptr;
+    if (!P)
+        return OleVariant();
+    if (P->PropType == ptImage) {
+        if (const TksImageHolderItem* Image = Images.FindByName(Value))
+            return Image->ImageBody;
+    } else if (P->PropType == ptStyle) {
+        if (const TksStyleHolderItem* Style = Styles.FindByName(Value))
+            return OleVariant(Style->Value);
+    }
+    return OleVariant();
+}
+
+bool TksBasePluginForm::EditCustomValue(int, int, QString&)
+{
+    return false;
+}
+
+ComPtr<Iks_Properties> TksBasePluginForm::RequestOTProperties(int OTID)
+{
+    if (!FindOTItem(OTID))
+        return {};
+    TksPropItem* Set = PropSets.FindByID(OTID);
+    if (!Set || !Set->Property)
+        return {};
+    ExportPropertyTree(Properties.get(), Set->Property);
+    return Properties;
+}
+
+void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
+{
+    ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(OTID);
+    if (!Item || !Props)
+        return;
+    QString Owner;
+    OleCheck(Props->get_OwnerOTCode(&Owner));
+    if (!IsSameText(Owner, ItemCode(Item.get())))
+        return;
+    TksPropItem* Set = PropSets.FindByID(OTID);
+    if (!Set || !Set->Property)
+        return;
+    ImportPropertyTree(Props, Set->Property);
+    DoChange();
+    // The inspector gets the target's own properties: the copy it pasted carries the
+    // source's IDs, and edits made through those would go astray.
+    ExportPropertyTree(Properties.get(), Set->Property);
+    DoReceiveProperties(Properties.get());
+    if (Set->CaptionPropID != -1)
+        if (TksBaseProperty* Caption = Set->Property->FindByID(Set->CaptionPropID))
+            DoChangeOTItemCaption(OTID, Caption->GetValue());
+}
+
+// --- generated files and preview ----------------------------------------------------------
+
+QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren)
+{
+    QString Text;
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : TreeItems(Tree)) {
+        if (TksPropItem* Set = PropSets.FindByID(ItemID(Item.get())); Set && Set->Property) {
+            if (!Text.isEmpty())
+                Text += QLatin1Char(',');
+            Text += Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+        }
+        if (WithChildren)
+            if (ComPtr<Iks_ObjectTree> Children = ChildTree(Item.get()))
+                Text += BuildObjectsScript(Children.get(), Level + 1, WithChildren);
+    }
+    return Text;
+}
+
+void TksBasePluginForm::GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value)
+{
+    Value = OleVariant(Name);
+    if (Property && Property->PropType == ptStyle)
+        if (const TksStyleHolderItem* Style = Styles.FindByName(Name))
+            Value = OleVariant(Style->Value);
+}
+
+void TksBasePluginForm::HookStyleProperty(TksBaseProperty* Property)
+{
+    if (Property && Property->PropType == ptStyle)
+        Property->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
+            GetStyleValue(Sender, Name, Value);
+        };
+}
+
+QString TksBasePluginForm::GenerateStylesCss()
+{
+    static const QStringList ElementSelectors = {QStringLiteral("A"), QStringLiteral("TD"), QStringLiteral("TR"),
+                                                 QStringLiteral("BODY")};
+    QStringList Rules;
+    for (int I = 0; I < Styles.Count(); ++I) {
+        const TksStyleHolderItem* Style = Styles.GetItem(I);
+        if (Style->Value.isEmpty())
+            continue;
+        QString Rule = Style->Name.toLower();
+        const bool IsElement = std::any_of(ElementSelectors.begin(), ElementSelectors.end(),
+                                           [&](const QString& W) { return IsSameText(W, Style->Name); });
+        if (!Style->Name.contains(QLatin1Char('.')) && !IsElement)
+            Rule.prepend(QLatin1Char('.'));
+        Rule += CRLF + QLatin1Char('{');
+        for (const QString& Word : Style->Value.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const int Eq = Word.indexOf(QLatin1Char('='));
+            const QString Name = Eq < 0 ? Word : Word.left(Eq);
+            const QString Value = Eq < 0 ? QString() : Word.mid(Eq + 1);
+            Rule += CRLF + QStringLiteral("    ") + Name.toUpper() + QStringLiteral(": ") + Value + QLatin1Char(';');
+        }
+        Rule += CRLF + QLatin1Char('}') + CRLF;
+        Rules.append(Rule);
+    }
+    return Rules.join(CRLF);
+}
+
+QString TksBasePluginForm::GenerateMainScript()
+{
+    return QString();
+}
+
+QString TksBasePluginForm::GetScriptPartSrc(ksScriptPart)
+{
+    return QString();
+}
+
+void TksBasePluginForm::FillSupportFiles()
+{
+}
+
+QString TksBasePluginForm::InstallFolder() const
+{
+    return AddTrailingBackslash(PathInFolder(SystemFolder(), ItemInfo.InternalCode));
+}
+
+QString TksBasePluginForm::PreviewFolderPath()
+{
+    const QString Code = SafeFileName(ItemInfo.InternalCode);
+    if (Mode == pmBatch) {
+        // A template preview must not overwrite the files the active designer shows.
+        if (!FBatchPreviewDir) {
+            CreateDirectoryPath(PreviewFolder());
+            FBatchPreviewDir = std::make_unique<QTemporaryDir>(PreviewFolder() + Code + QStringLiteral("-batch-XXXXXX"));
+            if (!FBatchPreviewDir->isValid())
+                throw EInOutError(QStringLiteral("Cannot create folder %1").arg(FBatchPreviewDir->path()));
+        }
+        return AddTrailingBackslash(FBatchPreviewDir->path());
+    }
+    return AddTrailingBackslash(PathInFolder(PreviewFolder(), Code));
+}
+
+bool TksBasePluginForm::PreparePreviewFiles()
+{
+    const QString Src = InstallFolder();
+    const QString Dst = PreviewFolderPath();
+    if (Src.isEmpty() || Dst.isEmpty())
+        throw EInOutError(QStringLiteral("The item kind has no internal code"));
+    for (const QString& F : std::as_const(SupportFiles)) {
+        const QString Source = PathInFolder(Src, F);
+        const QString Target = PathInFolder(Dst, F);
+        if (Source.isEmpty() || Target.isEmpty())
+            continue;
+        const QFileInfo SourceInfo(Source);
+        if (SourceInfo.isFile()) {
+            const QFileInfo TargetInfo(Target);
+            if (IsSameCopy(SourceInfo, TargetInfo))
+                continue;
+            if (!TargetInfo.exists() || QFile::remove(Target))
+                CopyFileKeepDate(Source, Target);
+            continue;
+        }
+        QString Chosen;
+        if (!AskForMissingFile(Src, F, Chosen))
+            return false;
+        // The installation folder is usually read-only; the repair is attempted only.
+        try {
+            CopyFileKeepDate(Chosen, Source);
+        } catch (const EInOutError&) {
+        }
+        CopyFileKeepDate(Chosen, Target);
+    }
+    return true;
+}
+
+bool TksBasePluginForm::RefreshDesigner()
+{
+    return PreparePreviewFiles();
+}
+
+void TksBasePluginForm::BuildPreview(bool, bool WithImages, bool Navigate, TksPreviewBrowser* Browser,
+                                     const QString& ImageFolder, const QString& MainScriptName,
+                                     const QString& StylesName, const QString& IndexName,
+                                     const QString& InternalCode, QString& PagePath, QString& Script)
+{
+    PagePath.clear();
+    ScriptErrorSeen = false;
+    Script = GenerateMainScript();
+
+    QString Folder;
+    if (Mode == pmBatch || IsSameText(InternalCode, ItemInfo.InternalCode))
+        Folder = PreviewFolderPath();
+    else
+        Folder = AddTrailingBackslash(PathInFolder(PreviewFolder(), InternalCode));
+    const QString ImageDir = AddTrailingBackslash(PathInFolder(Folder, ImageFolder));
+    if (Folder.isEmpty() || !CreateDirectoryPath(Folder) || (!ImageDir.isEmpty() && !CreateDirectoryPath(ImageDir)))
+        throw EInOutError(QStringLiteral("Cannot create folder %1").arg(Folder));
+
+    const QString ScriptFile = PathInFolder(Folder, MainScriptName);
+    if (ScriptFile.isEmpty())
+        throw EInOutError(QStringLiteral("Cannot create file %1").arg(Folder + MainScriptName));
+    WriteGeneratedFile(ScriptFile, Script);
+
+    const QString StylesFile = PathInFolder(Folder, StylesName);
+    if (!StylesFile.isEmpty() && (StylesChanged || !QFileInfo::exists(StylesFile))) {
+        const QString Css = GenerateStylesCss();
+        StylesChanged = false;
+        WriteGeneratedFile(StylesFile, Css);
+    }
+
+    PagePath = Folder + IndexName;
+
+    if (WithImages && ImagesChanged && !ImageDir.isEmpty()) {
+        // Two images with the same file name from different folders would share one
+        // file: the first keeps it, later ones are not written over it.
+        QSet<QString> Written;
+        for (int I = 0; I < Images.Count(); ++I) {
+            const TksImageHolderItem* Image = Images.GetItem(I);
+            const QString Name = SafeFileName(Image->ImageName);
+            if (Name.isEmpty() || Written.contains(Name.toUpper()))
+                continue;
+            Written.insert(Name.toUpper());
+            const QString Target = ImageDir + Name;
+            try {
+                if (QFileInfo::exists(Target))
+                    QFile::remove(Target);
+                if (!VarIsNullOrEmpty(Image->ImageBody))
+                    VariantToFile(Target, Image->ImageBody);
+            } catch (const std::exception&) {
+                // An image that cannot be written is left out; the page shows the rest.
+            }
+        }
+        ImagesChanged = false;
+    }
+
+    if (Navigate && Browser)
+        Browser->Navigate(PagePath);
+}
+
+bool TksBasePluginForm::AskForMissingFile(const QString& InitialDir, const QString& FileName, QString& Path)
+{
+    const QString Text = QStringLiteral("Can't found file \"") + FileName.toUpper() +
+                         QStringLiteral("\". Would you like to show the way for this file ?");
+    if (KsPrompt().MessageBox(KsMsgType::Warning, Text, KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
+        return false;
+    KsFileDialogOptions Options;
+    Options.Title = QStringLiteral("Select file");
+    Options.FileName = FileName;
+    Options.Filter = FileName + QStringLiteral(" (") + FileName + QStringLiteral(")");
+    Options.InitialDir = InitialDir;
+    Options.MustExist = true;
+    const QString Chosen = KsPrompt().GetOpenFileName(Options, this);
+    if (Chosen.isEmpty())
+        return false;
+    Path = Chosen;
+    return true;
+}
+
+void TksBasePluginForm::FullRefresh()
+{
+    PreviewOutOfDate = true;
+    RefreshDesigner();
+}
+
+quintptr TksBasePluginForm::DesignerLayoutChanged()
+{
+    return KsWindowHandleOf(this);
+}
+
+OleVariant TksBasePluginForm::GetProjectFilesBody(bool OnlyMainScript)
+{
+    TksParams Body;
+    if (!OnlyMainScript) {
+        const QString Src = InstallFolder();
+        for (const QString& F : std::as_const(SupportFiles)) {
+            const QString Path = Src.isEmpty() ? QString() : PathInFolder(Src, F);
+            Body.SetValue(F, Path.isEmpty() || !QFileInfo(Path).isFile() ? OleVariant() : FileToVariant(Path));
+        }
+    }
+    Body.SetValue(GetMainScriptFileName(), TextBytes(GenerateMainScript()));
+    if (!OnlyMainScript)
+        Body.SetValue(GetStylesFileName(), TextBytes(GenerateStylesCss()));
+    return Body.GetParams();
+}
+
+// --- images -------------------------------------------------------------------------------------
+
+void TksBasePluginForm::PrepareImageList(Iks_ImageList* List)
+{
+    if (!List)
+        return;
+    OleCheck(List->Clear());
+    for (int I = 0; I < Images.Count(); ++I) {
+        const TksImageHolderItem* Image = Images.GetItem(I);
+        ComPtr<IDispatch> Entry;
+        OleCheck(List->Add(Entry.put()));
+        ComPtr<Iks_ImageItem> Item = Entry.as<Iks_ImageItem>();
+        if (!Item)
+            throw EOleException(QStringLiteral("The image list gave no image"), E_NOINTERFACE);
+        OleCheck(Item->put_Name(Image->ImageName));
+        OleCheck(Item->put_Body(Image->ImageBody));
+    }
+}
+
+void TksBasePluginForm::UpdateImageList(Iks_ImageList* List)
+{
+    if (!List)
+        return;
+    Images.Clear();
+    for (const ComPtr<Iks_ImageItem>& Item : Entries<Iks_ImageItem>(List)) {
+        QString Name;
+        OleVariant Body;
+        OleCheck(Item->get_Name(&Name));
+        OleCheck(Item->get_Body(&Body));
+        Images.AddImage(Name, Body);
+    }
+    // The preview's image folder must follow the new list.
+    ImagesChanged = true;
+}
+
+QString TksBasePluginForm::GetBlankImage()
+{
+    const QString Path = SystemFolder() + QStringLiteral("1x1.gif");
+    if (!Images.FindByName(Path) && QFileInfo(Path).isFile())
+        Images.AddImage(Path, FileToVariant(Path));
+    return Path;
+}
+
+QString TksBasePluginForm::AddImageFile(const QString& FileName)
+{
+    if (!QFileInfo(FileName).isFile() || Images.FindByName(FileName))
+        return QString();
+    const QString Name = SafeFileName(FileName);
+    if (Name.isEmpty())
+        return QString();
+    for (int I = 0; I < Images.Count(); ++I) {
+        if (IsSameText(SafeFileName(Images.GetItem(I)->ImageName), Name)) {
+            KsPrompt().MessageBox(KsMsgType::Warning,
+                                  QStringLiteral("The project already has an image with the file name \"%1\".")
+                                      .arg(Name),
+                                  KsMsgButtons::OK, this);
+            return QString();
+        }
+    }
+    Images.AddImage(FileName, FileToVariant(FileName));
+    return FileName;
+}
+
+// --- editor settings ---------------------------------------------------------------------------
+
+QsciLexer* TksBasePluginForm::GetHighlighter()
+{
+    return nullptr;
+}
+
+QsciScintilla* TksBasePluginForm::GetCodeEditor()
+{
+    return nullptr;
+}
+
+void TksBasePluginForm::LoadEditorSettings(bool)
+{
+    ApplyVisualStyle();
+    KsRegistry& Registry = KsRegistry::instance();
+    const QString Key = QString::fromLatin1(KsStudioRegistryKey) + QStringLiteral("\\Settings");
+    auto ReadText = [&](const QString& Name, const QString& Default) {
+        return Registry.value(HKEY_CURRENT_USER, Key, Name, Default);
+    };
+    auto ReadBool = [&](const QString& Name, bool Default) {
+        QString Text;
+        return Registry.readValue(HKEY_CURRENT_USER, Key, Name, &Text) ? TextToBool(Text) : Default;
+    };
+    auto ReadNumber = [&](const QString& Name, qint64 Default) {
+        bool Ok = false;
+        const qint64 N = ReadText(Name, QString()).trimmed().toLongLong(&Ok);
+        return Ok ? N : Default;
+    };
+
+    QuotePropNames = ReadBool(QStringLiteral("PropNameWithComma"), false);
+    ExpressionIndent = int(ReadNumber(QStringLiteral("NextExpressionIndent"), 4));
+
+    if (QsciScintilla* Editor = GetCodeEditor()) {
+        const bool LineNumbers = ReadBool(QStringLiteral("ShowLineNumbers"), true);
+        Editor->setMarginLineNumbers(0, LineNumbers);
+        Editor->setMarginWidth(0, LineNumbers ? QFontMetrics(Editor->font()).horizontalAdvance(QStringLiteral("00000")) : 0);
+    }
+
+    QsciLexer* Lexer = GetHighlighter();
+    if (!Lexer)
+        return;
+    struct Group {
+        const char* Name;
+        quint32 Color;
+        bool Bold, Italic;
+        std::vector<int> Styles;
+    };
+    const std::vector<Group> Groups = {
+        {"Commentary", 0x008000, false, true,
+         {QsciLexerJavaScript::Comment, QsciLexerJavaScript::CommentLine, QsciLexerJavaScript::CommentDoc,
+          QsciLexerJavaScript::CommentLineDoc, QsciLexerJavaScript::CommentDocKeyword,
+          QsciLexerJavaScript::CommentDocKeywordError}},
+        {"Identifier", 0x000000, false, false, {QsciLexerJavaScript::Identifier, QsciLexerJavaScript::Default}},
+        {"Keyword", 0x000000, true, false, {QsciLexerJavaScript::Keyword, QsciLexerJavaScript::KeywordSet2}},
+        {"Numbers", 0x008000, false, false, {QsciLexerJavaScript::Number}},
+        {"Strings", 0x800000, false, false,
+         {QsciLexerJavaScript::DoubleQuotedString, QsciLexerJavaScript::SingleQuotedString,
+          QsciLexerJavaScript::UnclosedString, QsciLexerJavaScript::Regex}},
+        {"Symbol", 0x000000, false, false, {QsciLexerJavaScript::Operator}},
+    };
+    const QColor WindowColor = Lexer->defaultPaper();
+    for (const Group& G : Groups) {
+        const QString Prefix = QString::fromLatin1(G.Name);
+        const QColor Fore = PlatformColor(quint32(ReadNumber(Prefix + QStringLiteral("FColor"), G.Color)));
+        const quint32 BackValue = quint32(ReadNumber(Prefix + QStringLiteral("BColor"), WindowColorValue));
+        const QColor Back = BackValue == WindowColorValue ? WindowColor : PlatformColor(BackValue);
+        const bool Bold = ReadBool(Prefix + QStringLiteral("BStyle"), G.Bold);
+        const bool Italic = ReadBool(Prefix + QStringLiteral("IStyle"), G.Italic);
+        const bool Underline = ReadBool(Prefix + QStringLiteral("UStyle"), false);
+        const bool StrikeOut = ReadBool(Prefix + QStringLiteral("SStyle"), false);
+        for (int Style : G.Styles) {
+            QFont Font = Lexer->font(Style);
+            Font.setBold(Bold);
+            Font.setItalic(Italic);
+            Font.setUnderline(Underline);
+            Font.setStrikeOut(StrikeOut);
+            Lexer->setColor(Fore, Style);
+            Lexer->setPaper(Back, Style);
+            Lexer->setFont(Font, Style);
+        }
+    }
+}
+
+// --- script import ----------------------------------------------------------------------------
+
+bool TksBasePluginForm::ImportScript(const QString&, QString& RaisedError)
+{
+    RaisedError.clear();
+    return false;
+}
+
+void TksBasePluginForm::ImportFromGlobalObject(const TksJSObjectView&, int)
+{
+}
+
+// --- browser -----------------------------------------------------------------------------------
+
+void TksBasePluginForm::ConnectPreviewBrowser(TksPreviewBrowser* Browser)
+{
+    if (!Browser)
+        return;
+    QObject::connect(Browser, &TksPreviewBrowser::ScriptErrorOccurred, this, [this](const TksScriptError&) {
+        ScriptErrorSeen = true;
+        PreviewOutOfDate = true;
+    });
+    QObject::connect(Browser, &TksPreviewBrowser::PreviewLoaded, this,
+                     [this](bool) { PreviewOutOfDate = ScriptErrorSeen; });
+}

@@ -1,0 +1,599 @@
+// The designer window: new, open and save of project and template files, the
+// object tree operations and the property exchange with the host.
+#include "designer_fixture.h"
+
+#include "ksprompt.h"
+#include "kstypelib.h"
+#include "ksvariantutils.h"
+#include "ksxmlutils.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace {
+
+QByteArray ReadAll(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& Path, const QByteArray& Data)
+{
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Data);
+}
+
+// A document as comparable text: elements with their attributes (sorted), text
+// and CDATA; whitespace between elements does not count.
+void Canon(pugi::xml_node Node, int Depth, std::ostringstream& Out)
+{
+    for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
+        Out << std::string(std::size_t(Depth) * 2, ' ');
+        switch (Child.type()) {
+        case pugi::node_declaration:
+        case pugi::node_element: {
+            Out << (Child.type() == pugi::node_declaration ? "?" : "") << Child.name();
+            std::vector<std::string> Attrs;
+            for (pugi::xml_attribute A : Child.attributes())
+                Attrs.push_back(std::string(A.name()) + "=" + A.value());
+            std::sort(Attrs.begin(), Attrs.end());
+            for (const std::string& A : Attrs)
+                Out << " " << A;
+            Out << "\n";
+            Canon(Child, Depth + 1, Out);
+            break;
+        }
+        case pugi::node_pcdata:
+            Out << "text:" << Child.value() << "\n";
+            break;
+        case pugi::node_cdata:
+            Out << "cdata:" << Child.value() << "\n";
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::string CanonText(const pugi::xml_document& Doc)
+{
+    std::ostringstream Out;
+    Canon(Doc, 0, Out);
+    return Out.str();
+}
+
+std::string CanonFile(const QString& Path)
+{
+    pugi::xml_document Doc;
+    const pugi::xml_parse_result R =
+        Doc.load_file(QFile::encodeName(Path).constData(), pugi::parse_default | pugi::parse_declaration);
+    EXPECT_TRUE(R) << Path.toStdString();
+    return CanonText(Doc);
+}
+
+std::string CanonString(const char* Xml)
+{
+    pugi::xml_document Doc;
+    EXPECT_TRUE(Doc.load_string(Xml, pugi::parse_default | pugi::parse_declaration));
+    return CanonText(Doc);
+}
+
+int IdOf(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t ID = -1;
+    Item->get_ID(&ID);
+    return ID;
+}
+
+std::vector<ComPtr<Iks_ObjectTreeItem>> Level(Iks_ObjectTree* Tree)
+{
+    std::vector<ComPtr<Iks_ObjectTreeItem>> Items;
+    std::int32_t Count = 0;
+    Tree->get_Count(&Count);
+    for (std::int32_t I = 0; I < Count; ++I) {
+        ComPtr<IDispatch> D;
+        Tree->get_Items(I, D.put());
+        Items.push_back(D.as<Iks_ObjectTreeItem>());
+    }
+    return Items;
+}
+
+ComPtr<Iks_ObjectTree> Children(Iks_ObjectTreeItem* Item)
+{
+    ComPtr<Iks_ObjectTree> Tree;
+    Item->get_ObjectTree(Tree.put());
+    return Tree;
+}
+
+OleVariant Bytes(const QByteArray& Data)
+{
+    return OleVariant::fromBytes(Data);
+}
+
+class DesignerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TTestInstallation::SetItemInfo(D);
+        ASSERT_TRUE(Dir.isValid());
+    }
+    QString File(const QString& Name) const { return Dir.filePath(Name); }
+    // The top-level level node and its first item after New.
+    ComPtr<Iks_ObjectTreeItem> FirstLevel() { return Level(D.ObjectTree.get()).at(0); }
+
+    TTestInstallation Install;
+    KsScriptedPromptService Prompt;
+    KsPromptScope PromptScope{Prompt};
+    QTemporaryDir Dir;
+    TTestDesigner D;
+};
+
+// --- new, save, open ------------------------------------------------------------------
+
+TEST_F(DesignerTest, SaveWritesTheProjectFrameAndTheChangedProperties)
+{
+    int TreesSent = 0;
+    D.OnReceiveObjectTree = [&](Iks_ObjectTree* Tree) {
+        ++TreesSent;
+        EXPECT_EQ(Tree, D.ObjectTree.get());
+    };
+    ASSERT_TRUE(D.New(false));
+    EXPECT_EQ(TreesSent, 1);
+
+    const int LevelID = IdOf(FirstLevel().get());
+    D.Root(LevelID)->Prop("Caption").SetValue(QStringLiteral("Main"));
+    D.Root(LevelID)->Prop("Size").Prop("W").SetValue(QStringLiteral("5"));
+    D.Images.AddImage(QStringLiteral("pics/a.gif"), Bytes(QByteArray("\x01\xAB", 2)));
+    TksStyleHolderItem* Style = D.Styles.Add();
+    Style->Name = QStringLiteral("Header");
+    Style->Value = QStringLiteral("color=red");
+
+    QString Error;
+    D.Save(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(D.ProjectFileName, File("p.ksto"));
+
+    EXPECT_EQ(CanonFile(File("p.ksto")), CanonString(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+        <Project xmlns="Kestrova" Type="Test">
+          <TLevel>
+            <Caption>Main</Caption>
+            <Size>[Size]<W>5</W></Size>
+            <TItem><Text>Item</Text></TItem>
+          </TLevel>
+          <__Images><__Image Value="pics/a.gif"><![CDATA[01AB]]></__Image></__Images>
+          <__Styles><__Style Name="Header">color=red</__Style></__Styles>
+        </Project>)"));
+}
+
+TEST_F(DesignerTest, OpenReadsBackWhatSaveWrote)
+{
+    ASSERT_TRUE(D.New(false));
+    const int LevelID = IdOf(FirstLevel().get());
+    D.Root(LevelID)->Prop("Caption").SetValue(QStringLiteral("Main"));
+    ComPtr<Iks_ObjectTreeItem> Second = D.AddEntry(FirstLevel().get(), osNew);
+    D.Root(IdOf(Second.get()))->Prop("Url").SetValue(QStringLiteral("b.html"));
+    D.Images.AddImage(QStringLiteral("a.gif"), Bytes("GIF"));
+    QString Error;
+    D.Save(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+
+    TTestDesigner E;
+    TTestInstallation::SetItemInfo(E);
+    int TreesSent = 0;
+    E.OnReceiveObjectTree = [&](Iks_ObjectTree*) { ++TreesSent; };
+    E.Open(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(TreesSent, 1);
+    EXPECT_FALSE(E.TemplateMode);
+
+    const auto Levels = Level(E.ObjectTree.get());
+    ASSERT_EQ(Levels.size(), 1u);
+    const auto Items = Level(Children(Levels[0].get()).get());
+    ASSERT_EQ(Items.size(), 2u);
+    EXPECT_EQ(E.Root(IdOf(Levels[0].get()))->Prop("Caption").GetValue(), QStringLiteral("Main"));
+    EXPECT_EQ(E.Root(IdOf(Items[1].get()))->Prop("Url").GetValue(), QStringLiteral("b.html"));
+    ASSERT_EQ(E.Images.Count(), 1);
+    EXPECT_EQ(E.Images.GetItem(0)->ImageBody.toBytes(), QByteArray("GIF"));
+
+    E.Save(File("q.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(CanonFile(File("q.ksto")), CanonFile(File("p.ksto")));
+}
+
+TEST_F(DesignerTest, ATemplateKeepsCaptionAndIconThroughOpenAndSave)
+{
+    ASSERT_TRUE(D.New(true));
+    D.TemplateCaption = QStringLiteral("Blue menu");
+    D.TemplateIcon = Bytes(QByteArray("\x00\x10\xFF", 3));
+    QString Error;
+    D.Save(File("t.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_file(QFile::encodeName(File("t.tkst")).constData(), pugi::parse_default | pugi::parse_declaration));
+    const pugi::xml_node Root = GetDocumentRootNode(Doc);
+    EXPECT_STREQ(Root.attribute("SubType").value(), "Template");
+    EXPECT_STREQ(Root.attribute("Caption").value(), "Blue menu");
+    EXPECT_EQ(Root.first_child().type(), pugi::node_cdata);
+    EXPECT_STREQ(Root.first_child().value(), "0010FF");
+
+    TTestDesigner E;
+    TTestInstallation::SetItemInfo(E);
+    E.Open(File("t.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_TRUE(E.TemplateMode);
+    EXPECT_EQ(E.TemplateCaption, QStringLiteral("Blue menu"));
+    EXPECT_EQ(E.TemplateIcon.toBytes(), QByteArray("\x00\x10\xFF", 3));
+
+    E.Save(File("u.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(CanonFile(File("u.tkst")), CanonFile(File("t.tkst")));
+}
+
+TEST_F(DesignerTest, OpenRefusesWhatIsNoProjectOfTheItemKind)
+{
+    const QString Invalid = QStringLiteral("Invalid file format or file is corrupt");
+    struct Case {
+        const char* Name;
+        const char* Content; // nullptr: no file
+        QString Error;
+    };
+    const Case Cases[] = {
+        {"missing.ksto", nullptr, QStringLiteral("File \"%1\" not found").arg(File("missing.ksto"))},
+        {"text.ksto", "this is no XML", Invalid},
+        {"other.ksto", R"(<?xml version="1.0"?><Project xmlns="Kestrova" Type="TestPro"/>)", Invalid},
+        {"nodecl.ksto", R"(<Project xmlns="Kestrova" Type="Test"/>)", Invalid},
+        {"empty.ksto", "", Invalid},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        if (C.Content)
+            WriteAll(File(C.Name), C.Content);
+        ASSERT_TRUE(D.New(false));
+        QString Error;
+        D.Open(File(C.Name), Error);
+        EXPECT_EQ(Error, C.Error);
+        EXPECT_EQ(Level(D.ObjectTree.get()).size(), 0u);
+        EXPECT_EQ(D.GetXMLProject(), nullptr);
+    }
+}
+
+TEST_F(DesignerTest, ImagesOnLoadSkipDuplicatesEmptyBodiesAndNamesWithoutAFileName)
+{
+    WriteAll(File("i.ksto"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+        <Project xmlns="Kestrova" Type="Test">
+          <TLevel/>
+          <__Images>
+            <__Image Value="a.gif"><![CDATA[0102]]></__Image>
+            <__Image Value="A.GIF"><![CDATA[0304]]></__Image>
+            <__Image><![CDATA[05]]></__Image>
+            <__Image Value="empty.gif"></__Image>
+            <__Image Value="pics/.."><![CDATA[08]]></__Image>
+            <__Image Value="c:"><![CDATA[09]]></__Image>
+            <__Image Value="b.gif">0607</__Image>
+          </__Images>
+        </Project>)");
+    QString Error;
+    D.Open(File("i.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    ASSERT_EQ(D.Images.Count(), 2);
+    EXPECT_EQ(D.Images.GetItem(0)->ImageName, QStringLiteral("a.gif"));
+    EXPECT_EQ(D.Images.GetItem(0)->ImageBody.toBytes(), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(D.Images.GetItem(1)->ImageName, QStringLiteral("b.gif"));
+    EXPECT_EQ(D.Images.GetItem(1)->ImageBody.toBytes(), QByteArray("\x06\x07", 2));
+}
+
+TEST_F(DesignerTest, AProjectWithoutImagesOrStylesHasNeitherElement)
+{
+    ASSERT_TRUE(D.New(false));
+    QString Error;
+    D.Save(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_file(QFile::encodeName(File("p.ksto")).constData(), pugi::parse_default | pugi::parse_declaration));
+    const pugi::xml_node Root = GetDocumentRootNode(Doc);
+    EXPECT_FALSE(Root.child("__Images"));
+    EXPECT_FALSE(Root.child("__Styles"));
+}
+
+// A save that cannot write keeps the file as it was and reports why.
+TEST_F(DesignerTest, AFailedSaveKeepsTheOldFile)
+{
+    ASSERT_TRUE(D.New(false));
+    QString Error;
+    D.Save(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    const QByteArray Old = ReadAll(File("p.ksto"));
+    ASSERT_FALSE(Old.isEmpty());
+    D.Root(IdOf(FirstLevel().get()))->Prop("Caption").SetValue(QString(4000, QLatin1Char('x')));
+
+    if (geteuid() != 0) {
+        // A folder the user may not write into.
+        QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        D.Save(File("p.ksto"), Error);
+        QFile::setPermissions(Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_NE(Error, QString());
+        EXPECT_EQ(ReadAll(File("p.ksto")), Old);
+    }
+    // A disk that takes no more than the old file held (also stops the superuser).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Saved{};
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    rlimit Small = Saved;
+    Small.rlim_cur = rlim_t(Old.size() + 16);
+    setrlimit(RLIMIT_FSIZE, &Small);
+    D.Save(File("p.ksto"), Error);
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    EXPECT_NE(Error, QString());
+    EXPECT_EQ(ReadAll(File("p.ksto")), Old);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.ksto")});
+}
+
+TEST_F(DesignerTest, SaveAsTemplateWritesATemplateAndLeavesTheDocumentAsItWas)
+{
+    ASSERT_TRUE(D.New(false));
+    QString Error;
+    D.Save(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+
+    // The properties dialog is filled and confirmed as soon as it shows.
+    auto FillDialog = [](const QString& Name) {
+        QTimer::singleShot(0, [Name] {
+            auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->findChild<QLineEdit*>()->setText(Name);
+            for (QPushButton* B : Dialog->findChildren<QPushButton*>())
+                if (B->text() == QStringLiteral("OK"))
+                    B->click();
+        });
+    };
+    FillDialog(QStringLiteral("Sample"));
+    Prompt.FileAnswers.push_back(File("s.tkst"));
+    ASSERT_TRUE(D.SaveAsTemplate(Error));
+    EXPECT_EQ(Error, QString());
+    ASSERT_EQ(Prompt.FileDialogs.size(), 1u);
+    EXPECT_EQ(Prompt.FileDialogs[0].Title, QStringLiteral("Save as template"));
+    EXPECT_EQ(Prompt.FileDialogs[0].DefaultExt, QStringLiteral("tkst"));
+    EXPECT_EQ(Prompt.FileDialogs[0].Filter, QStringLiteral("Test component Template (*.tkst)"));
+    EXPECT_EQ(D.ProjectFileName, File("p.ksto"));
+    EXPECT_FALSE(D.TemplateMode);
+    EXPECT_EQ(D.TemplateCaption, QStringLiteral("Sample"));
+
+    TTestDesigner E;
+    TTestInstallation::SetItemInfo(E);
+    E.Open(File("s.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_TRUE(E.TemplateMode);
+    EXPECT_EQ(E.TemplateCaption, QStringLiteral("Sample"));
+
+    // A template that cannot be written: the error is shown and answered.
+    FillDialog(QStringLiteral("Sample"));
+    Prompt.FileAnswers.push_back(File("no/such/folder/s.tkst"));
+    EXPECT_FALSE(D.SaveAsTemplate(Error));
+    EXPECT_NE(Error, QString());
+    ASSERT_FALSE(Prompt.Messages.empty());
+    EXPECT_EQ(Prompt.Messages.back().type, KsMsgType::Error);
+    EXPECT_EQ(Prompt.Messages.back().text, Error);
+    EXPECT_EQ(D.ProjectFileName, File("p.ksto"));
+    EXPECT_FALSE(D.TemplateMode);
+
+    // Cancelling the file dialog writes nothing.
+    FillDialog(QStringLiteral("Other"));
+    EXPECT_FALSE(D.SaveAsTemplate(Error));
+    EXPECT_EQ(Error, QString());
+}
+
+// --- object tree ---------------------------------------------------------------------------
+
+TEST_F(DesignerTest, FindAddAndDeleteTreeItems)
+{
+    ASSERT_TRUE(D.New(false));
+    ComPtr<Iks_ObjectTreeItem> L1 = FirstLevel();
+    ComPtr<Iks_ObjectTreeItem> L2 = D.AddLevel(osNew);
+    ComPtr<Iks_ObjectTreeItem> Deep = D.AddEntry(L2.get(), osNew);
+
+    // Depth first: a child is found before a later sibling of its parent.
+    EXPECT_EQ(IdOf(D.FindOTItem(IdOf(Deep.get())).get()), IdOf(Deep.get()));
+    EXPECT_FALSE(D.FindOTItem(-5));
+    ComPtr<Iks_ObjectTreeItem> Parent;
+    ComPtr<Iks_ObjectTree> DeepTree;
+    Deep->get_ParentTree(DeepTree.put());
+    DeepTree->get_ParentItem(Parent.put());
+    EXPECT_EQ(IdOf(Parent.get()), IdOf(L2.get()));
+
+    struct Case {
+        bool Ask;
+        KsMsgResult Answer;
+        bool Result;
+    };
+    for (const Case& C : {Case{true, KsMsgResult::No, false}, Case{true, KsMsgResult::Yes, true},
+                          Case{false, KsMsgResult::No, true}}) {
+        ComPtr<Iks_ObjectTreeItem> Victim = D.AddEntry(L1.get(), osNew);
+        const int ID = IdOf(Victim.get());
+        Prompt.Messages.clear();
+        Prompt.Answers.push_back(C.Answer);
+        EXPECT_EQ(D.DeleteOTItem(Victim.get(), QStringLiteral("Delete it ?"), C.Ask), C.Result);
+        EXPECT_EQ(bool(D.FindOTItem(ID)), !C.Result);
+        EXPECT_EQ(Prompt.Messages.size(), C.Ask ? 1u : 0u);
+        if (C.Ask) {
+            EXPECT_EQ(Prompt.Messages[0].text, QStringLiteral("Delete it ?"));
+        }
+        Prompt.Answers.clear();
+        // The property set stays.
+        EXPECT_NE(D.PropSets.FindByID(ID), nullptr);
+    }
+}
+
+// --- property exchange ------------------------------------------------------------------------
+
+struct ReceivedProperty {
+    int ID;
+    QString RealName, VisibleName, Value;
+    int Nested;
+};
+
+std::vector<ReceivedProperty> Entries(Iks_Properties* Props)
+{
+    std::vector<ReceivedProperty> Result;
+    std::int32_t Count = 0;
+    Props->get_Count(&Count);
+    for (std::int32_t I = 0; I < Count; ++I) {
+        ComPtr<IDispatch> D;
+        Props->get_Items(I, D.put());
+        ComPtr<Iks_Property> P = D.as<Iks_Property>();
+        ReceivedProperty R{};
+        P->get_ID(reinterpret_cast<std::int32_t*>(&R.ID));
+        P->get_RealName(&R.RealName);
+        P->get_VisibleName(&R.VisibleName);
+        P->get_PropValue(&R.Value);
+        ComPtr<Iks_Properties> Nested;
+        P->get_Properties(Nested.put());
+        std::int32_t N = -1;
+        if (Nested)
+            Nested->get_Count(&N);
+        R.Nested = N;
+        Result.push_back(R);
+    }
+    return Result;
+}
+
+TEST_F(DesignerTest, ActivatingAnItemSendsItsPropertySet)
+{
+    ASSERT_TRUE(D.New(false));
+    const int LevelID = IdOf(FirstLevel().get());
+    TksBaseProperty* Root = D.Root(LevelID);
+    Root->Prop("Caption").SetValue(QStringLiteral("Main"));
+
+    std::vector<ReceivedProperty> Got;
+    int Sent = 0;
+    D.OnReceiveProperties = [&](Iks_Properties* Props) {
+        ++Sent;
+        Got = Entries(Props);
+    };
+    EXPECT_EQ(D.ObjTreeItemActivated(-7), nullptr);
+    EXPECT_EQ(Sent, 0);
+    EXPECT_EQ(D.CurrentItemID, -1);
+
+    EXPECT_EQ(D.ObjTreeItemActivated(LevelID), D.PropSets.FindByID(LevelID));
+    EXPECT_EQ(Sent, 1);
+    EXPECT_EQ(D.CurrentItemID, LevelID);
+    ASSERT_EQ(Got.size(), std::size_t(Root->SubPropertyCount()));
+    for (int I = 0; I < Root->SubPropertyCount(); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(Got[std::size_t(I)].ID, Root->SubProperty(I)->ID);
+        EXPECT_EQ(Got[std::size_t(I)].RealName, Root->SlotName(I));
+        EXPECT_EQ(Got[std::size_t(I)].Value, Root->SubProperty(I)->GetValue());
+        EXPECT_EQ(Got[std::size_t(I)].Nested, Root->SubProperty(I)->HasSubProperties() ? 2 : -1);
+    }
+    EXPECT_EQ(Got[0].Value, QStringLiteral("Main"));
+
+    // The same collection is refilled for the host's copy request.
+    ComPtr<Iks_Properties> Copy = D.RequestOTProperties(LevelID);
+    EXPECT_EQ(Copy.get(), D.Properties.get());
+    EXPECT_FALSE(D.RequestOTProperties(-7));
+}
+
+TEST_F(DesignerTest, PasteTakesValuesOfTheSameKindAndSendsTheTargetsOwnProperties)
+{
+    ASSERT_TRUE(D.New(false));
+    const int SourceID = IdOf(FirstLevel().get());
+    const int TargetID = IdOf(D.AddLevel(osNormal).get());
+    const int EntryID = IdOf(Level(Children(FirstLevel().get()).get()).at(0).get());
+    D.Root(SourceID)->Prop("Caption").SetValue(QStringLiteral("Copied"));
+    D.Root(SourceID)->Prop("Size").Prop("H").SetValue(QStringLiteral("7"));
+
+    // What the host keeps on its clipboard: a copy of the source's collection.
+    ComPtr<Iks_Properties> Clip = Coks_Properties::Create();
+    Clip->AssignFrom(D.RequestOTProperties(SourceID).get());
+
+    std::vector<ReceivedProperty> Got;
+    std::vector<std::pair<int, QString>> Captions;
+    int Changes = 0;
+    D.OnReceiveProperties = [&](Iks_Properties* Props) { Got = Entries(Props); };
+    D.OnChangeOTItemCaption = [&](int ID, const QString& Caption) { Captions.emplace_back(ID, Caption); };
+    D.OnChange = [&] { ++Changes; };
+
+    // Properties of another kind of item, no owner code, an unknown item: nothing happens.
+    const std::pair<QString, int> Refused[] = {
+        {QStringLiteral("TItem"), TargetID}, {QString(), TargetID}, {QStringLiteral("TLevel"), EntryID},
+        {QStringLiteral("TLevel"), -9}};
+    for (const auto& [Owner, ID] : Refused) {
+        Clip->put_OwnerOTCode(Owner);
+        D.UpdateOTItemProperties(ID, Clip.get());
+    }
+    EXPECT_EQ(Changes, 0);
+    EXPECT_TRUE(Got.empty());
+    EXPECT_EQ(D.Root(TargetID)->Prop("Caption").GetValue(), QStringLiteral("Level"));
+
+    Clip->put_OwnerOTCode(QStringLiteral("tlevel"));
+    D.UpdateOTItemProperties(TargetID, Clip.get());
+    TksBaseProperty* Target = D.Root(TargetID);
+    EXPECT_EQ(Target->Prop("Caption").GetValue(), QStringLiteral("Copied"));
+    EXPECT_EQ(Target->Prop("Size").Prop("H").GetValue(), QStringLiteral("7"));
+    EXPECT_EQ(Changes, 1);
+    ASSERT_FALSE(Got.empty());
+    EXPECT_EQ(Got[0].ID, Target->Prop("Caption").ID);
+    EXPECT_NE(Got[0].ID, D.Root(SourceID)->Prop("Caption").ID);
+    ASSERT_EQ(Captions.size(), 1u);
+    EXPECT_EQ(Captions[0], std::make_pair(TargetID, QStringLiteral("Copied")));
+}
+
+TEST_F(DesignerTest, ExtraValuesOfImageAndStyleProperties)
+{
+    ASSERT_TRUE(D.New(false));
+    const int LevelID = IdOf(FirstLevel().get());
+    TksBaseProperty* Root = D.Root(LevelID);
+    D.Images.AddImage(QStringLiteral("pics/bg.gif"), Bytes("BG"));
+    TksStyleHolderItem* Style = D.Styles.Add();
+    Style->Name = QStringLiteral("Hot");
+    Style->Value = QStringLiteral("color=red");
+
+    const int Background = Root->Prop("Background").ID;
+    const int ClassName = Root->Prop("ClassName").ID;
+    const int Caption = Root->Prop("Caption").ID;
+    EXPECT_EQ(D.RequestExtValue(LevelID, Background, QStringLiteral("PICS/BG.GIF")).toBytes(), QByteArray("BG"));
+    EXPECT_EQ(D.RequestExtValue(LevelID, ClassName, QStringLiteral("hot")).toString(), QStringLiteral("color=red"));
+    EXPECT_TRUE(D.RequestExtValue(LevelID, Background, QStringLiteral("none.gif")).isEmpty());
+    EXPECT_TRUE(D.RequestExtValue(LevelID, Caption, QStringLiteral("Hot")).isEmpty());
+    EXPECT_TRUE(D.RequestExtValue(-1, ClassName, QStringLiteral("Hot")).isEmpty());
+
+    EXPECT_EQ(D.RequestPropOIComplexValue(0, Caption), QStringLiteral("Level"));
+    EXPECT_EQ(D.RequestPropOIComplexValue(0, -1), QString());
+    QString Value = QStringLiteral("kept");
+    EXPECT_FALSE(D.EditCustomValue(LevelID, Caption, Value));
+    EXPECT_EQ(Value, QStringLiteral("kept"));
+}
+
+TEST_F(DesignerTest, TheVariableFlagChangesTheProperty)
+{
+    ASSERT_TRUE(D.New(false));
+    TksBaseProperty& Caption = D.Root(IdOf(FirstLevel().get()))->Prop("Caption");
+    const int Before = D.Refreshes;
+    D.PreviewOutOfDate = false;
+    D.UpdatePropVarFlag(Caption.ID, true);
+    EXPECT_TRUE(Caption.IsVariable);
+    EXPECT_TRUE(D.PreviewOutOfDate);
+    EXPECT_EQ(D.Refreshes, Before + 1);
+    D.UpdatePropVarFlag(-3, true);
+    EXPECT_EQ(D.Refreshes, Before + 1);
+}
+
+} // namespace
