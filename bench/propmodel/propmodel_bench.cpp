@@ -97,6 +97,21 @@ void BM_WriteDefinition(benchmark::State& State)
 }
 BENCHMARK(BM_WriteDefinition)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The items' texts alone, without joining them into one text.
+void BM_WriteItems(benchmark::State& State)
+{
+    auto List = BuildList(int(State.range(0)));
+    for (auto _ : State) {
+        ScriptVariables.Clear();
+        qsizetype Size = 0;
+        for (int I = 0; I < List->Count(); ++I)
+            Size += List->Items(I)->Property->WriteSubPropertiesScript(1, &ScriptVariables).size();
+        benchmark::DoNotOptimize(Size);
+    }
+    State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_WriteItems)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_FindPropertyByIDAll(benchmark::State& State)
 {
     auto List = BuildList(int(State.range(0)));

@@ -441,10 +441,15 @@ QString TksBaseProperty::QuoteKey(const QString& Key) const
 
 QString TksBaseProperty::QuoteLiteral(const QString& Text) const
 {
-    if (OpenQuote.size() == 1 && OpenQuote == CloseQuote
-        && (OpenQuote.at(0) == u'"' || OpenQuote.at(0) == u'\''))
-        return OpenQuote + EscapeJSString(Text, OpenQuote.at(0)) + CloseQuote;
-    return OpenQuote + Text + CloseQuote;
+    const bool JSString = OpenQuote.size() == 1 && OpenQuote == CloseQuote
+        && (OpenQuote.at(0) == u'"' || OpenQuote.at(0) == u'\'');
+    const QString Body = JSString ? EscapeJSString(Text, OpenQuote.at(0)) : Text;
+    QString Result;
+    Result.reserve(OpenQuote.size() + Body.size() + CloseQuote.size());
+    Result += OpenQuote;
+    Result += Body;
+    Result += CloseQuote;
+    return Result;
 }
 
 QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
@@ -459,7 +464,8 @@ QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariab
     QString Literal;
     switch (ValueKind) {
     case vkText:
-        Literal = QuoteLiteral(JoinTrimmedLines(V));
+        // One line needs no joining, only trimming.
+        Literal = QuoteLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
         break;
     case vkInteger:
     case vkBoolean:
@@ -482,7 +488,19 @@ QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariab
         return QString();
     }
     const QString Key = ScriptKeyFor(Name);
-    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
+    return ScriptLine(Level, QuoteKey(Key), Separator, GetScriptValue(VarList, Key, Literal));
+}
+
+QString TksBaseProperty::ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value)
+{
+    const int Blanks = std::max(0, Level * ExpressionIndent);
+    QString Line;
+    Line.reserve(Blanks + Key.size() + Separator.size() + Value.size());
+    Line.resize(Blanks, QLatin1Char(' '));
+    Line += Key;
+    Line += Separator;
+    Line += Value;
+    return Line;
 }
 
 QString TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
@@ -722,6 +740,12 @@ QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, con
 
 QString EscapeJSString(const QString& Text, QChar Quote)
 {
+    const auto NeedsEscape = [Quote](QChar C) {
+        return C == u'\\' || C == u'"' || C == Quote || C == u'\r' || C == u'\n' || C == u'<'
+            || C.unicode() == 0x2028 || C.unicode() == 0x2029;
+    };
+    if (std::none_of(Text.begin(), Text.end(), NeedsEscape))
+        return Text;
     QString Result;
     Result.reserve(Text.size() + 8);
     const qsizetype N = Text.size();

@@ -354,6 +354,8 @@ public:
 protected:
     // Blanks that start a line at Level.
     static QString Indent(int Level);
+    // Indent + Key + Separator + Value.
+    static QString ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value);
     // A new element Name below Parent with the variable mark and Text.
     pugi::xml_node SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const;
 

@@ -185,8 +185,8 @@ QString TksArrayProperty::WriteScript(const QString& Name, int Level, TksJSVaria
     if (IsEmpty())
         return QString();
     const QString Key = ScriptKeyFor(Name);
-    return Indent(Level) + QuoteKey(Key) + Separator
-        + GetScriptValue(VarList, Key, QLatin1Char('[') + JoinValues(QStringLiteral(",")) + QLatin1Char(']'));
+    return ScriptLine(Level, QuoteKey(Key), Separator,
+                      GetScriptValue(VarList, Key, QLatin1Char('[') + JoinValues(QStringLiteral(",")) + QLatin1Char(']')));
 }
 
 void TksArrayProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
@@ -221,7 +221,7 @@ QString TksSubItemProperty::WriteScript(const QString& Name, int Level, TksJSVar
         Block = QLatin1Char('{') + RemoveLineBreaks(T).trimmed() + QLatin1Char('}');
     else
         Block = QLatin1Char('{') + T + QStringLiteral("\r\n") + Indent(Level) + QLatin1Char('}');
-    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Block);
+    return ScriptLine(Level, QuoteKey(Key), Separator, GetScriptValue(VarList, Key, Block));
 }
 
 QString TksSubItemProperty::GetValue() const

@@ -13,7 +13,6 @@ struct LineCase {
     Setup Prepare;
     QString Expected;
 };
-
 } // namespace
 
 class PropWriterTest : public PropModelTest
@@ -50,6 +49,8 @@ TEST_F(PropWriterTest, LinesByKindOmissionAndKey)
          "    color:\"transparent\""},
         {"colour function as it stands", "Color", [](TTestItem& I) { I.Prop("Color").SetValue("rgb(1,2,3)"); },
          "    color:\"rgb(1,2,3)\""},
+        {"colour number out of range as it stands", "Color",
+         [](TTestItem& I) { I.Prop("Color").SetValue("99999999999"); }, "    color:\"99999999999\""},
         {"bare combo", "Type_", [](TTestItem& I) { I.Slot("Type_").Bare().Value("0"); }, "    type:0"},
         // escaping of script strings
         {"quote, backslash, </ and line separators escaped", "Title",
