@@ -16,24 +16,24 @@ int main(int argc, char* argv[])
 {
     QElapsedTimer started;
     started.start();
+    // "--quit-after-start" measures the start: the time to the shown main window
+    // with every plug-in loaded goes to standard output and the program ends.
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i) parameters << QString::fromLocal8Bit(argv[i]);
+    const bool quitAfterStart = parameters.removeAll("--quit-after-start") > 0;
+
+    // The association switches need no display (an installer runs them).
+    if (const KsStartMode mode = KsStartModeOf(parameters); mode != KsStartMode::Normal) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName("Kestrova Studio");
+        if (mode == KsStartMode::Associate)
+            KsWriteFileAssociation(InstallIniFile(), QCoreApplication::applicationFilePath());
+        return 0;
+    }
+
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova Studio");
-
-    // "--quit-after-start" measures the start: the time to the shown main window
-    // with every plug-in loaded goes to standard output and the program ends.
-    QStringList parameters = QCoreApplication::arguments().mid(1);
-    const bool quitAfterStart = parameters.removeAll("--quit-after-start") > 0;
-
-    switch (KsStartModeOf(parameters)) {
-    case KsStartMode::Associate:
-        KsWriteFileAssociation(InstallIniFile(), QCoreApplication::applicationFilePath());
-        return 0;
-    case KsStartMode::Unassociate:
-        return 0;
-    case KsStartMode::Normal:
-        break;
-    }
 
     KsRegisterBaseLibrary(ProgramFolder());
     bool registered = false;
@@ -67,6 +67,7 @@ int main(int argc, char* argv[])
         KsPrompt().MessageBox(KsMsgType::Error, failure, KsMsgButtons::OK);
         return 1;
     }
+    mainWindow->SetCommandLine(parameters);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     mainWindow->show();
 

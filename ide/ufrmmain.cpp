@@ -237,9 +237,9 @@ void TfrmKSIDE::CreateActions()
     AddAction("actExportToClipboard", "To Windows Clipboard", "", &TfrmKSIDE::ExportToClipboard);
     AddAction("actExportToHTML", "To existing HTML file", "", &TfrmKSIDE::actExportToHTMLExecute);
     AddAction("actHelpTopics", "Help Topics", "F1", &TfrmKSIDE::actHelpTopicsExecute);
-    AddAction("actHomePage", "Home Page", "", &TfrmKSIDE::actNoOp);
-    AddAction("actStdVsPro", "Standard vs Pro information", "", &TfrmKSIDE::actNoOp);
-    AddAction("actOrderPro", "Order PRO scripts", "", &TfrmKSIDE::actNoOp);
+    AddAction("actHomePage", "Home Page", "", &TfrmKSIDE::actHomePageExecute);
+    AddAction("actStdVsPro", "Standard vs Pro information", "", &TfrmKSIDE::actStdVsProExecute);
+    AddAction("actOrderPro", "Order PRO scripts", "", &TfrmKSIDE::actOrderProExecute);
     AddAction("actAbout", "About Kestrova Studio", "Ctrl+Shift+F1", &TfrmKSIDE::actAboutExecute);
     AddAction("actZoomIn", "Zoom in", "", &TfrmKSIDE::ZoomIn);
     AddAction("actZoomOut", "Zoom out", "", &TfrmKSIDE::ZoomOut);
@@ -1368,6 +1368,22 @@ void TfrmKSIDE::actSaveAsExecute()
 void TfrmKSIDE::actExitExecute()
 {
     close();
+}
+
+// The maker's pages, opened in the desktop's browser.
+void TfrmKSIDE::actHomePageExecute()
+{
+    ExecuteFile("https://www.kestrova.com/");
+}
+
+void TfrmKSIDE::actStdVsProExecute()
+{
+    ExecuteFile("https://www.kestrova.com/studio/editions.html");
+}
+
+void TfrmKSIDE::actOrderProExecute()
+{
+    ExecuteFile("https://www.kestrova.com/studio/order.html");
 }
 
 void TfrmKSIDE::Restart(bool warn)

@@ -88,6 +88,10 @@ public:
     // The plug-in's buttons, in the order they were made.
     QList<QAction*> PluginButtons() const;
 
+    // The program's parameters (without the program); the first, when it names
+    // a file, is opened when the window is first shown.
+    void SetCommandLine(const QStringList& parameters) { FCommandLine = parameters; }
+
     // --- project commands ---------------------------------------------------
     virtual void NewProject(int itemID);
     virtual void OpenProjectOfItem(int itemID);
@@ -209,7 +213,9 @@ private:
     void actAboutExecute() {}
     void actShowValuedPropsExecute();
     void actShowTimeExecute();
-    void actNoOp() {}
+    void actHomePageExecute();
+    void actStdVsProExecute();
+    void actOrderProExecute();
 
     std::unique_ptr<TksPlugins> FPlugins;
     TksImageList* FMainImages = nullptr;

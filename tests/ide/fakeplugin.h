@@ -239,6 +239,15 @@ public:
         Calls << QString("UpdateOTItemProperties %1 %2").arg(id).arg(owner);
         return S_OK;
     }
+    QString ImportError; // ImportScript answers False with it when set
+    HRESULT ImportScript(const BSTR& script, BSTR* raisedError, VARIANT_BOOL* v) override
+    {
+        return ks_guard(raisedError, v, [&] {
+            Calls << "ImportScript " + script;
+            *raisedError = ImportError;
+            *v = ImportError.isEmpty() ? VARIANT_TRUE : VARIANT_FALSE;
+        });
+    }
     HRESULT FullRefresh() override
     {
         Calls << "FullRefresh";

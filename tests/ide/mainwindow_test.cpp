@@ -8,6 +8,7 @@
 #include "ksprompt.h"
 #include "ksregistry.h"
 #include "ufrmmain.h"
+#include "ufrmsplash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -559,6 +560,74 @@ TEST_F(MainWindow, InspectorShowsTheSelectedObjectAndReportsEdits)
     prompt.Answers = {KsMsgResult::No};
     window->CloseProject();
     EXPECT_EQ(loader.TopRowCount(), 0);
+}
+
+TEST_F(MainWindow, ImportMakesANewProjectFromTheScript)
+{
+    FakeItem* menuItem = menu->Items[0].get();
+    const QString script = MakeFile("menu def.js");
+    prompt.FileAnswers = {script};
+    window->ImportScriptFile(menuID);
+    ASSERT_NE(window->CurrentItem(), nullptr);
+    EXPECT_EQ(window->CurrentItem()->HostID, menuID);
+    EXPECT_EQ(prompt.FileDialogs.back().Filter, "Script file (*.js)");
+    EXPECT_EQ(prompt.FileDialogs.back().DefaultExt, "js");
+    EXPECT_TRUE(menuItem->Calls.contains("New"));
+    EXPECT_TRUE(menuItem->Calls.contains("ImportScript " + script));
+
+    menuItem->ImportError = "Line 3: syntax error";
+    prompt.Answers = {KsMsgResult::No};
+    prompt.FileAnswers = {script};
+    window->ImportScriptFile(menuID);
+    ExpectStartState();
+    EXPECT_EQ(prompt.Messages.back().type, KsMsgType::Error);
+    EXPECT_EQ(prompt.Messages.back().text, "Line 3: syntax error");
+
+    window->ImportScriptFile(gridID); // the grid offers no import
+    EXPECT_EQ(window->CurrentItem(), nullptr);
+}
+
+TEST_F(MainWindow, FileOnTheCommandLineOpensOnFirstShow)
+{
+    const QString file = MakeFile("with blanks in name.ksg");
+    window->SetCommandLine({file, "/ASSOC"});
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->CurrentItem(), nullptr);
+    EXPECT_EQ(window->CurrentItem()->ProjectFile, file);
+    EXPECT_EQ(Caption(), "Kestrova Studio - with blanks in name.ksg");
+    window->hide();
+    prompt.Answers = {KsMsgResult::No};
+}
+
+TEST_F(MainWindow, MissingOrForeignCommandLineFilesAreIgnored)
+{
+    window->SetCommandLine({dir.filePath("missing.ksg")});
+    window->show();
+    QCoreApplication::processEvents();
+    window->hide();
+    window = std::make_unique<TfrmKSIDE>([this](TksPlugins& plugins) { AddFakePlugin(plugins, grid, "Kestrova Grid"); });
+    window->SetCommandLine({MakeFile("readme.txt")});
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->CurrentItem(), nullptr);
+    EXPECT_TRUE(prompt.Messages.empty());
+}
+
+TEST(MainWindowStart, SplashFollowsTheConstruction)
+{
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
+    frmSplash = new TfrmSplash;
+    QString duringLoad;
+    {
+        TfrmKSIDE window([&](TksPlugins&) { duringLoad = frmSplash->Status(); });
+        EXPECT_EQ(duringLoad, "  Loading plugins");
+        EXPECT_EQ(frmSplash->Status(), "  Loading templates");
+    }
+    delete frmSplash.data();
+    EXPECT_TRUE(frmSplash.isNull());
+    TfrmKSIDE window([](TksPlugins&) {}); // no splash: nothing to tell
 }
 
 TEST(MainWindowStart, ReadsThePluginsThroughTheBaseLibrary)
