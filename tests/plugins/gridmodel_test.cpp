@@ -1,0 +1,273 @@
+// The grid model: the definition script of a new grid of each edition, value cases of
+// the script writer, and the item and button data the designer builds its tree from.
+#include "gridmodel_tree.h"
+
+#include "ksparams.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+QString ReadFixture(const char* Name)
+{
+    QFile File(QStringLiteral(KS_SOURCE_DIR "/tests/data/fixtures/") + QString::fromLatin1(Name));
+    EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Name;
+    return QString::fromUtf8(File.readAll());
+}
+
+QString AddProp(const TksBaseProperty& Prop, const char* Key)
+{
+    TksParams Params;
+    Params.SetParams(Prop.AddProps);
+    return Params.GetValueByName(QString::fromLatin1(Key)).toString();
+}
+
+TEST_F(GridModelTest, NewGridWritesTheWholeDefinition)
+{
+    struct Case {
+        int ProFlag;
+        const char* Fixture;
+        std::size_t Buttons;
+    };
+    for (const Case& C : {Case{0, "ksgriddef_grid.js", 13}, Case{1, "ksgriddef_gridpro.js", 22}}) {
+        SCOPED_TRACE(C.Fixture);
+        TGridTestTree Tree(C.ProFlag);
+        Tree.BuildNew();
+        EXPECT_EQ(Tree.Children(Tree.Find(gitColumns)).size(), 1u);
+        EXPECT_EQ(Tree.Children(Tree.Find(gitToolbar)).size(), C.Buttons);
+        // The file holds the script and a closing line end.
+        EXPECT_EQ(Tree.Script() + QStringLiteral("\r\n"), ReadFixture(C.Fixture));
+    }
+}
+
+TEST_F(GridModelTest, ValueCasesOfTheDefinition)
+{
+    using Setter = std::function<void(TGridTestTree&)>;
+    auto Set = [](int Type, QStringList Path, const char* Value) -> Setter {
+        return [=](TGridTestTree& Tree) {
+            TksBaseProperty* P = &Tree.RootOf(Type);
+            for (const QString& Slot : Path)
+                P = &P->Prop(Slot);
+            P->SetValue(QString::fromLatin1(Value));
+        };
+    };
+    auto Column = [](const char* Slot, const char* Value) -> Setter {
+        return [=](TGridTestTree& Tree) {
+            const int Col = Tree.Children(Tree.Find(gitColumns)).front();
+            Tree.Root(Col)->Prop(QString::fromLatin1(Slot)).SetValue(QString::fromLatin1(Value));
+        };
+    };
+    const QString Sep = QStringLiteral(", \r\n");
+    struct Case {
+        const char* Name;
+        int ProFlag;
+        Setter Change;
+        QString Present; // empty: nothing to look for
+        QString Absent;  // empty: nothing to rule out
+    };
+    const Case Cases[] = {
+        {"column style width at its default", 0, Set(gitGrid, {"ColStyle", "Width"}, "80"), {}, "colStyle"},
+        {"column style width changed", 0, Set(gitGrid, {"ColStyle", "Width"}, "81"),
+         "    }, \r\n    colStyle:{\r\n        width:81\r\n    },\r\n    colDef:[", {}},
+        {"row style height changed", 0, Set(gitGrid, {"RowStyle", "Height"}, "30"),
+         "    rowStyle:{\r\n        height:30\r\n    }", {}},
+        {"standard table class is an inline style", 0, Set(gitGrid, {"TableStyle", "TableClass"}, "borderwidth:\"1\""),
+         "    tableStyle:{\r\n        tableClass:{borderwidth:\"1\"}" + Sep + "        x:10", {}},
+        {"PRO table class is a class name", 1, Set(gitGrid, {"TableStyle", "TableClass"}, "MyGrid"),
+         "    tableStyle:{\r\n        tableClass:\"MyGrid\"" + Sep + "        x:10", {}},
+        {"empty table class", 0, Set(gitGrid, {"TableStyle", "TableClass"}, ""), {}, "tableClass"},
+        {"toolbar default class of the standard edition", 0, Set(gitToolbar, {"DefaultClass"}, "color:\"red\""),
+         "        bgcolor:\"#D4D0C8\"" + Sep + "        defaultClass:{color:\"red\"}" + Sep + "        buttons:[",
+         {}},
+        {"data written as stored", 0, Set(gitGrid, {"Data"}, "[[1,2]]"), Sep + "    data:[[1,2]]" + Sep, {}},
+        {"emptied column title", 0, Column("Title", ""), "    colDef:[\r\n        {\r\n            title:\"\"" + Sep,
+         {}},
+        {"column function name written bare", 0, Column("CompareFunction", "myCompare"),
+         "            compareFunction:myCompare" + Sep, {}},
+        {"global texts are string literals", 0, Set(gitGridVars, {"DateFormat"}, "d\"m\\y"),
+         "var DATE_FORMAT = \"d\\\"m\\\\y\";\r\n", {}},
+        {"default column of the global variables", 0, Set(gitGridVars, {"DefaultColdef", "Width"}, "50"),
+         "var DEFAULT_COLDEF = \r\n{\r\n    title:\"Column\"" + Sep + "    titleClass:\"\"" + Sep
+             + "    type:\"String\"" + Sep + "    width:50" + Sep,
+         {}},
+        {"default result is not written", 0, Set(gitGridVars, {"DefaultResult"}, "n/a"), {}, "n/a"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Reset();
+        TGridTestTree Tree(C.ProFlag);
+        Tree.BuildNew();
+        C.Change(Tree);
+        const QString Script = Tree.Script();
+        if (!C.Present.isEmpty()) {
+            EXPECT_TRUE(Script.contains(C.Present)) << Script.toStdString();
+        }
+        if (!C.Absent.isEmpty()) {
+            EXPECT_FALSE(Script.contains(C.Absent)) << Script.toStdString();
+        }
+    }
+}
+
+TEST_F(GridModelTest, VariablesAreDefinedAheadOfTheDefinition)
+{
+    TGridTestTree Tree(0);
+    Tree.BuildNew();
+    Tree.RootOf(gitGrid).Prop(QStringLiteral("AmountPerPage")).IsVariable = true;
+    TksBaseProperty& Title = Tree.Root(Tree.Children(Tree.Find(gitColumns)).front())->Prop(QStringLiteral("Title"));
+    Title.IsVariable = true;
+    // Same literal as the title: shares its variable.
+    TksBaseProperty& DefaultTitle =
+        Tree.RootOf(gitGridVars).Prop(QStringLiteral("DefaultColdef")).Prop(QStringLiteral("Title"));
+    DefaultTitle.IsVariable = true;
+
+    const QString Script = Tree.Script();
+    EXPECT_TRUE(Script.startsWith(QStringLiteral("var TITLE1 = \"Column\";\r\nvar AMOUNTPERPAGE1 = 30;\r\n"
+                                                 "// Global variables\r\n")))
+        << Script.toStdString();
+    EXPECT_TRUE(Script.contains(QStringLiteral("    amountPerPage:AMOUNTPERPAGE1, \r\n")));
+    EXPECT_EQ(Script.count(QStringLiteral("title:TITLE1, \r\n")), 2);
+    // Each script starts afresh: the same tree writes the same text again.
+    EXPECT_EQ(Tree.Script(), Script);
+}
+
+TEST_F(GridModelTest, PartsAndItemsThatWriteNothingAddNoSeparator)
+{
+    // No columns: the grid is followed directly by the toolbar.
+    TGridTestTree Bare(0);
+    Bare.Add(gitGrid, -1);
+    Bare.Add(gitColumns, -1);
+    Bare.Add(gitToolbar, -1);
+    const QString BareScript = Bare.Script();
+    EXPECT_FALSE(BareScript.contains(QStringLiteral(",,")));
+    EXPECT_TRUE(BareScript.contains(QStringLiteral("    },\r\n    toolBar:{\r\n"))) << BareScript.toStdString();
+    EXPECT_TRUE(BareScript.endsWith(QStringLiteral("        bgcolor:\"#D4D0C8\"\r\n    }\r\n};")))
+        << BareScript.toStdString();
+
+    // No grid item: the definition goes straight to the columns.
+    TGridTestTree NoGrid(0);
+    NoGrid.Add(gitColumn, NoGrid.Add(gitColumns, -1));
+    EXPECT_TRUE(NoGrid.Script().contains(QStringLiteral("var gridDef = {\r\n    colDef:[\r\n        {\r\n")));
+
+    // A child item whose root writes nothing sits between two columns.
+    TGridTestTree Mixed(0);
+    const int Columns = Mixed.Add(gitColumns, -1);
+    Mixed.Add(gitColumn, Columns);
+    Mixed.AddRoot(ksSlot<TksSubItemProperty>(), Columns);
+    Mixed.Add(gitColumn, Columns);
+    const QString MixedScript = Mixed.Script();
+    EXPECT_TRUE(MixedScript.contains(QStringLiteral("        },\r\n        {\r\n"))) << MixedScript.toStdString();
+    EXPECT_FALSE(MixedScript.contains(QStringLiteral(",,")));
+}
+
+TEST_F(GridModelTest, ItemKindsAndTheirCaptions)
+{
+    struct Case {
+        int Type;
+        int ProFlag;
+        const char* Code;
+        QString Caption; // the tree caption of a new item
+        const char* CaptionSlot;
+    };
+    const Case Cases[] = {
+        {gitGridVars, 0, "GridVars", "Global variables", nullptr},
+        {gitGrid, 1, "Grid", "Grid PRO", nullptr},
+        {gitColumns, 0, "GColumns", "Columns", nullptr},
+        {gitColumn, 0, "GColumn", "Column", "Title"},
+        {gitToolbar, 0, "GToolbar", "Toolbar", nullptr},
+        // A button added by hand is named by a code the runtime knows.
+        {gitToolbarButton, 0, "GToolbarButton", "addrowto", "Name"},
+        {gitToolbarButton, 1, "GToolbarButton", "addrowto", "Name"},
+        {gitStatusbar, 0, "GStatusbar", "Statusbar", nullptr},
+        {gitPageTurnbar, 0, "GPageTurnbar", "PageTurnbar", nullptr},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Code);
+        TksPropItem Set;
+        TksBaseProperty* Root = CreateGridItemRoot(Set, C.Type, C.ProFlag);
+        EXPECT_EQ(Set.ItemKind, C.Type);
+        EXPECT_EQ(Root->ProFlag, C.ProFlag);
+        EXPECT_EQ(Root->Level, GridItemKind(C.Type).ParentType < 0 ? 0 : 1);
+        EXPECT_EQ(GridItemCaption(Set, QStringLiteral("Grid PRO")), C.Caption);
+        EXPECT_EQ(FindGridItemKind(QString::fromLatin1(C.Code).toLower()), &GridItemKind(C.Type));
+        const int CaptionID = C.CaptionSlot ? Root->Prop(QString::fromLatin1(C.CaptionSlot)).ID : -1;
+        EXPECT_EQ(Set.CaptionPropID, CaptionID);
+        if (C.Type == gitToolbarButton) {
+            const QString Codes = AddProp(Root->Prop(QStringLiteral("Name")), "SelectValues");
+            EXPECT_TRUE(Codes.split(QLatin1Char(';')).contains(C.Caption));
+        }
+    }
+    EXPECT_EQ(FindGridItemKind(QStringLiteral("GToolbarButtons")), nullptr);
+    EXPECT_THROW(GridItemKind(KS_GRID_ITEM_TYPE_COUNT), std::out_of_range);
+}
+
+TEST_F(GridModelTest, EditionDecidesButtonCodesAndStyleForm)
+{
+    struct Case {
+        int ProFlag;
+        int Codes;
+        QString ExternalStyle;
+        QString OpenQuote;
+    };
+    for (const Case& C : {Case{0, 13, "True", "{"}, Case{1, 22, "", "\""}}) {
+        SCOPED_TRACE(C.ProFlag);
+        auto Button = ksNewProperty<TksGridToolbarButton>(nullptr, 1, C.ProFlag);
+        const QStringList Codes = AddProp(Button->Prop(QStringLiteral("Name")), "SelectValues").split(QLatin1Char(';'));
+        EXPECT_EQ(Codes.size(), C.Codes);
+        // Every default button of the edition has a code the combo offers.
+        const auto Rows = GridDefaultButtons(C.ProFlag);
+        EXPECT_EQ(int(Rows.size()), C.Codes);
+        for (const TksGridDefaultButton* Row : Rows)
+            EXPECT_TRUE(Codes.contains(QString::fromLatin1(Row->Code))) << Row->Code;
+        EXPECT_EQ(Button->Prop(QStringLiteral("Name")).Description.count(QStringLiteral("\" , \"")), C.Codes - 1);
+
+        auto Format = ksNewProperty<TksGridFormat>(nullptr, 0, C.ProFlag);
+        const TksBaseProperty& Style = Format->Prop(QStringLiteral("CellStyle")).Prop(QStringLiteral("CurrClass"));
+        EXPECT_EQ(AddProp(Style, "ExternalStyle"), C.ExternalStyle);
+        EXPECT_EQ(Style.OpenQuote, C.OpenQuote);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every item's root saved to the project form and read into a fresh root of its class
+// writes the same script.
+TEST_F(GridModelTest, RootsSurviveTheProjectForm)
+{
+    for (int ProFlag : {0, 1}) {
+        SCOPED_TRACE(ProFlag);
+        TGridTestTree Tree(ProFlag);
+        Tree.BuildNew();
+        TksBaseProperty& Grid = Tree.RootOf(gitGrid);
+        Grid.Prop(QStringLiteral("Data")).SetValue(QStringLiteral("[[\"a,b\",\"<x>\"]]"));
+        Grid.Prop(QStringLiteral("ColStyle")).Prop(QStringLiteral("Width")).SetValue(QStringLiteral("81"));
+        Grid.Prop(QStringLiteral("TableStyle"))
+            .Prop(QStringLiteral("TableClass"))
+            .SetValue(ProFlag ? QStringLiteral("MyGrid") : QStringLiteral("borderwidth:\"1\""));
+        Grid.Prop(QStringLiteral("UseRCID")).IsVariable = true;
+        TksBaseProperty& Column = *Tree.Root(Tree.Children(Tree.Find(gitColumns)).front());
+        Column.Prop(QStringLiteral("Title")).SetValue(QString());
+        Column.Prop(QStringLiteral("Width")).SetValue(QStringLiteral("20%"));
+
+        for (int Index : {Tree.Find(gitGridVars), Tree.Find(gitGrid), Tree.Children(Tree.Find(gitColumns)).front(),
+                          Tree.Children(Tree.Find(gitToolbar)).back(), Tree.Find(gitPageTurnbar)}) {
+            const TksBaseProperty& Root = *Tree.Root(Index);
+            SCOPED_TRACE(Root.ClassName().toStdString());
+            pugi::xml_document Doc;
+            pugi::xml_node Item = Doc.append_child("Item");
+            Root.SaveSubPropertiesToXml(Item);
+            TksPropItem Set;
+            TksBaseProperty* Copy = Set.CreateProperty(Root.Class(), Root.Level, ProFlag);
+            Copy->LoadSubPropertiesFromXml(Item.first_child(), QString());
+            TksJSVariableList Vars;
+            const QString Expected = Root.WriteSubPropertiesScript(0, &Vars);
+            Vars.Clear();
+            EXPECT_EQ(Copy->WriteSubPropertiesScript(0, &Vars), Expected);
+        }
+    }
+}
+
+} // namespace
