@@ -796,8 +796,11 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
     pugi::xml_node Node = Parent.append_child(Name.toUtf8().constData());
     if (IsVariable)
         Node.append_attribute("IsVariable").set_value("1");
+    // Text of blanks alone goes into a CDATA section: a parser drops blank text
+    // unless told otherwise, which would lose the value.
     if (!Text.isEmpty())
-        Node.append_child(pugi::node_pcdata).set_value(Text.toUtf8().constData());
+        Node.append_child(Text.trimmed().isEmpty() ? pugi::node_cdata : pugi::node_pcdata)
+            .set_value(Text.toUtf8().constData());
     return Node;
 }
 

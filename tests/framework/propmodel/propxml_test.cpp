@@ -61,6 +61,7 @@ TEST_F(PropXmlTest, RoundTripKeepsValuesMarksAndScript)
     Item->Prop("Size").Prop("H").SetValue("5");
     Item->Prop("Html").SetValue("<p class=\"x\">\u00e9</p>");
     Item->Prop("Extra").SetValue(" padded ");
+    Item->Prop("Color").SetValue("  "); // blanks alone survive any parse options
 
     pugi::xml_document Doc;
     Item->SaveSubPropertiesToXml(ItemElement(Doc));
@@ -68,7 +69,7 @@ TEST_F(PropXmlTest, RoundTripKeepsValuesMarksAndScript)
     EXPECT_EQ(Text.find("xmlns=\"\""), std::string::npos);
 
     pugi::xml_document Loaded;
-    ASSERT_TRUE(Loaded.load_string(Text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    ASSERT_TRUE(Loaded.load_string(Text.c_str()));
     auto Copy = ksNewProperty<TTestDerivedItem>(nullptr, 0, 0);
     Copy->LoadSubPropertiesFromXml(Loaded.child("Project").child("GColumn").first_child(), "");
 
