@@ -1,6 +1,7 @@
 #include "ksidesettings.h"
 
 #include "ksbaseform.h"
+#include "kshelp.h"
 #include "ksobjectinspector.h"
 #include "ksregistry.h"
 #include "ksstrutils.h"
@@ -134,4 +135,10 @@ void ApplyInspectorStyle(TksObjectInspector* Inspector, TksLookAndFeelKind Kind)
     Inspector->SetFlatLook(Flat);
     Inspector->header()->setPalette(Flat ? TksGlobalHelper::Office11Palette() : QPalette());
     Inspector->Loader().EndUpdate();
+}
+
+bool AppHelp(int Context)
+{
+    ShowHelpContext(Context);
+    return true;
 }

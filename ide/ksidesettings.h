@@ -34,6 +34,16 @@ inline constexpr int HelpContextDesigner = 15;
 inline constexpr int HelpContextPanels = 195;
 inline constexpr int HelpContextAbout = 87;
 
+// The window's help context: 15 after the designer panel was activated, 195
+// after any other panel.
+inline int MainWindowHelpContext(bool DesignerPanelActive)
+{
+    return DesignerPanelActive ? HelpContextDesigner : HelpContextPanels;
+}
+// The application's help hook: shows the page of a context request. Answers
+// true always (no other help is to run), also when there is no page.
+bool AppHelp(int Context);
+
 // The values kept under "Software\Kestrova\Studio".
 class TksIDESettings
 {

@@ -1,5 +1,6 @@
 #include "ufrmabout.h"
 
+#include "ksidesettings.h"
 #include "kspaths.h"
 #include "ksprompt.h"
 #include "ksstrutils.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -44,7 +46,6 @@ QString InternalVersionText(const QString& ProgramFile)
 TfrmAboutBox::TfrmAboutBox(QWidget* Parent) : QDialog(Parent), TksBaseForm(this)
 {
     setWindowTitle(QStringLiteral("About Kestrova Studio"));
-    setProperty("HelpContext", 87);
 
     FPicture = new QLabel(this);
     FPicture->setAlignment(Qt::AlignCenter);
@@ -100,4 +101,13 @@ bool TfrmAboutBox::eventFilter(QObject* Watched, QEvent* Event)
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
+}
+
+void TfrmAboutBox::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_F1) {
+        AppHelp(HelpContextAbout);
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }

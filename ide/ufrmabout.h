@@ -37,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override; // F1: the about box's help
 
 private:
     QLabel* FPicture = nullptr;

@@ -1,5 +1,6 @@
 // The main window's settings, texts and window placement, the version records
 // of the binaries and the about box.
+#include "kshelp.h"
 #include "ksidesettings.h"
 #include "ksregistry.h"
 #include "ksversioninfo.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -240,4 +242,22 @@ TEST(AboutBox, ModulesListTheLibrariesWithVersionInformation)
     ASSERT_EQ(Prompt.Messages.size(), 1u);
     EXPECT_TRUE(Prompt.Messages[0].text.startsWith(QStringLiteral("Kestrova Studio internal version \u2116: 2.")))
         << Prompt.Messages[0].text.toStdString();
+}
+
+TEST(IDEHelp, ContextRequestsOpenTheShippedPages)
+{
+    SetProgramFolder(QStringLiteral(KS_SOURCE_DIR "/data"));
+    std::vector<QString> Opened;
+    SetHelpOpener([&](const QUrl& Page) {
+        Opened.push_back(Page.fileName());
+        return true;
+    });
+    EXPECT_TRUE(AppHelp(MainWindowHelpContext(true)));
+    EXPECT_TRUE(AppHelp(MainWindowHelpContext(false)));
+    TfrmAboutBox Box;
+    QTest::keyClick(&Box, Qt::Key_F1);
+    EXPECT_TRUE(AppHelp(4711)); // no page of its own: the contents
+    EXPECT_EQ(Opened, (std::vector<QString>{"15.html", "195.html", "87.html", "index.html"}));
+    SetHelpOpener({});
+    SetProgramFolder(QString());
 }
