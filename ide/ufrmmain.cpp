@@ -1136,6 +1136,7 @@ void TfrmKSIDE::NewProject(int itemID)
             UpdateActions();
             ActivateSelectedNode();
             BuildFileFilters(3, 1, item, item);
+            vgOI->Loader().ItemCode = item->Info.InternalCode;
         }
     } catch (...) {
         // Whatever the item had prepared goes, and the start page comes back.
@@ -1210,6 +1211,7 @@ bool TfrmKSIDE::OpenProjectFile(const QString& fileName, TksPluginItem* item, QS
         UpdateActions();
         AddRecentFile(fileName);
         ActivateSelectedNode();
+        vgOI->Loader().ItemCode = item->Info.InternalCode;
         HideStartPage();
         return true;
     } catch (const std::exception& e) {

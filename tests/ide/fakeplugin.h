@@ -130,7 +130,8 @@ public:
     HRESULT get_InternalCode(BSTR* v) override { return ks_get(v, Code); }
     HRESULT get_Caption(BSTR* v) override { return ks_get(v, Caption); }
     HRESULT get_Description(BSTR* v) override { return ks_get(v, "Kestrova " + Caption); }
-    HRESULT get_SmallImage(OleVariant* v) override { return ks_get(v, OleVariant()); }
+    OleVariant SmallImage;
+    HRESULT get_SmallImage(OleVariant* v) override { return ks_get(v, SmallImage); }
     HRESULT get_SupportFileExt(BSTR* v) override { return ks_get(v, Ext); }
     HRESULT get_TemplateFileExt(BSTR* v) override { return ks_get(v, TemplateExt); }
     HRESULT get_WorkDirName(BSTR* v) override { return ks_get(v, Code); }

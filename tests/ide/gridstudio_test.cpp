@@ -7,6 +7,7 @@
 #include "ufrmmain.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -48,6 +49,10 @@ TEST(GridStudio, NewGridSaveAndReopen)
         EXPECT_EQ(ChildCount(tree, "Toolbar"), 13);
         EXPECT_FALSE(window.PluginButtons().isEmpty());
         EXPECT_EQ(window.windowTitle(), "Kestrova Studio - Untitled");
+        window.resize(1280, 860);
+        window.show();
+        QCoreApplication::processEvents();
+        window.grab().save(qEnvironmentVariable("KS_TEST_HOME") + "/newgrid.png");
 
         prompt.FileAnswers = {dir.filePath("x.txt")};
         ASSERT_TRUE(window.SaveProject(grid, true));

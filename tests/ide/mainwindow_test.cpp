@@ -127,6 +127,9 @@ TEST_F(MainWindow, NewProjectEmbedsTheDesignerAndShowsTheTreeSentDuringNew)
     EXPECT_EQ(window->DesignerCaption(), "Designer");
     ASSERT_TRUE(Grid()->Designer);
     EXPECT_EQ(Grid()->Designer->parentWidget(), window->DesignerPanel());
+    window->show(); // a hidden panel gets its resize only when shown
+    window->DesignerPanel()->resize(400, 300);
+    EXPECT_EQ(Grid()->Designer->geometry(), QRect(0, 0, 400, 300)) << "the designer fills its panel";
     EXPECT_TRUE(window->Action("actSave")->isEnabled());
     EXPECT_TRUE(window->Action("actCopy")->isEnabled());
     EXPECT_FALSE(window->Action("actPaste")->isEnabled());
@@ -304,6 +307,7 @@ TEST_F(MainWindow, OpenChoosesTheItemByExtension)
     EXPECT_EQ(item->StateFlags, 2);
     EXPECT_EQ(item->ProjectFile, file);
     EXPECT_EQ(Caption(), "Kestrova Studio - my project.KSGP");
+    EXPECT_EQ(window->Inspector()->Loader().ItemCode, "GridPro") << "the inspector's style group";
     EXPECT_EQ(window->RecentFiles(), QStringList({file}));
     EXPECT_EQ(TreeCaptions(window->ObjectTree()).size(), 3);
     EXPECT_EQ(window->StatusIndicator(), -1);

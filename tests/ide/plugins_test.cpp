@@ -1,7 +1,12 @@
 #include "fakeplugin.h"
 #include "ksdispatch.h"
 #include "ksideclasses.h"
+#include "ksimagelist.h"
 #include "ksprompt.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +94,28 @@ TEST(PluginRegistry, ItemInterfaceIsFetchedAfreshAndNeedsThePluginObject)
     EXPECT_THROW(item->GetItemIntf(), KsException);
     p->Intf.reset();
     EXPECT_FALSE(item->GetItemIntf());
+}
+
+TEST(PluginRegistry, ItemImagesGoToTheImageList)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    auto fake = MakePlugin({{"A", "A", "a", "ta"}, {"B", "B", "b", "tb"}, {"C", "C", "c", "tc"}});
+    fake->Items[0]->SmallImage = OleVariant::fromBytes(bmp);
+    fake->Items[2]->SmallImage = OleVariant::fromBytes(bmp);
+    TksPlugins plugins;
+    TksPlugin* p = AddFakePlugin(plugins, fake, "P");
+    TksImageList list;
+    list.Add(QPixmap(16, 16)); // the list may hold images already
+    plugins.LoadItemImages(&list);
+    EXPECT_EQ(p->Items[0]->SmallImageIndex, 1);
+    EXPECT_EQ(p->Items[1]->SmallImageIndex, -1) << "an item without image";
+    EXPECT_EQ(p->Items[2]->SmallImageIndex, 2);
+    EXPECT_EQ(list.Count(), 3);
 }
 
 TEST(OptionsSheetList, FindByCodeIgnoresCase)
