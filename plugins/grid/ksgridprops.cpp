@@ -711,3 +711,49 @@ QString GenerateGridScript(const TksGridScriptItems& Items)
     }
     return Variables + Script;
 }
+
+// ---------------------------------------------------------------------------------------
+// Files of the page
+
+namespace {
+
+QString GridLibraryFile(int ProFlag)
+{
+    return IsGridPro(ProFlag) ? QStringLiteral("kestrovagridpro.js") : QStringLiteral("kestrovagridstd.js");
+}
+
+} // namespace
+
+QStringList GridSupportFiles(int ProFlag)
+{
+    return {QStringLiteral("kestrovasdk.js"), GridLibraryFile(ProFlag), QStringLiteral("kestrovatype.js"),
+            QStringLiteral("index.html")};
+}
+
+QString GridScriptPartSrc(int Part, int ProFlag)
+{
+    auto Library = [](const QString& File) {
+        return QStringLiteral("<script language=\"javascript1.2\" src=\"") + File + QStringLiteral("\"></script>");
+    };
+    QStringList Lines;
+    switch (Part) {
+    case spFileDefinition:
+        Lines = {QStringLiteral("<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">"),
+                 Library(QStringLiteral("kestrovasdk.js")), Library(GridLibraryFile(ProFlag)),
+                 Library(QStringLiteral("kestrovatype.js")),
+                 QStringLiteral("<script language=\"javascript\" src=\"") + QString::fromLatin1(KS_GRID_MAIN_SCRIPT)
+                     + QStringLiteral("\"></script>")};
+        break;
+    case spVarDefinition:
+        Lines = {QStringLiteral("<script language=\"javascript\">"),
+                 QStringLiteral("  var g = new CKestrovaGrid(\"g\", 5, 6);"), QStringLiteral("</script>")};
+        break;
+    case spCreateDefinition:
+        Lines = {QStringLiteral("<script language=\"javascript\">"), QStringLiteral("  g.init(gridDef);"),
+                 QStringLiteral("  g.doAction();"), QStringLiteral("</script>")};
+        break;
+    default:
+        break;
+    }
+    return Lines.join(KCRLF);
+}

@@ -18,7 +18,8 @@
 //   - New: GridDefaultTree(ProFlag) lists the items of a new grid in the order they
 //     are added; a default button's row goes through ApplyDefaultButton.
 //   - GenerateMainScript: GenerateGridScript with the roots of the first top-level
-//     item of each code.
+//     item of each code; GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc:
+//     KS_GRID_MAIN_SCRIPT, GridSupportFiles and GridScriptPartSrc.
 #include "ksproperties.h"
 
 #include <QString>
@@ -286,3 +287,17 @@ struct TksGridScriptItems {
 // variable the properties collected ahead of it. Parts that write nothing add no
 // separator.
 QString GenerateGridScript(const TksGridScriptItems& Items);
+
+// ---------------------------------------------------------------------------------------
+// Files of the page
+
+// The definition script's file name.
+inline constexpr const char* KS_GRID_MAIN_SCRIPT = "ksgriddef.js";
+
+// The runtime files of the edition, in the order they are copied from the
+// installation's System/Grid or System/GridPro folder.
+QStringList GridSupportFiles(int ProFlag);
+
+// The page part Part of the edition, its lines joined by CR LF; empty for a part
+// that is none of the three.
+QString GridScriptPartSrc(int Part, int ProFlag);

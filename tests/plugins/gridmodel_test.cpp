@@ -271,3 +271,51 @@ TEST_F(GridModelTest, RootsSurviveTheProjectForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridModelTest, PagePartsAndRuntimeFilesOfEachEdition)
+{
+    const QString Link = QStringLiteral("<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n");
+    auto Lib = [](const char* File) {
+        return QStringLiteral("<script language=\"javascript1.2\" src=\"%1\"></script>\r\n").arg(QLatin1String(File));
+    };
+    const QString Def = QStringLiteral("<script language=\"javascript\" src=\"ksgriddef.js\"></script>");
+    const QString Var = QStringLiteral(
+        "<script language=\"javascript\">\r\n  var g = new CKestrovaGrid(\"g\", 5, 6);\r\n</script>");
+    const QString Create = QStringLiteral(
+        "<script language=\"javascript\">\r\n  g.init(gridDef);\r\n  g.doAction();\r\n</script>");
+    struct Case {
+        int Part;
+        int ProFlag;
+        QString Text;
+    };
+    const Case Cases[] = {
+        {spFileDefinition, 0, Link + Lib("kestrovasdk.js") + Lib("kestrovagridstd.js") + Lib("kestrovatype.js") + Def},
+        {spFileDefinition, 1, Link + Lib("kestrovasdk.js") + Lib("kestrovagridpro.js") + Lib("kestrovatype.js") + Def},
+        {spVarDefinition, 0, Var},
+        {spVarDefinition, 1, Var},
+        {spCreateDefinition, 1, Create},
+        {3, 0, QString()},
+        {-1, 1, QString()},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "part " << C.Part << ", edition " << C.ProFlag);
+        EXPECT_EQ(GridScriptPartSrc(C.Part, C.ProFlag), C.Text);
+    }
+
+    // The runtime files are those the installation holds for the edition, and the page
+    // parts name the same library file.
+    for (const auto& [ProFlag, Folder] : {std::pair{0, "Grid"}, std::pair{1, "GridPro"}}) {
+        const QStringList Files = GridSupportFiles(ProFlag);
+        EXPECT_EQ(Files.size(), 4);
+        EXPECT_EQ(Files.last(), QStringLiteral("index.html"));
+        const QString Installed = QStringLiteral(KS_SOURCE_DIR "/data/System/%1/").arg(QLatin1String(Folder));
+        for (const QString& File : Files)
+            EXPECT_TRUE(QFile::exists(Installed + File)) << File.toStdString();
+        const QString Quoted = QLatin1Char('"') + Files.at(1) + QLatin1Char('"');
+        EXPECT_TRUE(GridScriptPartSrc(spFileDefinition, ProFlag).contains(Quoted));
+    }
+}
+
+} // namespace
