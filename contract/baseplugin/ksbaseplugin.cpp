@@ -1,5 +1,6 @@
 // The base plug-in library: its class table, entry points and registration.
 #include "ksbaseplugin_tlb.h"
+#include "ksbasepluginbases.h"
 #include "kscomserver.h"
 #include "ksimagelistintf.h"
 #include "ksintfshared.h"
@@ -14,6 +15,8 @@
 namespace {
 
 const KsServerClass kClasses[] = {
+    KsServerClassOf<Tks_BasePluginItem>(CLSID_ks_BasePluginItem),
+    KsServerClassOf<Tks_BasePlugin>(CLSID_ks_BasePlugin),
     KsServerClassOf<Tks_PluginItem>(CLSID_ks_PluginItem),
     KsServerClassOf<Tks_PluginList>(CLSID_ks_PluginList),
     KsServerClassOf<Tks_ToolbarItem>(CLSID_ks_ToolbarItem),
@@ -24,6 +27,7 @@ const KsServerClass kClasses[] = {
     KsServerClassOf<Tks_ObjectTree>(CLSID_ks_ObjectTree),
     KsServerClassOf<Tks_ImageItem>(CLSID_ks_ImageItem),
     KsServerClassOf<Tks_ImageList>(CLSID_ks_ImageList),
+    KsServerClassOf<Tks_OptionsSheet>(CLSID_ks_OptionsSheet),
 };
 
 // The classes in the component category, in the order of registration and of

@@ -1,0 +1,54 @@
+#pragma once
+// The entry points of a component plug-in library in one line. In one .cpp of
+// the library, after its classes:
+//
+//     KS_PLUGIN_LIBRARY(ksMenuPluginTypeLib(),
+//                       KsServerClassOf<Tks_MenuPlugin>(CLSID_ks_MenuPlugin),
+//                       KsServerClassOf<Tks_MenuPluginItem>(CLSID_ks_MenuPluginItem),
+//                       KsServerClassOf<Tks_MenuOptionsSheet>(CLSID_ks_MenuOptionsSheet))
+//
+// defines KsGetTypeLibTable and the four Dll* entry points:
+//   - DllGetClassObject serves the listed classes, DllCanUnloadNow answers the
+//     library's object and lock counts;
+//   - DllRegisterServer registers the classes of the type-library table as served
+//     by this library, then puts every listed class into the component category
+//     "Kestrova Objects" (in list order); its result is that of the first step;
+//   - DllUnregisterServer takes the listed classes out of the category first and
+//     then removes the registration.
+// A failed category step fails the entry point with its text as error information.
+#include "ksintfshared.h"
+#include "kscomserver.h"
+#include "kstypelib.h"
+
+#include <span>
+
+// The bodies of DllRegisterServer and DllUnregisterServer.
+HRESULT KsPluginRegisterServer(const KsTypeLibTable& Table, std::span<const KsServerClass> Classes,
+                               const QString& ModulePath) noexcept;
+HRESULT KsPluginUnregisterServer(const KsTypeLibTable& Table, std::span<const KsServerClass> Classes,
+                                 const QString& ModulePath) noexcept;
+
+#define KS_PLUGIN_LIBRARY(TypeLibTable, ...)                                                              \
+    namespace {                                                                                           \
+    const KsServerClass ksPluginLibraryClasses[] = {__VA_ARGS__};                                         \
+    }                                                                                                     \
+    KS_DLL_EXPORT const KsTypeLibTable* KsGetTypeLibTable()                                               \
+    {                                                                                                     \
+        return &(TypeLibTable);                                                                           \
+    }                                                                                                     \
+    KS_DLL_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object)                    \
+    {                                                                                                     \
+        return KsServerGetClassObject(ksPluginLibraryClasses, clsid, iid, object);                        \
+    }                                                                                                     \
+    KS_DLL_EXPORT HRESULT DllCanUnloadNow()                                                               \
+    {                                                                                                     \
+        return KsModuleCanUnloadNow();                                                                    \
+    }                                                                                                     \
+    KS_DLL_EXPORT HRESULT DllRegisterServer()                                                             \
+    {                                                                                                     \
+        return KsPluginRegisterServer((TypeLibTable), ksPluginLibraryClasses, KsThisModulePath());        \
+    }                                                                                                     \
+    KS_DLL_EXPORT HRESULT DllUnregisterServer()                                                           \
+    {                                                                                                     \
+        return KsPluginUnregisterServer((TypeLibTable), ksPluginLibraryClasses, KsThisModulePath());      \
+    }
