@@ -54,6 +54,11 @@ TksBasePluginItemAutoObject::~TksBasePluginItemAutoObject()
     FSmallImage.clear();
 }
 
+TksBasePluginForm* TksBasePluginItemAutoObject::Form() const
+{
+    return FForm.data();
+}
+
 Iks_BasePluginItemEventsDisp TksBasePluginItemAutoObject::Events() const
 {
     return Iks_BasePluginItemEventsDisp(FEventsPoint->sink());

@@ -109,7 +109,7 @@ public:
     void FireOnMoveToParentOTItem(int ID);
 
     // The designer window; null before PrepareItem and after Close.
-    TksBasePluginForm* Form() const { return FForm.data(); }
+    TksBasePluginForm* Form() const;
 
     // IConnectionPointContainer
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
