@@ -7,6 +7,7 @@
 #include "kscomruntime.h"
 #include "ksregistry.h"
 #include "kswindowhandle.h"
+#include "olevariant.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "ksparams.h"
 #include "ksregistry.h"
 #include "kswindowhandle.h"
+#include "olevariant.h"
 
 #include <gtest/gtest.h>
 
