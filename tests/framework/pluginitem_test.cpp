@@ -3,6 +3,8 @@
 // with a sink on the item's events.
 #include "ksfixtureinstall.h"
 
+#include "ksbasepluginclasses.h"
+#include "ksbasepluginitem.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomerror.h"
 #include "kscomobject.h"
@@ -242,7 +244,7 @@ TEST_F(FixturePlugin, HostScenarioThroughTheContract)
 
     Events.Events.clear();
     ASSERT_EQ(It->UpdatePropertyValue(Caption, QStringLiteral("Renamed"), OleVariant()), S_OK);
-    EXPECT_TRUE(Events.Events.contains(QStringLiteral("4:%1,Renamed").arg(Level))) << Events.Events.join(' ').toStdString();
+    EXPECT_EQ(Events.Events, QStringList{QStringLiteral("4:%1,Renamed").arg(Level)}) << "the caption follows";
 
     // Export bodies: every file of the preview, or the main script alone.
     TksParams All, Main;
@@ -342,6 +344,36 @@ TEST_F(FixturePlugin, ItemMakesItsOptionsSheetOnce)
     ASSERT_EQ(Sheet->PrepareForm(KsWindowHandleOf(Host.get()), &Handle), S_OK);
     EXPECT_EQ(Handle, KS_NO_WINDOW);
     for (HRESULT hr : {Sheet->Load(), Sheet->Save(), Sheet->Show(), Sheet->Close()}) EXPECT_EQ(hr, S_OK);
+}
+
+// Every event of the designer window reaches the host's sink under its own
+// identifier, with its arguments in order.
+TEST_F(FixturePlugin, DesignerEventsReachTheSinkInOrder)
+{
+    class TItem final : public TksBasePluginItemAutoObject {};
+    ComPtr<TItem> It = KsMakeObject<TItem>();
+    TRecordingSink& Events = Connect(It.get());
+    Prepare(It.get());
+    TksBasePluginForm* Window = It->Form();
+    ASSERT_NE(Window, nullptr);
+
+    Window->DoChange();
+    Window->DoReceiveObjectTree(Window->ObjectTree.get());
+    Window->DoReceiveProperties(Window->Properties.get());
+    Window->DoChangeOTItemCaption(7, QStringLiteral("Seven"));
+    Window->DoDeleteOTItem(8);
+    Window->DoAddOTItem(nullptr, nullptr);
+    Window->DoMoveDownOTItem(9);
+    Window->DoMoveUpOTItem(10);
+    Window->DoRefreshToolbar();
+    Window->DoPostValue();
+    Window->DoMoveToParentOTItem(11);
+    const QStringList Expected = {"1", "2:obj", "3:obj", "4:7,Seven", "5:8", "6:,", "7:9", "8:10", "9", "10", "11:11"};
+    EXPECT_EQ(Events.Events, Expected);
+
+    // Close frees the window.
+    ASSERT_EQ(It->Close(), S_OK);
+    EXPECT_EQ(It->Form(), nullptr);
 }
 
 TEST(FixturePluginLibrary, RegistrationPutsItsThreeClassesInTheCategory)
