@@ -2,6 +2,7 @@
 // identifier and driven through the contract only.
 #include "ksfixtureinstall.h"
 
+#include "ksbasepluginitem.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomerror.h"
 #include "kscomruntime.h"
@@ -202,6 +203,47 @@ TEST_F(BaseLibraryClasses, OptionsSheetMakesItsWindowOnce)
 
     ASSERT_EQ(Sheet->PrepareForm(KS_NO_WINDOW, &Again), S_OK);
     EXPECT_NE(Again, KS_NO_WINDOW) << "after Close a new window is made";
+}
+
+// Counts the OnChange calls an options sheet makes.
+class TOptionsSink final : public KsComObject<Iks_OptionsSheetEvents> {
+public:
+    QList<DISPID> Calls;
+    HRESULT GetIDsOfNames(const QString&, DISPID* Id) override
+    {
+        *Id = DISPID_UNKNOWN;
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT Invoke(DISPID Id, std::uint16_t, DISPPARAMS* Params, OleVariant*) override
+    {
+        EXPECT_EQ(Params->cArgs, 0u);
+        Calls << Id;
+        return S_OK;
+    }
+};
+
+TEST_F(BaseLibraryClasses, OptionsWindowEditsReachTheHost)
+{
+    class TSheet final : public TksBaseOptionsSheetAutoObject {};
+    ComPtr<TSheet> Sheet = KsMakeObject<TSheet>();
+    ComPtr<TOptionsSink> Sink = KsMakeObject<TOptionsSink>();
+    ComPtr<IConnectionPoint> Point;
+    ASSERT_EQ(Sheet->FindConnectionPoint(DIID_Iks_OptionsSheetEvents, Point.put()), S_OK);
+    ULONG Cookie = 0;
+    ASSERT_EQ(Point->Advise(Sink->identity(), &Cookie), S_OK);
+
+    quintptr Handle = 0;
+    ASSERT_EQ(Sheet->PrepareForm(KS_NO_WINDOW, &Handle), S_OK);
+    ASSERT_NE(Sheet->Form(), nullptr);
+    Sheet->Form()->DoChange();
+    EXPECT_EQ(Sink->Calls, QList<DISPID>{Iks_OptionsSheetEvents::DISPID_OnChange});
+
+    // The window keeps its values in the studio's settings.
+    Sheet->Form()->Registry().WriteInteger(QString(), QStringLiteral("TestValue"), 12);
+    EXPECT_EQ(KsRegistry::instance().value(HKEY_CURRENT_USER, QStringLiteral("Software\\Kestrova\\Studio\\Settings"),
+                                           QStringLiteral("TestValue")),
+              QStringLiteral("12"));
+    Point->Unadvise(Cookie);
 }
 
 TEST_F(BaseLibraryClasses, OptionsSheetIsRegisteredButNotInTheCategory)
