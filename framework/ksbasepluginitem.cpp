@@ -2,7 +2,6 @@
 
 #include "ksbasepluginclasses.h"
 #include "kscomruntime.h"
-#include "ksregistryini.h"
 #include "ksvariantutils.h"
 #include "kswindowhandle.h"
 

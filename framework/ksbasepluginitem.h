@@ -42,6 +42,7 @@
 #include "ksbaseplugin_tlb.h"
 #include "ksconnectionpoint.h"
 #include "ksintfshared.h"
+#include "ksregistryini.h"
 #include "kssharedclasses.h"
 
 #include <QPointer>
@@ -54,7 +55,6 @@
 
 class TksBasePluginForm;
 class TksBaseOptionsForm;
-class TksRegistryIniFile;
 
 // --- the library's application window -------------------------------------------
 
