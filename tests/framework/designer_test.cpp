@@ -596,4 +596,64 @@ TEST_F(DesignerTest, TheVariableFlagChangesTheProperty)
     EXPECT_EQ(D.Refreshes, Before + 1);
 }
 
+TEST_F(DesignerTest, ObjectsScriptJoinsSiblingsAndAppendsChildren)
+{
+    ASSERT_TRUE(D.New(false));
+    ComPtr<Iks_ObjectTreeItem> L1 = FirstLevel();
+    ComPtr<Iks_ObjectTreeItem> L2 = D.AddLevel(osNew);
+    ComPtr<Iks_ObjectTreeItem> E1 = Level(Children(L1.get()).get()).at(0);
+    auto Script = [&](Iks_ObjectTreeItem* Item, int At) {
+        return D.Root(IdOf(Item))->WriteSubPropertiesScript(At, &ScriptVariables);
+    };
+    EXPECT_EQ(D.BuildObjectsScript(D.ObjectTree.get(), 1, false), Script(L1.get(), 1) + "," + Script(L2.get(), 1));
+    EXPECT_EQ(D.BuildObjectsScript(D.ObjectTree.get(), 1, true),
+              Script(L1.get(), 1) + Script(E1.get(), 2) + "," + Script(L2.get(), 1));
+    // An item without a property set adds nothing, not even a separator.
+    D.AddOTItem(nullptr);
+    EXPECT_EQ(D.BuildObjectsScript(D.ObjectTree.get(), 1, false), Script(L1.get(), 1) + "," + Script(L2.get(), 1));
+}
+
+TEST_F(DesignerTest, StylePropertiesWriteTheBodyOfTheStyleTheyName)
+{
+    ASSERT_TRUE(D.New(false));
+    TksBaseProperty* Root = D.Root(IdOf(FirstLevel().get()));
+    TksStyleHolderItem* Style = D.Styles.Add();
+    Style->Name = QStringLiteral("Hot");
+    Style->Value = QStringLiteral("color=red");
+
+    struct Case {
+        TksBaseProperty* Property;
+        const char* Name;
+        const char* Value;
+    };
+    for (const Case& C : {Case{&Root->Prop("ClassName"), "hot", "color=red"}, Case{&Root->Prop("ClassName"), "cold", "cold"},
+                          Case{&Root->Prop("Caption"), "Hot", "Hot"}, Case{nullptr, "Hot", "Hot"}}) {
+        OleVariant Value;
+        D.GetStyleValue(C.Property, QString::fromLatin1(C.Name), Value);
+        EXPECT_EQ(Value.toString(), QString::fromLatin1(C.Value)) << C.Name;
+    }
+    // The hooked property of the fixture asks the window.
+    OleVariant Asked;
+    ASSERT_TRUE(bool(Root->Prop("ClassName").OnRequestValue));
+    Root->Prop("ClassName").OnRequestValue(&Root->Prop("ClassName"), QStringLiteral("HOT"), Asked);
+    EXPECT_EQ(Asked.toString(), QStringLiteral("color=red"));
+    EXPECT_FALSE(bool(Root->Prop("Caption").OnRequestValue));
+}
+
+TEST_F(DesignerTest, ToolbarItemsAreFoundByCode)
+{
+    for (const char* Code : {"ADDITEM", "DeleteItem"}) {
+        ComPtr<IDispatch> Entry;
+        D.ToolbarItems->Add(Entry.put());
+        Entry.as<Iks_ToolbarItem>()->put_Code(QString::fromLatin1(Code));
+    }
+    ComPtr<Iks_ToolbarItem> Found = FindToolbarItem(D.ToolbarItems.get(), QStringLiteral("deleteitem"));
+    ASSERT_TRUE(Found);
+    QString Code;
+    Found->get_Code(&Code);
+    EXPECT_EQ(Code, QStringLiteral("DeleteItem"));
+    EXPECT_FALSE(FindToolbarItem(D.ToolbarItems.get(), QStringLiteral("Delete")));
+    EXPECT_FALSE(FindToolbarItem(nullptr, QStringLiteral("ADDITEM")));
+}
+
 } // namespace
