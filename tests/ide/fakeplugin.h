@@ -61,12 +61,13 @@ public:
     }
     int ID;
     QString Caption, Code, ImageName, ShortCut;
+    OleVariant Image;
     bool Visible = true, Enabled = true;
     HRESULT get_Caption(BSTR* v) override { return ks_get(v, Caption); }
     HRESULT get_Code(BSTR* v) override { return ks_get(v, Code); }
     HRESULT get_ImageName(BSTR* v) override { return ks_get(v, ImageName); }
     HRESULT get_ShortCut(BSTR* v) override { return ks_get(v, ShortCut); }
-    HRESULT get_Image(OleVariant* v) override { return ks_get(v, OleVariant()); }
+    HRESULT get_Image(OleVariant* v) override { return ks_get(v, Image); }
     HRESULT get_ID(std::int32_t* v) override { return ks_get(v, ID); }
     HRESULT get_Visible(VARIANT_BOOL* v) override { return ks_get(v, Visible ? VARIANT_TRUE : VARIANT_FALSE); }
     HRESULT get_Enabled(VARIANT_BOOL* v) override { return ks_get(v, Enabled ? VARIANT_TRUE : VARIANT_FALSE); }

@@ -201,6 +201,43 @@ TEST_F(MainWindow, ToolbarCommandRaisingEventsInsideTheCall)
     EXPECT_FALSE(Grid()->Designer) << "the item freed its designer after the window let it go";
 }
 
+TEST_F(MainWindow, ToolbarImagesAreSharedByNameAndButtonsLastUntilClose)
+{
+    auto bitmap = [](QColor color) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(color);
+        image.setPixelColor(0, 15, Qt::white); // the corner colour becomes transparent
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+        return OleVariant::fromBytes(bytes);
+    };
+    auto red = KsMakeObject<FakeToolbarItem>(1, "Red", "R");
+    red->ImageName = "add";
+    red->Image = bitmap(Qt::red);
+    auto blue = KsMakeObject<FakeToolbarItem>(2, "Blue", "B");
+    blue->ImageName = "ADD";
+    blue->Image = bitmap(Qt::blue);
+    Grid()->Toolbar->Items = {red, blue};
+    window->NewProject(gridID);
+    const QList<QAction*> buttons = window->PluginButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    auto centre = [](QAction* a) { return a->icon().pixmap(16, 16).toImage().pixelColor(8, 8); };
+    EXPECT_EQ(centre(buttons[0]), QColor(Qt::red));
+    EXPECT_EQ(centre(buttons[1]), QColor(Qt::red)) << "the name keeps the image loaded first";
+
+    // A later collection without the first item leaves its button alone.
+    Grid()->Toolbar->Items = {blue};
+    window->BuildPluginToolbar(Grid()->Toolbar.get());
+    EXPECT_EQ(window->PluginButtons().size(), 2);
+    prompt.Answers = {KsMsgResult::No};
+    window->CloseProject();
+    EXPECT_TRUE(window->PluginButtons().isEmpty());
+    EXPECT_TRUE(window->ProjectMenu()->actions().isEmpty());
+    EXPECT_TRUE(window->ObjectTreePopup()->actions().isEmpty());
+}
+
 TEST_F(MainWindow, EventsEditTheTree)
 {
     window->NewProject(gridID);
