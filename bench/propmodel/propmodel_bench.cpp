@@ -132,6 +132,20 @@ void BM_XmlSaveModel(benchmark::State& State)
 }
 BENCHMARK(BM_XmlSaveModel)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The model's part of saving: the elements of every item, without the text form.
+void BM_XmlBuildElements(benchmark::State& State)
+{
+    auto List = BuildList(int(State.range(0)));
+    for (auto _ : State) {
+        pugi::xml_document Doc;
+        pugi::xml_node Root = Doc.append_child("Project");
+        for (int I = 0; I < List->Count(); ++I)
+            List->Items(I)->Property->SaveSubPropertiesToXml(Root.append_child("Item"));
+        benchmark::DoNotOptimize(Root.first_child());
+    }
+}
+BENCHMARK(BM_XmlBuildElements)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_XmlLoadModel(benchmark::State& State)
 {
     const int Count = int(State.range(0));

@@ -804,16 +804,19 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
     return Node;
 }
 
-bool TksBaseProperty::NeedsSaving() const
+bool TksBaseProperty::HasVariableMarks() const
 {
-    // A changed value, a variable mark (kept even on a default value), or either of
-    // them somewhere below.
-    if (IsVariable || !IsSameText(GetValue(), DefaultValue))
-        return true;
     for (const auto& S : FSlots)
-        if (S->NeedsSaving())
+        if (S->IsVariable || S->HasVariableMarks())
             return true;
     return false;
+}
+
+bool TksBaseProperty::NeedsSaving() const
+{
+    // A changed value here or below, or a variable mark here or below: the mark is
+    // kept even on a default value.
+    return IsVariable || !IsSameText(GetValue(), DefaultValue) || HasChangedValues() || HasVariableMarks();
 }
 
 void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const

@@ -351,11 +351,12 @@ public:
     // or both a single quote) gets its text escaped.
     QString QuoteLiteral(const QString& Text) const;
 
-protected:
-    // Blanks that start a line at Level.
+    // Blanks that start a line at Level (Level x ExpressionIndent).
     static QString Indent(int Level);
     // Indent + Key + Separator + Value.
     static QString ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value);
+
+protected:
     // A new element Name below Parent with the variable mark and Text.
     pugi::xml_node SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const;
 
@@ -363,6 +364,7 @@ private:
     struct StopWord;
     [[noreturn]] void WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const;
     bool NeedsSaving() const;
+    bool HasVariableMarks() const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
 
     const TksPropertyClass* FClass;
