@@ -119,6 +119,12 @@ TEST_F(GridModelTest, GeneratedScriptsRunInTheEngine)
                  .SetValue(QStringLiteral("borderwidth:\"1\",fontfamily:\"Arial, sans-serif\""));
          },
          "gridDef.tableStyle.tableClass.fontfamily", "Arial, sans-serif"},
+        {"quoted keys, no indent", 1,
+         [](TGridTestTree&) {
+             QuotePropNames = true;
+             ExpressionIndent = 0;
+         },
+         "[gridDef.colDef.length, gridDef.toolBar.buttons.length, gridDef.pageTurnBar.width].join('|')", "1|22|65"},
         {"data rows", 0,
          [](TGridTestTree& Tree) {
              Tree.RootOf(gitGrid).Prop(QStringLiteral("Data")).SetValue(QStringLiteral("[[\"1\",\"a]\"],[\"2\"]]"));
