@@ -257,6 +257,7 @@ QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
     auto Combo = [&](const QStringList& Items, bool Editable) {
         auto* Box = new QComboBox(Parent);
         Box->setEditable(Editable);
+        Box->setInsertPolicy(QComboBox::NoInsert); // typed texts are values, not new items
         Box->addItems(Items);
         return Box;
     };
@@ -299,6 +300,7 @@ QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
     case ekColor: {
         auto* Box = new QComboBox;
         Box->setEditable(true);
+        Box->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i < HtmlColorCount; ++i)
             Box->addItem(Swatch(ToQColor(HtmlColorValues[i])), QString::fromLatin1(HtmlColorNames[i]));
         auto* Edit = WithButton(Box, [View, Row, &Loader, Generation](TksOIButtonEdit* Editor) {
@@ -333,6 +335,7 @@ QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
         }
         auto* Box = new QComboBox;
         Box->setEditable(true);
+        Box->setInsertPolicy(QComboBox::NoInsert);
         Box->addItems(Row->Items);
         auto* Edit = WithButton(Box, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
             Loader.StyleEllipsis(Row);
