@@ -199,6 +199,19 @@ TEST_F(InspectorFixture, TypingInTheValueCellAndEnterReportsTheValue)
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0].second, "Typed");
 
+    // An editor with an ellipsis button commits on Enter as well.
+    View.SetFocusedRow(View.Loader().FindRow("Color"));
+    QApplication::processEvents();
+    QWidget* Field = QApplication::focusWidget();
+    ASSERT_NE(Field, nullptr);
+    QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Field, "Red");
+    QTest::keyClick(Field, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Reports.size(), 2u);
+    EXPECT_EQ(Reports[1].second, "red");
+    Reports.pop_back();
+
     // The item asks for the open editor's value before it reads values.
     View.SetFocusedRow(View.Loader().FindRow("Paging.AmountPerPage"));
     QApplication::processEvents();
