@@ -376,6 +376,23 @@ TEST_F(FixturePlugin, DesignerEventsReachTheSinkInOrder)
     EXPECT_EQ(It->Form(), nullptr);
 }
 
+TEST_F(FixturePlugin, EveryPrepareItemHandsTheLibraryTheHostWindow)
+{
+    class TItem final : public TksBasePluginItemAutoObject {};
+    ComPtr<TItem> It = KsMakeObject<TItem>();
+    QWidget OtherHost;
+    quintptr Window = 0;
+    for (QWidget* AppWindow : {Host.get(), &OtherHost}) {
+        quintptr Handle = 0;
+        ASSERT_EQ(It->PrepareItem(KsWindowHandleOf(AppWindow), &Handle), S_OK);
+        EXPECT_EQ(KsApplicationWindow(), AppWindow);
+        if (Window) {
+            EXPECT_EQ(Handle, Window) << "the same window on every call";
+        }
+        Window = Handle;
+    }
+}
+
 TEST(FixturePluginLibrary, RegistrationPutsItsThreeClassesInTheCategory)
 {
     TFixturePluginInstallation Installation; // registered once
