@@ -6,14 +6,18 @@
 // A component plug-in library is put together from four pieces (see also
 // kspluginlibrary.h for the entry points and registration):
 //
-//     // the item: answers its designer and its work folder
+//     // the item: answers its designer, its work folder and its options sheet
 //     class Tks_MenuPluginItem final : public TksBasePluginItemAutoObject {
+//     public:
+//         HRESULT get_WorkDirName(BSTR* Value) override { return ks_get(Value, FInternalCode); }
 //     protected:
 //         TksBasePluginFormClass DesignerFormClass() override { return KsFormClassOf<TfrmMenuDesigner>; }
 //         GUID OptionsSheetClassID() override { return CLSID_ks_MenuOptionsSheet; }
 //     };
 //
-//     // the plug-in: declares the two item kinds and makes its own items
+//     // the plug-in: declares the two item kinds and makes its own items; item
+//     // images are Qt resources below the library's own prefix (a .qrc with
+//     // <qresource prefix="/ksMenuPlugin"> in the library's sources)
 //     class Tks_MenuPlugin final : public TksBasePluginAutoObject {
 //     public:
 //         Tks_MenuPlugin() : TksBasePluginAutoObject(QStringLiteral("ksMenuPlugin")) {}

@@ -16,6 +16,13 @@
 //   - DllUnregisterServer takes the listed classes out of the category first and
 //     then removes the registration.
 // A failed category step fails the entry point with its text as error information.
+//
+// The library itself is a CMake MODULE named after its type library, without
+// the "lib" prefix, linking ksframework (tests/fixtures/plugin is a small
+// complete one):
+//     add_library(ksMenuPlugin MODULE ${sources} ksmenuplugin.qrc)
+//     target_link_libraries(ksMenuPlugin PRIVATE ksframework)
+//     set_target_properties(ksMenuPlugin PROPERTIES PREFIX "")
 #include "ksintfshared.h"
 #include "kscomserver.h"
 #include "kstypelib.h"
