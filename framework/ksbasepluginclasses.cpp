@@ -6,7 +6,7 @@
 #include "ksparams.h"
 #include "kspaths.h"
 #include "ksprompt.h"
-#include "ksregistry.h"
+#include "ksregistryini.h"
 #include "ksshellutils.h"
 #include "ksstrutils.h"
 #include "ksvariantutils.h"
@@ -1212,19 +1212,12 @@ QsciScintilla* TksBasePluginForm::GetCodeEditor()
 void TksBasePluginForm::LoadEditorSettings(bool)
 {
     ApplyVisualStyle();
-    KsRegistry& Registry = KsRegistry::instance();
-    const QString Key = QString::fromLatin1(KsStudioRegistryKey) + QStringLiteral("\\Settings");
-    auto ReadText = [&](const QString& Name, const QString& Default) {
-        return Registry.value(HKEY_CURRENT_USER, Key, Name, Default);
-    };
-    auto ReadBool = [&](const QString& Name, bool Default) {
-        QString Text;
-        return Registry.readValue(HKEY_CURRENT_USER, Key, Name, &Text) ? TextToBool(Text) : Default;
-    };
-    auto ReadNumber = [&](const QString& Name, qint64 Default) {
-        bool Ok = false;
-        const qint64 N = ReadText(Name, QString()).trimmed().toLongLong(&Ok);
-        return Ok ? N : Default;
+    const TksRegistryIniFile Settings(HKEY_CURRENT_USER, QString::fromLatin1(KsStudioRegistryKey));
+    const QString Section = QStringLiteral("Settings");
+    auto ReadBool = [&](const QString& Name, bool Default) { return Settings.ReadBool(Section, Name, Default); };
+    auto ReadNumber = [&](const QString& Name, quint32 Default) {
+        // Colours are stored as signed 32-bit numbers, as the options dialog writes them.
+        return quint32(Settings.ReadInteger(Section, Name, int(Default)));
     };
 
     QuotePropNames = ReadBool(QStringLiteral("PropNameWithComma"), false);
