@@ -1,0 +1,667 @@
+#include "ufrmgriddesigner.h"
+
+#include "ksgridprops.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksstrutils.h"
+#include "ksvariantutils.h"
+#include "kswebbrowser.h"
+#include "ufrmgriddata.h"
+#include "ufrmgridstdstyle.h"
+
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+constexpr int GridHelpContext = 265;
+
+// The commands of the designer: code, caption, image resource and short-cut key.
+struct TksGridCommand {
+    const char* Code;
+    const char* Caption;
+    const char* ImageName;
+    int Key;
+};
+
+const TksGridCommand GridCommands[] = {
+    {"EDITDATA", "Edit grid data", "KS_GRID_TB_EDITDATA", Qt::Key_D},
+    {"ADDCOLUMN", "Add column", "KS_GRID_TB_ADD", Qt::Key_Insert},
+    {"DELETECOLUMN", "Delete column", "KS_GRID_TB_DELETE", Qt::Key_Delete},
+    {"ADDTBBUTTON", "Add toolbar button", "KS_GRID_TB_ADD", Qt::Key_Insert},
+    {"DELETETBBUTTON", "Delete toolbar button", "KS_GRID_TB_DELETE", Qt::Key_Delete},
+    {"ADDDEFAULTBUTTONS", "Add default toolbar buttons", "KS_GRID_TB_ADDDEFAULTBUTTONS", Qt::Key_B},
+    {"SAVEASTEMPLATE", "Save as template", "KS_GRID_TB_SAVEASTEMPL", Qt::Key_T},
+};
+
+// The bytes of one of the library's bitmaps; Unassigned when it has none of that name.
+OleVariant ResourceImage(const char* Name)
+{
+    try {
+        return BitmapResourceToVariant(QString::fromLatin1(KsGridResourceModule), QString::fromLatin1(Name));
+    } catch (const EResNotFound&) {
+        return OleVariant();
+    }
+}
+
+int IDOf(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t ID = -1;
+    if (Item)
+        OleCheck(Item->get_ID(&ID));
+    return ID;
+}
+
+int KindOf(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t Kind = -1;
+    if (Item)
+        OleCheck(Item->get_ItemType(&Kind));
+    return Kind;
+}
+
+QString CodeOf(Iks_ObjectTreeItem* Item)
+{
+    BSTR Code;
+    OleCheck(Item->get_Code(&Code));
+    return Code;
+}
+
+ComPtr<Iks_ObjectTree> ChildrenOf(Iks_ObjectTreeItem* Item)
+{
+    ComPtr<Iks_ObjectTree> Tree;
+    OleCheck(Item->get_ObjectTree(Tree.put()));
+    return Tree;
+}
+
+int CountOf(Iks_ObjectTree* Tree)
+{
+    std::int32_t Count = 0;
+    if (Tree)
+        OleCheck(Tree->get_Count(&Count));
+    return Count;
+}
+
+ComPtr<Iks_ObjectTreeItem> ItemAt(Iks_ObjectTree* Tree, int Index)
+{
+    ComPtr<IDispatch> Entry;
+    OleCheck(Tree->get_Items(Index, Entry.put()));
+    return Entry ? Entry.as<Iks_ObjectTreeItem>() : ComPtr<Iks_ObjectTreeItem>();
+}
+
+// The item that owns the level Item belongs to; nil at the top level.
+ComPtr<Iks_ObjectTreeItem> ParentOf(Iks_ObjectTreeItem* Item)
+{
+    ComPtr<Iks_ObjectTree> Tree;
+    OleCheck(Item->get_ParentTree(Tree.put()));
+    ComPtr<Iks_ObjectTreeItem> Parent;
+    if (Tree)
+        OleCheck(Tree->get_ParentItem(Parent.put()));
+    return Parent;
+}
+
+void SetCommandState(Iks_ToolbarItems* Items, const char* Code, bool Visible, bool Enabled)
+{
+    if (ComPtr<Iks_ToolbarItem> Item = FindToolbarItem(Items, QString::fromLatin1(Code))) {
+        OleCheck(Item->put_Visible(Visible ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_Enabled(Enabled ? VARIANT_TRUE : VARIANT_FALSE));
+    }
+}
+
+} // namespace
+
+// --- construction ------------------------------------------------------------------------
+
+TfrmGridDesigner::TfrmGridDesigner(QWidget* Parent) : TksBasePluginForm(Parent)
+{
+    setWindowTitle(QStringLiteral("Grid Designer"));
+
+    FPages = new QTabWidget(this);
+    FPages->setTabPosition(QTabWidget::South);
+
+    FPreviewPage = new QWidget(FPages);
+    auto* PreviewLayout = new QVBoxLayout(FPreviewPage);
+    PreviewLayout->setContentsMargins(0, 0, 0, 0);
+    FBrowser = new TksPreviewBrowser(FPreviewPage);
+    PreviewLayout->addWidget(FBrowser);
+    ConnectPreviewBrowser(FBrowser);
+
+    FCodePage = new QWidget(FPages);
+    auto* CodeLayout = new QVBoxLayout(FCodePage);
+    CodeLayout->setContentsMargins(0, 0, 0, 0);
+    FCode = new QsciScintilla(FCodePage);
+    FLexer = new QsciLexerJavaScript(FCode);
+    FCode->setLexer(FLexer);
+    FCode->setReadOnly(true);
+    FCode->setUtf8(true);
+    FCode->setEolMode(QsciScintilla::EolWindows);
+    CodeLayout->addWidget(FCode);
+
+    FPages->addTab(FPreviewPage, QStringLiteral("Preview"));
+    FPages->addTab(FCodePage, QStringLiteral("Code"));
+    FPages->setCurrentWidget(FPreviewPage);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(FPages);
+
+    QObject::connect(FPages, &QTabWidget::currentChanged, this, [this](int) { PagesChanged(); });
+}
+
+TfrmGridDesigner::~TfrmGridDesigner() = default;
+
+int TfrmGridDesigner::ApplyVisualStyle()
+{
+    const int Style = TksBasePluginForm::ApplyVisualStyle();
+    if (FPages)
+        FPages->setDocumentMode(Style == 2);
+    return Style;
+}
+
+void TfrmGridDesigner::PagesChanged()
+{
+    if (!Prepared)
+        return;
+    // A slot of the event loop: a failure is shown, never thrown on.
+    try {
+        RefreshDesigner();
+    } catch (const std::exception& E) {
+        KsPrompt().MessageBox(KsMsgType::Error, QString::fromLocal8Bit(E.what()), KsMsgButtons::OK, this);
+    }
+}
+
+// --- files -------------------------------------------------------------------------------
+
+QString TfrmGridDesigner::GetMainScriptFileName()
+{
+    return QStringLiteral("ksgriddef.js");
+}
+
+void TfrmGridDesigner::FillSupportFiles()
+{
+    SupportFiles << QStringLiteral("kestrovasdk.js")
+                 << (ItemInfo.Pro ? QStringLiteral("kestrovagridpro.js") : QStringLiteral("kestrovagridstd.js"))
+                 << QStringLiteral("kestrovatype.js") << QStringLiteral("index.html");
+}
+
+QStringList TfrmGridDesigner::TemplateFileExtensions()
+{
+    return {QStringLiteral("tksg"), QStringLiteral("tksgp")};
+}
+
+// --- the object tree ---------------------------------------------------------------------
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridItem(int Type, Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                         ksObjectState State)
+{
+    const TksGridItemKind& Kind = GridItemKind(Type);
+    ComPtr<Iks_ObjectTreeItem> Item = AddOTItem(Parent);
+    Set = PropSets.Add();
+    Set->ItemID = IDOf(Item.get());
+    TksBaseProperty* Root = CreateGridItemRoot(*Set, Type, ItemInfo.Pro ? 1 : 0);
+    switch (Type) {
+    case gitGrid:
+        Root->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
+            GetStyleValue(Sender, Name, Value);
+        };
+        break;
+    case gitColumns:
+    case gitToolbar:
+        Root->OnWriteSubItems = [this](TksPropItem* PropItem, int Level, QString& Text) {
+            GetChildrenScript(PropItem, Level, Text);
+        };
+        break;
+    default:
+        break;
+    }
+    OleCheck(Item->put_Code(QString::fromLatin1(Kind.Code)));
+    OleCheck(Item->put_Caption(GridItemCaption(*Set, ItemInfo.Caption)));
+    OleCheck(Item->put_ImageName(QString::fromLatin1(Kind.ImageName)));
+    OleCheck(Item->put_Image(ResourceImage(Kind.ImageName)));
+    OleCheck(Item->put_ItemType(Type));
+    OleCheck(Item->put_State(State));
+    return Item;
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridVarsOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                               ksObjectState State)
+{
+    return AddGridItem(gitGridVars, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                           ksObjectState State)
+{
+    return AddGridItem(gitGrid, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGColumnsOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                               ksObjectState State)
+{
+    return AddGridItem(gitColumns, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGColumnOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                              ksObjectState State)
+{
+    return AddGridItem(gitColumn, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGToolbarOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                               ksObjectState State)
+{
+    return AddGridItem(gitToolbar, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGToolbarButtonOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                                     ksObjectState State)
+{
+    return AddGridItem(gitToolbarButton, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGStatusbarOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                                 ksObjectState State)
+{
+    return AddGridItem(gitStatusbar, Parent, Set, State);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGPageTurnbarOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
+                                                                   ksObjectState State)
+{
+    return AddGridItem(gitPageTurnbar, Parent, Set, State);
+}
+
+QString TfrmGridDesigner::AddPicture(const QString& Folder, const char* FileName)
+{
+    const QString Path = Folder + QString::fromLatin1(FileName);
+    if (!QFileInfo(Path).isFile())
+        return QString();
+    if (!Images.FindByName(Path)) {
+        Images.AddImage(Path, FileToVariant(Path));
+        ImagesChanged = true;
+    }
+    return Path;
+}
+
+void TfrmGridDesigner::AddDefaultToolbarButtons(Iks_ObjectTreeItem* Parent, ksObjectState State)
+{
+    if (!Parent || KindOf(Parent) != gitToolbar)
+        return;
+    const QString Folder = ImagesFolder() + QStringLiteral("Grid/");
+    if (ComPtr<Iks_ObjectTree> Old = ChildrenOf(Parent))
+        OleCheck(Old->Clear());
+    for (const TksGridDefaultButton* Row : GridDefaultButtons(ItemInfo.Pro ? 1 : 0)) {
+        TksPropItem* Set = nullptr;
+        ComPtr<Iks_ObjectTreeItem> Item = AddGToolbarButtonOTItem(Parent, Set, State);
+        ApplyDefaultButton(static_cast<TksGridToolbarButton&>(*Set->Property), *Row,
+                           AddPicture(Folder, Row->PictureOn), AddPicture(Folder, Row->PictureOff));
+        OleCheck(Item->put_Caption(QString::fromLatin1(Row->Code)));
+    }
+}
+
+bool TfrmGridDesigner::New(bool ATemplateMode)
+{
+    TksBasePluginForm::New(ATemplateMode);
+    FBrowser->HideErrorPanel();
+    TksPropItem* Set = nullptr;
+    AddGridVarsOTItem(nullptr, Set, osNew);
+    AddGridOTItem(nullptr, Set, osNew);
+    ComPtr<Iks_ObjectTreeItem> Columns = AddGColumnsOTItem(nullptr, Set, osNew);
+    AddGColumnOTItem(Columns.get(), Set, osNew);
+    ComPtr<Iks_ObjectTreeItem> Toolbar = AddGToolbarOTItem(nullptr, Set, osNew);
+    AddDefaultToolbarButtons(Toolbar.get(), osNew);
+    AddGStatusbarOTItem(nullptr, Set, osNew);
+    AddGPageTurnbarOTItem(nullptr, Set, osNew);
+    DoReceiveObjectTree(ObjectTree.get());
+    RefreshDesigner();
+    return true;
+}
+
+// --- loading -------------------------------------------------------------------------------
+
+TksBaseProperty* TfrmGridDesigner::RootOf(Iks_ObjectTreeItem* Item) const
+{
+    TksPropItem* Set = Item ? PropSets.FindByID(IDOf(Item)) : nullptr;
+    return Set ? Set->Property : nullptr;
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadItemNode(int Type, pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    TksPropItem* Set = nullptr;
+    ComPtr<Iks_ObjectTreeItem> Item = AddGridItem(Type, Parent, Set, osNormal);
+    Set->Property->LoadSubPropertiesFromXml(Node.first_child(), CodeOf(Item.get()));
+    return Item;
+}
+
+void TfrmGridDesigner::LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
+        if (Child.type() != pugi::node_element)
+            continue;
+        const QString Name = QString::fromUtf8(Child.name());
+        if (Name == QLatin1String("GridVars"))
+            LoadGridVarsNode(Child, Parent);
+        else if (Name == QLatin1String("Grid"))
+            LoadGridNode(Child, Parent);
+        else if (Name == QLatin1String("GColumns"))
+            LoadGColumnsNode(Child, Parent);
+        else if (Name == QLatin1String("GToolbar"))
+            LoadGToolbarNode(Child, Parent);
+        else if (Name == QLatin1String("GStatusbar"))
+            LoadGStatusbarNode(Child, Parent);
+        else if (Name == QLatin1String("GPageTurnbar"))
+            LoadGPageTurnbarNode(Child, Parent);
+    }
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGridVarsNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    return LoadItemNode(gitGridVars, Node, Parent);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGridNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    return LoadItemNode(gitGrid, Node, Parent);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGColumnsNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    ComPtr<Iks_ObjectTreeItem> Item = LoadItemNode(gitColumns, Node, Parent);
+    // Every element under the column list is a column, whatever its name.
+    for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
+        if (Child.type() != pugi::node_element)
+            continue;
+        ComPtr<Iks_ObjectTreeItem> Column = LoadItemNode(gitColumn, Child, Item.get());
+        OleCheck(Column->put_Caption(RootOf(Column.get())->Prop(QStringLiteral("Title")).GetValue()));
+    }
+    return Item;
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGToolbarNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    ComPtr<Iks_ObjectTreeItem> Item = LoadItemNode(gitToolbar, Node, Parent);
+    for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
+        // Only button elements are buttons; anything else under the toolbar is skipped.
+        if (Child.type() != pugi::node_element ||
+            !IsSameText(QString::fromUtf8(Child.name()), QStringLiteral("GToolbarButton")))
+            continue;
+        ComPtr<Iks_ObjectTreeItem> Button = LoadItemNode(gitToolbarButton, Child, Item.get());
+        OleCheck(Button->put_Caption(RootOf(Button.get())->Prop(QStringLiteral("Name")).GetValue()));
+    }
+    return Item;
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGStatusbarNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    return LoadItemNode(gitStatusbar, Node, Parent);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGPageTurnbarNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
+{
+    return LoadItemNode(gitPageTurnbar, Node, Parent);
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+void TfrmGridDesigner::FillToolbarItems()
+{
+    OleCheck(ToolbarItems->Clear());
+    for (const TksGridCommand& Command : GridCommands) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(ToolbarItems->Add(Entry.put()));
+        ComPtr<Iks_ToolbarItem> Item = Entry.as<Iks_ToolbarItem>();
+        OleCheck(Item->put_Code(QString::fromLatin1(Command.Code)));
+        OleCheck(Item->put_Caption(QString::fromLatin1(Command.Caption)));
+        OleCheck(Item->put_ImageName(QString::fromLatin1(Command.ImageName)));
+        OleCheck(Item->put_Image(ResourceImage(Command.ImageName)));
+        OleCheck(Item->put_ShortCut(QKeySequence(Qt::CTRL | Command.Key).toString(QKeySequence::PortableText)));
+        OleCheck(Item->put_Visible(VARIANT_TRUE));
+        OleCheck(Item->put_Enabled(VARIANT_TRUE));
+    }
+}
+
+TksPropItem* TfrmGridDesigner::ObjTreeItemActivated(int ID)
+{
+    ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(ID);
+    if (!Item)
+        return nullptr;
+    const int Kind = KindOf(Item.get());
+    const bool Columns = Kind == gitColumns || Kind == gitColumn;
+    const bool Buttons = Kind == gitToolbar || Kind == gitToolbarButton;
+    bool SeveralColumns = false;
+    if (Kind == gitColumn) {
+        ComPtr<Iks_ObjectTree> Siblings;
+        OleCheck(Item->get_ParentTree(Siblings.put()));
+        SeveralColumns = CountOf(Siblings.get()) > 1;
+    }
+    Iks_ToolbarItems* Commands = ToolbarItems.get();
+    SetCommandState(Commands, "EDITDATA", true, true);
+    SetCommandState(Commands, "ADDCOLUMN", Columns, Columns);
+    SetCommandState(Commands, "DELETECOLUMN", Columns, SeveralColumns);
+    SetCommandState(Commands, "ADDTBBUTTON", Buttons, Buttons);
+    SetCommandState(Commands, "DELETETBBUTTON", Buttons, Kind == gitToolbarButton);
+    SetCommandState(Commands, "ADDDEFAULTBUTTONS", Buttons, Buttons);
+    SetCommandState(Commands, "SAVEASTEMPLATE", !TemplateMode, true);
+    return TksBasePluginForm::ObjTreeItemActivated(ID);
+}
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::CommandContainer(Iks_ObjectTreeItem* Selected,
+                                                              int ContainerType,
+                                                              int ChildType) const
+{
+    const int Kind = KindOf(Selected);
+    if (Kind == ContainerType)
+        return ComPtr<Iks_ObjectTreeItem>(Selected);
+    if (Kind == ChildType) {
+        ComPtr<Iks_ObjectTreeItem> Parent = ParentOf(Selected);
+        if (KindOf(Parent.get()) == ContainerType)
+            return Parent;
+    }
+    return {};
+}
+
+bool TfrmGridDesigner::AddChildCommand(Iks_ObjectTreeItem* Selected, int ContainerType,
+                                       int ChildType)
+{
+    ComPtr<Iks_ObjectTreeItem> Container = CommandContainer(Selected, ContainerType, ChildType);
+    if (!Container)
+        return false;
+    TksPropItem* Set = nullptr;
+    ComPtr<Iks_ObjectTreeItem> Added = AddGridItem(ChildType, Container.get(), Set, osNew);
+    DoChange();
+    DoPostValue();
+    RefreshDesigner();
+    DoAddOTItem(Container.get(), Added.get());
+    return true;
+}
+
+bool TfrmGridDesigner::DeleteChildCommand(Iks_ObjectTreeItem* Selected, int ChildType,
+                                          const QString& Question)
+{
+    if (KindOf(Selected) != ChildType)
+        return false;
+    const int ID = IDOf(Selected);
+    if (!DeleteOTItem(Selected, Question, true))
+        return false;
+    DoChange();
+    RefreshDesigner();
+    DoDeleteOTItem(ID);
+    return true; // the project changed
+}
+
+bool TfrmGridDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode)
+{
+    bool Result = TksBasePluginForm::DoToolbarItemAction(OTItemID, TBItemID, TBItemCode);
+    ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(OTItemID);
+    if (!Item)
+        return Result;
+    const auto Is = [&](const char* Code) { return IsSameText(TBItemCode, QString::fromLatin1(Code)); };
+
+    if (Is("EDITDATA")) {
+        Result = EditGridData();
+        if (Result) {
+            DoChange();
+            RefreshDesigner();
+        }
+    } else if (Is("ADDCOLUMN")) {
+        Result = AddChildCommand(Item.get(), gitColumns, gitColumn);
+    } else if (Is("DELETECOLUMN")) {
+        // The last column stays: the grid needs one.
+        ComPtr<Iks_ObjectTree> Siblings;
+        OleCheck(Item->get_ParentTree(Siblings.put()));
+        if (CountOf(Siblings.get()) > 1)
+            Result = DeleteChildCommand(Item.get(), gitColumn, QStringLiteral("Are you sure to delete column ?"));
+    } else if (Is("ADDTBBUTTON")) {
+        Result = AddChildCommand(Item.get(), gitToolbar, gitToolbarButton);
+    } else if (Is("DELETETBBUTTON")) {
+        Result = DeleteChildCommand(Item.get(), gitToolbarButton,
+                                    QStringLiteral("Are you sure to delete toolbar button ?"));
+    } else if (Is("ADDDEFAULTBUTTONS")) {
+        if (ComPtr<Iks_ObjectTreeItem> Toolbar = CommandContainer(Item.get(), gitToolbar, gitToolbarButton)) {
+            AddDefaultToolbarButtons(Toolbar.get(), osNew);
+            DoChange();
+            DoPostValue();
+            DoReceiveObjectTree(ObjectTree.get());
+            RefreshDesigner();
+            Result = true;
+        }
+    } else if (Is("SAVEASTEMPLATE")) {
+        if (!TemplateMode)
+            SaveAsTemplate();
+    }
+    return Result;
+}
+
+// --- editors -------------------------------------------------------------------------------
+
+ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::TopItem(const QString& Code) const
+{
+    return FindObjectTreeItemByCode(ObjectTree.get(), Code);
+}
+
+bool TfrmGridDesigner::EditGridData()
+{
+    TksBaseProperty* Grid = RootOf(TopItem(QStringLiteral("Grid")).get());
+    TksBaseProperty* Data = Grid ? Grid->FindByName(u"Data") : nullptr;
+    TfrmGridData Dialog(this);
+    Dialog.SetDataText(Data ? Data->GetValue() : QString());
+    if (ComPtr<Iks_ObjectTreeItem> Columns = TopItem(QStringLiteral("GColumns"))) {
+        ComPtr<Iks_ObjectTree> Children = ChildrenOf(Columns.get());
+        for (int I = 0; I < CountOf(Children.get()); ++I)
+            if (TksBaseProperty* Column = RootOf(ItemAt(Children.get(), I).get()))
+                Dialog.AddColumnTitle(Column->Prop(QStringLiteral("Title")).GetValue());
+    }
+    if (Dialog.exec() != QDialog::Accepted || !Data)
+        return false;
+    Data->SetValue(Dialog.DataText());
+    PreviewOutOfDate = true;
+    return true;
+}
+
+bool TfrmGridDesigner::EditCustomValue(int, int, QString& AValue)
+{
+    TfrmGridStdStyle Dialog(this);
+    Dialog.SetStyleText(AValue);
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    AValue = Dialog.StyleText();
+    return true;
+}
+
+// --- generated files -------------------------------------------------------------------------
+
+void TfrmGridDesigner::GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text)
+{
+    Text.clear();
+    ComPtr<Iks_ObjectTreeItem> Item = PropItem ? FindOTItem(PropItem->ItemID) : ComPtr<Iks_ObjectTreeItem>();
+    if (!Item)
+        return;
+    ComPtr<Iks_ObjectTree> Children = ChildrenOf(Item.get());
+    std::vector<const TksBaseProperty*> Roots;
+    for (int I = 0; I < CountOf(Children.get()); ++I)
+        Roots.push_back(RootOf(ItemAt(Children.get(), I).get()));
+    Text = WriteGridChildItems(Roots, Level);
+}
+
+QString TfrmGridDesigner::GenerateMainScript()
+{
+    const auto Root = [this](const char* Code) { return RootOf(TopItem(QString::fromLatin1(Code)).get()); };
+    TksGridScriptItems Items;
+    Items.GridVars = Root("GridVars");
+    Items.Grid = Root("Grid");
+    Items.Columns = Root("GColumns");
+    Items.Toolbar = Root("GToolbar");
+    Items.Statusbar = Root("GStatusbar");
+    Items.PageTurnbar = Root("GPageTurnbar");
+    return GenerateGridScript(Items);
+}
+
+QString TfrmGridDesigner::GetScriptPartSrc(ksScriptPart Part)
+{
+    QStringList Lines;
+    switch (Part) {
+    case spFileDefinition:
+        Lines << QStringLiteral("<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">")
+              << QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovasdk.js\"></script>")
+              << (ItemInfo.Pro ? QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovagridpro.js\"></script>")
+                               : QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovagridstd.js\"></script>"))
+              << QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovatype.js\"></script>")
+              << QStringLiteral("<script language=\"javascript\" src=\"ksgriddef.js\"></script>");
+        break;
+    case spVarDefinition:
+        Lines << QStringLiteral("<script language=\"javascript\">")
+              << QStringLiteral("  var g = new CKestrovaGrid(\"g\", 5, 6);") << QStringLiteral("</script>");
+        break;
+    case spCreateDefinition:
+        Lines << QStringLiteral("<script language=\"javascript\">") << QStringLiteral("  g.init(gridDef);")
+              << QStringLiteral("  g.doAction();") << QStringLiteral("</script>");
+        break;
+    }
+    return Lines.join(CRLF);
+}
+
+// --- preview ---------------------------------------------------------------------------------
+
+bool TfrmGridDesigner::RefreshDesigner()
+{
+    if (!TksBasePluginForm::RefreshDesigner())
+        return false;
+    const bool Normal = Mode == pmNormal;
+    const bool ShowCode = Normal && FPages->currentWidget() == FCodePage;
+    const bool ShowPreview = Normal && FPages->currentWidget() == FPreviewPage && PreviewOutOfDate;
+    QString PagePath;
+    QString Script;
+    BuildPreview(ShowCode, ShowPreview, ShowPreview, FBrowser, QStringLiteral("img"), GetMainScriptFileName(),
+                 GetStylesFileName(), GetIndexFileName(), ItemInfo.InternalCode, PagePath, Script);
+    if (ShowCode) {
+        const int TopLine = FCode->firstVisibleLine();
+        FCode->setReadOnly(false);
+        FCode->setText(Script);
+        FCode->setReadOnly(true);
+        FCode->setFirstVisibleLine(TopLine);
+    }
+    return true;
+}
+
+void TfrmGridDesigner::RunHelp()
+{
+    AppHelpHook(KS_HELP_CONTEXT, GridHelpContext);
+}
+
+QsciLexer* TfrmGridDesigner::GetHighlighter()
+{
+    return FLexer;
+}
+
+QsciScintilla* TfrmGridDesigner::GetCodeEditor()
+{
+    return FCode;
+}
