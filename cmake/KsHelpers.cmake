@@ -41,3 +41,21 @@ function(ks_glob_sources out)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
+
+# ks_test_program_folder(<test target> [DEPENDS <targets...>]): the test executable
+# goes to a folder of its own laid out as the program folder, with a copy of the
+# installation data (System/, Images/) beside it. Plug-in libraries loaded by the
+# test look there, beside the running executable, for their runtime files.
+function(ks_test_program_folder target)
+  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  set(dir ${KS_TEST_BIN_DIR}/${target}.program)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/System ${dir}/System
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Images ${dir}/Images)
+  foreach(dep ${T_DEPENDS})
+    if(TARGET ${dep})
+      add_dependencies(${target} ${dep})
+    endif()
+  endforeach()
+endfunction()
