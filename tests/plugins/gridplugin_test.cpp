@@ -505,6 +505,13 @@ TEST_F(GridPlugin, CommandsAreOfferedOnTheirOwnNodes)
     // An unknown node changes nothing.
     OleCheck(I->ObjTreeItemActivated(-5));
     EXPECT_EQ(States(), "VE VE VE - - - VE");
+
+    // A template has no "Save as template".
+    const QString Template = Dir.filePath("t.tksg");
+    ASSERT_EQ(Save(I.get(), Template), QString());
+    ASSERT_EQ(Open(I.get(), Template), QString());
+    OleCheck(I->ObjTreeItemActivated(FindCode(Tree(), "Grid")->ID));
+    EXPECT_EQ(States(), "VE - - - - - E");
 }
 
 TEST_F(GridPlugin, CommandsChangeOnlyTheirOwnPartOfTheTree)
