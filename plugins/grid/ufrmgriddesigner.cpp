@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 constexpr int GridHelpContext = 265;
 
 // The commands of the designer: code, caption, image resource and short-cut key.
@@ -182,14 +181,12 @@ void TfrmGridDesigner::PagesChanged()
 
 QString TfrmGridDesigner::GetMainScriptFileName()
 {
-    return QStringLiteral("ksgriddef.js");
+    return QString::fromLatin1(KS_GRID_MAIN_SCRIPT);
 }
 
 void TfrmGridDesigner::FillSupportFiles()
 {
-    SupportFiles << QStringLiteral("kestrovasdk.js")
-                 << (ItemInfo.Pro ? QStringLiteral("kestrovagridpro.js") : QStringLiteral("kestrovagridstd.js"))
-                 << QStringLiteral("kestrovatype.js") << QStringLiteral("index.html");
+    SupportFiles << GridSupportFiles(ProFlag());
 }
 
 QStringList TfrmGridDesigner::TemplateFileExtensions()
@@ -206,7 +203,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridItem(int Type, Iks_ObjectTre
     ComPtr<Iks_ObjectTreeItem> Item = AddOTItem(Parent);
     Set = PropSets.Add();
     Set->ItemID = IDOf(Item.get());
-    TksBaseProperty* Root = CreateGridItemRoot(*Set, Type, ItemInfo.Pro ? 1 : 0);
+    TksBaseProperty* Root = CreateGridItemRoot(*Set, Type, ProFlag());
     switch (Type) {
     case gitGrid:
         Root->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
@@ -298,7 +295,7 @@ void TfrmGridDesigner::AddDefaultToolbarButtons(Iks_ObjectTreeItem* Parent, ksOb
     const QString Folder = ImagesFolder() + QStringLiteral("Grid/");
     if (ComPtr<Iks_ObjectTree> Old = ChildrenOf(Parent))
         OleCheck(Old->Clear());
-    for (const TksGridDefaultButton* Row : GridDefaultButtons(ItemInfo.Pro ? 1 : 0)) {
+    for (const TksGridDefaultButton* Row : GridDefaultButtons(ProFlag())) {
         TksPropItem* Set = nullptr;
         ComPtr<Iks_ObjectTreeItem> Item = AddGToolbarButtonOTItem(Parent, Set, State);
         ApplyDefaultButton(static_cast<TksGridToolbarButton&>(*Set->Property), *Row,
@@ -606,26 +603,7 @@ QString TfrmGridDesigner::GenerateMainScript()
 
 QString TfrmGridDesigner::GetScriptPartSrc(ksScriptPart Part)
 {
-    QStringList Lines;
-    switch (Part) {
-    case spFileDefinition:
-        Lines << QStringLiteral("<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">")
-              << QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovasdk.js\"></script>")
-              << (ItemInfo.Pro ? QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovagridpro.js\"></script>")
-                               : QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovagridstd.js\"></script>"))
-              << QStringLiteral("<script language=\"javascript1.2\" src=\"kestrovatype.js\"></script>")
-              << QStringLiteral("<script language=\"javascript\" src=\"ksgriddef.js\"></script>");
-        break;
-    case spVarDefinition:
-        Lines << QStringLiteral("<script language=\"javascript\">")
-              << QStringLiteral("  var g = new CKestrovaGrid(\"g\", 5, 6);") << QStringLiteral("</script>");
-        break;
-    case spCreateDefinition:
-        Lines << QStringLiteral("<script language=\"javascript\">") << QStringLiteral("  g.init(gridDef);")
-              << QStringLiteral("  g.doAction();") << QStringLiteral("</script>");
-        break;
-    }
-    return Lines.join(CRLF);
+    return GridScriptPartSrc(Part, ProFlag());
 }
 
 // --- preview ---------------------------------------------------------------------------------

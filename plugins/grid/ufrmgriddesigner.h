@@ -79,6 +79,8 @@ public:
     QsciScintilla* CodeView() const { return FCode; }
 
 private:
+    // The edition as the grid model takes it: 1 for the PRO item, 0 for the standard one.
+    int ProFlag() const { return ItemInfo.Pro ? 1 : 0; }
     // One item of the table of item kinds under Parent, with its property set.
     ComPtr<Iks_ObjectTreeItem> AddGridItem(int Type, Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                            ksObjectState State);
