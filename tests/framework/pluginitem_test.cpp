@@ -393,6 +393,25 @@ TEST_F(FixturePlugin, EveryPrepareItemHandsTheLibraryTheHostWindow)
     }
 }
 
+TEST(FixturePluginLibrary, DiscoveryFindsItsPluginClass)
+{
+    TFixturePluginInstallation Installation;
+    auto List = Coks_PluginList::Create();
+    ASSERT_EQ(List->ReadPlugins(QFileInfo(KsFixturePluginPath()).absolutePath(), 1), S_OK);
+    std::int32_t Count = 0;
+    List->get_Count(&Count);
+    ASSERT_EQ(Count, 1) << "only the plug-in class answers Iks_BasePlugin";
+    ComPtr<IDispatch> Entry;
+    OleCheck(List->get_Items(0, Entry.put()));
+    auto Found = Entry.as<Iks_PluginItem>();
+    BSTR ProgID;
+    GUID Class;
+    OleCheck(Found->get_ComClassName(&ProgID));
+    OleCheck(Found->get_ClassGUID(&Class));
+    EXPECT_EQ(ProgID, QStringLiteral("ksFixturePlugin.ks_FixturePlugin"));
+    EXPECT_EQ(Class, CLSID_ks_FixturePlugin);
+}
+
 TEST(FixturePluginLibrary, RegistrationPutsItsThreeClassesInTheCategory)
 {
     TFixturePluginInstallation Installation; // registered once
