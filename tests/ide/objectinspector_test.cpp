@@ -2,6 +2,7 @@
 // through the loader, the variable check box and the focused row.
 #include "ksobjectinspector.h"
 #include "oitestprops.h"
+#include "ufrmhtmleditor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -221,4 +224,34 @@ TEST_F(InspectorFixture, TypingInTheValueCellAndEnterReportsTheValue)
     View.PostEditorValue();
     ASSERT_EQ(Reports.size(), 2u);
     EXPECT_EQ(Reports[1].second, "75");
+}
+
+TEST_F(InspectorFixture, LongTextIsEditedInTheEditorDialog)
+{
+    View.LoadProperties("Column", MakeProperties({Prop("Html", ptLargeString, "<b>old</b>", 8)}).get());
+    View.SetFocusedRow(View.Loader().FindRow("Html"));
+    QApplication::processEvents();
+    auto* Button = View.viewport()->findChild<QToolButton*>();
+    ASSERT_NE(Button, nullptr);
+
+    struct Case {
+        bool Accept;
+        size_t Reports;
+    };
+    for (const Case C : {Case{false, 0}, Case{true, 1}}) {
+        QString Seen;
+        QTimer::singleShot(0, [&] {
+            auto* Dialog = qobject_cast<TfrmHTMLEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(Dialog, nullptr);
+            Seen = Dialog->Text();
+            Dialog->SetText("<i>new</i>   \r\nline\t\r\n");
+            C.Accept ? Dialog->accept() : Dialog->reject();
+        });
+        Button->click();
+        EXPECT_EQ(Seen, "<b>old</b>");
+        ASSERT_EQ(Reports.size(), C.Reports);
+    }
+    // Blanks at the line ends are dropped.
+    EXPECT_EQ(Reports[0].second, "<i>new</i>\r\nline\r\n");
+    EXPECT_EQ(static_cast<TksEditorRow*>(View.Loader().FindRow("Html"))->Value, Reports[0].second);
 }
