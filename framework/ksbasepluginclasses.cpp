@@ -27,7 +27,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <sstream>
 #include <utility>
@@ -978,17 +977,12 @@ QString TksBasePluginForm::InstallFolder() const
 QString TksBasePluginForm::PreviewFolderPath()
 {
     const QString Code = SafeFileName(ItemInfo.InternalCode);
-    if (Mode == pmBatch) {
-        // A template preview must not overwrite the files the active designer shows.
-        if (!FBatchPreviewDir) {
-            CreateDirectoryPath(PreviewFolder());
-            FBatchPreviewDir = std::make_unique<QTemporaryDir>(PreviewFolder() + Code + QStringLiteral("-batch-XXXXXX"));
-            if (!FBatchPreviewDir->isValid())
-                throw EInOutError(QStringLiteral("Cannot create folder %1").arg(FBatchPreviewDir->path()));
-        }
-        return AddTrailingBackslash(FBatchPreviewDir->path());
-    }
-    return AddTrailingBackslash(PathInFolder(PreviewFolder(), Code));
+    if (Code.isEmpty())
+        return QString();
+    // A template preview must not overwrite the files the active designer of the
+    // same kind shows. Its folder outlives the window: the host shows the page after
+    // it has closed the item.
+    return PreviewFolder() + Code + (Mode == pmBatch ? QStringLiteral(".batch/") : QStringLiteral("/"));
 }
 
 bool TksBasePluginForm::PreparePreviewFiles()

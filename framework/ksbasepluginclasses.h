@@ -51,7 +51,6 @@
 
 class QsciLexer;
 class QsciScintilla;
-class QTemporaryDir;
 class TksPreviewBrowser;
 
 // --- property exchange with the object inspector --------------------------------
@@ -259,8 +258,8 @@ public:
     // --- folders ---------------------------------------------------------------------
     // The installation folder of the item kind: System/<internal code>/.
     QString InstallFolder() const;
-    // The preview folder of this window: Preview/<internal code>/ in pmNormal; a
-    // folder of its own (removed with the window) in pmBatch.
+    // The preview folder of this window: Preview/<internal code>/ in pmNormal,
+    // Preview/<internal code>.batch/ in pmBatch (template previews).
     QString PreviewFolderPath();
 
     // Ties a preview browser to the freshness flags: a script error sets
@@ -271,7 +270,4 @@ public:
 protected:
     pugi::xml_document FXMLDocument;
     bool FXMLActive = false;
-
-private:
-    std::unique_ptr<QTemporaryDir> FBatchPreviewDir;
 };

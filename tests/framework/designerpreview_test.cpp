@@ -391,7 +391,8 @@ TEST_F(PreviewTest, ABatchDesignerWritesIntoAFolderOfItsOwn)
         EXPECT_TRUE(QFileInfo::exists(BatchFolder + QStringLiteral("/testlib.js")));
         EXPECT_EQ(ReadAll(PreviewFile("test.js")), Active);
     }
-    EXPECT_FALSE(QFileInfo::exists(BatchFolder));
+    // The host shows the page after it has closed the item.
+    EXPECT_TRUE(QFileInfo::exists(BatchFolder + QStringLiteral("/test.js")));
 }
 
 // --- editor settings -----------------------------------------------------------------------
