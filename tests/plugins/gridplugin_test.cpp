@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -572,6 +574,66 @@ TEST_F(GridPlugin, CommandsChangeOnlyTheirOwnPartOfTheTree)
     EXPECT_EQ(Prompts.Messages.back().text, QStringLiteral("Are you sure to delete column ?"));
     After = ReadTree(Sink->Tree.get());
     EXPECT_FALSE(Action(I.get(), FindCode(After, "GColumns")->Children[0].ID, "DELETECOLUMN"));
+}
+
+// Answers the next modal dialog the item opens, once it shows: accepts or rejects it
+// and tells which class of dialog it was.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(bool Accept)
+    {
+        QTimer::singleShot(0, &Context, [this, Accept] { Answer(Accept, 0); });
+    }
+    QString ClassName;
+
+private:
+    void Answer(bool Accept, int Tries)
+    {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog) {
+            if (Tries < 200)
+                QTimer::singleShot(10, &Context, [this, Accept, Tries] { Answer(Accept, Tries + 1); });
+            return;
+        }
+        ClassName = QString::fromLatin1(Dialog->metaObject()->className());
+        Accept ? Dialog->accept() : Dialog->reject();
+    }
+    QObject Context; // its timers end with it
+};
+
+TEST_F(GridPlugin, StylePropertiesAndTheDataOpenTheGridsDialogs)
+{
+    ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);
+    const int GridNode = FindCode(Tree(), "Grid")->ID;
+    const QString Style = QStringLiteral("fontfamily:\"Arial, sans-serif\",padding:\"2px\"");
+    struct Case {
+        bool Accept;
+        VARIANT_BOOL Result;
+    };
+    for (const Case& C : {Case{true, VARIANT_TRUE}, Case{false, VARIANT_FALSE}}) {
+        DialogAnswer Answer(C.Accept);
+        BSTR Value = Style;
+        VARIANT_BOOL Changed = VARIANT_FALSE;
+        OleCheck(I->EditCustomValue(GridNode, 0, &Value, &Changed));
+        EXPECT_EQ(Answer.ClassName, QStringLiteral("TfrmGridStdStyle"));
+        EXPECT_EQ(Changed, C.Result);
+        EXPECT_EQ(Value, Style);
+    }
+
+    const int Changes = Sink->Count[Iks_BasePluginItemEvents::DISPID_OnChange];
+    {
+        DialogAnswer Answer(false);
+        EXPECT_FALSE(Action(I.get(), GridNode, "EDITDATA"));
+        EXPECT_EQ(Answer.ClassName, QStringLiteral("TfrmGridData"));
+    }
+    EXPECT_EQ(Sink->Count[Iks_BasePluginItemEvents::DISPID_OnChange], Changes);
+    {
+        DialogAnswer Answer(true);
+        EXPECT_TRUE(Action(I.get(), FindCode(Tree(), "GStatusbar")->ID, "EDITDATA"));
+        EXPECT_EQ(Answer.ClassName, QStringLiteral("TfrmGridData"));
+    }
+    EXPECT_EQ(Sink->Count[Iks_BasePluginItemEvents::DISPID_OnChange], Changes + 1);
 }
 
 // The preview the designer writes for a new grid, in the embedded browser's engine.
