@@ -37,6 +37,7 @@
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -1038,13 +1039,12 @@ void TfrmKSIDE::UpdateStatusIndicator(int kind)
     if (kind == 0 && item && (item->StateFlags & (sfUntitled | sfModified)))
         FStatusIcon = (item->StateFlags & sfUntitled) ? IconUntitled : IconModified;
     QLabel* panel = FStatusPanels[2];
-    if (FStatusIcon == -1) {
+    if (FStatusIcon == -1)
         panel->clear();
-    } else if (FStatusIcon < FMainImages->Count()) {
-        panel->setPixmap(FMainImages->Image(FStatusIcon));
-    } else {
-        panel->setText(FStatusIcon == IconUntitled ? "*" : "M");
-    }
+    else
+        panel->setPixmap(style()
+                             ->standardIcon(FStatusIcon == IconUntitled ? QStyle::SP_FileIcon : QStyle::SP_DialogSaveButton)
+                             .pixmap(16, 16));
     panel->setToolTip(FStatusIcon == IconUntitled ? "Untitled" : FStatusIcon == IconModified ? "Modified" : QString());
 }
 
