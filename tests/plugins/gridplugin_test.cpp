@@ -301,6 +301,26 @@ TEST_F(GridPlugin, OffersTheStandardThenThePROGridWithTheirValues)
     }
 }
 
+TEST_F(GridPlugin, DiscoveryOfTheProgramFolderListsThePlugin)
+{
+    ComPtr<Iks_PluginList> List = Coks_PluginList::Create();
+    OleCheck(List->ReadPlugins(QStringLiteral(KS_BIN_DIR), 1));
+    std::int32_t Count = 0;
+    OleCheck(List->get_Count(&Count));
+    QStringList Found;
+    for (std::int32_t N = 0; N < Count; ++N) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(List->get_Items(N, Entry.put()));
+        ComPtr<Iks_PluginItem> Plugin = Entry.as<Iks_PluginItem>();
+        BSTR Name, Description;
+        OleCheck(Plugin->get_ComClassName(&Name));
+        OleCheck(Plugin->get_Description(&Description));
+        if (Name.startsWith(QStringLiteral("ksGridPlugin.")))
+            Found << Name + " " + Description;
+    }
+    EXPECT_EQ(Found, QStringList({"ksGridPlugin.ks_GridPlugin Kestrova Grid"}));
+}
+
 TEST_F(GridPlugin, LibraryCarriesItsVersion)
 {
     KsFileVersion Version;
