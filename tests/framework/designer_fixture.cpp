@@ -127,8 +127,40 @@ QStringList TTestDesigner::TemplateFileExtensions()
 
 QString TTestDesigner::GenerateMainScript()
 {
+    // var test = [{<level>, items: [{<item>}, ...]}, ...];
     ScriptVariables.Clear();
-    return QStringLiteral("var test = [") + BuildObjectsScript(ObjectTree.get(), 1, true) + QStringLiteral("];");
+    auto Object = [this](Iks_ObjectTreeItem* Item, int Level, const QString& More) {
+        std::int32_t ID = 0;
+        Item->get_ID(&ID);
+        QStringList Parts;
+        if (TksBaseProperty* R = Root(ID))
+            Parts << R->WriteSubPropertiesScript(Level, &ScriptVariables);
+        Parts << More;
+        Parts.removeAll(QString());
+        return QStringLiteral("{") + Parts.join(QLatin1Char(',')) + QStringLiteral("}");
+    };
+    auto Items = [](Iks_ObjectTree* Tree) {
+        std::vector<ComPtr<Iks_ObjectTreeItem>> Result;
+        std::int32_t Count = 0;
+        if (Tree)
+            Tree->get_Count(&Count);
+        for (std::int32_t I = 0; I < Count; ++I) {
+            ComPtr<IDispatch> Entry;
+            Tree->get_Items(I, Entry.put());
+            Result.push_back(Entry.as<Iks_ObjectTreeItem>());
+        }
+        return Result;
+    };
+    QStringList Levels;
+    for (const ComPtr<Iks_ObjectTreeItem>& Level : Items(ObjectTree.get())) {
+        ComPtr<Iks_ObjectTree> Children;
+        Level->get_ObjectTree(Children.put());
+        QStringList Entries;
+        for (const ComPtr<Iks_ObjectTreeItem>& Entry : Items(Children.get()))
+            Entries << Object(Entry.get(), 2, QString());
+        Levels << Object(Level.get(), 1, QStringLiteral("items:[") + Entries.join(QLatin1Char(',')) + QLatin1Char(']'));
+    }
+    return QStringLiteral("var test = [") + Levels.join(QLatin1Char(',')) + QStringLiteral("];");
 }
 
 bool TTestDesigner::RefreshDesigner()
