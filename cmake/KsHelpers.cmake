@@ -15,6 +15,7 @@ function(ks_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"
     KS_TEST_BIN_DIR="${KS_TEST_BIN_DIR}")
+  ks_version_record(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   set_tests_properties(${name} PROPERTIES
@@ -58,4 +59,21 @@ function(ks_test_program_folder target)
       add_dependencies(${target} ${dep})
     endif()
   endforeach()
+endfunction()
+
+# ks_version_record(<target> [VERSION <a.b.c.d>]): compiles the marked version
+# record (platform/ksversioninfo.h) into one binary. Every deliverable calls it
+# once; without VERSION the project's version is recorded.
+function(ks_version_record target)
+  cmake_parse_arguments(V "" "VERSION" "" ${ARGN})
+  if(NOT V_VERSION)
+    set(V_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+    if(NOT "${PROJECT_VERSION_TWEAK}" STREQUAL "")
+      set(V_VERSION "${PROJECT_VERSION}")
+    endif()
+  endif()
+  set(KS_RECORD_VERSION ${V_VERSION})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_versionrecord.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/platform/ksversionrecord.cpp.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -4,7 +4,7 @@
 // a marked record, so that the version can be read from the file without
 // loading it (the about box, the plug-in information, the online update).
 //
-// The build compiles the record into every target that links this library; a
+// The build compiles one record into every deliverable (ks_version_record); a
 // file without a record (or one that cannot be read) has no version information.
 #include "ksplatformexport.h"
 
