@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -31,11 +30,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRandomGenerator>
-#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
@@ -1276,7 +1272,9 @@ bool TfrmKSIDE::SaveProject(TksPluginItem* item, bool saveAs)
         if (name.isEmpty()) return false;
     }
     const QString target = KsProjectSaveTarget(name, item->Info.SupportFileExt);
-    if (asked && QFileInfo::exists(target) &&
+    // Asked whenever another file than the project's own would be replaced.
+    const bool ownFile = !asked && IsSamePath(target, item->ProjectFile);
+    if (!ownFile && QFileInfo::exists(target) &&
         KsPrompt().MessageBox(KsMsgType::Confirmation,
                               QString("%1 already exists.\nDo you want to replace it?").arg(target),
                               KsMsgButtons::YesNo, this) != KsMsgResult::Yes)

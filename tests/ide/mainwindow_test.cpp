@@ -309,6 +309,27 @@ TEST_F(MainWindow, OverwriteQuestionNamesTheFileReallyWritten)
     EXPECT_EQ(Grid()->SavedFiles, QStringList({existing}));
 }
 
+TEST_F(MainWindow, SaveOfAnOpenedTemplateAsksBeforeReplacingTheProject)
+{
+    // Opened through an Open entry, a template is titled: Save writes the project
+    // beside it without a dialog, but not over an existing project unasked.
+    const QString templ = MakeFile("blue.tksg");
+    const QString project = MakeFile("blue.ksg");
+    window->OpenRecentFile(templ);
+    window->SetModified(false);
+    EXPECT_FALSE(window->SaveProject(window->CurrentItem(), false)) << "the default answer is No";
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_TRUE(prompt.Messages[0].text.contains(project));
+    EXPECT_TRUE(prompt.FileDialogs.empty());
+    prompt.Answers = {KsMsgResult::Yes};
+    EXPECT_TRUE(window->SaveProject(window->CurrentItem(), false));
+    EXPECT_EQ(Grid()->SavedFiles, QStringList({project}));
+    // Saving the project over itself asks nothing.
+    window->SetModified(false);
+    EXPECT_TRUE(window->SaveProject(window->CurrentItem(), false));
+    EXPECT_EQ(prompt.Messages.size(), 2u);
+}
+
 TEST_F(MainWindow, FailedSaveKeepsTheProjectModifiedAndUntitled)
 {
     window->NewProject(gridID);
