@@ -495,7 +495,18 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         }
         FXMLActive = true;
 
+        // Items are looked up once each: an index instead of a search per item.
+        QHash<int, TksPropItem*> Index;
+        Index.reserve(PropSets.Count());
+        for (int I = PropSets.Count() - 1; I >= 0; --I)
+            Index.insert(PropSets.Items(I)->ItemID, PropSets.Items(I));
+        struct IndexScope {
+            const QHash<int, TksPropItem*>*& Slot;
+            ~IndexScope() { Slot = nullptr; }
+        } Scope{FSetIndex};
+        FSetIndex = &Index;
         SaveObjectTreeToXml(Root, Error, ObjectTree.get());
+        FSetIndex = nullptr;
         if (!Error.isEmpty())
             return;
         SaveImagesToXml(Root, Images);
@@ -530,9 +541,14 @@ void TksBasePluginForm::SaveObjectTreeToXml(pugi::xml_node Parent, QString& Erro
     }
 }
 
+TksPropItem* TksBasePluginForm::FindPropSet(int ID) const
+{
+    return FSetIndex ? FSetIndex->value(ID, nullptr) : PropSets.FindByID(ID);
+}
+
 void TksBasePluginForm::SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error, pugi::xml_node Node)
 {
-    TksPropItem* Set = PropSets.FindByID(ItemID(Item));
+    TksPropItem* Set = FindPropSet(ItemID(Item));
     if (!Set)
         return;
     if (Set->Property)

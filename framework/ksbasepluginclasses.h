@@ -40,6 +40,7 @@
 #include "ksproperties.h"
 #include "olevariant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -268,6 +269,13 @@ public:
     void ConnectPreviewBrowser(TksPreviewBrowser* Browser);
 
 protected:
+    // The property set of tree item ID (PropSets.FindByID, through an index while a
+    // project is being saved).
+    TksPropItem* FindPropSet(int ID) const;
+
     pugi::xml_document FXMLDocument;
     bool FXMLActive = false;
+
+private:
+    const QHash<int, TksPropItem*>* FSetIndex = nullptr;
 };

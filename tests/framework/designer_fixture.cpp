@@ -73,6 +73,7 @@ ComPtr<Iks_ObjectTreeItem> TTestDesigner::AddLevel(ksObjectState State)
     Item->put_State(State);
     TksPropItem* Set = PropSets.Add();
     Set->ItemID = ID;
+    LastSet = Set;
     TksBaseProperty* R = Set->CreateProperty<TTestLevel>(1, 0);
     Set->CaptionPropID = R->Prop("Caption").ID;
     HookStyleProperty(&R->Prop("ClassName"));
@@ -89,6 +90,7 @@ ComPtr<Iks_ObjectTreeItem> TTestDesigner::AddEntry(Iks_ObjectTreeItem* Level, ks
     Item->put_State(State);
     TksPropItem* Set = PropSets.Add();
     Set->ItemID = ID;
+    LastSet = Set;
     TksBaseProperty* R = Set->CreateProperty<TTestEntry>(2, 0);
     Set->CaptionPropID = R->Prop("Text").ID;
     return Item;
@@ -111,9 +113,7 @@ void TTestDesigner::LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Pare
             Item = AddEntry(Parent, osNormal);
         else
             continue;
-        std::int32_t ID = 0;
-        Item->get_ID(&ID);
-        TksBaseProperty* R = Root(ID);
+        TksBaseProperty* R = LastSet->Property;
         R->LoadSubPropertiesFromXml(Child.first_child(), QStringLiteral("TLevel;TItem"));
         Item->put_Caption(R->SubProperty(0)->GetValue());
         LoadObjectTree(Child, Item.get());

@@ -52,6 +52,7 @@ public:
 
     QString LastPagePath;
     int Refreshes = 0;
+    TksPropItem* LastSet = nullptr; // the set of the item added last
 };
 
 // Registers the base plug-in library of the build (once per process), points the
