@@ -385,6 +385,9 @@ void TksCustomTreeControl::SetupTree()
     if (m_tree) {
         m_tree->header()->setStretchLastSection(true);
         m_tree->header()->setSectionsMovable(false);
+        // The tree's indentation and branch marks belong to the text column, not
+        // the narrow service column in front of it.
+        m_tree->setTreePosition(HasServiceColumn() ? 1 : 0);
         if (HasServiceColumn()) {
             m_tree->header()->setMinimumSectionSize(GetServiceColumnWidth());
             m_tree->header()->resizeSection(0, GetServiceColumnWidth());

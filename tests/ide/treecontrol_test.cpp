@@ -213,3 +213,11 @@ TEST(BarControl, PanelsOfOneWindowShareTheBarManagerAndItsImages)
     EXPECT_EQ(second->FirstOwnImage(), 5);
     EXPECT_EQ(first->BarImages()->Count(), 10);
 }
+
+TEST_F(Fixture, ChildNodesAreIndentedInTheTextColumn)
+{
+    ASSERT_EQ(panel->Tree()->treePosition(), 1);
+    const QRect top = panel->Tree()->visualRect(panel->Model()->IndexOf(node(0), 1));
+    const QRect child = panel->Tree()->visualRect(panel->Model()->IndexOf(node(1), 1));
+    EXPECT_GT(child.left(), top.left());
+}
