@@ -2,6 +2,7 @@
 
 #include "kscomerror.h"
 #include "kscomruntime.h"
+#include "ksidesettings.h"
 #include "ksimagelist.h"
 #include "ksobjectinspector.h"
 #include "ksoiloader.h"
@@ -13,6 +14,7 @@
 #include "ksshellutils.h"
 #include "ksstrutils.h"
 #include "kswindowhandle.h"
+#include "ufrmabout.h"
 #include "ufrmsplash.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -43,13 +46,7 @@ namespace {
 constexpr int MaxRecentFiles = 9;
 constexpr int IconUntitled = 0;
 constexpr int IconModified = 31;
-const QString SettingsKey = QString(KsStudioRegistryKey) + "\\Settings";
 const QString LastOpenDirKey = QString(KsStudioRegistryKey) + "\\IDE\\LastOpenDir";
-
-QString Text(int number)
-{
-    return BuiltInLanguageText(number);
-}
 
 // Reads one property of an interface, raising the callee's text on failure.
 template <class I, class T>
@@ -159,6 +156,7 @@ TfrmKSIDE::TfrmKSIDE(TksPluginLoader loader, QWidget* parent) : QMainWindow(pare
     SetSplashStatus("Loading settings");
     BuildItemMenus();
     LoadSettings();
+    Localize();
     UpdateActions();
 
     TksOILoader& inspector = vgOI->Loader();
@@ -178,10 +176,22 @@ TfrmKSIDE::TfrmKSIDE(TksPluginLoader loader, QWidget* parent) : QMainWindow(pare
     SetSplashStatus("Loading templates");
     ResetToStartPage();
     resize(1100, 750);
+    setMinimumSize(MainWindowMinimumSize);
+    RestoreWindowPlacement(this);
+
+    // The help context follows the panel that took the focus last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this) FDesignerPanelActive = dpDesigner->isAncestorOf(now);
+    });
 }
 
 TfrmKSIDE::~TfrmKSIDE()
 {
+    // The panels go before this window's QObject part: nothing may reach them
+    // through the focus and visibility notifications any more.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QDockWidget* dock : {dpObjectTree, dpInspector, dpDescription, dpPlugins, dpImagePreview})
+        dock->disconnect(this);
     if (CurrentItem()) {
         try {
             ClosePluginItem(false);
@@ -335,9 +345,11 @@ void TfrmKSIDE::CreatePanels()
     previewLayout->addWidget(ImageEnView, 1);
     dpImagePreview = makeDock("dpImagePreview", "Image Preview", preview, Qt::RightDockWidgetArea);
 
-    for (QDockWidget* dock : {dpObjectTree, dpInspector, dpDescription, dpPlugins, dpImagePreview})
+    for (QDockWidget* dock : {dpObjectTree, dpInspector, dpDescription, dpPlugins, dpImagePreview}) {
         dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                           QDockWidget::DockWidgetClosable);
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] { SyncPanelButtons(); });
+    }
     resizeDocks({dpObjectTree, dpDescription}, {85, 95}, Qt::Vertical);
     resizeDocks({dpObjectTree, dpPlugins}, {260, 240}, Qt::Horizontal);
 
@@ -350,12 +362,21 @@ void TfrmKSIDE::CreatePanels()
             statusBar()->addPermanentWidget(FStatusPanels[i]);
     }
     FStatusPanels[2]->setMinimumWidth(24);
+    // The keyboard-state panel: the Num Lock and Insert indicators.
+    auto* keyboardLayout = new QHBoxLayout(FStatusPanels[1]);
+    keyboardLayout->setContentsMargins(4, 0, 4, 0);
+    lblNumLock = new QLabel(FStatusPanels[1]);
+    lblNumLock->setObjectName("lblNumLock");
+    lblInsert = new QLabel(FStatusPanels[1]);
+    lblInsert->setObjectName("lblInsert");
+    keyboardLayout->addWidget(lblNumLock);
+    keyboardLayout->addWidget(lblInsert);
 }
 
 void TfrmKSIDE::CreateMenus()
 {
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu("&File");
+    QMenu* file = bsiFile = bar->addMenu("&File");
     bsiNew = file->addMenu("&New");
     bsiNew->setObjectName("bsiNew");
     bsiOpen = file->addMenu("&Open");
@@ -379,7 +400,7 @@ void TfrmKSIDE::CreateMenus()
     file->addSeparator();
     file->addAction(Action("actExit"));
 
-    QMenu* edit = bar->addMenu("&Edit");
+    QMenu* edit = bsiEdit = bar->addMenu("&Edit");
     edit->addAction(Action("actCopy"));
     edit->addAction(Action("actPaste"));
     edit->addSeparator();
@@ -396,14 +417,14 @@ void TfrmKSIDE::CreateMenus()
     bsiProjectEntry = bar->addMenu(bsiProject);
     bsiProjectEntry->setVisible(false);
 
-    QMenu* tools = bar->addMenu("&Tools");
+    QMenu* tools = bsiTools = bar->addMenu("&Tools");
     tools->addAction(Action("actOptions"));
     tools->addSeparator();
     tools->addAction(Action("actShowProjectImages"));
     tools->addSeparator();
     tools->addAction(Action("actCheckNewVersion"));
 
-    QMenu* help = bar->addMenu("&Help");
+    QMenu* help = bsiHelp = bar->addMenu("&Help");
     help->addAction(Action("actHelpTopics"));
     help->addAction(Action("actHomePage"));
     help->addAction(Action("actStdVsPro"));
@@ -468,21 +489,113 @@ void TfrmKSIDE::BuildItemMenus()
 }
 
 // ---------------------------------------------------------------------------
-// Settings kept by this window: the recent files and the last folder per item.
+// Settings, texts, look and help
 
 void TfrmKSIDE::LoadSettings()
 {
-    const QString text = KsRegistry::instance().value(HKEY_CURRENT_USER, SettingsKey, "RecentFileList");
-    FRecentFiles.clear();
-    for (const QString& name : text.split(';', Qt::SkipEmptyParts))
-        if (FRecentFiles.size() < MaxRecentFiles) FRecentFiles << name;
+    TksIDESettings settings;
+    settings.Load();
+    vgOI->SetNameColumnWidth(settings.OIRowHeaderWidth);
+    FRecentFiles = settings.RecentFileList.mid(0, MaxRecentFiles);
     RefreshRecentMenu();
+    FLanguage = FLangs.IndexOfCode(settings.Language);
+    ApplyVisualStyle();
 }
 
 void TfrmKSIDE::SaveSettings()
 {
-    KsRegistry::instance().writeValue(HKEY_CURRENT_USER, SettingsKey, "RecentFileList", FRecentFiles.join(';'));
+    TksIDESettings settings;
+    settings.RecentFileList = FRecentFiles;
+    settings.OIRowHeaderWidth = vgOI->NameColumnWidth();
+    settings.Save();
+    SaveWindowPlacement(this);
 }
+
+void TfrmKSIDE::ApplyOptions()
+{
+    // The recent list and the column width are only written here: without
+    // saving first, reading the settings again would lose their changes.
+    SaveSettings();
+    LoadSettings();
+    Localize();
+    if (TksPluginItem* item = CurrentItem())
+        if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->RefreshOptions());
+}
+
+TksLangItem* TfrmKSIDE::CurrentLanguage() const
+{
+    return FLangs.GetItem(FLanguage);
+}
+
+void TfrmKSIDE::Localize()
+{
+    TksIDETextTargets t;
+    t.FileMenu = bsiFile;
+    t.EditMenu = bsiEdit;
+    t.ToolsMenu = bsiTools;
+    t.HelpMenu = bsiHelp;
+    t.NewMenu = bsiNew;
+    t.OpenMenu = bsiOpen;
+    t.actSave = Action("actSave");
+    t.actSaveAs = Action("actSaveAs");
+    t.actExit = Action("actExit");
+    t.actCopy = Action("actCopy");
+    t.actPaste = Action("actPaste");
+    t.actHelpTopics = Action("actHelpTopics");
+    t.actAbout = Action("actAbout");
+    t.actOptions = Action("actOptions");
+    t.RecentFilesMenu = bsiRecent;
+    t.ObjectTreePanel = dpObjectTree;
+    t.InspectorPanel = dpInspector;
+    t.PluginsPanel = dpPlugins;
+    t.ImagePreviewPanel = dpImagePreview;
+    t.actCloseProject = Action("actCloseProject");
+    t.DescriptionPanel = dpDescription;
+    t.NumLockIndicators = {lblNumLock};
+    t.InsertIndicators = {lblInsert};
+    t.actNewFromTemplate = Action("actNewFromTemplate");
+    ::Localize(t, CurrentLanguage(), CurrentItem() != nullptr);
+    // The designer panel is the window's middle, not a dock: its caption is a label.
+    lblDesignerCaption->setText(DesignerPanelCaption(CurrentLanguage(), CurrentItem() != nullptr));
+}
+
+int TfrmKSIDE::ApplyVisualStyle()
+{
+    const int style = TksBaseForm::ApplyVisualStyle();
+    ApplyInspectorStyle(vgOI, LookAndFeelKind());
+    return style;
+}
+
+void TfrmKSIDE::SyncPanelButtons()
+{
+    ::SyncPanelButtons({{dpObjectTree->toggleViewAction(), dpObjectTree},
+                        {dpInspector->toggleViewAction(), dpInspector},
+                        {dpDescription->toggleViewAction(), dpDescription},
+                        {dpPlugins->toggleViewAction(), dpPlugins},
+                        {dpImagePreview->toggleViewAction(), dpImagePreview}});
+}
+
+int TfrmKSIDE::HelpContext() const
+{
+    return MainWindowHelpContext(FDesignerPanelActive);
+}
+
+void TfrmKSIDE::ShowHelpTopics()
+{
+    if (TksPluginItem* item = CurrentItem(); item && FDesignerPanelActive) {
+        if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->RunHelp());
+        return;
+    }
+    AppHelp(HelpContext());
+}
+
+void TfrmKSIDE::ShowAboutBox()
+{
+    TfrmAboutBox(this).exec();
+}
+
+// ---------------------------------------------------------------------------
+// The last folder per item and the recent files.
 
 QString TfrmKSIDE::LoadLastOpenDir(TksPluginItem* item) const
 {
@@ -532,10 +645,17 @@ void TfrmKSIDE::showEvent(QShowEvent* event)
     FFirstShown = true;
     ClearImagePreview();
     FZoom = 100;
+    SyncPanelButtons();
     const QString first = FCommandLine.value(0);
     if (!first.isEmpty() && QFileInfo(first).isFile())
         QMetaObject::invokeMethod(this, [this, first] { RunGuarded([&] { OpenRecentFile(first); }); },
                                   Qt::QueuedConnection);
+}
+
+void TfrmKSIDE::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange) RunGuarded([this] { ApplyVisualStyle(); });
 }
 
 void TfrmKSIDE::closeEvent(QCloseEvent* event)
@@ -690,15 +810,28 @@ void TfrmKSIDE::ItemReceiveObjectTree(Iks_ObjectTree* tree)
     if (!tree) return;
     ksOTControl->LockChangeNode();
     const int selected = SelectedNodeID();
+    bool vanished = false;
     try {
         ksOTControl->LoadObjectTree(tree);
-        if (selected != -1)
-            if (TksTreeNode* node = ksOTControl->FindNodeByID(selected)) ksOTControl->SelectNode(node, false);
+        if (selected != -1) {
+            TksTreeNode* node = ksOTControl->FindNodeByID(selected);
+            if (node)
+                ksOTControl->SelectNode(node, false);
+            else
+                vanished = true;
+        }
     } catch (...) {
         ksOTControl->UnlockChangeNode();
         throw;
     }
     ksOTControl->UnlockChangeNode();
+    // The inspector never goes on showing a node the tree no longer has: the
+    // node selected now shows its properties, or nothing is shown.
+    if (vanished) {
+        vgOI->Clear();
+        ClearPropertyInfo();
+        if (ksOTControl->FocusedNode()) ActivateSelectedNode();
+    }
 }
 
 void TfrmKSIDE::ItemReceiveProperties(Iks_Properties* props)
@@ -1059,13 +1192,13 @@ void TfrmKSIDE::ShowStartPage()
     ksIDEPreRun->setGeometry(pnlDesigner->rect());
     ksIDEPreRun->show();
     ksIDEPreRun->raise();
-    lblDesignerCaption->setText(Text(CurrentItem() ? 122 : 127));
+    lblDesignerCaption->setText(DesignerPanelCaption(CurrentLanguage(), CurrentItem() != nullptr));
 }
 
 void TfrmKSIDE::HideStartPage()
 {
     ksIDEPreRun->hide();
-    lblDesignerCaption->setText(Text(CurrentItem() ? 122 : 127));
+    lblDesignerCaption->setText(DesignerPanelCaption(CurrentLanguage(), CurrentItem() != nullptr));
 }
 
 void TfrmKSIDE::ResetToStartPage()

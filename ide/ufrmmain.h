@@ -174,9 +174,36 @@ public:
     void ClearPropertyInfo();
     void UpdateStatusIndicator(int kind);
 
+    // --- settings, texts, look and help ------------------------------------
+    // After the options dialog: what this window keeps is written first, then
+    // everything is read again and the current item refreshes its options.
+    virtual void ApplyOptions();
+    // Gives menus, entries and panels their texts in the selected language.
+    virtual void Localize();
+    // The selected language (null: the built-in texts).
+    virtual TksLangItem* CurrentLanguage() const;
+    const TksLangList& Languages() const { return FLangs; }
+    int ApplyVisualStyle() override;
+    // Each View entry gets the check state of its panel's visibility.
+    virtual void SyncPanelButtons();
+    // The help context of the window: it follows the panel activated last.
+    int HelpContext() const;
+    // Help Topics: the item's own help while its designer is the active panel,
+    // else the page of the window's help context.
+    void ShowHelpTopics();
+    // The about box, modal.
+    void ShowAboutBox();
+    QDockWidget* ObjectTreePanel() const { return dpObjectTree; }
+    QDockWidget* InspectorPanel() const { return dpInspector; }
+    QDockWidget* DescriptionPanel() const { return dpDescription; }
+    QDockWidget* PluginsPanel() const { return dpPlugins; }
+    QDockWidget* ImagePreviewPanel() const { return dpImagePreview; }
+    QMenu* RecentMenu() const { return bsiRecent; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void LoadSettings();
     virtual void SaveSettings();
@@ -209,8 +236,8 @@ private:
     void actExportToJSExecute() {}
     void actExportToHTMLExecute() {}
     void actShowProjectImagesExecute() {}
-    void actHelpTopicsExecute() {}
-    void actAboutExecute() {}
+    void actHelpTopicsExecute() { ShowHelpTopics(); }
+    void actAboutExecute() { ShowAboutBox(); }
     void actShowValuedPropsExecute();
     void actShowTimeExecute();
     void actHomePageExecute();
@@ -231,6 +258,8 @@ private:
     int FStatusIcon = -1;
     int FZoom = 100;
     bool FImageShown = false;
+    int FLanguage = -1; // index into FLangs, -1 none
+    bool FDesignerPanelActive = true;
 
     // Panels.
     QWidget* dpDesigner = nullptr;
@@ -250,8 +279,14 @@ private:
     QGraphicsView* ImageEnView = nullptr;
     QGraphicsScene* FImageScene = nullptr;
     QLabel* FStatusPanels[5] = {};
+    QLabel* lblNumLock = nullptr;
+    QLabel* lblInsert = nullptr;
 
     // Menus and bars.
+    QMenu* bsiFile = nullptr;
+    QMenu* bsiEdit = nullptr;
+    QMenu* bsiTools = nullptr;
+    QMenu* bsiHelp = nullptr;
     QMenu* bsiNew = nullptr;
     QMenu* bsiOpen = nullptr;
     QMenu* bsiImport = nullptr;
