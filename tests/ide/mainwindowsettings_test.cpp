@@ -9,6 +9,7 @@
 #include "ksprompt.h"
 #include "ksregistry.h"
 #include "oitestprops.h"
+#include "ufrmabout.h"
 #include "ufrmmain.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -222,6 +224,25 @@ TEST_F(MainWindowSettings, HelpTopicsFollowTheActivePanel)
         EXPECT_EQ(pages, c.page[0] ? QStringList({c.page}) : QStringList());
         EXPECT_TRUE(prompt.Messages.empty());
     }
+}
+
+TEST_F(MainWindowSettings, AboutEntryShowsTheAboutBoxModally)
+{
+    auto window = MakeWindow();
+    window->show();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* about = qobject_cast<TfrmAboutBox*>(modal)) {
+            shown = about->windowTitle();
+            EXPECT_EQ(about->parentWidget(), window.get());
+            about->reject();
+        } else if (modal) {
+            modal->close();
+        }
+    });
+    window->Action("actAbout")->trigger();
+    EXPECT_EQ(shown, "About Kestrova Studio");
 }
 
 // Each node shows a property that names it.
