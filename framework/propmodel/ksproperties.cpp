@@ -1,5 +1,6 @@
 #include "ksproperties.h"
 
+#include "kspaths.h"
 #include "ksstrutils.h"
 
 #include <algorithm>
@@ -58,20 +59,6 @@ bool HasNonAscii(const char* Name)
         if (static_cast<unsigned char>(*Name) >= 0x80)
             return true;
     return false;
-}
-
-// The file-name part of a stored name, cut at "/", "\" and ":".
-QString FileNamePart(const QString& Path)
-{
-    qsizetype Cut = -1;
-    for (qsizetype I = Path.size() - 1; I >= 0; --I) {
-        QChar C = Path.at(I);
-        if (C == u'/' || C == u'\\' || C == u':') {
-            Cut = I;
-            break;
-        }
-    }
-    return Path.mid(Cut + 1);
 }
 
 QString Utf8(const char* Text)
