@@ -718,8 +718,7 @@ TksBaseProperty* TksPropList::FindPropertyByID(int ID) const
 
 QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close)
 {
-    const int Count = Level * ExpressionIndent;
-    const QString I = Count > 0 ? QString(Count, QLatin1Char(' ')) : QString();
+    const QString I = TksBaseProperty::Indent(Level);
     if (Text.contains(KCRLF) || Text.size() >= 120)
         return KCRLF + I + Open + Text + KCRLF + I + Close;
     return I + Open + Text + Close;
