@@ -2,6 +2,7 @@
 
 #include "ksfieldprops.h"
 #include "kscomruntime.h"
+#include "kspaths.h"
 #include "ksregistry.h"
 #include "ksshellutils.h"
 
@@ -19,12 +20,6 @@ namespace {
 QString quoted(const QString& text)
 {
     return '"' + text + '"';
-}
-
-bool isSameFile(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -147,7 +142,7 @@ bool Tks_PluginList::CheckPluginClass(const QString& ProgID, const QString& Libr
     }
     // The class must be served by the library being scanned: that is the file
     // the host will load for it.
-    if (!isSameFile(server, Library)) {
+    if (!IsSamePath(server, Library)) {
         Info.ErrorText = "Module " + quoted(server) + " of class " + quoted(ProgID) + " is not " + quoted(Library);
         return false;
     }
