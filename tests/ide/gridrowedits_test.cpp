@@ -1,0 +1,253 @@
+// The studio with the real grid plug-in, headless: every editable row of every
+// node of a new grid, of both editions, takes a new value through the
+// inspector's own edit operations. Each edit reports no error, the row shows
+// the value again after the node is loaded anew, and the grid's definition
+// script in the preview folder changes (except for the rows listed below).
+#include "gridstudiotest.h"
+#include "ksprompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace gridstudiotest;
+
+// Rows whose value the definition script does not carry.
+struct NoScriptRow {
+    const char* node;
+    const char* path;
+    const char* reason;
+};
+const NoScriptRow kNoScriptRows[] = {
+    {"Global variables", "DefaultResult",
+     "kept in the model and the project file; no line of the global variables carries it"},
+};
+
+bool WritesNoScript(const QString& node, const QString& path)
+{
+    for (const NoScriptRow& row : kNoScriptRows)
+        if (node == row.node && path == row.path) return true;
+    return false;
+}
+
+// Answers the next modal dialog that shows a style table: the "padding" setting
+// gets Padding, then OK.
+class StyleDialogAnswer
+{
+public:
+    explicit StyleDialogAnswer(QString padding) : Padding(std::move(padding))
+    {
+        QTimer::singleShot(0, &Context, [this] { Answer(0); });
+    }
+    bool Answered = false;
+
+private:
+    void Answer(int tries)
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries < 200) QTimer::singleShot(10, &Context, [this, tries] { Answer(tries + 1); });
+            return;
+        }
+        if (auto* table = dialog->findChild<QTableWidget*>())
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (table->item(r, 0) && table->item(r, 0)->text() == "padding" && table->item(r, 1)) {
+                    table->item(r, 1)->setText(Padding);
+                    Answered = true;
+                }
+        Answered ? dialog->accept() : dialog->reject();
+    }
+    QString Padding;
+    QObject Context; // its timers end with it
+};
+
+const char* KindName(int kind)
+{
+    switch (kind) {
+    case ekText: return "text";
+    case ekLargeText: return "large text";
+    case ekInteger: return "integer";
+    case ekColor: return "colour";
+    case ekBoolean: return "Boolean";
+    case ekImage: return "image";
+    case ekCombo: return "combo";
+    case ekStyle: return "style";
+    default: return "complex";
+    }
+}
+
+// The row's path for FindRow: its captions joined by ".".
+QString PathOf(TksOILoader& loader, const TksOIRow* row)
+{
+    QString path = loader.GetRowFullPath(row);
+    path.chop(1);
+    return path;
+}
+
+// The rows a person can give a value: visible editor rows, read-only ones only
+// where an ellipsis edits them (image and external style rows).
+QStringList EditablePaths(TksOILoader& loader)
+{
+    QStringList paths;
+    for (TksOIRow* row : loader.AllRows()) {
+        auto* editor = dynamic_cast<TksEditorRow*>(row);
+        if (!editor || row->Hidden || !row->Visible) continue;
+        if (editor->ReadOnly && row->EditorKind != ekImage && row->EditorKind != ekStyle) continue;
+        paths << PathOf(loader, row);
+    }
+    return paths;
+}
+
+constexpr TColor kRgb010203 = 0x030201;
+
+// Gives the row a new valid value through the loader's edit operation of its
+// editor, as the inspector's editors do. Returns the value the row is to show
+// (a text to look for, for the style dialog's result).
+QString EditRow(TfrmKSIDE& window, KsScriptedPromptService& prompt, TksEditorRow* row)
+{
+    TksObjectInspector* view = window.Inspector();
+    TksOILoader& loader = view->Loader();
+    view->SetFocusedRow(row);
+    QString expected;
+    switch (row->EditorKind) {
+    case ekText:
+    case ekLargeText:
+        expected = row->Value.isEmpty() ? QString("edited") : row->Value + "X";
+        view->Guarded([&] { loader.EditValue(row, expected); });
+        break;
+    case ekInteger:
+        expected = row->Value.isEmpty() ? QString("7") : QString::number(row->Value.toInt() + 1);
+        view->Guarded([&] { loader.EditValue(row, expected); });
+        break;
+    case ekBoolean:
+        expected = row->Value == "true" ? "false" : "true";
+        view->Guarded([&] { loader.EditValue(row, expected); });
+        break;
+    case ekColor:
+        expected = QString::number(row->Value == QString::number(kRgb010203) ? TColor(0x0000FF) : kRgb010203);
+        view->Guarded([&] { loader.EditColor(row, expected); });
+        break;
+    case ekCombo:
+        for (const QString& item : row->Items)
+            if (!item.isEmpty() && item != row->Value) {
+                expected = item;
+                break;
+            }
+        if (expected.isEmpty() && row->FreeText) expected = row->Value + "edited";
+        EXPECT_FALSE(expected.isEmpty()) << "a combo row without another choice";
+        view->Guarded([&] { loader.EditValue(row, expected); });
+        break;
+    case ekImage: {
+        expected = row->Value.compare("DelCol.gif", Qt::CaseInsensitive) == 0 ? "DelRow.gif" : "DelCol.gif";
+        prompt.FileAnswers = {QString(KS_SOURCE_DIR) + "/data/Images/Grid/" + expected};
+        view->Guarded([&] { loader.ImageEllipsis(row); });
+        EXPECT_TRUE(prompt.FileAnswers.empty()) << "the file dialog was not asked";
+        break;
+    }
+    case ekStyle:
+        if (row->ExternalStyle) {
+            expected = row->Value.contains("3px") ? "4px" : "3px";
+            StyleDialogAnswer answer(expected);
+            view->Guarded([&] { loader.StyleEllipsis(row); });
+            EXPECT_TRUE(answer.Answered) << "no style dialog";
+        } else {
+            expected = row->Value == "editedClass" ? "otherClass" : "editedClass";
+            view->Guarded([&] { loader.EditStyleName(row, expected); });
+        }
+        break;
+    default:
+        ADD_FAILURE() << "unexpected editor kind " << int(row->EditorKind);
+    }
+    return expected;
+}
+
+class GridRowEdits : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript)
+{
+    if (!PrepareGridProgramFolder()) GTEST_SKIP() << "ksGridPlugin.so is not built";
+    const QString code = GetParam();
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
+    std::map<int, int> covered; // editor kind -> rows edited
+    {
+        TfrmKSIDE window;
+        TksPluginItem* grid = FindItem(window, code);
+        ASSERT_NE(grid, nullptr);
+        window.NewProject(grid->HostID);
+        ASSERT_EQ(window.CurrentItem(), grid);
+        const QString scriptFile = PreviewFolder() + code + "/ksgriddef.js";
+        ASSERT_FALSE(ReadText(scriptFile).isEmpty()) << scriptFile.toStdString();
+
+        std::vector<int> ids;
+        std::function<void(TksTreeNode*)> collect = [&](TksTreeNode* node) {
+            for (int i = 0; i < node->ChildCount(); ++i) {
+                ids.push_back(window.ObjectTree()->GetNodeObjectID(node->Child(i)));
+                collect(node->Child(i));
+            }
+        };
+        collect(window.ObjectTree()->Model()->Root());
+        ASSERT_GE(ids.size(), 7u);
+
+        TksOILoader& loader = window.Inspector()->Loader();
+        for (int id : ids) {
+            TksTreeNode* node = window.ObjectTree()->FindNodeByID(id);
+            ASSERT_NE(node, nullptr);
+            const QString caption = node->Info()->Caption;
+            SCOPED_TRACE(caption.toStdString());
+            // Another node to leave for, so that coming back loads the rows anew.
+            const int elsewhere = id == ids.front() ? ids.back() : ids.front();
+            window.SelectNodeByID(id);
+            for (const QString& path : EditablePaths(loader)) {
+                SCOPED_TRACE(path.toStdString());
+                auto* row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
+                ASSERT_NE(row, nullptr);
+                const int kind = row->EditorKind;
+                const QString before = row->Value;
+                const QString scriptBefore = ReadText(scriptFile);
+                const size_t asked = prompt.Messages.size();
+
+                const QString expected = EditRow(window, prompt, row);
+                ++covered[kind];
+                for (size_t m = asked; m < prompt.Messages.size(); ++m)
+                    ADD_FAILURE() << KindName(kind) << " row reported: " << prompt.Messages[m].text.toStdString();
+
+                const QString scriptAfter = ReadText(scriptFile);
+                if (WritesNoScript(caption, path))
+                    EXPECT_EQ(scriptAfter, scriptBefore) << KindName(kind) << " row wrote script";
+                else
+                    EXPECT_NE(scriptAfter, scriptBefore) << KindName(kind) << " row left the script as it was";
+
+                const quint64 loads = loader.Generation();
+                window.SelectNodeByID(elsewhere);
+                window.SelectNodeByID(id);
+                EXPECT_NE(loader.Generation(), loads) << "the node was not loaded anew";
+                row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
+                ASSERT_NE(row, nullptr) << "the row is gone after the reload";
+                if (kind == ekStyle && row->ExternalStyle)
+                    EXPECT_TRUE(row->Value.contains(expected)) << row->Value.toStdString();
+                else
+                    EXPECT_EQ(row->Value, expected) << KindName(kind) << " row, was " << before.toStdString();
+                EXPECT_NE(row->Value, before);
+            }
+        }
+    }
+    for (int kind : {ekText, ekInteger, ekBoolean, ekColor, ekCombo, ekImage, ekStyle})
+        EXPECT_GT(covered[kind], 0) << "no " << KindName(kind) << " row was edited";
+    std::string summary;
+    for (const auto& [kind, count] : covered) summary += std::string(KindName(kind)) + " " + std::to_string(count) + "; ";
+    std::printf("%s rows edited: %s\n", qPrintable(code), summary.c_str());
+    SetProgramFolder(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, GridRowEdits, ::testing::Values("Grid", "GridPro"));
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// Helpers of the studio tests that run the real grid plug-in headless: the
+// grid's item, node selection, what an inspector row shows and the text of a
+// generated file.
+#include "ksassoc.h"
+#include "ksobjectinspector.h"
+#include "ksoiloader.h"
+#include "ksotcontrol.h"
+#include "kspaths.h"
+#include "ufrmmain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace gridstudiotest {
+
+inline QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// True when the build has the grid plug-in; registers the base library and
+// makes the build's program folder the studio's.
+inline bool PrepareGridProgramFolder()
+{
+    const QString bin = KS_BIN_DIR;
+    if (!QFileInfo::exists(bin + "/ksGridPlugin.so")) return false;
+    KsRegisterBaseLibrary(bin);
+    SetProgramFolder(bin);
+    return true;
+}
+
+// The registered item with this internal code; null when none.
+inline TksPluginItem* FindItem(TfrmKSIDE& window, const QString& code)
+{
+    for (TksPluginItem* item : window.Plugins()->AllItems())
+        if (item->Info.InternalCode == code) return item;
+    return nullptr;
+}
+
+// Selects the node as a click does; the inspector loads its properties.
+inline void SelectNode(TfrmKSIDE& window, TksTreeNode* node)
+{
+    window.SelectNodeByID(window.ObjectTree()->GetNodeObjectID(node));
+}
+
+// What the value column of the row shows; "<no row>" when the inspector lacks it.
+inline QString RowText(TfrmKSIDE& window, const QString& path)
+{
+    TksObjectInspector* view = window.Inspector();
+    TksOIRow* row = view->Loader().FindRow(path);
+    if (!row) return "<no row>";
+    return view->RowModel()->data(view->RowModel()->IndexOf(row, 1), Qt::DisplayRole).toString();
+}
+
+// Types Text into the row's editor and commits it, as a person does.
+inline void TypeIntoRow(TfrmKSIDE& window, const QString& path, const QString& text)
+{
+    TksObjectInspector* view = window.Inspector();
+    TksOIRow* row = view->Loader().FindRow(path);
+    ASSERT_NE(row, nullptr) << path.toStdString();
+    const QModelIndex index = view->RowModel()->IndexOf(row, 1);
+    view->SetFocusedRow(row);
+    QWidget* editor = view->itemDelegate()->createEditor(view->viewport(), QStyleOptionViewItem(), index);
+    ASSERT_NE(editor, nullptr);
+    view->itemDelegate()->setEditorData(editor, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText(text);
+    view->itemDelegate()->setModelData(editor, view->model(), index);
+    delete editor;
+}
+
+} // namespace gridstudiotest
