@@ -68,6 +68,7 @@ HRESULT KsRegisterServer(const KsTypeLibTable* table, const QString& modulePath)
         if (!table || modulePath.isEmpty()) return E_INVALIDARG;
         KsRegistry& reg = KsRegistry::instance();
         const auto root = HKEY_CLASSES_ROOT;
+        KsRegistryUpdate update(root); // the hive is written once, not once per value
         bool ok = reg.writeValue(root, typeLibKey(*table), QString(), QString::fromUtf8(table->helpString)) &&
                   reg.writeValue(root, typeLibKey(*table) + QStringLiteral("\\0\\linux"), QString(), modulePath);
         for (int i = 0; ok && i < table->entryCount; ++i) {
@@ -84,6 +85,7 @@ HRESULT KsRegisterServer(const KsTypeLibTable* table, const QString& modulePath)
                  reg.writeValue(root, progId, QString(), help) &&
                  reg.writeValue(root, progId + QStringLiteral("\\Clsid"), QString(), GUIDToString(e.guid));
         }
+        ok = update.commit() && ok;
         return ok ? S_OK : writeFailed(QStringLiteral("registration"), modulePath);
     } catch (...) {
         return KsHandleException();
@@ -97,6 +99,7 @@ HRESULT KsUnregisterServer(const KsTypeLibTable* table, const QString& modulePat
         if (!table || modulePath.isEmpty()) return E_INVALIDARG;
         KsRegistry& reg = KsRegistry::instance();
         const auto root = HKEY_CLASSES_ROOT;
+        KsRegistryUpdate update(root);
         auto ours = [&](const QString& key) {
             QString server;
             return !reg.readValue(root, key, QString(), &server) || samePath(server, modulePath);
@@ -122,6 +125,7 @@ HRESULT KsUnregisterServer(const KsTypeLibTable* table, const QString& modulePat
             const QString libKey = QStringLiteral("TypeLib\\") + GUIDToString(table->libid);
             if (reg.subKeyNames(root, libKey).isEmpty()) remove(libKey);
         }
+        ok = update.commit() && ok;
         return ok ? S_OK : writeFailed(QStringLiteral("unregistration"), modulePath);
     } catch (...) {
         return KsHandleException();
