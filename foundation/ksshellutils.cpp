@@ -1,6 +1,7 @@
 #include "ksshellutils.h"
 
 #include "kscomerror.h"
+#include "kscomruntime.h"
 #include "kspaths.h"
 #include "ksregistry.h"
 #include "ksstrutils.h"
@@ -154,8 +155,7 @@ bool IsComClassRegistered(const QString& Text)
 
 QString GetInprocServerPath(const GUID& ClassID)
 {
-    return KsRegistry::instance().value(HKEY_CLASSES_ROOT, clsidKey(ClassID) + QStringLiteral("\\InprocServer32"),
-                                        QString());
+    return KsInprocServerPath(ClassID);
 }
 
 QIcon GetFileIconIndex(const QString& Path)
