@@ -46,13 +46,15 @@ bool KsReadFileVersion(const QString& FileName, KsFileVersion* Version)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly) || File.size() <= 0) return false;
-    const uchar* Data = File.map(0, File.size());
     QByteArray Whole;
-    if (!Data) {
+    QByteArrayView Body;
+    if (const uchar* Data = File.map(0, File.size())) {
+        Body = QByteArrayView(reinterpret_cast<const char*>(Data), File.size());
+    } else {
+        // Not mappable: read it, and look only at the bytes actually read.
         Whole = File.readAll();
-        Data = reinterpret_cast<const uchar*>(Whole.constData());
+        Body = Whole;
     }
-    const QByteArrayView Body(reinterpret_cast<const char*>(Data), File.size());
     const QByteArray Head = RecordHead();
     KsFileVersion Found;
     for (qsizetype At = Body.indexOf(Head); At >= 0; At = Body.indexOf(Head, At + 1)) {
