@@ -32,11 +32,7 @@ public:
     // An index outside 0..Count-1 answers nil and succeeds.
     HRESULT get_Items(std::int32_t Index, IDispatch** Value) override
     {
-        return ks_guard(Value, [&] {
-            if (Index < 0 || Index >= count()) return;
-            *Value = m_entries[static_cast<std::size_t>(Index)].get();
-            (*Value)->AddRef();
-        });
+        return ks_get(Value, [&] { return enumItem(Index); });
     }
 
     HRESULT _NewEnum(IUnknown** Value) override { return KsNewEnum(this->identity(), this, Value); }
