@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
@@ -1057,7 +1058,9 @@ void TfrmKSIDE::BuildPluginToolbar(Iks_ToolbarItems* items)
         }
     }
 
+    // A plug-in that fails half-way leaves the bar painting again.
     barTools->setUpdatesEnabled(false);
+    const auto resumeUpdates = qScopeGuard([this] { barTools->setUpdatesEnabled(true); });
     for (const Entry& entry : entries) {
         if (FindBarButtonByTag(entry.tag)) continue;
         Iks_ToolbarItem* item = entry.item.get();
@@ -1096,7 +1099,6 @@ void TfrmKSIDE::BuildPluginToolbar(Iks_ToolbarItems* items)
         barTools->addAction(FPluginSeparator);
         FPluginSeparator->setVisible(false);
     }
-    barTools->setUpdatesEnabled(true);
     UpdateActions();
 }
 

@@ -238,6 +238,18 @@ TEST_F(MainWindow, ToolbarImagesAreSharedByNameAndButtonsLastUntilClose)
     EXPECT_TRUE(window->ObjectTreePopup()->actions().isEmpty());
 }
 
+TEST_F(MainWindow, ToolbarItemFailingHalfWayLeavesTheBarPainting)
+{
+    struct BrokenCaption : FakeToolbarItem {
+        using FakeToolbarItem::FakeToolbarItem;
+        HRESULT get_Caption(BSTR*) override { return E_FAIL; }
+    };
+    window->NewProject(gridID);
+    Grid()->Toolbar->Items = {KsMakeObject<BrokenCaption>(7, "Broken", "Broken")};
+    EXPECT_ANY_THROW(window->BuildPluginToolbar(Grid()->Toolbar.get()));
+    EXPECT_TRUE(window->ToolsBar()->updatesEnabled());
+}
+
 TEST_F(MainWindow, EventsEditTheTree)
 {
     window->NewProject(gridID);
