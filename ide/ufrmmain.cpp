@@ -812,7 +812,8 @@ void TfrmKSIDE::ItemReceiveObjectTree(Iks_ObjectTree* tree)
     ksOTControl->LockChangeNode();
     const int selected = SelectedNodeID();
     bool vanished = false;
-    try {
+    {
+        const auto unlock = qScopeGuard([this] { ksOTControl->UnlockChangeNode(); });
         ksOTControl->LoadObjectTree(tree);
         if (selected != -1) {
             TksTreeNode* node = ksOTControl->FindNodeByID(selected);
@@ -821,11 +822,7 @@ void TfrmKSIDE::ItemReceiveObjectTree(Iks_ObjectTree* tree)
             else
                 vanished = true;
         }
-    } catch (...) {
-        ksOTControl->UnlockChangeNode();
-        throw;
     }
-    ksOTControl->UnlockChangeNode();
     // The inspector never goes on showing a node the tree no longer has: the
     // node selected now shows its properties, or nothing is shown.
     if (vanished) {
@@ -839,14 +836,9 @@ void TfrmKSIDE::ItemReceiveProperties(Iks_Properties* props)
 {
     TksOILoader& loader = vgOI->Loader();
     loader.BeginUpdate();
-    try {
-        ShowProperties(ksOTControl->GetNodeCode(nullptr), props);
-        loader.ApplyFilter(teOIFilter->text(), Action("actShowValuedProps")->isChecked());
-    } catch (...) {
-        loader.EndUpdate();
-        throw;
-    }
-    loader.EndUpdate();
+    const auto endUpdate = qScopeGuard([&loader] { loader.EndUpdate(); });
+    ShowProperties(ksOTControl->GetNodeCode(nullptr), props);
+    loader.ApplyFilter(teOIFilter->text(), Action("actShowValuedProps")->isChecked());
 }
 
 void TfrmKSIDE::ShowProperties(const QString& code, Iks_Properties* props)
