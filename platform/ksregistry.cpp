@@ -436,6 +436,12 @@ bool KsRegistry::keyExists(RegistryRoot root, const QString& path)
 
 bool KsRegistry::createKey(RegistryRoot root, const QString& path)
 {
+    // Readers open their key with createKey on every use: a key that exists already
+    // needs neither the writer lock nor a look at the folder.
+    if (QStringList names; splitPath(path, names) && !names.isEmpty()) {
+        QMutexLocker guard(&m_mutex);
+        if (hive(root).find(names)) return true;
+    }
     return change(root, path, [](Hive& h, const QStringList& names) {
         if (h.find(names)) return 0;
         Key* k = &h.top;
