@@ -1,18 +1,21 @@
 // The studio with the real grid plug-in, headless: every editable row of every
-// node of a new grid, of both editions, takes a new value through the
-// inspector's own edit operations. Each edit reports no error, the row shows
+// node of a new grid, of both editions, takes a new value through its editor in
+// the inspector, as a person gives it. Each edit reports no error, the row shows
 // the value again after the node is loaded anew, and the grid's definition
 // script in the preview folder changes (except for the rows listed below).
 #include "gridstudiotest.h"
 #include "ksprompt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <map>
-#include <set>
+#include <memory>
 
 namespace {
 
@@ -91,7 +94,8 @@ QString PathOf(TksOILoader& loader, const TksOIRow* row)
 }
 
 // The rows a person can give a value: visible editor rows, read-only ones only
-// where an ellipsis edits them (image and external style rows).
+// where an ellipsis edits them (image and external style rows). (The grid's
+// complex rows all force the variable flag off: none has a check box.)
 QStringList EditablePaths(TksOILoader& loader)
 {
     QStringList paths;
@@ -104,67 +108,122 @@ QStringList EditablePaths(TksOILoader& loader)
     return paths;
 }
 
-constexpr TColor kRgb010203 = 0x030201;
+// Opens the row's editor as the inspector does when a person enters the cell,
+// lets Act work on it, then (with Commit) leaves the cell, which commits.
+void WithEditor(TksObjectInspector* view, TksOIRow* row, bool commit, const std::function<void(QWidget*)>& act)
+{
+    const QModelIndex index = view->RowModel()->IndexOf(row, 1);
+    view->SetFocusedRow(row);
+    std::unique_ptr<QWidget> editor(
+        view->itemDelegate()->createEditor(view->viewport(), QStyleOptionViewItem(), index));
+    ASSERT_NE(editor, nullptr);
+    view->itemDelegate()->setEditorData(editor.get(), index);
+    act(editor.get());
+    if (commit) view->itemDelegate()->setModelData(editor.get(), view->model(), index);
+}
 
-// Gives the row a new valid value through the loader's edit operation of its
-// editor, as the inspector's editors do. Returns the value the row is to show
-// (a text to look for, for the style dialog's result).
-QString EditRow(TfrmKSIDE& window, KsScriptedPromptService& prompt, TksEditorRow* row)
+// Types or picks Text in the editor's field.
+void Enter(QWidget* editor, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    if (!combo) combo = editor->findChild<QComboBox*>();
+    if (combo) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text));
+        ASSERT_EQ(combo->currentText(), text);
+        return;
+    }
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) line = editor->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText(text);
+}
+
+// The ellipsis button of the editor.
+void ClickEllipsis(QWidget* editor)
+{
+    auto* button = editor->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr) << "the editor has no ellipsis";
+    button->click();
+}
+
+constexpr TColor kRgb010203 = 0x030201;
+constexpr TColor kRed = 0x0000FF;
+
+// What the edit shows and writes: the value the row is to show (for the style
+// dialog's result, a text the value holds) and a text the script holds once
+// more after the edit.
+struct Edited {
+    QString shown;
+    QString written;
+};
+
+// Gives the row a new valid value through its editor, as a person does.
+Edited EditRow(TfrmKSIDE& window, KsScriptedPromptService& prompt, TksEditorRow* row)
 {
     TksObjectInspector* view = window.Inspector();
-    TksOILoader& loader = view->Loader();
-    view->SetFocusedRow(row);
     QString expected;
+    QString typed;
     switch (row->EditorKind) {
     case ekText:
     case ekLargeText:
-        expected = row->Value.isEmpty() ? QString("edited") : row->Value + "X";
-        view->Guarded([&] { loader.EditValue(row, expected); });
+        typed = expected = row->Value.isEmpty() ? QString("edited") : row->Value + "X";
         break;
     case ekInteger:
-        expected = row->Value.isEmpty() ? QString("7") : QString::number(row->Value.toInt() + 1);
-        view->Guarded([&] { loader.EditValue(row, expected); });
+        typed = expected = row->Value.isEmpty() ? QString("7") : QString::number(row->Value.toInt() + 1);
         break;
     case ekBoolean:
-        expected = row->Value == "true" ? "false" : "true";
-        view->Guarded([&] { loader.EditValue(row, expected); });
+        typed = expected = row->Value == "true" ? "false" : "true";
         break;
     case ekColor:
-        expected = QString::number(row->Value == QString::number(kRgb010203) ? TColor(0x0000FF) : kRgb010203);
-        view->Guarded([&] { loader.EditColor(row, expected); });
+        // A colour of the list by its name, or one typed as "#RRGGBB".
+        if (row->Value == QString::number(kRgb010203)) {
+            typed = "red";
+            expected = QString::number(kRed);
+        } else {
+            typed = "#010203";
+            expected = QString::number(kRgb010203);
+        }
         break;
     case ekCombo:
         for (const QString& item : row->Items)
             if (!item.isEmpty() && item != row->Value) {
-                expected = item;
+                typed = expected = item;
                 break;
             }
-        if (expected.isEmpty() && row->FreeText) expected = row->Value + "edited";
+        if (expected.isEmpty() && row->FreeText) typed = expected = row->Value + "edited";
         EXPECT_FALSE(expected.isEmpty()) << "a combo row without another choice";
-        view->Guarded([&] { loader.EditValue(row, expected); });
         break;
     case ekImage: {
         expected = row->Value.compare("DelCol.gif", Qt::CaseInsensitive) == 0 ? "DelRow.gif" : "DelCol.gif";
         prompt.FileAnswers = {QString(KS_SOURCE_DIR) + "/data/Images/Grid/" + expected};
-        view->Guarded([&] { loader.ImageEllipsis(row); });
+        WithEditor(view, row, false, ClickEllipsis);
         EXPECT_TRUE(prompt.FileAnswers.empty()) << "the file dialog was not asked";
-        break;
+        return {expected, "img/" + expected};
     }
     case ekStyle:
         if (row->ExternalStyle) {
             expected = row->Value.contains("3px") ? "4px" : "3px";
             StyleDialogAnswer answer(expected);
-            view->Guarded([&] { loader.StyleEllipsis(row); });
+            WithEditor(view, row, false, ClickEllipsis);
             EXPECT_TRUE(answer.Answered) << "no style dialog";
-        } else {
-            expected = row->Value == "editedClass" ? "otherClass" : "editedClass";
-            view->Guarded([&] { loader.EditStyleName(row, expected); });
+            return {expected, expected};
         }
+        typed = expected = row->Value == "editedClass" ? "otherClass" : "editedClass";
         break;
     default:
         ADD_FAILURE() << "unexpected editor kind " << int(row->EditorKind);
+        return {};
     }
-    return expected;
+    WithEditor(view, row, true, [&](QWidget* editor) { Enter(editor, typed); });
+    switch (row->EditorKind) {
+    case ekInteger:
+    case ekBoolean: return {expected, ":" + expected};
+    case ekColor: return {expected, typed == "red" ? "red" : "#010203"};
+    default: return {expected, expected};
+    }
 }
 
 class GridRowEdits : public ::testing::TestWithParam<const char*>
@@ -178,6 +237,7 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
     KsScriptedPromptService prompt;
     KsPromptScope scope(prompt);
     std::map<int, int> covered; // editor kind -> rows edited
+    QTemporaryDir dir;
     {
         TfrmKSIDE window;
         TksPluginItem* grid = FindItem(window, code);
@@ -215,16 +275,25 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
                 const QString scriptBefore = ReadText(scriptFile);
                 const size_t asked = prompt.Messages.size();
 
-                const QString expected = EditRow(window, prompt, row);
+                const Edited edited = EditRow(window, prompt, row);
+                const QString& expected = edited.shown;
                 ++covered[kind];
                 for (size_t m = asked; m < prompt.Messages.size(); ++m)
                     ADD_FAILURE() << KindName(kind) << " row reported: " << prompt.Messages[m].text.toStdString();
 
+                // The column's Title and the button's Name are the captions of their nodes.
+                if (!path.contains('.') && before == caption) {
+                    TksTreeNode* renamed = window.ObjectTree()->FindNodeByID(id);
+                    ASSERT_NE(renamed, nullptr);
+                    EXPECT_EQ(renamed->Info()->Caption.toStdString(), expected.toStdString()) << "the node keeps its caption";
+                }
                 const QString scriptAfter = ReadText(scriptFile);
                 if (WritesNoScript(caption, path))
                     EXPECT_EQ(scriptAfter, scriptBefore) << KindName(kind) << " row wrote script";
                 else
-                    EXPECT_NE(scriptAfter, scriptBefore) << KindName(kind) << " row left the script as it was";
+                    EXPECT_GT(scriptAfter.count(edited.written), scriptBefore.count(edited.written))
+                        << KindName(kind) << " row did not write " << edited.written.toStdString() << "\n"
+                        << scriptAfter.toStdString();
 
                 const quint64 loads = loader.Generation();
                 window.SelectNodeByID(elsewhere);
@@ -235,10 +304,22 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
                 if (kind == ekStyle && row->ExternalStyle)
                     EXPECT_TRUE(row->Value.contains(expected)) << row->Value.toStdString();
                 else
-                    EXPECT_EQ(row->Value, expected) << KindName(kind) << " row, was " << before.toStdString();
-                EXPECT_NE(row->Value, before);
+                    EXPECT_EQ(row->Value.toStdString(), expected.toStdString()) << KindName(kind) << " row, was " << before.toStdString();
+                EXPECT_NE(row->Value.toStdString(), before.toStdString());
             }
         }
+
+        // Every value survives saving and reopening: the script comes back the same.
+        const QString edited = ReadText(scriptFile);
+        prompt.FileAnswers = {dir.filePath("edited")};
+        ASSERT_TRUE(window.SaveProject(grid, true));
+        ASSERT_FALSE(window.RecentFiles().isEmpty());
+        const QString saved = window.RecentFiles().first();
+        window.CloseProject();
+        window.OpenRecentFile(saved);
+        ASSERT_EQ(window.CurrentItem(), grid);
+        EXPECT_EQ(ReadText(scriptFile).toStdString(), edited.toStdString());
+        for (const auto& m : prompt.Messages) ADD_FAILURE() << "asked: " << m.text.toStdString();
     }
     for (int kind : {ekText, ekInteger, ekBoolean, ekColor, ekCombo, ekImage, ekStyle})
         EXPECT_GT(covered[kind], 0) << "no " << KindName(kind) << " row was edited";
