@@ -1298,13 +1298,19 @@ void TfrmKSIDE::OpenProjectOfItem(int itemID)
     if (fileName.isEmpty()) return;
     TksPluginItem* target = FindItemForFile(fileName);
     if (!target) return;
+    if (OpenFileWithItem(fileName, target, sfLoaded, 1)) SaveLastOpenDir(item, FolderOf(fileName));
+}
+
+bool TfrmKSIDE::OpenFileWithItem(const QString& fileName, TksPluginItem* item, quint8 flags, int saveParts)
+{
     QString raisedError;
-    if (OpenProjectFile(fileName, target, raisedError, sfLoaded)) {
-        target->ProjectFile = fileName;
-        BuildFileFilters(3, 1, target, target);
-        SaveLastOpenDir(item, FolderOf(fileName));
+    const bool opened = OpenProjectFile(fileName, item, raisedError, flags);
+    if (opened) {
+        item->ProjectFile = fileName;
+        BuildFileFilters(3, saveParts, item, item);
     }
     if (!raisedError.isEmpty()) throw KsException(raisedError);
+    return opened;
 }
 
 bool TfrmKSIDE::OpenProjectFile(const QString& fileName, TksPluginItem* item, QString& raisedError, quint8 flags)
@@ -1354,27 +1360,14 @@ bool TfrmKSIDE::OpenProjectFile(const QString& fileName, TksPluginItem* item, QS
 void TfrmKSIDE::OpenRecentFile(const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile()) throw KsException(QString("File \"%1\" not found").arg(fileName));
-    TksPluginItem* item = FindItemForFile(fileName);
-    if (!item) return;
-    QString raisedError;
-    if (OpenProjectFile(fileName, item, raisedError, sfLoaded)) {
-        item->ProjectFile = fileName;
-        BuildFileFilters(3, 1, item, item);
-    }
-    if (!raisedError.isEmpty()) throw KsException(raisedError);
+    if (TksPluginItem* item = FindItemForFile(fileName)) OpenFileWithItem(fileName, item, sfLoaded, 1);
 }
 
 void TfrmKSIDE::NewFromTemplateFile(int itemID, const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile()) throw KsException(QString("File \"%1\" not found").arg(fileName));
-    TksPluginItem* item = FPlugins->FindItemByID(itemID);
-    if (!item) return;
-    QString raisedError;
-    if (OpenProjectFile(fileName, item, raisedError, sfUntitled | sfLoaded | sfModified)) {
-        item->ProjectFile = fileName;
-        BuildFileFilters(3, 2, item, item);
-    }
-    if (!raisedError.isEmpty()) throw KsException(raisedError);
+    if (TksPluginItem* item = FPlugins->FindItemByID(itemID))
+        OpenFileWithItem(fileName, item, sfUntitled | sfLoaded | sfModified, 2);
 }
 
 bool TfrmKSIDE::SaveProject(TksPluginItem* item, bool saveAs)

@@ -219,6 +219,9 @@ private:
     void FitDesigner();
     void ActivateSelectedNode();
     void SetSplashStatus(const QString& text);
+    // Opens fileName with item; an opened file becomes the item's project and the
+    // save filter offers saveParts. The error the item reported is thrown.
+    bool OpenFileWithItem(const QString& fileName, TksPluginItem* item, quint8 flags, int saveParts);
     int SelectedNodeID() const;
     QAction* FindBarButtonByTag(int tag) const;
     QAction* AddAction(const QString& name, const QString& caption, const QString& shortcut,
