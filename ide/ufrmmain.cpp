@@ -113,13 +113,23 @@ QString KsFileMasks(const QString& exts)
     return masks.join(';');
 }
 
-void KsAddRecentFile(QStringList& list, const QString& fileName, int maxCount)
+namespace {
+
+// Drops the entry equal to fileName, case ignored.
+void RemoveRecentEntry(QStringList& list, const QString& fileName)
 {
     for (int i = 0; i < list.size(); ++i)
         if (IsSameText(list[i], fileName)) {
             list.removeAt(i);
-            break;
+            return;
         }
+}
+
+} // namespace
+
+void KsAddRecentFile(QStringList& list, const QString& fileName, int maxCount)
+{
+    RemoveRecentEntry(list, fileName);
     list.prepend(fileName);
     while (list.size() > maxCount) list.removeLast();
 }
@@ -618,11 +628,7 @@ void TfrmKSIDE::AddRecentFile(const QString& fileName)
 
 void TfrmKSIDE::RemoveRecentFile(const QString& fileName)
 {
-    for (int i = 0; i < FRecentFiles.size(); ++i)
-        if (IsSameText(FRecentFiles[i], fileName)) {
-            FRecentFiles.removeAt(i);
-            break;
-        }
+    RemoveRecentEntry(FRecentFiles, fileName);
     RefreshRecentMenu();
 }
 
