@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr KsTypeLibClassInterface kBasePluginItemIntf[] = {
-    {"Iks_BasePluginItem", IID_Iks_BasePluginItem, false},
-    {"Iks_BasePluginItemEvents", DIID_Iks_BasePluginItemEvents, true},
-};
-constexpr KsTypeLibClassInterface kBasePluginIntf[] = {{"Iks_BasePlugin", IID_Iks_BasePlugin, false}};
 constexpr KsTypeLibClassInterface kPluginListIntf[] = {{"Iks_PluginList", IID_Iks_PluginList, false}};
 constexpr KsTypeLibClassInterface kPluginItemIntf[] = {{"Iks_PluginItem", IID_Iks_PluginItem, false}};
 constexpr KsTypeLibClassInterface kToolbarItemsIntf[] = {{"Iks_ToolbarItems", IID_Iks_ToolbarItems, false}};
@@ -24,10 +19,6 @@ constexpr KsTypeLibClassInterface kPropertiesIntf[] = {{"Iks_Properties", IID_Ik
 constexpr KsTypeLibClassInterface kPropertyIntf[] = {{"Iks_Property", IID_Iks_Property, false}};
 constexpr KsTypeLibClassInterface kObjectTreeIntf[] = {{"Iks_ObjectTree", IID_Iks_ObjectTree, false}};
 constexpr KsTypeLibClassInterface kObjectTreeItemIntf[] = {{"Iks_ObjectTreeItem", IID_Iks_ObjectTreeItem, false}};
-constexpr KsTypeLibClassInterface kOptionsSheetIntf[] = {
-    {"Iks_OptionsSheet", IID_Iks_OptionsSheet, false},
-    {"Iks_OptionsSheetEvents", DIID_Iks_OptionsSheetEvents, true},
-};
 constexpr KsTypeLibClassInterface kImageListIntf[] = {{"Iks_ImageList", IID_Iks_ImageList, false}};
 constexpr KsTypeLibClassInterface kImageItemIntf[] = {{"Iks_ImageItem", IID_Iks_ImageItem, false}};
 
@@ -54,9 +45,9 @@ constexpr KsTypeLibEntry kEntries[] = {
     intf("Iks_BasePluginItem", IID_Iks_BasePluginItem, "Dispatch interface for ks_BasePluginItem Object"),
     dispIntf("Iks_BasePluginItemEvents", DIID_Iks_BasePluginItemEvents),
     coClass("ks_BasePluginItem", CLSID_ks_BasePluginItem, "Base Plugin item class for Kestrova Studio",
-            kBasePluginItemIntf),
+            KsPluginItemClassInterfaces),
     intf("Iks_BasePlugin", IID_Iks_BasePlugin, "Dispatch interface for ks_BasePlugin Object"),
-    coClass("ks_BasePlugin", CLSID_ks_BasePlugin, "Base Plugin class for Kestrova Studio", kBasePluginIntf),
+    coClass("ks_BasePlugin", CLSID_ks_BasePlugin, "Base Plugin class for Kestrova Studio", KsPluginClassInterfaces),
     intf("Iks_PluginList", IID_Iks_PluginList),
     coClass("ks_PluginList", CLSID_ks_PluginList, "Plugin list for Kestrova Studio", kPluginListIntf),
     intf("Iks_PluginItem", IID_Iks_PluginItem),
@@ -79,7 +70,7 @@ constexpr KsTypeLibEntry kEntries[] = {
     enumeration("ksObjectState", TYPEID_ksObjectState),
     intf("Iks_OptionsSheet", IID_Iks_OptionsSheet),
     dispIntf("Iks_OptionsSheetEvents", DIID_Iks_OptionsSheetEvents),
-    coClass("ks_OptionsSheet", CLSID_ks_OptionsSheet, "Kestrova plugin options sheet", kOptionsSheetIntf),
+    coClass("ks_OptionsSheet", CLSID_ks_OptionsSheet, "Kestrova plugin options sheet", KsOptionsSheetClassInterfaces),
     intf("Iks_ImageList", IID_Iks_ImageList),
     coClass("ks_ImageList", CLSID_ks_ImageList, "Kestrova image list", kImageListIntf),
     intf("Iks_ImageItem", IID_Iks_ImageItem),

@@ -459,6 +459,19 @@ inline constexpr GUID CLSID_ks_OptionsSheet = ks_guid("{E4C90B73-7A5E-4137-8774-
 inline constexpr GUID CLSID_ks_ImageList = ks_guid("{79FCCFEE-EEB3-4FE0-908D-B0FFA1F72BF2}");
 inline constexpr GUID CLSID_ks_ImageItem = ks_guid("{C2E70679-950A-4FDF-B208-DD87E1966DB1}");
 
+// The interfaces of a plug-in library's three classes, for its type-library table
+// (the base library's own classes list the same):
+//     {KsTypeKind::CoClass, "ks_MenuPlugin", CLSID_ks_MenuPlugin, "...", KsPluginClassInterfaces, 1}
+inline constexpr KsTypeLibClassInterface KsPluginClassInterfaces[] = {{"Iks_BasePlugin", IID_Iks_BasePlugin, false}};
+inline constexpr KsTypeLibClassInterface KsPluginItemClassInterfaces[] = {
+    {"Iks_BasePluginItem", IID_Iks_BasePluginItem, false},
+    {"Iks_BasePluginItemEvents", DIID_Iks_BasePluginItemEvents, true},
+};
+inline constexpr KsTypeLibClassInterface KsOptionsSheetClassInterfaces[] = {
+    {"Iks_OptionsSheet", IID_Iks_OptionsSheet, false},
+    {"Iks_OptionsSheetEvents", DIID_Iks_OptionsSheetEvents, true},
+};
+
 // The type-library table of "ksBasePlugin" (33 entries in declaration order).
 // The base library exports it through KsGetTypeLibTable; component libraries use
 // the interface entries when they describe their own classes.

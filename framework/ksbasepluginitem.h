@@ -350,17 +350,3 @@ private:
     KsConnectionPoint* FEventsPoint;
     QPointer<TksBaseOptionsForm> FForm;
 };
-
-// --- type-library entries ------------------------------------------------------------------
-
-// The interfaces of a plug-in library's three classes, for its type-library table:
-//     {KsTypeKind::CoClass, "ks_MenuPlugin", CLSID_ks_MenuPlugin, "...", KsPluginClassInterfaces, 1}
-inline constexpr KsTypeLibClassInterface KsPluginClassInterfaces[] = {{"Iks_BasePlugin", IID_Iks_BasePlugin, false}};
-inline constexpr KsTypeLibClassInterface KsPluginItemClassInterfaces[] = {
-    {"Iks_BasePluginItem", IID_Iks_BasePluginItem, false},
-    {"Iks_BasePluginItemEvents", DIID_Iks_BasePluginItemEvents, true},
-};
-inline constexpr KsTypeLibClassInterface KsOptionsSheetClassInterfaces[] = {
-    {"Iks_OptionsSheet", IID_Iks_OptionsSheet, false},
-    {"Iks_OptionsSheetEvents", DIID_Iks_OptionsSheetEvents, true},
-};
