@@ -1,5 +1,7 @@
 #include "kspaths.h"
 
+#include "ksshellutils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +12,6 @@ QString& programFolderOverride()
 {
     static QString folder;
     return folder;
-}
-
-QString withSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 QString comparablePath(const QString& path)
@@ -28,13 +25,13 @@ QString comparablePath(const QString& path)
 QString ProgramFolder()
 {
     if (!programFolderOverride().isEmpty()) return programFolderOverride();
-    if (QCoreApplication::instance()) return withSlash(QCoreApplication::applicationDirPath());
-    return withSlash(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath());
+    if (QCoreApplication::instance()) return AddTrailingBackslash(QCoreApplication::applicationDirPath());
+    return AddTrailingBackslash(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath());
 }
 
 void SetProgramFolder(const QString& Folder)
 {
-    programFolderOverride() = withSlash(Folder.isEmpty() ? Folder : QFileInfo(Folder).absoluteFilePath());
+    programFolderOverride() = AddTrailingBackslash(Folder.isEmpty() ? Folder : QFileInfo(Folder).absoluteFilePath());
 }
 
 QString SystemFolder() { return ProgramFolder() + QStringLiteral("System/"); }
@@ -45,7 +42,7 @@ QString InstallIniFile() { return SystemFolder() + QStringLiteral("install.ini")
 
 QString UserFolder()
 {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+    return AddTrailingBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
            QStringLiteral("kestrova-studio/");
 }
 
@@ -71,7 +68,7 @@ QString SafeFileName(const QString& Name)
 QString PathInFolder(const QString& Folder, const QString& Name)
 {
     const QString name = SafeFileName(Name);
-    return name.isEmpty() ? QString() : withSlash(Folder) + name;
+    return name.isEmpty() ? QString() : AddTrailingBackslash(Folder) + name;
 }
 
 bool IsSamePath(const QString& A, const QString& B)
