@@ -669,5 +669,5 @@ void TksOILoader::EditVarFlag(TksOIRow* Row, int Flag)
     if (!Complex->HasVarCheckBox) return;
     Complex->VarFlag = Flag ? 1 : 0;
     Changed(false);
-    if (OnVarFlagChanged) OnVarFlagChanged(Row, TextToBool(QString::number(Complex->VarFlag)));
+    if (OnVarFlagChanged) OnVarFlagChanged(Row, IntToBool(Complex->VarFlag));
 }
