@@ -71,9 +71,5 @@ void TksColor::Recompute()
     HSLBytes.S = static_cast<std::uint8_t>(ksRoundEven(HSL.S * 255));
     HSLBytes.L = static_cast<std::uint8_t>(ksRoundEven(HSL.L * 255));
 
-    Hex = QStringLiteral("%1%2%3")
-              .arg(RGB.R, 2, 16, QLatin1Char('0'))
-              .arg(RGB.G, 2, 16, QLatin1Char('0'))
-              .arg(RGB.B, 2, 16, QLatin1Char('0'))
-              .toUpper();
+    Hex = ColorToHex(static_cast<TColor>(RGB.R | RGB.G << 8 | RGB.B << 16));
 }
