@@ -74,7 +74,6 @@ HRESULT Tks_PluginList::ReadPlugins(const BSTR& Path, std::int32_t SupportVersio
                 }
                 ComPtr<Iks_PluginItem> entry = addGuid(info.ClassID);
                 OleCheck(entry->put_Description(info.Description));
-                OleCheck(entry->put_ClassGUID(info.ClassID));
                 OleCheck(entry->put_ComClassName(progId));
                 OleCheck(entry->put_FileName(library));
                 OleCheck(entry->put_HaveProperties(info.HaveProperties ? VARIANT_TRUE : VARIANT_FALSE));
