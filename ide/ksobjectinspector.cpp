@@ -74,6 +74,31 @@ public:
     }
 };
 
+// Shift+Del in the field of an image or style editor goes to the inspector,
+// whose owner empties the row with it; the field itself would take it as Cut.
+class TksOIShiftDelForwarder : public QObject
+{
+public:
+    TksOIShiftDelForwarder(TksObjectInspector* View, TksOIButtonEdit* Editor) : QObject(Editor), FView(View)
+    {
+        Editor->Field->installEventFilter(this);
+        if (auto* Box = qobject_cast<QComboBox*>(Editor->Field); Box && Box->lineEdit())
+            Box->lineEdit()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress) return false;
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() != Qt::Key_Delete || Key->modifiers() != Qt::ShiftModifier) return false;
+        QKeyEvent Forward(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+        return QCoreApplication::sendEvent(FView, &Forward) && Forward.isAccepted();
+    }
+
+private:
+    TksObjectInspector* FView;
+};
+
 QLineEdit* LineOf(QWidget* Editor)
 {
     if (auto* Line = qobject_cast<QLineEdit*>(Editor)) return Line;
@@ -319,19 +344,23 @@ QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
     case ekImage: {
         auto* Line = new QLineEdit;
         Line->setReadOnly(true);
-        return WithButton(Line, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
+        auto* Edit = WithButton(Line, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
             Loader.ImageEllipsis(Row);
             if (Loader.Generation() == Generation) SetEditorText(Editor, Row->Value);
         });
+        new TksOIShiftDelForwarder(View, Edit);
+        return Edit;
     }
     case ekStyle: {
         if (Row->ExternalStyle) {
             auto* Line = new QLineEdit;
             Line->setReadOnly(true);
-            return WithButton(Line, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
+            auto* Edit = WithButton(Line, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
                 Loader.StyleEllipsis(Row);
                 if (Loader.Generation() == Generation) SetEditorText(Editor, Row->Value);
             });
+            new TksOIShiftDelForwarder(View, Edit);
+            return Edit;
         }
         auto* Box = new QComboBox;
         Box->setEditable(true);
@@ -347,6 +376,7 @@ QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
             SetEditorText(Editor, Row->Value);
         });
         CommitOnPick(Box, Edit);
+        new TksOIShiftDelForwarder(View, Edit);
         return Edit;
     }
     default:

@@ -255,3 +255,45 @@ TEST_F(InspectorFixture, LongTextIsEditedInTheEditorDialog)
     EXPECT_EQ(Reports[0].second, "<i>new</i>\r\nline\r\n");
     EXPECT_EQ(static_cast<TksEditorRow*>(View.Loader().FindRow("Html"))->Value, Reports[0].second);
 }
+
+// Shift+Del pressed in the field of an open image or style editor reaches the
+// inspector's owner (who empties the row); a text field keeps the key for itself.
+TEST_F(InspectorFixture, ShiftDelInAnImageOrStyleEditorReachesTheOwner)
+{
+    PropSpec External = Prop("Frame", ptStyle, "padding:\"2px\"", 7);
+    External.AddProps = AddProps({{"ExternalStyle", OleVariant(true)}});
+    View.LoadProperties("Button", MakeProperties({Prop("Caption", ptString, "Go", 1), Prop("Picture", ptImage, "a.gif", 5),
+                                                  Prop("Class", ptStyle, "bold", 6), External})
+                                      .get());
+    struct Owner : QObject {
+        int Presses = 0;
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            const auto* Key = static_cast<QKeyEvent*>(Event);
+            if (Event->type() != QEvent::KeyPress || Key->key() != Qt::Key_Delete || Key->modifiers() != Qt::ShiftModifier)
+                return false;
+            ++Presses;
+            return true;
+        }
+    } Owner;
+    View.installEventFilter(&Owner);
+    struct Case {
+        const char* Path;
+        int Presses;
+    };
+    for (const Case& C : {Case{"Picture", 1}, Case{"Class", 1}, Case{"Frame", 1}, Case{"Caption", 0}}) {
+        SCOPED_TRACE(C.Path);
+        Owner.Presses = 0;
+        const QModelIndex Index = ValueIndex(C.Path);
+        View.setCurrentIndex(Index);
+        View.edit(Index);
+        QWidget* Editor = View.indexWidget(Index);
+        ASSERT_NE(Editor, nullptr);
+        QLineEdit* Field = LineIn(Editor);
+        ASSERT_NE(Field, nullptr);
+        QTest::keyClick(Field, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(Owner.Presses, C.Presses);
+        View.setCurrentIndex(View.RowModel()->IndexOf(View.Loader().FindRow("Caption"), 0));
+    }
+    View.removeEventFilter(&Owner);
+}
