@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -149,6 +150,23 @@ void ClickEllipsis(QWidget* editor)
     button->click();
 }
 
+// Shift+Del in the row's open editor, then a click on another row, as a
+// person empties an image or style row.
+void PressShiftDel(TfrmKSIDE& window, TksOIRow* row)
+{
+    TksObjectInspector* view = window.Inspector();
+    const QModelIndex index = view->RowModel()->IndexOf(row, 1);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    QWidget* editor = view->indexWidget(index);
+    ASSERT_NE(editor, nullptr) << "no editor opens";
+    QWidget* field = editor->findChild<QLineEdit*>();
+    if (!field) field = editor;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+    QApplication::sendEvent(field, &press);
+    view->setCurrentIndex(view->RowModel()->IndexOf(view->Loader().TopRow(0), 0));
+}
+
 constexpr TColor kRgb010203 = 0x030201;
 constexpr TColor kRed = 0x0000FF;
 
@@ -258,6 +276,7 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
         ASSERT_GE(ids.size(), 7u);
 
         TksOILoader& loader = window.Inspector()->Loader();
+        int cleared = 0;
         for (int id : ids) {
             TksTreeNode* node = window.ObjectTree()->FindNodeByID(id);
             ASSERT_NE(node, nullptr);
@@ -306,6 +325,22 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
                 else
                     EXPECT_EQ(row->Value.toStdString(), expected.toStdString()) << KindName(kind) << " row, was " << before.toStdString();
                 EXPECT_NE(row->Value.toStdString(), before.toStdString());
+
+                // Every other image and style row is emptied again with Shift+Del;
+                // the others keep their values for the save below.
+                if ((kind == ekImage || kind == ekStyle) && cleared++ % 2 == 0) {
+                    const size_t asked = prompt.Messages.size();
+                    PressShiftDel(window, row);
+                    for (size_t m = asked; m < prompt.Messages.size(); ++m)
+                        ADD_FAILURE() << "Shift+Del reported: " << prompt.Messages[m].text.toStdString();
+                    EXPECT_EQ(ReadText(scriptFile).count(edited.written), scriptBefore.count(edited.written))
+                        << "Shift+Del left " << edited.written.toStdString() << " in the script";
+                    window.SelectNodeByID(elsewhere);
+                    window.SelectNodeByID(id);
+                    row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
+                    ASSERT_NE(row, nullptr);
+                    EXPECT_EQ(row->Value.toStdString(), "") << "after Shift+Del";
+                }
             }
         }
 
