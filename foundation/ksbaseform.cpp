@@ -10,9 +10,6 @@
 
 namespace {
 
-// Marks a window as a base window for the broadcast, across libraries.
-constexpr const char* BaseFormProperty = "ksBaseForm";
-
 constexpr std::uint32_t NameHash(const char* Text)
 {
     std::uint32_t h = 2166136261u; // FNV-1a
@@ -75,7 +72,7 @@ TksBaseForm::TksBaseForm(QWidget* Window)
     auto* filter = new TksBaseFormFilter(this, Window);
     FFilter = filter;
     Window->installEventFilter(filter);
-    Window->setProperty(BaseFormProperty, true);
+    Window->setProperty(KsBaseFormProperty, true);
     EnsureMinimumSize(Window);
 }
 
@@ -84,7 +81,7 @@ TksBaseForm::~TksBaseForm()
     // When the Qt part of the window outlives this part, nothing may call back.
     delete FFilter.data();
     if (FWindow)
-        FWindow->setProperty(BaseFormProperty, QVariant());
+        FWindow->setProperty(KsBaseFormProperty, QVariant());
 }
 
 int TksBaseForm::ApplyVisualStyle()
@@ -118,7 +115,7 @@ void KsBroadcastStyleChange()
 {
     QList<QPointer<QWidget>> forms;
     for (QWidget* w : QApplication::allWidgets())
-        if (w->property(BaseFormProperty).toBool())
+        if (w->property(KsBaseFormProperty).toBool())
             forms << w;
     for (const QPointer<QWidget>& w : forms) {
         if (!w)

@@ -24,7 +24,7 @@ constexpr const char* NativeProperty = "ksNativeLook";
 // or a separate top-level window. Its parts are not the outer window's.
 bool IsOwnWindow(const QWidget* W)
 {
-    return W->isWindow() || W->property("ksBaseForm").toBool();
+    return W->isWindow() || W->property(KsBaseFormProperty).toBool();
 }
 
 // The widgets below Parent that belong to Parent's window, in creation order.

@@ -13,6 +13,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
+// The window property that marks a base window (one that applies its style itself),
+// read by the helper and by the broadcast in every library.
+inline constexpr const char* KsBaseFormProperty = "ksBaseForm";
+
 // The look a visual style stands for.
 enum TksLookAndFeelKind {
     lfUltraFlat,
