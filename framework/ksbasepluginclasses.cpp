@@ -393,12 +393,14 @@ QStringList TksBasePluginForm::TemplateFileExtensions()
 void TksBasePluginForm::LoadProjectFile(QString& Error)
 {
     Error.clear();
-    if (!QFileInfo(ProjectFileName).isFile()) {
-        Error = QStringLiteral("File \"%1\" not found").arg(ProjectFileName);
+    // A file that cannot be taken leaves no document behind.
+    const auto Refuse = [&](const QString& Text) {
         FXMLDocument.reset();
         FXMLActive = false;
-        return;
-    }
+        Error = Text;
+    };
+    if (!QFileInfo(ProjectFileName).isFile())
+        return Refuse(QStringLiteral("File \"%1\" not found").arg(ProjectFileName));
     const QString InvalidFormat = QStringLiteral("Invalid file format or file is corrupt");
 
     const QString Ext = ExtractFileExtNoDot(ProjectFileName);
@@ -411,12 +413,8 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     const pugi::xml_parse_result Parsed = FXMLDocument.load_file(
         QFile::encodeName(ProjectFileName).constData(), pugi::parse_default | pugi::parse_declaration);
     pugi::xml_node Root = Parsed ? GetDocumentRootNode(FXMLDocument) : pugi::xml_node();
-    if (!Root || Root.type() != pugi::node_element) {
-        FXMLDocument.reset();
-        FXMLActive = false;
-        Error = InvalidFormat;
-        return;
-    }
+    if (!Root || Root.type() != pugi::node_element)
+        return Refuse(InvalidFormat);
     FXMLActive = true;
 
     TemplateCaption.clear();
@@ -428,12 +426,8 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
                                                         : OleVariant();
     }
 
-    if (!IsSameText(QString::fromUtf8(Root.attribute("Type").value()), ItemInfo.InternalCode)) {
-        FXMLDocument.reset();
-        FXMLActive = false;
-        Error = InvalidFormat;
-        return;
-    }
+    if (!IsSameText(QString::fromUtf8(Root.attribute("Type").value()), ItemInfo.InternalCode))
+        return Refuse(InvalidFormat);
 
     LoadObjectTree(Root, nullptr);
     LoadImagesFromXml(Root, Error, Images);
