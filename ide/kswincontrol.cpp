@@ -1,5 +1,6 @@
 #include "kswincontrol.h"
 
+#include "ksprompt.h"
 #include "ksstrutils.h"
 
 #include <QEvent>
@@ -94,7 +95,13 @@ void TksCustomWinControl::AddCommandActions(const QStringList& commands)
         action->setVisible(true);
         const QString name = action->objectName();
         connect(action, &QAction::triggered, this, [this, name] {
-            if (TksProcHandler h = FindProcHandler(name)) h();
+            TksProcHandler h = FindProcHandler(name);
+            if (!h) return;
+            try {
+                h();
+            } catch (const std::exception& e) { // nothing may leave a slot
+                KsPrompt().MessageBox(KsMsgType::Error, QString::fromUtf8(e.what()), KsMsgButtons::OK, this);
+            }
         });
         m_actions.append(action);
     }

@@ -1,4 +1,5 @@
 #include "kscustomtreecontrol.h"
+#include "ksprompt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,7 @@ protected:
     {
         TksCustomTreeControl::RegisterProcHandlers();
         RegisterProcHandler("actInfo", [this] { ++actionRuns; });
+        RegisterProcHandler("actOther", [] { throw std::runtime_error("Info failed"); });
     }
     void CreateActionList() override
     {
@@ -177,13 +179,17 @@ TEST_F(Fixture, LongCaptionsGetWrappedHints)
 TEST_F(Fixture, CommandsRunTheirRegisteredHandlersIgnoringCase)
 {
     ASSERT_TRUE(panel->FindProcHandler("PNLTESTACTINFO"));
-    EXPECT_FALSE(panel->FindProcHandler("pnlTestactOther"));
+    EXPECT_FALSE(panel->FindProcHandler("pnlTestactNone"));
     QAction* info = panel->FindAction("pnlTestactInfo");
     QAction* other = panel->FindAction("pnlTestactOther");
     ASSERT_TRUE(info && other);
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
     info->trigger();
-    other->trigger(); // nothing registered: does nothing
+    other->trigger(); // its handler fails: the person is told, nothing escapes the slot
     EXPECT_EQ(panel->actionRuns, 1);
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].text, "Info failed");
     EXPECT_EQ(panel->DockControl()->actions().size(), 2);
 }
 
