@@ -1,8 +1,10 @@
 // The studio with the real grid plug-in, headless: every editable row of every
 // node of a new grid, of both editions, takes a new value through its editor in
-// the inspector, as a person gives it. Each edit reports no error, the row shows
-// the value again after the node is loaded anew, and the grid's definition
-// script in the preview folder changes (except for the rows listed below).
+// the inspector, as a person gives it (typed, picked from a list, or through the
+// file, colour and style dialogs behind the ellipsis buttons). Each edit reports
+// no error, the row shows the value again after the node is loaded anew, and
+// the grid's definition script in the preview folder holds the new value
+// (except for the rows listed below).
 #include "gridstudiotest.h"
 #include "ksprompt.h"
 
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,12 +43,12 @@ bool WritesNoScript(const QString& node, const QString& path)
     return false;
 }
 
-// Answers the next modal dialog that shows a style table: the "padding" setting
-// gets Padding, then OK.
-class StyleDialogAnswer
+// Answers the next modal dialog: Fill sets it up and tells whether it found
+// what it looked for; then OK, else Cancel.
+class ModalAnswer
 {
 public:
-    explicit StyleDialogAnswer(QString padding) : Padding(std::move(padding))
+    explicit ModalAnswer(std::function<bool(QDialog*)> fill) : Fill(std::move(fill))
     {
         QTimer::singleShot(0, &Context, [this] { Answer(0); });
     }
@@ -59,17 +62,34 @@ private:
             if (tries < 200) QTimer::singleShot(10, &Context, [this, tries] { Answer(tries + 1); });
             return;
         }
-        if (auto* table = dialog->findChild<QTableWidget*>())
-            for (int r = 0; r < table->rowCount(); ++r)
-                if (table->item(r, 0) && table->item(r, 0)->text() == "padding" && table->item(r, 1)) {
-                    table->item(r, 1)->setText(Padding);
-                    Answered = true;
-                }
+        Answered = Fill(dialog);
         Answered ? dialog->accept() : dialog->reject();
     }
-    QString Padding;
+    std::function<bool(QDialog*)> Fill;
     QObject Context; // its timers end with it
 };
+
+// The grid's style dialog: its "padding" setting gets Padding.
+bool FillStyleDialog(QDialog* dialog, const QString& padding)
+{
+    if (auto* table = dialog->findChild<QTableWidget*>())
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0) && table->item(r, 0)->text() == "padding" && table->item(r, 1)) {
+                table->item(r, 1)->setText(padding);
+                return true;
+            }
+    return false;
+}
+
+// The colour dialog: red, green and blue 10, 11 and 12 in its number boxes.
+constexpr TColor kPicked = 0x0C0B0A;
+bool FillColorDialog(QDialog* dialog)
+{
+    const QList<QSpinBox*> boxes = dialog->findChildren<QSpinBox*>();
+    if (boxes.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) boxes[i]->setValue(10 + i);
+    return true;
+}
 
 const char* KindName(int kind)
 {
@@ -224,7 +244,7 @@ Edited EditRow(TfrmKSIDE& window, KsScriptedPromptService& prompt, TksEditorRow*
     case ekStyle:
         if (row->ExternalStyle) {
             expected = row->Value.contains("3px") ? "4px" : "3px";
-            StyleDialogAnswer answer(expected);
+            ModalAnswer answer([&](QDialog* dialog) { return FillStyleDialog(dialog, expected); });
             WithEditor(view, row, false, ClickEllipsis);
             EXPECT_TRUE(answer.Answered) << "no style dialog";
             return {expected, expected};
@@ -243,6 +263,17 @@ Edited EditRow(TfrmKSIDE& window, KsScriptedPromptService& prompt, TksEditorRow*
     default: return {expected, expected};
     }
 }
+
+// A colour row's ellipsis: the colour dialog, answered with kPicked.
+Edited PickCustomColor(TfrmKSIDE& window, KsScriptedPromptService&, TksEditorRow* row)
+{
+    ModalAnswer answer(FillColorDialog);
+    WithEditor(window.Inspector(), row, false, ClickEllipsis);
+    EXPECT_TRUE(answer.Answered) << "no colour dialog";
+    return {QString::number(kPicked), "#0a0b0c"};
+}
+
+using Editing = Edited (*)(TfrmKSIDE&, KsScriptedPromptService&, TksEditorRow*);
 
 class GridRowEdits : public ::testing::TestWithParam<const char*>
 {
@@ -287,59 +318,66 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
             window.SelectNodeByID(id);
             for (const QString& path : EditablePaths(loader)) {
                 SCOPED_TRACE(path.toStdString());
-                auto* row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
-                ASSERT_NE(row, nullptr);
-                const int kind = row->EditorKind;
-                const QString before = row->Value;
-                const QString scriptBefore = ReadText(scriptFile);
-                const size_t asked = prompt.Messages.size();
-
-                const Edited edited = EditRow(window, prompt, row);
-                const QString& expected = edited.shown;
-                ++covered[kind];
-                for (size_t m = asked; m < prompt.Messages.size(); ++m)
-                    ADD_FAILURE() << KindName(kind) << " row reported: " << prompt.Messages[m].text.toStdString();
-
-                // The column's Title and the button's Name are the captions of their nodes.
-                if (!path.contains('.') && before == caption) {
-                    TksTreeNode* renamed = window.ObjectTree()->FindNodeByID(id);
-                    ASSERT_NE(renamed, nullptr);
-                    EXPECT_EQ(renamed->Info()->Caption.toStdString(), expected.toStdString()) << "the node keeps its caption";
-                }
-                const QString scriptAfter = ReadText(scriptFile);
-                if (WritesNoScript(caption, path))
-                    EXPECT_EQ(scriptAfter, scriptBefore) << KindName(kind) << " row wrote script";
-                else
-                    EXPECT_GT(scriptAfter.count(edited.written), scriptBefore.count(edited.written))
-                        << KindName(kind) << " row did not write " << edited.written.toStdString() << "\n"
-                        << scriptAfter.toStdString();
-
-                const quint64 loads = loader.Generation();
-                window.SelectNodeByID(elsewhere);
-                window.SelectNodeByID(id);
-                EXPECT_NE(loader.Generation(), loads) << "the node was not loaded anew";
-                row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
-                ASSERT_NE(row, nullptr) << "the row is gone after the reload";
-                if (kind == ekStyle && row->ExternalStyle)
-                    EXPECT_TRUE(row->Value.contains(expected)) << row->Value.toStdString();
-                else
-                    EXPECT_EQ(row->Value.toStdString(), expected.toStdString()) << KindName(kind) << " row, was " << before.toStdString();
-                EXPECT_NE(row->Value.toStdString(), before.toStdString());
-
-                // Every other image and style row is emptied again with Shift+Del;
-                // the others keep their values for the save below.
-                if ((kind == ekImage || kind == ekStyle) && cleared++ % 2 == 0) {
+                auto* first = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
+                ASSERT_NE(first, nullptr);
+                const int kind = first->EditorKind;
+                // A colour row takes a typed colour, then one from the colour dialog.
+                std::vector<Editing> edits = {EditRow};
+                if (kind == ekColor) edits.push_back(PickCustomColor);
+                for (Editing edit : edits) {
+                    auto* row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
+                    ASSERT_NE(row, nullptr);
+                    const QString before = row->Value;
+                    const QString scriptBefore = ReadText(scriptFile);
                     const size_t asked = prompt.Messages.size();
-                    PressShiftDel(window, row);
+
+                    const Edited edited = edit(window, prompt, row);
+                    const QString& expected = edited.shown;
+                    ++covered[kind];
                     for (size_t m = asked; m < prompt.Messages.size(); ++m)
-                        ADD_FAILURE() << "Shift+Del reported: " << prompt.Messages[m].text.toStdString();
-                    EXPECT_EQ(ReadText(scriptFile).count(edited.written), scriptBefore.count(edited.written))
-                        << "Shift+Del left " << edited.written.toStdString() << " in the script";
+                        ADD_FAILURE() << KindName(kind) << " row reported: " << prompt.Messages[m].text.toStdString();
+
+                    // The column's Title and the button's Name are the captions of their nodes.
+                    if (!path.contains('.') && before == caption) {
+                        TksTreeNode* renamed = window.ObjectTree()->FindNodeByID(id);
+                        ASSERT_NE(renamed, nullptr);
+                        EXPECT_EQ(renamed->Info()->Caption.toStdString(), expected.toStdString()) << "the node keeps its caption";
+                    }
+                    const QString scriptAfter = ReadText(scriptFile);
+                    if (WritesNoScript(caption, path))
+                        EXPECT_EQ(scriptAfter, scriptBefore) << KindName(kind) << " row wrote script";
+                    else
+                        EXPECT_GT(scriptAfter.count(edited.written, Qt::CaseInsensitive), scriptBefore.count(edited.written, Qt::CaseInsensitive))
+                            << KindName(kind) << " row did not write " << edited.written.toStdString() << "\n"
+                            << scriptAfter.toStdString();
+
+                    const quint64 loads = loader.Generation();
                     window.SelectNodeByID(elsewhere);
                     window.SelectNodeByID(id);
+                    EXPECT_NE(loader.Generation(), loads) << "the node was not loaded anew";
                     row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
-                    ASSERT_NE(row, nullptr);
-                    EXPECT_EQ(row->Value.toStdString(), "") << "after Shift+Del";
+                    ASSERT_NE(row, nullptr) << "the row is gone after the reload";
+                    if (kind == ekStyle && row->ExternalStyle)
+                        EXPECT_TRUE(row->Value.contains(expected)) << row->Value.toStdString();
+                    else
+                        EXPECT_EQ(row->Value.toStdString(), expected.toStdString()) << KindName(kind) << " row, was " << before.toStdString();
+                    EXPECT_NE(row->Value.toStdString(), before.toStdString());
+
+                    // Every other image and style row is emptied again with Shift+Del;
+                    // the others keep their values for the save below.
+                    if ((kind == ekImage || kind == ekStyle) && cleared++ % 2 == 0) {
+                        const size_t asked = prompt.Messages.size();
+                        PressShiftDel(window, row);
+                        for (size_t m = asked; m < prompt.Messages.size(); ++m)
+                            ADD_FAILURE() << "Shift+Del reported: " << prompt.Messages[m].text.toStdString();
+                        EXPECT_EQ(ReadText(scriptFile).count(edited.written), scriptBefore.count(edited.written))
+                            << "Shift+Del left " << edited.written.toStdString() << " in the script";
+                        window.SelectNodeByID(elsewhere);
+                        window.SelectNodeByID(id);
+                        row = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
+                        ASSERT_NE(row, nullptr);
+                        EXPECT_EQ(row->Value.toStdString(), "") << "after Shift+Del";
+                    }
                 }
             }
         }
@@ -360,7 +398,7 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
         EXPECT_GT(covered[kind], 0) << "no " << KindName(kind) << " row was edited";
     std::string summary;
     for (const auto& [kind, count] : covered) summary += std::string(KindName(kind)) + " " + std::to_string(count) + "; ";
-    std::printf("%s rows edited: %s\n", qPrintable(code), summary.c_str());
+    std::printf("%s edits: %s\n", qPrintable(code), summary.c_str());
     SetProgramFolder(QString());
 }
 
