@@ -10,6 +10,23 @@ KsPromptService::~KsPromptService() = default;
 
 namespace {
 
+// Shows a prepared file dialog with the options both kinds share; the chosen file or empty.
+QString runFileDialog(QFileDialog& dlg, const KsFileDialogOptions& o)
+{
+    if (!o.FileName.isEmpty()) dlg.selectFile(o.FileName);
+    if (!o.DefaultExt.isEmpty()) dlg.setDefaultSuffix(o.DefaultExt);
+    return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+}
+
+// The next scripted file answer, or empty (a cancelled dialog) when none is left.
+QString takeFileAnswer(std::deque<QString>& answers)
+{
+    if (answers.empty()) return {};
+    QString r = std::move(answers.front());
+    answers.pop_front();
+    return r;
+}
+
 class QtPromptService final : public KsPromptService {
 public:
     KsMsgResult MessageBox(KsMsgType type, const QString& text, KsMsgButtons buttons, QWidget* parent) override
@@ -43,9 +60,7 @@ public:
         QFileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(o.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (!o.FileName.isEmpty()) dlg.selectFile(o.FileName);
-        if (!o.DefaultExt.isEmpty()) dlg.setDefaultSuffix(o.DefaultExt);
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+        return runFileDialog(dlg, o);
     }
 
     QString GetSaveFileName(const KsFileDialogOptions& o, QWidget* parent) override
@@ -54,9 +69,7 @@ public:
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !o.OverwritePrompt);
-        if (!o.FileName.isEmpty()) dlg.selectFile(o.FileName);
-        if (!o.DefaultExt.isEmpty()) dlg.setDefaultSuffix(o.DefaultExt);
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+        return runFileDialog(dlg, o);
     }
 };
 
@@ -98,17 +111,11 @@ KsMsgResult KsScriptedPromptService::MessageBox(KsMsgType type, const QString& t
 QString KsScriptedPromptService::GetOpenFileName(const KsFileDialogOptions& options, QWidget*)
 {
     FileDialogs.push_back(options);
-    if (FileAnswers.empty()) return {};
-    QString r = FileAnswers.front();
-    FileAnswers.pop_front();
-    return r;
+    return takeFileAnswer(FileAnswers);
 }
 
 QString KsScriptedPromptService::GetSaveFileName(const KsFileDialogOptions& options, QWidget*)
 {
     FileDialogs.push_back(options);
-    if (FileAnswers.empty()) return {};
-    QString r = FileAnswers.front();
-    FileAnswers.pop_front();
-    return r;
+    return takeFileAnswer(FileAnswers);
 }
