@@ -333,7 +333,7 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
 
                     const Edited edited = edit(window, prompt, row);
                     const QString& expected = edited.shown;
-                    ++covered[kind];
+                    if (edit == edits.front()) ++covered[kind];
                     for (size_t m = asked; m < prompt.Messages.size(); ++m)
                         ADD_FAILURE() << KindName(kind) << " row reported: " << prompt.Messages[m].text.toStdString();
 
@@ -394,11 +394,19 @@ TEST_P(GridRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
         EXPECT_EQ(ReadText(scriptFile).toStdString(), edited.toStdString());
         for (const auto& m : prompt.Messages) ADD_FAILURE() << "asked: " << m.text.toStdString();
     }
-    for (int kind : {ekText, ekInteger, ekBoolean, ekColor, ekCombo, ekImage, ekStyle})
-        EXPECT_GT(covered[kind], 0) << "no " << KindName(kind) << " row was edited";
-    std::string summary;
-    for (const auto& [kind, count] : covered) summary += std::string(KindName(kind)) + " " + std::to_string(count) + "; ";
-    std::printf("%s edits: %s\n", qPrintable(code), summary.c_str());
+    // Rows per editor kind: every property a person can edit shows as a row.
+    // (The grid has no large-text property.)
+    struct Expected {
+        int text, integer, boolean, colour, combo, image, style;
+    };
+    const Expected rows = code == "Grid" ? Expected{25, 67, 26, 3, 22, 28, 21} : Expected{34, 103, 35, 3, 31, 46, 21};
+    EXPECT_EQ(covered[ekText], rows.text);
+    EXPECT_EQ(covered[ekInteger], rows.integer);
+    EXPECT_EQ(covered[ekBoolean], rows.boolean);
+    EXPECT_EQ(covered[ekColor], rows.colour);
+    EXPECT_EQ(covered[ekCombo], rows.combo);
+    EXPECT_EQ(covered[ekImage], rows.image);
+    EXPECT_EQ(covered[ekStyle], rows.style);
     SetProgramFolder(QString());
 }
 
