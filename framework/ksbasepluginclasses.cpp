@@ -3,6 +3,7 @@
 #include "kscomerror.h"
 #include "ksdebuglog.h"
 #include "kshelp.h"
+#include "ksobjecttreeaccess.h"
 #include "ksparams.h"
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -55,38 +56,12 @@ std::vector<ComPtr<Item>> Entries(Collection* List)
     return Result;
 }
 
-std::vector<ComPtr<Iks_ObjectTreeItem>> TreeItems(Iks_ObjectTree* Tree)
-{
-    return Entries<Iks_ObjectTreeItem>(Tree);
-}
-
-int ItemID(Iks_ObjectTreeItem* Item)
-{
-    std::int32_t ID = -1;
-    OleCheck(Item->get_ID(&ID));
-    return ID;
-}
-
-QString ItemCode(Iks_ObjectTreeItem* Item)
-{
-    QString Code;
-    OleCheck(Item->get_Code(&Code));
-    return Code;
-}
-
-ComPtr<Iks_ObjectTree> ChildTree(Iks_ObjectTreeItem* Item)
-{
-    ComPtr<Iks_ObjectTree> Tree;
-    OleCheck(Item->get_ObjectTree(Tree.put()));
-    return Tree;
-}
-
 ComPtr<Iks_ObjectTreeItem> FindInTree(Iks_ObjectTree* Tree, int ID)
 {
-    for (const ComPtr<Iks_ObjectTreeItem>& Item : TreeItems(Tree)) {
-        if (ItemID(Item.get()) == ID)
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
+        if (KsItemID(Item.get()) == ID)
             return Item;
-        if (ComPtr<Iks_ObjectTree> Children = ChildTree(Item.get()))
+        if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
             if (ComPtr<Iks_ObjectTreeItem> Found = FindInTree(Children.get(), ID))
                 return Found;
     }
@@ -522,8 +497,8 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
 
 void TksBasePluginForm::SaveObjectTreeToXml(pugi::xml_node Parent, QString& Error, Iks_ObjectTree* Tree)
 {
-    for (const ComPtr<Iks_ObjectTreeItem>& Item : TreeItems(Tree)) {
-        const QString Code = ItemCode(Item.get());
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
+        const QString Code = KsItemCode(Item.get());
         if (Code.isEmpty()) {
             Error = QStringLiteral("An object of the tree has no code");
             return;
@@ -542,12 +517,12 @@ TksPropItem* TksBasePluginForm::FindPropSet(int ID) const
 
 void TksBasePluginForm::SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error, pugi::xml_node Node)
 {
-    TksPropItem* Set = FindPropSet(ItemID(Item));
+    TksPropItem* Set = FindPropSet(KsItemID(Item));
     if (!Set)
         return;
     if (Set->Property)
         Set->Property->SaveSubPropertiesToXml(Node);
-    if (ComPtr<Iks_ObjectTree> Children = ChildTree(Item))
+    if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item))
         SaveObjectTreeToXml(Node, Error, Children.get());
 }
 
@@ -595,7 +570,7 @@ ComPtr<Iks_ObjectTreeItem> TksBasePluginForm::AddOTItem(Iks_ObjectTreeItem* Pare
 {
     ComPtr<Iks_ObjectTree> Tree = ObjectTree;
     if (Parent) {
-        Tree = ChildTree(Parent);
+        Tree = KsChildTree(Parent);
         if (!Tree) {
             Tree = Coks_ObjectTree::Create();
             OleCheck(Parent->put_ObjectTree(Tree.get()));
@@ -888,7 +863,7 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
         return;
     QString Owner;
     OleCheck(Props->get_OwnerOTCode(&Owner));
-    if (!IsSameText(Owner, ItemCode(Item.get())))
+    if (!IsSameText(Owner, KsItemCode(Item.get())))
         return;
     TksPropItem* Set = PropSets.FindByID(OTID);
     if (!Set || !Set->Property)
@@ -909,14 +884,14 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
 QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren)
 {
     QString Text;
-    for (const ComPtr<Iks_ObjectTreeItem>& Item : TreeItems(Tree)) {
-        if (TksPropItem* Set = PropSets.FindByID(ItemID(Item.get())); Set && Set->Property) {
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
+        if (TksPropItem* Set = PropSets.FindByID(KsItemID(Item.get())); Set && Set->Property) {
             if (!Text.isEmpty())
                 Text += QLatin1Char(',');
             Text += Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
         }
         if (WithChildren)
-            if (ComPtr<Iks_ObjectTree> Children = ChildTree(Item.get()))
+            if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
                 Text += BuildObjectsScript(Children.get(), Level + 1, WithChildren);
     }
     return Text;

@@ -1,6 +1,7 @@
 #include "ksotcontrol.h"
 
 #include "kscomerror.h"
+#include "ksobjecttreeaccess.h"
 #include "ksstrutils.h"
 #include "olevariant.h"
 
@@ -58,17 +59,9 @@ void TksOTControl::FillObjectTree(Iks_ObjectTree* tree)
 
 void TksOTControl::FillLevel(TksTreeNode* parentNode, Iks_ObjectTree* tree)
 {
-    std::int32_t count = 0;
-    OleCheck(tree->get_Count(&count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        ComPtr<IDispatch> disp;
-        OleCheck(tree->get_Items(i, disp.put()));
-        auto item = disp.as<Iks_ObjectTreeItem>();
-        if (!item) continue;
+    for (const ComPtr<Iks_ObjectTreeItem>& item : KsTreeItems(tree)) {
         TksTreeNode* node = AddObjectItem(parentNode, item.get());
-        ComPtr<Iks_ObjectTree> children;
-        OleCheck(item->get_ObjectTree(children.put()));
-        if (children) FillLevel(node, children.get());
+        if (ComPtr<Iks_ObjectTree> children = KsChildTree(item.get())) FillLevel(node, children.get());
     }
 }
 
@@ -159,9 +152,7 @@ void TksOTControl::MoveNodeToParentByID(int id)
 TksTreeNode* TksOTControl::AddItemNode(Iks_ObjectTreeItem* parentItem, Iks_ObjectTreeItem* addedItem)
 {
     if (!parentItem || !addedItem) return nullptr;
-    std::int32_t parentId = -1;
-    OleCheck(parentItem->get_ID(&parentId));
-    TksTreeNode* parentNode = FindNodeByID(parentId);
+    TksTreeNode* parentNode = FindNodeByID(KsItemID(parentItem));
     if (!parentNode) return nullptr;
     TksTreeNode* node = AddObjectItem(parentNode, addedItem);
     ExpandNodePath(node->Parent());

@@ -1,6 +1,7 @@
 #include "ufrmgriddesigner.h"
 
 #include "ksgridprops.h"
+#include "ksobjecttreeaccess.h"
 #include "kspaths.h"
 #include "ksprompt.h"
 #include "ksstrutils.h"
@@ -49,62 +50,6 @@ OleVariant ResourceImage(const char* Name)
     } catch (const EResNotFound&) {
         return OleVariant();
     }
-}
-
-int IDOf(Iks_ObjectTreeItem* Item)
-{
-    std::int32_t ID = -1;
-    if (Item)
-        OleCheck(Item->get_ID(&ID));
-    return ID;
-}
-
-int KindOf(Iks_ObjectTreeItem* Item)
-{
-    std::int32_t Kind = -1;
-    if (Item)
-        OleCheck(Item->get_ItemType(&Kind));
-    return Kind;
-}
-
-QString CodeOf(Iks_ObjectTreeItem* Item)
-{
-    BSTR Code;
-    OleCheck(Item->get_Code(&Code));
-    return Code;
-}
-
-ComPtr<Iks_ObjectTree> ChildrenOf(Iks_ObjectTreeItem* Item)
-{
-    ComPtr<Iks_ObjectTree> Tree;
-    OleCheck(Item->get_ObjectTree(Tree.put()));
-    return Tree;
-}
-
-int CountOf(Iks_ObjectTree* Tree)
-{
-    std::int32_t Count = 0;
-    if (Tree)
-        OleCheck(Tree->get_Count(&Count));
-    return Count;
-}
-
-ComPtr<Iks_ObjectTreeItem> ItemAt(Iks_ObjectTree* Tree, int Index)
-{
-    ComPtr<IDispatch> Entry;
-    OleCheck(Tree->get_Items(Index, Entry.put()));
-    return Entry ? Entry.as<Iks_ObjectTreeItem>() : ComPtr<Iks_ObjectTreeItem>();
-}
-
-// The item that owns the level Item belongs to; nil at the top level.
-ComPtr<Iks_ObjectTreeItem> ParentOf(Iks_ObjectTreeItem* Item)
-{
-    ComPtr<Iks_ObjectTree> Tree;
-    OleCheck(Item->get_ParentTree(Tree.put()));
-    ComPtr<Iks_ObjectTreeItem> Parent;
-    if (Tree)
-        OleCheck(Tree->get_ParentItem(Parent.put()));
-    return Parent;
 }
 
 void SetCommandState(Iks_ToolbarItems* Items, const char* Code, bool Visible, bool Enabled)
@@ -202,7 +147,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridItem(int Type, Iks_ObjectTre
     const TksGridItemKind& Kind = GridItemKind(Type);
     ComPtr<Iks_ObjectTreeItem> Item = AddOTItem(Parent);
     Set = PropSets.Add();
-    Set->ItemID = IDOf(Item.get());
+    Set->ItemID = KsItemID(Item.get());
     TksBaseProperty* Root = CreateGridItemRoot(*Set, Type, ProFlag());
     switch (Type) {
     case gitGrid:
@@ -290,10 +235,10 @@ QString TfrmGridDesigner::AddPicture(const QString& Folder, const char* FileName
 
 void TfrmGridDesigner::AddDefaultToolbarButtons(Iks_ObjectTreeItem* Parent, ksObjectState State)
 {
-    if (!Parent || KindOf(Parent) != gitToolbar)
+    if (!Parent || KsItemType(Parent) != gitToolbar)
         return;
     const QString Folder = ImagesFolder() + QStringLiteral("Grid/");
-    if (ComPtr<Iks_ObjectTree> Old = ChildrenOf(Parent))
+    if (ComPtr<Iks_ObjectTree> Old = KsChildTree(Parent))
         OleCheck(Old->Clear());
     for (const TksGridDefaultButton* Row : GridDefaultButtons(ProFlag())) {
         TksPropItem* Set = nullptr;
@@ -326,7 +271,7 @@ bool TfrmGridDesigner::New(bool ATemplateMode)
 
 TksBaseProperty* TfrmGridDesigner::RootOf(Iks_ObjectTreeItem* Item) const
 {
-    TksPropItem* Set = Item ? PropSets.FindByID(IDOf(Item)) : nullptr;
+    TksPropItem* Set = Item ? PropSets.FindByID(KsItemID(Item)) : nullptr;
     return Set ? Set->Property : nullptr;
 }
 
@@ -334,7 +279,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadItemNode(int Type, pugi::xml_no
 {
     TksPropItem* Set = nullptr;
     ComPtr<Iks_ObjectTreeItem> Item = AddGridItem(Type, Parent, Set, osNormal);
-    Set->Property->LoadSubPropertiesFromXml(Node.first_child(), CodeOf(Item.get()));
+    Set->Property->LoadSubPropertiesFromXml(Node.first_child(), KsItemCode(Item.get()));
     return Item;
 }
 
@@ -430,14 +375,14 @@ TksPropItem* TfrmGridDesigner::ObjTreeItemActivated(int ID)
     ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(ID);
     if (!Item)
         return nullptr;
-    const int Kind = KindOf(Item.get());
+    const int Kind = KsItemType(Item.get());
     const bool Columns = Kind == gitColumns || Kind == gitColumn;
     const bool Buttons = Kind == gitToolbar || Kind == gitToolbarButton;
     bool SeveralColumns = false;
     if (Kind == gitColumn) {
         ComPtr<Iks_ObjectTree> Siblings;
         OleCheck(Item->get_ParentTree(Siblings.put()));
-        SeveralColumns = CountOf(Siblings.get()) > 1;
+        SeveralColumns = KsTreeCount(Siblings.get()) > 1;
     }
     Iks_ToolbarItems* Commands = ToolbarItems.get();
     SetCommandState(Commands, "EDITDATA", true, true);
@@ -454,12 +399,12 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::CommandContainer(Iks_ObjectTreeItem
                                                               int ContainerType,
                                                               int ChildType) const
 {
-    const int Kind = KindOf(Selected);
+    const int Kind = KsItemType(Selected);
     if (Kind == ContainerType)
         return ComPtr<Iks_ObjectTreeItem>(Selected);
     if (Kind == ChildType) {
-        ComPtr<Iks_ObjectTreeItem> Parent = ParentOf(Selected);
-        if (KindOf(Parent.get()) == ContainerType)
+        ComPtr<Iks_ObjectTreeItem> Parent = KsParentItem(Selected);
+        if (KsItemType(Parent.get()) == ContainerType)
             return Parent;
     }
     return {};
@@ -483,9 +428,9 @@ bool TfrmGridDesigner::AddChildCommand(Iks_ObjectTreeItem* Selected, int Contain
 bool TfrmGridDesigner::DeleteChildCommand(Iks_ObjectTreeItem* Selected, int ChildType,
                                           const QString& Question)
 {
-    if (KindOf(Selected) != ChildType)
+    if (KsItemType(Selected) != ChildType)
         return false;
-    const int ID = IDOf(Selected);
+    const int ID = KsItemID(Selected);
     if (!DeleteOTItem(Selected, Question, true))
         return false;
     DoChange();
@@ -514,7 +459,7 @@ bool TfrmGridDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
         // The last column stays: the grid needs one.
         ComPtr<Iks_ObjectTree> Siblings;
         OleCheck(Item->get_ParentTree(Siblings.put()));
-        if (CountOf(Siblings.get()) > 1)
+        if (KsTreeCount(Siblings.get()) > 1)
             Result = DeleteChildCommand(Item.get(), gitColumn, QStringLiteral("Are you sure to delete column ?"));
     } else if (Is("ADDTBBUTTON")) {
         Result = AddChildCommand(Item.get(), gitToolbar, gitToolbarButton);
@@ -551,9 +496,9 @@ bool TfrmGridDesigner::EditGridData()
     TfrmGridData Dialog(this);
     Dialog.SetDataText(Data ? Data->GetValue() : QString());
     if (ComPtr<Iks_ObjectTreeItem> Columns = TopItem(QStringLiteral("GColumns"))) {
-        ComPtr<Iks_ObjectTree> Children = ChildrenOf(Columns.get());
-        for (int I = 0; I < CountOf(Children.get()); ++I)
-            if (TksBaseProperty* Column = RootOf(ItemAt(Children.get(), I).get()))
+        ComPtr<Iks_ObjectTree> Children = KsChildTree(Columns.get());
+        for (int I = 0; I < KsTreeCount(Children.get()); ++I)
+            if (TksBaseProperty* Column = RootOf(KsTreeItem(Children.get(), I).get()))
                 Dialog.AddColumnTitle(Column->Prop(QStringLiteral("Title")).GetValue());
     }
     if (Dialog.exec() != QDialog::Accepted || !Data)
@@ -581,10 +526,10 @@ void TfrmGridDesigner::GetChildrenScript(TksPropItem* PropItem, int Level, QStri
     ComPtr<Iks_ObjectTreeItem> Item = PropItem ? FindOTItem(PropItem->ItemID) : ComPtr<Iks_ObjectTreeItem>();
     if (!Item)
         return;
-    ComPtr<Iks_ObjectTree> Children = ChildrenOf(Item.get());
+    ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
     std::vector<const TksBaseProperty*> Roots;
-    for (int I = 0; I < CountOf(Children.get()); ++I)
-        Roots.push_back(RootOf(ItemAt(Children.get(), I).get()));
+    for (int I = 0; I < KsTreeCount(Children.get()); ++I)
+        Roots.push_back(RootOf(KsTreeItem(Children.get(), I).get()));
     Text = WriteGridChildItems(Roots, Level);
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// Small readers of the object-tree interfaces, shared by the designers and the
+// host so that each does not write its own. Failures of the calls throw
+// (OleCheck); a null item or tree reads as "none".
+#include "ksbaseplugin_tlb.h"
+#include "kscomerror.h"
+
+#include <vector>
+
+inline int KsItemID(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t ID = -1;
+    if (Item)
+        OleCheck(Item->get_ID(&ID));
+    return ID;
+}
+
+inline int KsItemType(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t Type = -1;
+    if (Item)
+        OleCheck(Item->get_ItemType(&Type));
+    return Type;
+}
+
+inline QString KsItemCode(Iks_ObjectTreeItem* Item)
+{
+    QString Code;
+    if (Item)
+        OleCheck(Item->get_Code(&Code));
+    return Code;
+}
+
+// The item's child level; empty when it has none.
+inline ComPtr<Iks_ObjectTree> KsChildTree(Iks_ObjectTreeItem* Item)
+{
+    ComPtr<Iks_ObjectTree> Tree;
+    if (Item)
+        OleCheck(Item->get_ObjectTree(Tree.put()));
+    return Tree;
+}
+
+inline int KsTreeCount(Iks_ObjectTree* Tree)
+{
+    std::int32_t Count = 0;
+    if (Tree)
+        OleCheck(Tree->get_Count(&Count));
+    return Count;
+}
+
+// The item at Index of a level; empty for a bad index.
+inline ComPtr<Iks_ObjectTreeItem> KsTreeItem(Iks_ObjectTree* Tree, int Index)
+{
+    ComPtr<IDispatch> Entry;
+    if (Tree)
+        OleCheck(Tree->get_Items(Index, Entry.put()));
+    return Entry ? Entry.as<Iks_ObjectTreeItem>() : ComPtr<Iks_ObjectTreeItem>();
+}
+
+// The items of one level, in order.
+inline std::vector<ComPtr<Iks_ObjectTreeItem>> KsTreeItems(Iks_ObjectTree* Tree)
+{
+    std::vector<ComPtr<Iks_ObjectTreeItem>> Items;
+    const int Count = KsTreeCount(Tree);
+    Items.reserve(std::size_t(Count));
+    for (int I = 0; I < Count; ++I)
+        if (ComPtr<Iks_ObjectTreeItem> Item = KsTreeItem(Tree, I))
+            Items.push_back(std::move(Item));
+    return Items;
+}
+
+// The item that owns the level Item belongs to; empty at the top level.
+inline ComPtr<Iks_ObjectTreeItem> KsParentItem(Iks_ObjectTreeItem* Item)
+{
+    ComPtr<Iks_ObjectTree> Tree;
+    if (Item)
+        OleCheck(Item->get_ParentTree(Tree.put()));
+    ComPtr<Iks_ObjectTreeItem> Parent;
+    if (Tree)
+        OleCheck(Tree->get_ParentItem(Parent.put()));
+    return Parent;
+}
