@@ -31,6 +31,17 @@ inline QString KsItemCode(Iks_ObjectTreeItem* Item)
     return Code;
 }
 
+// The item's object-tree level: the number of items above it (0 at the top level,
+// 1 for their children, ...); -1 for a null item. The menu and the tree create an
+// item's properties at that level.
+inline int KsItemLevel(Iks_ObjectTreeItem* Item)
+{
+    std::int32_t Level = -1;
+    if (Item)
+        OleCheck(Item->get_Level(&Level));
+    return Level;
+}
+
 // The item's child level; empty when it has none.
 inline ComPtr<Iks_ObjectTree> KsChildTree(Iks_ObjectTreeItem* Item)
 {

@@ -8,6 +8,7 @@
 #include "kspaths.h"
 #include "ksprompt.h"
 #include "ksregistryini.h"
+#include "ksscriptwriter.h"
 #include "ksshellutils.h"
 #include "ksstrutils.h"
 #include "ksvariantutils.h"
@@ -888,13 +889,60 @@ QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, b
         if (TksPropItem* Set = PropSets.FindByID(KsItemID(Item.get())); Set && Set->Property) {
             if (!Text.isEmpty())
                 Text += QLatin1Char(',');
-            Text += Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+            QString Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+            // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
+            Text += Script.isEmpty() ? TksBaseProperty::Indent(Level) + QStringLiteral("{}") : Script;
         }
         if (WithChildren)
             if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
                 Text += BuildObjectsScript(Children.get(), Level + 1, WithChildren);
     }
     return Text;
+}
+
+void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text)
+{
+    Text.clear();
+    ComPtr<Iks_ObjectTreeItem> Item = PropItem ? FindOTItem(PropItem->ItemID) : ComPtr<Iks_ObjectTreeItem>();
+    ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
+    if (KsTreeCount(Children.get()) > 0)
+        Text = BuildObjectsScript(Children.get(), Level, false);
+}
+
+void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
+{
+    if (Root)
+        Root->OnWriteSubItems = [this](TksPropItem* PropItem, int Level, QString& Text) {
+            GetChildrenScript(PropItem, Level, Text);
+        };
+}
+
+QString TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& Definition)
+{
+    ScriptVariables.Clear();
+    QString Text;
+    for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(ObjectTree.get())) {
+        TksPropItem* Set = FindPropSet(KsItemID(Item.get()));
+        if (!Set || !Set->Property)
+            continue;
+        if (!Text.isEmpty())
+            Text += QLatin1Char(',');
+        Text += Set->Property->WriteSubPropertiesScript(0, &ScriptVariables);
+        ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
+        if (KsTreeCount(Children.get()) == 0)
+            continue;
+        const QString Items = BuildObjectsScript(Children.get(), 1, false);
+        if (KsItemType(Item.get()) != Definition.ListItemType) {
+            Text += Items;
+        } else if (!Items.isEmpty()) {
+            if (Definition.ListComma && !Text.isEmpty())
+                Text += QLatin1Char(',');
+            const QString I = TksBaseProperty::Indent(1);
+            Text += CRLF + I + Set->Property->QuoteKey(Definition.ListKey) + QStringLiteral(": [ ") + Items + CRLF + I
+                + QLatin1Char(']');
+        }
+    }
+    return WriteDefinitionScript(Definition.Header, Definition.Variable, Text);
 }
 
 void TksBasePluginForm::GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value)

@@ -79,6 +79,16 @@ using TksChangeOTItemCaptionEvent = std::function<void(int ID, const QString& Ca
 using TksOTItemIDEvent = std::function<void(int ID)>;
 using TksAddOTItemEvent = std::function<void(Iks_ObjectTreeItem* ParentItem, Iks_ObjectTreeItem* AddedItem)>;
 
+// How a component's definition script is framed (GenerateDefinitionScript): the
+// menu, the side bar, the tree, the tab strip and the calendar differ only here.
+struct TksDefinitionScript {
+    QString Header;                              // the comment line: "// Menu definition"
+    QString Variable;                            // the definition's name: "MenuDef"
+    QString ListKey = QStringLiteral("items");   // key of the list of the list item's children
+    int ListItemType = 0;                        // the top-level item type whose children form that list
+    bool ListComma = true;                       // a "," goes ahead of the list (the tab's group wrote one already)
+};
+
 // The help command a designer's RunHelp passes to AppHelpHook with its context.
 inline constexpr int KS_HELP_CONTEXT = 1;
 
@@ -215,7 +225,28 @@ public:
     virtual void UpdateOTItemProperties(int OTID, Iks_Properties* Props);
 
     // --- generated files and preview -------------------------------------------
+    // The scripts of the items of Tree that have a property set, each its root's
+    // WriteSubPropertiesScript at Level, joined by ","; an item whose root writes
+    // nothing stands as "{}" so that the list keeps its length and indices. With
+    // WithChildren, each item's children follow it at Level + 1.
     virtual QString BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
+    // The children-script callback of the roots (OnWriteSubItems): the script of
+    // the child items of the item that owns PropItem at Level, without their own
+    // children; empty when it has none. HookChildrenScript connects a root to it.
+    virtual void GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text);
+    void HookChildrenScript(TksBaseProperty* Root);
+    // A whole definition script:
+    //   1. clears ScriptVariables;
+    //   2. for every top-level item with a property set: "," when the text is not
+    //      empty, then its root's script at level 0;
+    //   3. when the item has children: their scripts at level 1 (BuildObjectsScript
+    //      without grandchildren); for an item of ListItemType they go into the
+    //      list CRLF + indent(1) + ListKey + ": [ " + children + CRLF + indent(1) + "]"
+    //      (after a "," when ListComma and the text is not empty), for another
+    //      item they are appended as they are;
+    //   4-5. the frame of WriteDefinitionScript (ksscriptwriter.h) with Header and
+    //      Variable, the variable block included.
+    QString GenerateDefinitionScript(const TksDefinitionScript& Definition);
     // The request handler of style properties: the body of the held style Name.
     virtual void GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value);
     virtual void HookStyleProperty(TksBaseProperty* Property);

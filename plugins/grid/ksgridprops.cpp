@@ -1,47 +1,19 @@
 // The grid model.
 #include "ksgridprops.h"
 
+#include "ksscriptwriter.h"
 #include "ksstrutils.h"
 
 #include <stdexcept>
 
 namespace {
 
-const QString KCRLF = QStringLiteral("\r\n");
+const QString& KCRLF = KsScriptLineBreak;
 
 // A key written in mixed case.
 TksSlotSetter& Keyed(TksSlotSetter&& Setter, const char* Key)
 {
     return Setter.ScriptKey(QString::fromLatin1(Key)).KeepKeyCase();
-}
-
-QString Blanks(int Level)
-{
-    const int Count = Level * ExpressionIndent;
-    return Count > 0 ? QString(Count, QLatin1Char(' ')) : QString();
-}
-
-// The lines of Prop written at Level + 1 as a block: "{" or a fixed key and "{" at
-// Level, the lines, "}" at Level.
-QString WriteBlock(const QString& Open, const QString& Lines, int Level)
-{
-    const QString I = Blanks(Level);
-    return KCRLF + I + Open + Lines + KCRLF + I + QLatin1Char('}');
-}
-
-// A list of child items, asked from the item's designer through the root property.
-QString WriteChildList(const TksBaseProperty& List, const QString& Key, int ChildLevel, int Level,
-                       const QString& Separator)
-{
-    const TksBaseProperty* Root = List.GetRootProperty();
-    if (!Root || !Root->OnWriteSubItems)
-        return QString();
-    QString Children;
-    Root->OnWriteSubItems(Root->PropItem, ChildLevel, Children);
-    if (Children.isEmpty())
-        return QString();
-    const QString I = Blanks(Level);
-    return I + List.QuoteKey(Key) + Separator + QLatin1Char('[') + Children + KCRLF + I + QLatin1Char(']');
 }
 
 const char* const KStandardCodes = "addrowto;addrowafter;delrow;addcolto;addcolafter;delcol;formatbold;"
@@ -197,7 +169,7 @@ QString TksGridData::WriteScript(const QString& /*Name*/, int Level, TksJSVariab
     const QString V = GetValue();
     const QString Literal = V.isEmpty() ? QStringLiteral("\"\"") : V;
     const QString Key = QStringLiteral("data");
-    return Blanks(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
+    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
 }
 
 TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -248,7 +220,7 @@ TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Arg
 
 QString TksGridColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    return WriteBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
+    return ScriptBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
 
 TksGridVariables::TksGridVariables(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -444,7 +416,7 @@ TksGridToolbarButton::TksGridToolbarButton(const TksCreateArgs& Args) : TksSubIt
 
 QString TksGridToolbarButton::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    return WriteBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
+    return ScriptBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
 
 TksGridToolbarButtons::TksGridToolbarButtons(const TksCreateArgs& Args) : TksBaseProperty(Args)
@@ -472,7 +444,7 @@ TksGridToolbar::TksGridToolbar(const TksCreateArgs& Args) : TksSubItemProperty(A
 
 QString TksGridToolbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    return WriteBlock(QStringLiteral("toolBar:{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList),
+    return ScriptBlock(QStringLiteral("toolBar:{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList),
                       Level);
 }
 
@@ -496,7 +468,7 @@ TksGridStatusbar::TksGridStatusbar(const TksCreateArgs& Args) : TksSubItemProper
 
 QString TksGridStatusbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    return WriteBlock(QStringLiteral("statusBar:{"),
+    return ScriptBlock(QStringLiteral("statusBar:{"),
                       TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
 
@@ -524,7 +496,7 @@ TksGridPageTurnbar::TksGridPageTurnbar(const TksCreateArgs& Args) : TksSubItemPr
 
 QString TksGridPageTurnbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    return WriteBlock(QStringLiteral("pageTurnBar:{"),
+    return ScriptBlock(QStringLiteral("pageTurnBar:{"),
                       TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
 
@@ -662,54 +634,23 @@ std::vector<TksGridNewItem> GridDefaultTree(int ProFlag)
 // ---------------------------------------------------------------------------------------
 // The definition script
 
-namespace {
-
-// Texts joined by ","; empty texts add nothing.
-void AppendPart(QString& Text, const QString& Part)
-{
-    if (Part.isEmpty())
-        return;
-    if (!Text.isEmpty())
-        Text += QLatin1Char(',');
-    Text += Part;
-}
-
-QString RootScript(const TksBaseProperty* Root, int Level)
-{
-    return Root ? Root->WriteSubPropertiesScript(Level, &ScriptVariables) : QString();
-}
-
-} // namespace
-
 QString WriteGridChildItems(const std::vector<const TksBaseProperty*>& Roots, int Level)
 {
-    QString Text;
-    for (const TksBaseProperty* Root : Roots)
-        AppendPart(Text, RootScript(Root, Level));
-    return Text;
+    return WriteItemScripts(Roots, Level);
 }
 
 QString GenerateGridScript(const TksGridScriptItems& Items)
 {
     ScriptVariables.Clear();
-    QString Script = QStringLiteral("// Global variables") + KCRLF + RootScript(Items.GridVars, 0) + KCRLF
+    QString Script = QStringLiteral("// Global variables") + KCRLF + WriteItemScripts({Items.GridVars}, 0) + KCRLF
         + QStringLiteral("// Grid definition") + KCRLF + QStringLiteral("var gridDef = {");
-    QString Members;
-    AppendPart(Members, RootScript(Items.Grid, 0));
-    AppendPart(Members, RootScript(Items.Columns, 0));
-    AppendPart(Members, RootScript(Items.Toolbar, 1));
-    AppendPart(Members, RootScript(Items.Statusbar, 1));
-    AppendPart(Members, RootScript(Items.PageTurnbar, 1));
+    // The grid and its columns at level 0, the bars at level 1.
+    QString Members = WriteItemScripts({Items.Grid, Items.Columns}, 0);
+    AppendScriptPart(Members, WriteItemScripts({Items.Toolbar, Items.Statusbar, Items.PageTurnbar}, 1));
     Script += Members + KCRLF + QStringLiteral("};");
 
     // The variables the properties refer to are defined ahead of the definition.
-    QString Variables;
-    for (int I = 0; I < ScriptVariables.Count(); ++I) {
-        const TksJSVariable* Var = ScriptVariables.GetItem(I);
-        Variables += QStringLiteral("var ") + Var->Name + QStringLiteral(" = ") + Var->Value + QLatin1Char(';')
-            + KCRLF;
-    }
-    return Variables + Script;
+    return ScriptVariableLines(ScriptVariables) + Script;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -157,9 +157,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridItem(int Type, Iks_ObjectTre
         break;
     case gitColumns:
     case gitToolbar:
-        Root->OnWriteSubItems = [this](TksPropItem* PropItem, int Level, QString& Text) {
-            GetChildrenScript(PropItem, Level, Text);
-        };
+        HookChildrenScript(Root);
         break;
     default:
         break;
@@ -519,19 +517,6 @@ bool TfrmGridDesigner::EditCustomValue(int, int, QString& AValue)
 }
 
 // --- generated files -------------------------------------------------------------------------
-
-void TfrmGridDesigner::GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text)
-{
-    Text.clear();
-    ComPtr<Iks_ObjectTreeItem> Item = PropItem ? FindOTItem(PropItem->ItemID) : ComPtr<Iks_ObjectTreeItem>();
-    if (!Item)
-        return;
-    ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
-    std::vector<const TksBaseProperty*> Roots;
-    for (int I = 0; I < KsTreeCount(Children.get()); ++I)
-        Roots.push_back(RootOf(KsTreeItem(Children.get(), I).get()));
-    Text = WriteGridChildItems(Roots, Level);
-}
 
 QString TfrmGridDesigner::GenerateMainScript()
 {

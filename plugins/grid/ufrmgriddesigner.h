@@ -50,9 +50,6 @@ public:
     ComPtr<Iks_ObjectTreeItem> LoadGStatusbarNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
     ComPtr<Iks_ObjectTreeItem> LoadGPageTurnbarNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
 
-    // The script of the child items of the item that owns PropItem (the column
-    // list, the toolbar's buttons); empty without children.
-    void GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text);
     // Opens the data editor over the grid's Data; true when it was confirmed.
     bool EditGridData();
 

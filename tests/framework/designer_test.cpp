@@ -2,7 +2,9 @@
 // object tree operations and the property exchange with the host.
 #include "designer_fixture.h"
 
+#include "ksobjecttreeaccess.h"
 #include "ksprompt.h"
+#include "ksscriptwriter.h"
 #include "kstypelib.h"
 #include "ksvariantutils.h"
 #include "ksxmlutils.h"
@@ -17,6 +19,9 @@
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -611,6 +616,98 @@ TEST_F(DesignerTest, ObjectsScriptJoinsSiblingsAndAppendsChildren)
     // An item without a property set adds nothing, not even a separator.
     D.AddOTItem(nullptr);
     EXPECT_EQ(D.BuildObjectsScript(D.ObjectTree.get(), 1, false), Script(L1.get(), 1) + "," + Script(L2.get(), 1));
+}
+
+// An entry written as a block of its own, as the items of the components are.
+class TBlockEntry : public TTestEntry
+{
+    KS_PROPERTY_CLASS(TBlockEntry, TTestEntry)
+public:
+    explicit TBlockEntry(const TksCreateArgs& Args) : TTestEntry(Args) {}
+    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override
+    {
+        const QString Lines = TTestEntry::WriteSubPropertiesScript(Level, VarList);
+        return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+    }
+};
+KS_PROPERTY_SLOTS(TBlockEntry)
+
+TEST_F(DesignerTest, DefinitionScriptListsTheChildrenAndKeepsEveryIndex)
+{
+    // A level with three block entries, the middle one writing nothing; keys quoted,
+    // so the definition's object is JSON text.
+    QuotePropNames = true;
+    D.ClearProject();
+    ComPtr<Iks_ObjectTreeItem> L = D.AddLevel(osNew);
+    for (const char* Text : {"A", "", "C"}) {
+        ComPtr<Iks_ObjectTreeItem> Item = D.AddOTItem(L.get());
+        TksPropItem* Set = D.PropSets.Add();
+        Set->ItemID = IdOf(Item.get());
+        Set->CreateProperty<TBlockEntry>(1, 0)->Prop("Text").SetValue(QString::fromLatin1(Text));
+    }
+    EXPECT_EQ(KsItemLevel(L.get()), 0);
+    EXPECT_EQ(KsItemLevel(Level(Children(L.get()).get()).at(2).get()), 1);
+
+    const QString Script = D.GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")});
+    const QString Head = QStringLiteral("// Test definition\r\nvar TestDef = ");
+    ASSERT_TRUE(Script.startsWith(Head)) << Script.toStdString();
+    ASSERT_TRUE(Script.endsWith(QStringLiteral("\r\n};")));
+    QJsonParseError Error;
+    const QJsonDocument Json = QJsonDocument::fromJson(Script.mid(Head.size()).chopped(1).toUtf8(), &Error);
+    ASSERT_EQ(Error.error, QJsonParseError::NoError) << Script.toStdString();
+    const QJsonArray Items = Json.object().value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(Items.size(), 3);
+    EXPECT_EQ(Items[0].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("A"));
+    EXPECT_TRUE(Items[1].isObject() && Items[1].toObject().isEmpty());
+    EXPECT_EQ(Items[2].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(Json.object().value(QStringLiteral("caption")).toString(), QStringLiteral("Level"));
+
+    // An empty last entry stays too.
+    TksBaseProperty* Last = D.Root(IdOf(Level(Children(L.get()).get()).at(2).get()));
+    Last->Prop("Text").SetValue(QString());
+    EXPECT_TRUE(D.BuildObjectsScript(Children(L.get()).get(), 1, false).endsWith(QStringLiteral(",    {}")));
+
+    // The children callback answers the same list for a hooked root.
+    TksBaseProperty* LevelRoot = D.Root(IdOf(L.get()));
+    D.HookChildrenScript(LevelRoot);
+    EXPECT_EQ(WriteChildList(LevelRoot->Prop("Caption"), QStringLiteral("items"), 2, 1, QStringLiteral(":")),
+              QStringLiteral("    \"items\":[") + D.BuildObjectsScript(Children(L.get()).get(), 2, false)
+                  + QStringLiteral("\r\n    ]"));
+    QuotePropNames = false;
+}
+
+TEST_F(DesignerTest, DefinitionScriptFrames)
+{
+    struct Case {
+        const char* Name;
+        TksDefinitionScript Definition;
+        bool Variable;  // the level's caption is a variable
+        bool Empty;     // no items at all
+        const char* Expected;
+    };
+    const TksDefinitionScript Listed{QStringLiteral("// Test definition"), QStringLiteral("TestDef")};
+    TksDefinitionScript Tabs = Listed;
+    Tabs.ListKey = QStringLiteral("tabs");
+    Tabs.ListComma = false;
+    TksDefinitionScript Unlisted = Listed;
+    Unlisted.ListItemType = 5;
+    const QString Entry = QStringLiteral("\r\n        text:\"Item\"");
+    const Case Cases[] = {
+        {"items list", Listed, false, false, "// Test definition\r\nvar TestDef = {\r\n    caption:\"Level\",\r\n    items: [ @\r\n    ]\r\n};"},
+        {"list without its own comma", Tabs, false, false, "// Test definition\r\nvar TestDef = {\r\n    caption:\"Level\"\r\n    tabs: [ @\r\n    ]\r\n};"},
+        {"children of another item type", Unlisted, false, false, "// Test definition\r\nvar TestDef = {\r\n    caption:\"Level\"@\r\n};"},
+        {"variables ahead", Listed, true, false, "// Variable definition\r\nvar CAPTION1 = \"Level\";\r\n// Test definition\r\nvar TestDef = {\r\n    caption:CAPTION1,\r\n    items: [ @\r\n    ]\r\n};"},
+        {"nothing written", Listed, false, true, "var TestDef = {};"},
+    };
+    for (const Case& C : Cases) {
+        ASSERT_TRUE(D.New(false));
+        if (C.Empty)
+            D.ClearProject();
+        else
+            D.Root(IdOf(FirstLevel().get()))->Prop("Caption").IsVariable = C.Variable;
+        EXPECT_EQ(D.GenerateDefinitionScript(C.Definition), QString::fromLatin1(C.Expected).replace(u'@', Entry))
+            << C.Name;
+    }
 }
 
 TEST_F(DesignerTest, StylePropertiesWriteTheBodyOfTheStyleTheyName)
