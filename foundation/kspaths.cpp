@@ -52,6 +52,13 @@ QString UpdateFolder() { return UserFolder() + QStringLiteral("Update/"); }
 QString StyleRepositoryFile() { return UserFolder() + QStringLiteral("ksStyles.ksst"); }
 QString UpdateManifestFile() { return UserFolder() + QStringLiteral("kssupdate.xml"); }
 
+QString UserDocumentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return AddTrailingBackslash(folder);
+}
+
 QString FileNamePart(const QString& Name)
 {
     qsizetype cut = -1;

@@ -26,6 +26,12 @@ QString UpdateFolder();           // downloaded updates waiting for the updater
 QString StyleRepositoryFile();    // the style repository "ksStyles.ksst"
 QString UpdateManifestFile();     // the last fetched update manifest "kssupdate.xml"
 
+// The user's documents folder (the home folder where the desktop names none or it
+// does not exist): where
+// the file dialogs start when no last folder is stored, since the program folder is
+// read-only once installed.
+QString UserDocumentsFolder();
+
 // The file-name part of a stored name: the text after the last "/", "\" or ":", so
 // that names written on another system still lead to a plain file name.
 QString FileNamePart(const QString& Name);

@@ -1298,7 +1298,7 @@ void TfrmKSIDE::OpenProjectOfItem(int itemID)
     options.Title = "Open";
     options.Filter = KsFilterToQt(FOpenFilter);
     options.InitialDir = LoadLastOpenDir(item);
-    if (options.InitialDir.isEmpty()) options.InitialDir = ProgramFolder();
+    if (options.InitialDir.isEmpty()) options.InitialDir = UserDocumentsFolder();
     options.MustExist = true;
     const QString fileName = KsPrompt().GetOpenFileName(options, this);
     if (fileName.isEmpty()) return;
@@ -1390,7 +1390,7 @@ bool TfrmKSIDE::SaveProject(TksPluginItem* item, bool saveAs)
         KsFileDialogOptions options;
         options.Title = "Save";
         options.Filter = KsFilterToQt(FSaveFilter);
-        options.InitialDir = ProgramFolder();
+        options.InitialDir = UserDocumentsFolder();
         options.DefaultExt = item->Info.SupportFileExt.section(';', 0, 0);
         // The dialog cannot know the name really written; the question follows below.
         options.OverwritePrompt = false;
@@ -1465,7 +1465,7 @@ void TfrmKSIDE::ImportScriptFile(int itemID)
     options.Title = "Open";
     options.Filter = KsFilterToQt("Script file (*.js)|*.js");
     options.DefaultExt = "js";
-    options.InitialDir = ProgramFolder();
+    options.InitialDir = UserDocumentsFolder();
     const QString script = KsPrompt().GetOpenFileName(options, this);
     if (script.isEmpty()) return;
     NewProject(itemID);

@@ -97,3 +97,24 @@ TEST(Paths, UserFolderFollowsTheDataHome)
     EXPECT_EQ(UpdateManifestFile(), user + "kssupdate.xml");
     qputenv("XDG_DATA_HOME", saved);
 }
+
+TEST(Paths, DocumentsFolderFallsBackToHome)
+{
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    EXPECT_EQ(UserDocumentsFolder(), home.path() + "/") << "no documents folder yet";
+    ASSERT_TRUE(QDir(home.path()).mkdir("Documents"));
+    EXPECT_EQ(UserDocumentsFolder(), home.path() + "/Documents/");
+    // The desktop's own name for the folder wins.
+    ASSERT_TRUE(QDir(home.path()).mkpath(".config") && QDir(home.path()).mkdir("Papers"));
+    QFile dirs(home.path() + "/.config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    dirs.close();
+    EXPECT_EQ(UserDocumentsFolder(), home.path() + "/Papers/");
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}

@@ -286,7 +286,7 @@ TEST_F(MainWindow, SaveOfAnUntitledProjectAsksAndForcesTheExtension)
     ASSERT_EQ(prompt.FileDialogs.size(), 1u);
     EXPECT_EQ(prompt.FileDialogs[0].Title, "Save");
     EXPECT_EQ(prompt.FileDialogs[0].Filter, "Kestrova Grid (*.ksg)");
-    EXPECT_EQ(QDir(prompt.FileDialogs[0].InitialDir), QDir(ProgramFolder()));
+    EXPECT_EQ(prompt.FileDialogs[0].InitialDir, UserDocumentsFolder()) << "the program folder is read-only";
     const QString written = dir.filePath("x.ksg");
     EXPECT_EQ(Grid()->SavedFiles, QStringList({written}));
     EXPECT_EQ(Caption(), "Kestrova Studio - x.ksg");
@@ -388,6 +388,7 @@ TEST_F(MainWindow, OpenChoosesTheItemByExtension)
     window->OpenProjectOfItem(menuID);
     EXPECT_EQ(window->CurrentItem()->HostID, gridID);
     EXPECT_EQ(prompt.FileDialogs.back().Title, "Open");
+    EXPECT_EQ(prompt.FileDialogs.back().InitialDir, UserDocumentsFolder()) << "no folder stored yet";
     EXPECT_EQ(prompt.FileDialogs.back().Filter, "Kestrova Menu (*.ksm);;Kestrova Menu Template (*.tksm)");
     EXPECT_EQ(QDir(window->LoadLastOpenDir(window->Plugins()->FindItemByID(menuID))), QDir(dir.path()));
     EXPECT_EQ(window->RecentFiles(), QStringList({other, file}));
@@ -646,6 +647,7 @@ TEST_F(MainWindow, ImportMakesANewProjectFromTheScript)
     EXPECT_EQ(window->CurrentItem()->HostID, menuID);
     EXPECT_EQ(prompt.FileDialogs.back().Filter, "Script file (*.js)");
     EXPECT_EQ(prompt.FileDialogs.back().DefaultExt, "js");
+    EXPECT_EQ(prompt.FileDialogs.back().InitialDir, UserDocumentsFolder());
     EXPECT_TRUE(menuItem->Calls.contains("New"));
     EXPECT_TRUE(menuItem->Calls.contains("ImportScript " + script));
 
