@@ -10,7 +10,6 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
 
 namespace {
@@ -20,7 +19,6 @@ QString SectionKey(const QString& Section)
     return QString::fromLatin1(KsStudioRegistryKey) + u'\\' + Section;
 }
 
-const QString IDESection = QStringLiteral("IDE");
 const QString SettingsSection = QStringLiteral("Settings");
 
 } // namespace
@@ -47,29 +45,6 @@ bool TksIDESettings::Save() const
     const bool Width = Registry.writeValue(HKEY_CURRENT_USER, SectionKey(IDESection),
                                            QStringLiteral("OIRowHeaderWidth"), QString::number(OIRowHeaderWidth));
     return Recent && Width;
-}
-
-bool SaveWindowPlacement(const QMainWindow* Window, const QString& Section)
-{
-    if (!Window) return false;
-    KsRegistry& Registry = KsRegistry::instance();
-    const bool Geometry = Registry.writeValue(HKEY_CURRENT_USER, SectionKey(Section), QStringLiteral("Geometry"),
-                                              QString::fromLatin1(Window->saveGeometry().toBase64()));
-    const bool State = Registry.writeValue(HKEY_CURRENT_USER, SectionKey(Section), QStringLiteral("State"),
-                                           QString::fromLatin1(Window->saveState().toBase64()));
-    return Geometry && State;
-}
-
-bool RestoreWindowPlacement(QMainWindow* Window, const QString& Section)
-{
-    if (!Window) return false;
-    KsRegistry& Registry = KsRegistry::instance();
-    QString Geometry, State;
-    if (!Registry.readValue(HKEY_CURRENT_USER, SectionKey(Section), QStringLiteral("Geometry"), &Geometry)) return false;
-    bool Done = Window->restoreGeometry(QByteArray::fromBase64(Geometry.toLatin1()));
-    if (Registry.readValue(HKEY_CURRENT_USER, SectionKey(Section), QStringLiteral("State"), &State))
-        Done = Window->restoreState(QByteArray::fromBase64(State.toLatin1())) && Done;
-    return Done;
 }
 
 QString DesignerPanelCaption(const TksLangItem* Language, bool HasCurrentItem)

@@ -5,11 +5,12 @@
 //   LoadSettings:  Settings.Load(); inspector->SetNameColumnWidth(Settings.OIRowHeaderWidth);
 //                  language := Languages.IndexOfCode(Settings.Language); ApplyVisualStyle();
 //   SaveSettings:  Settings.OIRowHeaderWidth = inspector->NameColumnWidth(); Settings.Save();
-//                  SaveWindowPlacement(this);
+//                  SaveWindowPlacement(this, IDESection);
 //   ApplyOptions:  SaveSettings first (the recent list and the column width are only
 //                  written there), then LoadSettings, Localize and RefreshOptions.
 #include "ksglhelper.h"
 #include "kslangs.h"
+#include "kswindowplacement.h"
 
 #include <QList>
 #include <QSize>
@@ -21,7 +22,6 @@
 class QAction;
 class QDockWidget;
 class QLabel;
-class QMainWindow;
 class QMenu;
 class QWidget;
 class TksObjectInspector;
@@ -59,11 +59,9 @@ public:
     bool Save() const;
 };
 
-// The window's position, size and the layout of its panels, kept in a section
-// (subkey) of the studio's key; "IDE" for the main window.
-bool SaveWindowPlacement(const QMainWindow* Window, const QString& Section = QStringLiteral("IDE"));
-// False when nothing was stored or the stored data does not apply.
-bool RestoreWindowPlacement(QMainWindow* Window, const QString& Section = QStringLiteral("IDE"));
+// The main window's section (subkey) of the studio's key: its placement
+// (kswindowplacement.h) and the inspector's column width.
+inline const QString IDESection = QStringLiteral("IDE");
 
 // The controls whose captions follow the language; any may be null.
 struct TksIDETextTargets {

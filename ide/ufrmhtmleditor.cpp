@@ -1,7 +1,5 @@
 #include "ufrmhtmleditor.h"
 
-#include "ksregistry.h"
-
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -10,13 +8,10 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString PlacementKey = QStringLiteral("Software\\Brenlow\\Velmarine\\FormHTMLEditor");
-
-} // namespace
-
-TfrmHTMLEditor::TfrmHTMLEditor(QWidget* Parent) : QDialog(Parent)
+TfrmHTMLEditor::TfrmHTMLEditor(QWidget* Parent)
+    : QDialog(Parent),
+      FPlacement(this, QStringLiteral("FormHTMLEditor"), QStringLiteral("Software\\Brenlow\\Velmarine"),
+                 TksWindowPlacement::PositionOnly)
 {
     setWindowTitle(QStringLiteral("Editor"));
     resize(593, 480);
@@ -36,20 +31,14 @@ TfrmHTMLEditor::TfrmHTMLEditor(QWidget* Parent) : QDialog(Parent)
     Layout->addWidget(Buttons);
 
     // Only the position is kept; the size stays the editor's own.
-    KsRegistry& Registry = KsRegistry::instance();
-    bool XOk = false, YOk = false;
-    const int X = Registry.value(HKEY_CURRENT_USER, PlacementKey, QStringLiteral("Left")).toInt(&XOk);
-    const int Y = Registry.value(HKEY_CURRENT_USER, PlacementKey, QStringLiteral("Top")).toInt(&YOk);
-    if (XOk && YOk) move(X, Y);
+    FPlacement.Restore();
 }
 
 TfrmHTMLEditor::~TfrmHTMLEditor() = default;
 
 void TfrmHTMLEditor::done(int Result)
 {
-    KsRegistry& Registry = KsRegistry::instance();
-    Registry.writeValue(HKEY_CURRENT_USER, PlacementKey, QStringLiteral("Left"), QString::number(x()));
-    Registry.writeValue(HKEY_CURRENT_USER, PlacementKey, QStringLiteral("Top"), QString::number(y()));
+    FPlacement.Save();
     QDialog::done(Result);
 }
 

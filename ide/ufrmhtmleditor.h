@@ -1,6 +1,8 @@
 #pragma once
 // The editor of long texts: a multi-line editor with HTML highlighting, OK and
 // Cancel. Its window position is kept in the settings between runs.
+#include "kswindowplacement.h"
+
 #include <QDialog>
 
 class QsciScintilla;
@@ -23,4 +25,5 @@ protected:
 
 private:
     QsciScintilla* FEditor = nullptr;
+    TksWindowPlacement FPlacement;
 };

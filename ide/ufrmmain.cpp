@@ -188,7 +188,7 @@ TfrmKSIDE::TfrmKSIDE(TksPluginLoader loader, QWidget* parent) : QMainWindow(pare
     ResetToStartPage();
     resize(1100, 750);
     setMinimumSize(MainWindowMinimumSize);
-    RestoreWindowPlacement(this);
+    RestoreWindowPlacement(this, IDESection);
 
     // The help context follows the panel that took the focus last.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -519,7 +519,7 @@ void TfrmKSIDE::SaveSettings()
     settings.RecentFileList = FRecentFiles;
     settings.OIRowHeaderWidth = vgOI->NameColumnWidth();
     settings.Save();
-    SaveWindowPlacement(this);
+    SaveWindowPlacement(this, IDESection);
 }
 
 void TfrmKSIDE::ApplyOptions()

@@ -1,4 +1,4 @@
-// The main window's settings, texts and window placement, the version records
+// The main window's settings and texts, the version records
 // of the binaries and the about box.
 #include "kshelp.h"
 #include "ksidesettings.h"
@@ -92,31 +92,6 @@ TEST(IDESettings, StoredTextsAreReadTolerantly)
         EXPECT_EQ(S.OIRowHeaderWidth, C.WidthRead);
         EXPECT_EQ(S.RecentFileList, C.RecentRead);
     }
-}
-
-TEST(IDESettings, WindowPlacementSurvivesARestart)
-{
-    ClearStudioKey();
-    QMainWindow Before;
-    Before.setMinimumSize(MainWindowMinimumSize);
-    auto* Panel = new QDockWidget(QStringLiteral("Panel"), &Before);
-    Panel->setObjectName("dpPanel");
-    Before.addDockWidget(Qt::LeftDockWidgetArea, Panel);
-    Before.resize(812, 634);
-    Before.show();
-    Panel->hide();
-    ASSERT_TRUE(SaveWindowPlacement(&Before));
-
-    QMainWindow After;
-    auto* Again = new QDockWidget(QStringLiteral("Panel"), &After);
-    Again->setObjectName("dpPanel");
-    After.addDockWidget(Qt::LeftDockWidgetArea, Again);
-    ASSERT_TRUE(RestoreWindowPlacement(&After));
-    EXPECT_EQ(After.size(), QSize(812, 634));
-    EXPECT_TRUE(Again->isHidden());
-
-    QMainWindow Other;
-    EXPECT_FALSE(RestoreWindowPlacement(&Other, QStringLiteral("NeverSaved")));
 }
 
 TEST(IDETexts, LocalizeUsesTheCatalogueAndFallsBackToTheBuiltInTexts)
