@@ -1,17 +1,11 @@
-#!/usr/bin/env python3
-"""Draws the grid library's 16 x 16 pictures (object-tree items, commands, item
-icons) from the character grids below and writes them as PNG files beside this
-script. Magenta is the background: the host keys transparency on the colour of
-the bottom-left pixel, and magenta never appears in a picture.
+"""The grid library's 16 x 16 pictures: object-tree items, commands and the
+item icons of the two editions, compiled into ksGridPlugin.so as resources."""
 
-    python3 draw_icons.py
-"""
-import os
-import struct
-import zlib
+FOLDER = "plugins/grid/res"
+FORMAT = "png"
 
 PALETTE = {
-    '.': (255, 0, 255),   # background
+    '.': None,            # background
     'k': (48, 48, 56),    # outline
     'm': (128, 128, 136), # grey line
     'w': (255, 255, 255),
@@ -24,9 +18,9 @@ PALETTE = {
     'o': (224, 120, 24),  # orange
 }
 
-ICONS = {
+PICTURES = [
     # the grid: a table with a header row
-    'KS_GRID_OT_LEVEL': """
+    ("KS_GRID_OT_LEVEL", """
 ................
 .kkkkkkkkkkkkkk.
 .kbbbbkbbbbkbbk.
@@ -43,9 +37,9 @@ ICONS = {
 .kkkkkkkkkkkkkk.
 ................
 ................
-""",
+"""),
     # global variables: "x=" on a sheet
-    'KS_GRID_OT_VARIABLES': """
+    ("KS_GRID_OT_VARIABLES", """
 ................
 ..kkkkkkkkkkk...
 ..kwwwwwwwwwk...
@@ -62,9 +56,9 @@ ICONS = {
 ..kkkkkkkkkkk...
 ................
 ................
-""",
+"""),
     # the column list: three columns under their titles
-    'KS_GRID_OT_COLUMNS': """
+    ("KS_GRID_OT_COLUMNS", """
 ................
 .kkkkkkkkkkkkkk.
 .kbbbkbbbkbbbbk.
@@ -81,9 +75,9 @@ ICONS = {
 .kkkkkkkkkkkkkk.
 ................
 ................
-""",
+"""),
     # one column: the middle column marked
-    'KS_GRID_OT_COLUMN': """
+    ("KS_GRID_OT_COLUMN", """
 ................
 .kkkkkkkkkkkkkk.
 .kmmmkbbbbkmmmk.
@@ -100,9 +94,9 @@ ICONS = {
 .kkkkkkkkkkkkkk.
 ................
 ................
-""",
+"""),
     # the toolbar: a bar with three buttons
-    'KS_GRID_OT_TOOLBAR': """
+    ("KS_GRID_OT_TOOLBAR", """
 ................
 ................
 ................
@@ -119,9 +113,9 @@ kkkkkkkkkkkkkkkk
 ................
 ................
 ................
-""",
+"""),
     # one toolbar button: a raised face with a picture
-    'KS_GRID_OT_TOOLBARBUTTON': """
+    ("KS_GRID_OT_TOOLBARBUTTON", """
 ................
 ................
 ..wwwwwwwwwwww..
@@ -138,9 +132,9 @@ kkkkkkkkkkkkkkkk
 ...kkkkkkkkkkkk.
 ................
 ................
-""",
+"""),
     # the status bar: a window with its bottom bar
-    'KS_GRID_OT_STATUSBAR': """
+    ("KS_GRID_OT_STATUSBAR", """
 ................
 .kkkkkkkkkkkkkk.
 .kbbbbbbbbbbbbk.
@@ -157,28 +151,28 @@ kkkkkkkkkkkkkkkk
 .kkkkkkkkkkkkkk.
 ................
 ................
-""",
+"""),
     # the page-turn bar: three page tabs, the first active
-    'KS_GRID_OT_PAGETURNBAR': """
+    ("KS_GRID_OT_PAGETURNBAR", """
 ................
 ................
 ................
 ................
 kkkkkkkkkkkkkkkk
-kbbbbkssssksssskk
+kbbbbksssskssssk
 kbwwbksmmsksmmsk
 kbbwbkssmsksssmk
 kbwbbksmssksmmsk
 kbwwbksmmsksmmsk
-kbbbbkssssksssskk
+kbbbbksssskssssk
 kkkkkkkkkkkkkkkk
 ................
 ................
 ................
 ................
-""",
+"""),
     # edit grid data: a table and a pencil
-    'KS_GRID_TB_EDITDATA': """
+    ("KS_GRID_TB_EDITDATA", """
 ................
 kkkkkkkkkkkk....
 kbbbkbbbkbbk....
@@ -195,9 +189,9 @@ kkkkkkkkkk......
 ................
 ................
 ................
-""",
+"""),
     # add: a green plus
-    'KS_GRID_TB_ADD': """
+    ("KS_GRID_TB_ADD", """
 ................
 ................
 ......kkkk......
@@ -214,9 +208,9 @@ kkkkkkkkkk......
 ......kkkk......
 ................
 ................
-""",
+"""),
     # delete: a red cross
-    'KS_GRID_TB_DELETE': """
+    ("KS_GRID_TB_DELETE", """
 ................
 ................
 ..rr........rr..
@@ -233,9 +227,9 @@ kkkkkkkkkk......
 ..rr........rr..
 ................
 ................
-""",
+"""),
     # default toolbar buttons: a bar of buttons and a green plus
-    'KS_GRID_TB_ADDDEFAULTBUTTONS': """
+    ("KS_GRID_TB_ADDDEFAULTBUTTONS", """
 ................
 kkkkkkkkkkkkkkkk
 ksssssssssssssss
@@ -252,9 +246,9 @@ kkkkkkkkkkkkkkkk
 ..........kgk...
 ..........kkk...
 ................
-""",
+"""),
     # save as template: a disk
-    'KS_GRID_TB_SAVEASTEMPL': """
+    ("KS_GRID_TB_SAVEASTEMPL", """
 ................
 .kkkkkkkkkkkkk..
 .kbkwwwwwwwkbk..
@@ -271,9 +265,9 @@ kkkkkkkkkkkkkkkk
 ................
 ................
 ................
-""",
+"""),
     # the standard item: a blue grid
-    'KS_GRID_PII_IML': """
+    ("KS_GRID_PII_IML", """
 ................
 .kkkkkkkkkkkkkk.
 .kbbbbbbbbbbbbk.
@@ -290,9 +284,9 @@ kkkkkkkkkkkkkkkk
 .kkkkkkkkkkkkkk.
 ................
 ................
-""",
+"""),
     # the PRO item: the grid with a gold star
-    'KS_GRIDPRO_PII_IML': """
+    ("KS_GRIDPRO_PII_IML", """
 ................
 .kkkkkkkkkkkkkk.
 .kbbbbbbbbbbbbk.
@@ -309,27 +303,5 @@ kkkkkkkkkkkkkkkk
 .kkkkkkkkkkkkkk.
 ................
 ................
-""",
-}
-
-
-def png(rows):
-    raw = b''.join(b'\x00' + b''.join(bytes(PALETTE[c]) for c in row) for row in rows)
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 16, 16, 8, 2, 0, 0, 0))
-            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-
-
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    for name, art in ICONS.items():
-        rows = [r for r in art.strip('\n').split('\n')]
-        rows = [r[:16].ljust(16, '.') for r in rows][:16]
-        assert len(rows) == 16, name
-        with open(os.path.join(here, name + '.png'), 'wb') as f:
-            f.write(png(rows))
-
-
-if __name__ == '__main__':
-    main()
+"""),
+]
