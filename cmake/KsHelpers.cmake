@@ -45,8 +45,9 @@ endfunction()
 
 # ks_test_program_folder(<test target> [DEPENDS <targets...>]): the test executable
 # goes to a folder of its own laid out as the program folder, with a copy of the
-# installation data (System/, Images/) beside it. Plug-in libraries loaded by the
-# test look there, beside the running executable, for their runtime files.
+# installation data (System/ with the shared runtime files, Images/) beside it.
+# Plug-in libraries loaded by the test look there, beside the running executable,
+# for their runtime files.
 function(ks_test_program_folder target)
   cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
   set(dir ${KS_TEST_BIN_DIR}/${target}.program)
@@ -54,6 +55,23 @@ function(ks_test_program_folder target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/System ${dir}/System
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Images ${dir}/Images)
+  # The shared runtime files (runtime/CMakeLists.txt) in every component's folder;
+  # a change of them links the test again, so that the copies follow.
+  get_property(codes GLOBAL PROPERTY KS_RUNTIME_FOLDERS)
+  foreach(code ${codes})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/System/${code})
+    foreach(file ${KS_RUNTIME_FILES})
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy ${KS_RUNTIME_DIR}/${file} ${dir}/System/${code}/${file})
+    endforeach()
+  endforeach()
+  if(codes)
+    add_dependencies(${target} ks_runtime)
+    foreach(file ${KS_RUNTIME_FILES})
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KS_RUNTIME_DIR}/${file})
+    endforeach()
+  endif()
   foreach(dep ${T_DEPENDS})
     if(TARGET ${dep})
       add_dependencies(${target} ${dep})

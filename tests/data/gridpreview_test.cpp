@@ -44,7 +44,7 @@ bool copyFile(const QString& from, const QString& to)
 QString layOutPreview(const QTemporaryDir& tmp, const QString& code, const QString& definition)
 {
     const QString dir = tmp.filePath(code);
-    const QDir system(kSource + "/data/System/" + code);
+    const QDir system(QStringLiteral(KS_BIN_DIR "/System/") + code);
     const QDir images(kSource + "/data/Images/Grid");
     if (!QDir().mkpath(dir + "/img"))
         return {};

@@ -310,7 +310,7 @@ TEST_F(GridModelTest, PagePartsAndRuntimeFilesOfEachEdition)
         const QStringList Files = GridSupportFiles(ProFlag);
         EXPECT_EQ(Files.size(), 4);
         EXPECT_EQ(Files.last(), QStringLiteral("index.html"));
-        const QString Installed = QStringLiteral(KS_SOURCE_DIR "/data/System/%1/").arg(QLatin1String(Folder));
+        const QString Installed = QStringLiteral(KS_BIN_DIR "/System/%1/").arg(QLatin1String(Folder));
         for (const QString& File : Files)
             EXPECT_TRUE(QFile::exists(Installed + File)) << File.toStdString();
         const QString Quoted = QLatin1Char('"') + Files.at(1) + QLatin1Char('"');

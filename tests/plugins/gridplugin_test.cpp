@@ -343,7 +343,7 @@ TEST_F(GridPlugin, NewGridExportsTheRuntimeFilesAndItsDefinitionScript)
             Names << Params.GetName(N);
         EXPECT_EQ(Names, QStringList({"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html", "ksgriddef.js",
                                       "styles.css"}));
-        const QString System = kSource + "/data/System/" + E.Code + "/";
+        const QString System = QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/";
         for (const char* File : {"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html"})
             EXPECT_EQ(Params.GetValueByName(File).toBytes(), ReadFile(System + File)) << File;
         EXPECT_EQ(QString::fromUtf8(Params.GetValueByName("ksgriddef.js").toBytes()),

@@ -1,6 +1,6 @@
 /*
- * Kestrova grid runtime, part 2 of 3: the standard edition. CKestrovaGrid is the grid
- * view of kestrovasdk.js with the toolbar buttons this edition knows; style values are
+ * Kestrova grid runtime, the standard edition: CKestrovaGrid is the grid view of
+ * kestrovasdk.js with the toolbar buttons this edition knows; style values are
  * inline style objects or class names.
  */
 (function (global) {

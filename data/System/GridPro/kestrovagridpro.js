@@ -1,6 +1,6 @@
 /*
- * Kestrova grid runtime, part 2 of 3: the PRO edition. CKestrovaGrid is the grid view
- * of kestrovasdk.js with the toolbar buttons of this edition, sorting, copying and
+ * Kestrova grid runtime, the PRO edition: CKestrovaGrid is the grid view of
+ * kestrovasdk.js with the toolbar buttons of this edition, sorting, copying and
  * searching among them; style values are class names of the page's style sheet.
  */
 (function (global) {

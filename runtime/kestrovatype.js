@@ -1,5 +1,5 @@
 /*
- * Kestrova grid runtime, part 3 of 3: column types. A column's type (String, Number,
+ * Kestrova runtime, kestrovatype.js: column types. A column's type (String, Number,
  * Currency, Date, Image, HTML, Email, URL, User Defined) says how its cells show their
  * values; DATE_FORMAT and CURRENCY_FORMAT of the definition script give the default
  * date and currency formats, read when a cell is drawn.

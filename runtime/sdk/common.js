@@ -1,0 +1,152 @@
+/*
+ * Kestrova runtime, kestrovasdk.js: this file of helpers that every component view
+ * shares, followed by one view file per component (the build puts them together in a
+ * fixed order and installs the result, the same file, beside every component's page).
+ * A view takes what it needs from KsSdk:
+ *     const { toInt, cellText, look } = global.KsSdk;
+ * and publishes its class (KsGridView, ...), which the page's edition file turns into
+ * the class the page makes. kestrovatype.js formats values by type.
+ */
+(function (global) {
+  "use strict";
+
+  // Names of an inline style object and the CSS properties they set.
+  const STYLE_FIELDS = {
+    borderwidth: "borderWidth", bordercolor: "borderColor", borderstyle: "borderStyle",
+    backgroundcolor: "backgroundColor", backgroundimage: "backgroundImage",
+    backgroundrepeat: "backgroundRepeat", color: "color", fontfamily: "fontFamily",
+    fontstyle: "fontStyle", fontweight: "fontWeight", fontsize: "fontSize",
+    textalign: "textAlign", textdecoration: "textDecoration",
+    verticalalign: "verticalAlign", padding: "padding", cursor: "cursor"
+  };
+  const LENGTH_FIELDS = new Set(["borderWidth", "fontSize", "padding"]);
+
+  const addedCss = new Set();
+
+  // Adds a style sheet once per key, first in the head, so that the page's own
+  // sheets come later and win.
+  function addCss(key, css) {
+    if (addedCss.has(key))
+      return;
+    addedCss.add(key);
+    const style = document.createElement("style");
+    style.textContent = css;
+    const head = document.head || document.documentElement;
+    head.insertBefore(style, head.firstChild);
+  }
+
+  function isObject(value) {
+    return value !== null && typeof value === "object" && !Array.isArray(value);
+  }
+
+  function obj(value) {
+    return isObject(value) ? value : {};
+  }
+
+  function toInt(value, fallback) {
+    const n = typeof value === "number" ? value : parseInt(String(value), 10);
+    return Number.isFinite(n) ? Math.trunc(n) : fallback;
+  }
+
+  function toFlag(value, fallback) {
+    if (value === undefined || value === null || value === "")
+      return fallback;
+    if (typeof value === "string")
+      return !(value === "0" || value.toLowerCase() === "false");
+    return Boolean(value);
+  }
+
+  // 100 and "100" are pixels, "20%" stays a percentage; anything else is no length.
+  function toLength(value) {
+    if (typeof value === "number")
+      return Number.isFinite(value) && value > 0 ? value + "px" : "";
+    const text = String(value === undefined || value === null ? "" : value).trim();
+    if (/^\d+(\.\d+)?%$/.test(text))
+      return parseFloat(text) > 0 ? text : "";
+    if (/^\d+(\.\d+)?(px)?$/.test(text))
+      return parseFloat(text) > 0 ? parseFloat(text) + "px" : "";
+    return "";
+  }
+
+  // A style value is a class name (text) or an inline style object; empty means none.
+  function hasLook(value) {
+    if (typeof value === "string")
+      return value.trim() !== "";
+    return isObject(value) && Object.keys(value).length > 0;
+  }
+
+  function applyLook(el, value) {
+    if (typeof value === "string") {
+      // The designer writes its style sheet with lower-case selectors.
+      for (const name of value.trim().split(/\s+/)) {
+        el.classList.add(name);
+        el.classList.add(name.toLowerCase());
+      }
+      return;
+    }
+    for (const key of Object.keys(value)) {
+      const prop = STYLE_FIELDS[key.toLowerCase()];
+      if (!prop)
+        continue;
+      let text = String(value[key]).trim();
+      if (prop === "backgroundImage" && text !== "" && text !== "none" && !/^url\(/i.test(text))
+        text = "url(\"" + text.replace(/["\\]/g, "\\$&") + "\")";
+      else if (prop === "cursor" && text.toLowerCase() === "hand")
+        text = "pointer";
+      else if (LENGTH_FIELDS.has(prop) && /^\d+(\.\d+)?$/.test(text))
+        text += "px";
+      el.style[prop] = text;
+    }
+  }
+
+  // Applies the first of the candidate looks that is set, else the default classes.
+  function look(el, candidates, defaultClasses) {
+    for (const value of candidates) {
+      if (hasLook(value)) {
+        applyLook(el, value);
+        return;
+      }
+    }
+    for (const name of defaultClasses.split(" "))
+      el.classList.add(name);
+  }
+
+  function make(tag, className, text) {
+    const el = document.createElement(tag);
+    if (className)
+      el.className = className;
+    if (text !== undefined)
+      el.textContent = text;
+    return el;
+  }
+
+  // Column identifiers as in a sheet: A ... Z, AA, AB, ...
+  function columnId(index) {
+    let id = "";
+    for (let n = index + 1; n > 0; n = Math.floor((n - 1) / 26))
+      id = String.fromCharCode(65 + (n - 1) % 26) + id;
+    return id;
+  }
+
+  function cellText(value) {
+    return value === undefined || value === null ? "" : String(value);
+  }
+
+  function globalFunction(name) {
+    if (typeof name === "function")
+      return name;
+    if (typeof name !== "string" || name.trim() === "")
+      return null;
+    const fn = global[name.trim()];
+    return typeof fn === "function" ? fn : null;
+  }
+
+  function globalValue(name, fallback) {
+    return global[name] === undefined ? fallback : global[name];
+  }
+
+  global.KsSdk = {
+    isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
+    globalFunction, globalValue, addCss
+  };
+})(window);
