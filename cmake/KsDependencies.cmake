@@ -4,6 +4,8 @@ find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MOZJS IMPORTED_TARGET mozjs-102)
 find_package(pugixml REQUIRED)
+# The desktop keyring, where the studio keeps the proxy password.
+find_package(Qt6Keychain REQUIRED)
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
 find_package(ZLIB REQUIRED)
 find_package(GTest REQUIRED)

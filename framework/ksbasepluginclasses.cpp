@@ -9,6 +9,7 @@
 #include "ksprompt.h"
 #include "ksregistryini.h"
 #include "ksscriptwriter.h"
+#include "kssettings.h"
 #include "ksshellutils.h"
 #include "ksstrutils.h"
 #include "ksvariantutils.h"
@@ -139,8 +140,6 @@ QColor PlatformColor(quint32 Value)
 {
     return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
 }
-
-constexpr quint32 WindowColorValue = 0xFF000005u;
 
 } // namespace
 
@@ -1239,19 +1238,14 @@ QsciScintilla* TksBasePluginForm::GetCodeEditor()
 void TksBasePluginForm::LoadEditorSettings(bool)
 {
     ApplyVisualStyle();
-    const TksRegistryIniFile Settings(HKEY_CURRENT_USER, QString::fromLatin1(KsStudioRegistryKey));
-    const QString Section = QStringLiteral("Settings");
-    auto ReadBool = [&](const QString& Name, bool Default) { return Settings.ReadBool(Section, Name, Default); };
-    auto ReadNumber = [&](const QString& Name, quint32 Default) {
-        // Colours are stored as signed 32-bit numbers, as the options dialog writes them.
-        return quint32(Settings.ReadInteger(Section, Name, int(Default)));
-    };
+    TksStudioSettings Settings;
+    Settings.Load(TksRegistryIniFile(HKEY_CURRENT_USER, QString::fromLatin1(KsStudioRegistryKey)));
 
-    QuotePropNames = ReadBool(QStringLiteral("PropNameWithComma"), false);
-    ExpressionIndent = int(ReadNumber(QStringLiteral("NextExpressionIndent"), 4));
+    QuotePropNames = Settings.PropNameWithComma;
+    ExpressionIndent = Settings.NextExpressionIndent;
 
     if (QsciScintilla* Editor = GetCodeEditor()) {
-        const bool LineNumbers = ReadBool(QStringLiteral("ShowLineNumbers"), true);
+        const bool LineNumbers = Settings.ShowLineNumbers;
         Editor->setMarginLineNumbers(0, LineNumbers);
         Editor->setMarginWidth(0, LineNumbers ? QFontMetrics(Editor->font()).horizontalAdvance(QStringLiteral("00000")) : 0);
     }
@@ -1259,41 +1253,29 @@ void TksBasePluginForm::LoadEditorSettings(bool)
     QsciLexer* Lexer = GetHighlighter();
     if (!Lexer)
         return;
-    struct Group {
-        const char* Name;
-        quint32 Color;
-        bool Bold, Italic;
-        std::vector<int> Styles;
-    };
-    const std::vector<Group> Groups = {
-        {"Commentary", 0x008000, false, true,
-         {QsciLexerJavaScript::Comment, QsciLexerJavaScript::CommentLine, QsciLexerJavaScript::CommentDoc,
-          QsciLexerJavaScript::CommentLineDoc, QsciLexerJavaScript::CommentDocKeyword,
-          QsciLexerJavaScript::CommentDocKeywordError}},
-        {"Identifier", 0x000000, false, false, {QsciLexerJavaScript::Identifier, QsciLexerJavaScript::Default}},
-        {"Keyword", 0x000000, true, false, {QsciLexerJavaScript::Keyword, QsciLexerJavaScript::KeywordSet2}},
-        {"Numbers", 0x008000, false, false, {QsciLexerJavaScript::Number}},
-        {"Strings", 0x800000, false, false,
-         {QsciLexerJavaScript::DoubleQuotedString, QsciLexerJavaScript::SingleQuotedString,
-          QsciLexerJavaScript::UnclosedString, QsciLexerJavaScript::Regex}},
-        {"Symbol", 0x000000, false, false, {QsciLexerJavaScript::Operator}},
+    // The lexer styles of each token group, in the order of KsTokenGroups.
+    const std::vector<int> GroupStyles[KsTokenGroupCount] = {
+        {QsciLexerJavaScript::Comment, QsciLexerJavaScript::CommentLine, QsciLexerJavaScript::CommentDoc,
+         QsciLexerJavaScript::CommentLineDoc, QsciLexerJavaScript::CommentDocKeyword,
+         QsciLexerJavaScript::CommentDocKeywordError},
+        {QsciLexerJavaScript::Identifier, QsciLexerJavaScript::Default},
+        {QsciLexerJavaScript::Keyword, QsciLexerJavaScript::KeywordSet2},
+        {QsciLexerJavaScript::Number},
+        {QsciLexerJavaScript::DoubleQuotedString, QsciLexerJavaScript::SingleQuotedString,
+         QsciLexerJavaScript::UnclosedString, QsciLexerJavaScript::Regex},
+        {QsciLexerJavaScript::Operator},
     };
     const QColor WindowColor = Lexer->defaultPaper();
-    for (const Group& G : Groups) {
-        const QString Prefix = QString::fromLatin1(G.Name);
-        const QColor Fore = PlatformColor(quint32(ReadNumber(Prefix + QStringLiteral("FColor"), G.Color)));
-        const quint32 BackValue = quint32(ReadNumber(Prefix + QStringLiteral("BColor"), WindowColorValue));
-        const QColor Back = BackValue == WindowColorValue ? WindowColor : PlatformColor(BackValue);
-        const bool Bold = ReadBool(Prefix + QStringLiteral("BStyle"), G.Bold);
-        const bool Italic = ReadBool(Prefix + QStringLiteral("IStyle"), G.Italic);
-        const bool Underline = ReadBool(Prefix + QStringLiteral("UStyle"), false);
-        const bool StrikeOut = ReadBool(Prefix + QStringLiteral("SStyle"), false);
-        for (int Style : G.Styles) {
+    for (int G = 0; G < KsTokenGroupCount; ++G) {
+        const TksTokenStyle& T = Settings.Tokens[G];
+        const QColor Fore = PlatformColor(quint32(T.FColor));
+        const QColor Back = T.BColor == clWindow ? WindowColor : PlatformColor(quint32(T.BColor));
+        for (int Style : GroupStyles[G]) {
             QFont Font = Lexer->font(Style);
-            Font.setBold(Bold);
-            Font.setItalic(Italic);
-            Font.setUnderline(Underline);
-            Font.setStrikeOut(StrikeOut);
+            Font.setBold(T.BStyle);
+            Font.setItalic(T.IStyle);
+            Font.setUnderline(T.UStyle);
+            Font.setStrikeOut(T.SStyle);
             Lexer->setColor(Fore, Style);
             Lexer->setPaper(Back, Style);
             Lexer->setFont(Font, Style);

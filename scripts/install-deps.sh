@@ -10,6 +10,7 @@ PACKAGES=(
   libqscintilla2-qt6-dev
   libmozjs-102-dev
   libpugixml-dev
+  qtkeychain-qt6-dev
   libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
