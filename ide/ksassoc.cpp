@@ -1,5 +1,6 @@
 #include "ksassoc.h"
 
+#include "kscomerror.h"
 #include "kscomruntime.h"
 #include "ksinifile.h"
 #include "ksregistry.h"
@@ -148,4 +149,20 @@ KsStartMode KsStartModeOf(const QStringList& parameters)
     if (IsSameText(first, "/ASSOC")) return KsStartMode::Associate;
     if (IsSameText(first, "/UNASSOC")) return KsStartMode::Unassociate;
     return KsStartMode::Normal;
+}
+
+bool KsRunStartStep(const std::function<void()>& step, QString& failure)
+{
+    failure.clear();
+    try {
+        step();
+        return true;
+    } catch (const KsException& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    if (failure.trimmed().isEmpty()) failure = QStringLiteral("Kestrova Studio could not start because of an unexpected error.");
+    return false;
 }

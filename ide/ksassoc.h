@@ -1,8 +1,11 @@
 #pragma once
-// The studio's start-up switches: the file association written by "/ASSOC"
-// and the registration of the base library shipped beside the program.
+// The studio's start-up switches: the file association written by "/ASSOC",
+// the registration of the base library shipped beside the program and the
+// failure of the start itself.
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The extensions of section "FileExtToAssociate" of the installation file, in
 // file order: empty values are skipped, and so is any value that is not made of
@@ -29,3 +32,9 @@ void KsRegisterBaseLibrary(const QString& folder);
 // The answer of the studio's command line: what the first parameter asks for.
 enum class KsStartMode { Normal, Associate, Unassociate };
 KsStartMode KsStartModeOf(const QStringList& parameters);
+
+// Runs one step of the start (building the main window). Answers true when it
+// ended normally; else Failure is the text of the start-up error box: the
+// exception's message, or a general text when it has none or is of no known
+// kind. Nothing the step throws gets past this.
+bool KsRunStartStep(const std::function<void()>& step, QString& failure);

@@ -54,13 +54,7 @@ int main(int argc, char* argv[])
 
     TfrmKSIDE* mainWindow = nullptr;
     QString failure;
-    try {
-        mainWindow = new TfrmKSIDE;
-    } catch (const KsException& e) {
-        failure = e.message();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    KsRunStartStep([&] { mainWindow = new TfrmKSIDE; }, failure);
     delete frmSplash.data();
     QCoreApplication::processEvents();
     if (!mainWindow) {

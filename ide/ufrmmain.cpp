@@ -636,7 +636,8 @@ void TfrmKSIDE::RefreshRecentMenu()
 {
     bsiRecent->clear();
     for (const QString& name : FRecentFiles) {
-        QAction* entry = bsiRecent->addAction(name);
+        // A path is shown as it is: its "&" is no mnemonic.
+        QAction* entry = bsiRecent->addAction(QString(name).replace(u'&', QStringLiteral("&&")));
         connect(entry, &QAction::triggered, this, [this, name] { RunGuarded([&] { OpenRecentFile(name); }); });
     }
     bsiRecent->setEnabled(!FRecentFiles.isEmpty());

@@ -399,6 +399,22 @@ TEST_F(MainWindow, OpenChoosesTheItemByExtension)
     EXPECT_THROW(window->OpenRecentFile(dir.filePath("gone.ksg")), KsException);
 }
 
+TEST_F(MainWindow, RecentEntryShowsItsPathAsItIs)
+{
+    const QString file = MakeFile("R&D & sales.ksg");
+    window->OpenRecentFile(file);
+    window->CloseProject();
+    auto* recent = window->findChild<QMenu*>("bsiRecent");
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 1);
+    QAction* entry = recent->actions().front();
+    EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty()) << "no letter is underlined";
+    EXPECT_EQ(QString(entry->text()).replace("&&", "&"), file) << "shown with its own \"&\"";
+    entry->trigger();
+    ASSERT_NE(window->CurrentItem(), nullptr);
+    EXPECT_EQ(window->CurrentItem()->ProjectFile, file);
+}
+
 TEST_F(MainWindow, FailedOpenLeavesTheStartState)
 {
     window->OpenRecentFile(MakeFile("first.ksg"));

@@ -1,4 +1,5 @@
 #include "ksassoc.h"
+#include "kscomerror.h"
 #include "ksregistry.h"
 #include "ufrmsplash.h"
 
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -140,3 +143,26 @@ TEST(Splash, StatusLineShowsTheTextAfterTwoBlanks)
 }
 
 } // namespace
+
+TEST(StartUp, AnyFailureWhileBuildingTheMainWindowGivesTheErrorBoxText)
+{
+    const QString general = "Kestrova Studio could not start because of an unexpected error.";
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool done;
+        QString failure;
+    } cases[] = {
+        {"ends normally", [] {}, true, ""},
+        {"studio error", [] { throw KsException("Class not registered: ksGridPlugin"); }, false,
+         "Class not registered: ksGridPlugin"},
+        {"library error", [] { throw std::runtime_error("bad_alloc"); }, false, "bad_alloc"},
+        {"error without text", [] { throw KsException(""); }, false, general},
+        {"anything else", [] { throw 42; }, false, general},
+    };
+    for (const auto& c : cases) {
+        QString failure = "left over";
+        EXPECT_EQ(KsRunStartStep(c.step, failure), c.done) << c.name;
+        EXPECT_EQ(failure, c.failure) << c.name;
+    }
+}
