@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
@@ -272,6 +273,16 @@ TksOIDelegate::TksOIDelegate(TksObjectInspector* Inspector) : QStyledItemDelegat
 }
 
 QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex& Index) const
+{
+    QWidget* Editor = CreateKindEditor(Parent, Index);
+    QLineEdit* Line = LineOf(Editor);
+    if (!Line)
+        if (QComboBox* Combo = ComboOf(Editor)) Line = Combo->lineEdit();
+    if (Line) QObject::connect(Line, &QLineEdit::textEdited, FInspector, &TksObjectInspector::EditorTextEdited);
+    return Editor;
+}
+
+QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Index) const
 {
     TksEditorRow* Row = AsEditor(FInspector->RowModel()->RowAt(Index));
     if (!Row || Index.column() != 1) return nullptr;
@@ -539,12 +550,13 @@ void TksObjectInspector::currentChanged(const QModelIndex& Current, const QModel
 
 void TksObjectInspector::PostEditorValue()
 {
-    // An open editor is a child of the viewport holding the focus.
-    for (QWidget* Editor = QApplication::focusWidget(); Editor; Editor = Editor->parentWidget())
-        if (Editor->parentWidget() == viewport()) {
-            commitData(Editor);
-            return;
-        }
+    // An open editor is a child of the viewport, focused or not (a menu or a
+    // shortcut may hold the focus); committing any other child does nothing.
+    // A commit may reload the rows and so close the other editors.
+    QList<QPointer<QWidget>> Editors;
+    for (QWidget* Child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) Editors << Child;
+    for (const QPointer<QWidget>& Editor : Editors)
+        if (Editor) commitData(Editor);
 }
 
 int TksObjectInspector::NameColumnWidth() const

@@ -62,6 +62,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 
 private:
+    QWidget* CreateKindEditor(QWidget* Parent, const QModelIndex& Index) const;
+
     TksObjectInspector* FInspector;
 };
 
@@ -83,7 +85,8 @@ public:
 
     TksOIRow* FocusedRow() const { return FLoader.FocusedRow(); }
     void SetFocusedRow(TksOIRow* Row);
-    // Commits the value of an open editor (the item asks before it reads values).
+    // Commits the value of an open editor: before the project is saved, closed,
+    // refreshed or exported, and when the item asks before it reads values.
     void PostEditorValue();
 
     int NameColumnWidth() const;
@@ -98,6 +101,9 @@ signals:
     // The focused row changed (nullptr: none). The host shows the row's
     // description (Loader().RowDescription) and path (Loader().PropertyPathText).
     void FocusedRowChanged(TksOIRow* Row);
+    // The person typed into an open editor: a value waits to be committed, so
+    // the host offers Save even for an unchanged project.
+    void EditorTextEdited();
 
 protected:
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;

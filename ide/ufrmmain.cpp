@@ -323,6 +323,10 @@ void TfrmKSIDE::CreatePanels()
     inspectorLayout->addWidget(vgOI, 1);
     connect(vgOI, &TksObjectInspector::FocusedRowChanged, this,
             [this](TksOIRow* row) { RunGuarded([&] { vgOIItemChanged(row); }); });
+    // A typed value not yet committed can be saved (Save commits it first).
+    connect(vgOI, &TksObjectInspector::EditorTextEdited, this, [this] {
+        if (CurrentItem()) Action("actSave")->setEnabled(true);
+    });
     dpInspector = makeDock("dpInspector", "Object Inspector", inspector, Qt::LeftDockWidgetArea);
 
     memPropDescr = new QPlainTextEdit(this);
@@ -672,8 +676,16 @@ void TfrmKSIDE::closeEvent(QCloseEvent* event)
     RunGuarded([&] {
         allowed = ConfirmSaveChanges();
         if (!allowed) return;
-        if (CurrentItem()) ClosePluginItem(true);
+        // The window closes even when the item fails to; the recent list and
+        // the placement are saved either way, and the failure is shown after.
+        std::exception_ptr failure;
+        try {
+            if (CurrentItem()) ClosePluginItem(true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         SaveSettings();
+        if (failure) std::rethrow_exception(failure);
     });
     Closing = allowed;
     if (allowed)
@@ -1380,6 +1392,7 @@ void TfrmKSIDE::NewFromTemplateFile(int itemID, const QString& fileName)
 bool TfrmKSIDE::SaveProject(TksPluginItem* item, bool saveAs)
 {
     if (!item) return false;
+    vgOI->PostEditorValue();
     QString name;
     // An untitled project (new, or new from a template) is never written over
     // the file it came from: Save asks for a name as Save as does.
@@ -1433,7 +1446,10 @@ bool TfrmKSIDE::SaveProjectFile(const QString& fileName, QString& raisedError)
 bool TfrmKSIDE::ConfirmSaveChanges()
 {
     TksPluginItem* item = CurrentItem();
-    if (!item || !(item->StateFlags & sfModified)) return true;
+    if (!item) return true;
+    // A value still in the inspector's editor is part of the project.
+    vgOI->PostEditorValue();
+    if (!(item->StateFlags & sfModified)) return true;
     switch (KsPrompt().MessageBox(KsMsgType::Confirmation, "Save changes to project ?", KsMsgButtons::YesNoCancel,
                                   this)) {
     case KsMsgResult::Yes:
@@ -1524,10 +1540,22 @@ void TfrmKSIDE::Restart(bool warn)
     if (Closing) ExecuteFile(ProgramFolder() + "KSUpdater", {}, ProgramFolder());
 }
 
+// The export reads the project: a value still in the inspector's editor goes first.
+void TfrmKSIDE::actExportToJSExecute()
+{
+    vgOI->PostEditorValue();
+}
+
+void TfrmKSIDE::actExportToHTMLExecute()
+{
+    vgOI->PostEditorValue();
+}
+
 void TfrmKSIDE::ExportToClipboard()
 {
     TksPluginItem* item = CurrentItem();
     if (!item) return;
+    vgOI->PostEditorValue();
     ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
     OleVariant body;
     OleCheck(intf->GetProjectFilesBody(VARIANT_TRUE, &body));
@@ -1575,6 +1603,7 @@ void TfrmKSIDE::ClearPropertyClipboard()
 
 void TfrmKSIDE::RefreshProject()
 {
+    vgOI->PostEditorValue();
     if (TksPluginItem* item = CurrentItem())
         if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->FullRefresh());
 }

@@ -236,8 +236,8 @@ private:
     void actExitExecute();
     void actOptionsExecute() {}
     void actCheckNewVersionExecute() {}
-    void actExportToJSExecute() {}
-    void actExportToHTMLExecute() {}
+    void actExportToJSExecute();
+    void actExportToHTMLExecute();
     void actShowProjectImagesExecute() {}
     void actHelpTopicsExecute() { ShowHelpTopics(); }
     void actAboutExecute() { ShowAboutBox(); }

@@ -105,6 +105,7 @@ public:
     QString SaveError;     // answered by Save
     bool FailPrepare = false;
     bool FailOpenCall = false; // Open fails as a call (not with an error text)
+    bool FailClose = false;    // Close fails as a call
     bool ActionChanges = true;
     OleVariant FilesBody;      // answered by GetProjectFilesBody
     ComPtr<FakeToolbarItems> Toolbar;
@@ -156,9 +157,11 @@ public:
     }
     HRESULT Close() override
     {
-        Calls << "Close";
-        delete Designer.data();
-        return S_OK;
+        return ks_guard([&] {
+            Calls << "Close";
+            delete Designer.data();
+            if (FailClose) throw KsException("close failed");
+        });
     }
     HRESULT New(VARIANT_BOOL, VARIANT_BOOL* v) override
     {

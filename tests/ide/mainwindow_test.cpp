@@ -17,8 +17,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -651,6 +653,47 @@ TEST_F(MainWindow, InspectorShowsTheSelectedObjectAndReportsEdits)
     prompt.Answers = {KsMsgResult::No};
     window->CloseProject();
     EXPECT_EQ(loader.TopRowCount(), 0);
+}
+
+// A value typed into the inspector and not yet confirmed with Enter is part of
+// the project: Ctrl+S saves it, and closing the window asks to save it.
+TEST_F(MainWindow, AValueStillInTheEditorIsSavedAndAskedFor)
+{
+    Grid()->MakeProperties = [](int) { return MakeProperties({Prop("Width", ptInteger, "100", 11)}); };
+    const QString file = MakeFile("typed.ksg");
+    window->OpenRecentFile(file);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "shortcuts need the active window";
+    TksObjectInspector* inspector = window->Inspector();
+    const auto type = [&](const QString& text) {
+        inspector->setFocus();
+        inspector->SetFocusedRow(nullptr); // the editor opens when the row becomes current
+        inspector->SetFocusedRow(inspector->Loader().FindRow("Width"));
+        QApplication::processEvents();
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (line) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        }
+        return line;
+    };
+    QLineEdit* line = type("250");
+    ASSERT_NE(line, nullptr) << "no editor opened on the row";
+    ASSERT_TRUE(Grid()->Updates.empty()) << "nothing is committed while typing";
+    QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(Grid()->Updates.size(), 1u);
+    EXPECT_EQ(Grid()->Updates.back(), std::make_pair(11, QString("250")));
+    EXPECT_EQ(Grid()->SavedFiles, QStringList({file}));
+    EXPECT_FALSE(window->CurrentItem()->StateFlags & sfModified) << "the value went in before the save";
+    EXPECT_TRUE(prompt.Messages.empty());
+
+    line = type("300");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(window->close()) << "the default answer (Cancel) keeps the window";
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].text, "Save changes to project ?");
+    EXPECT_EQ(Grid()->Updates.back(), std::make_pair(11, QString("300")));
 }
 
 TEST_F(MainWindow, ImportMakesANewProjectFromTheScript)

@@ -137,6 +137,28 @@ TEST_F(MainWindowSettings, RecentFileLanguageColumnWidthAndLayoutSurviveARestart
     EXPECT_EQ(window->minimumSize(), QSize(400, 400));
 }
 
+TEST_F(MainWindowSettings, AnItemFailingToCloseWithTheWindowLosesNoSettings)
+{
+    const QString project = program.filePath("kept.ksg");
+    {
+        auto window = MakeWindow();
+        window->show();
+        window->resize(830, 620);
+        window->NewProject(GridID(*window));
+        window->AddRecentFile(project);
+        QCoreApplication::processEvents();
+        item->FailClose = true;
+        prompt.Answers = {KsMsgResult::No}; // not saved
+        EXPECT_TRUE(window->close()) << "the window closes anyway";
+        ASSERT_FALSE(prompt.Messages.empty());
+        EXPECT_EQ(prompt.Messages.back().type, KsMsgType::Error);
+        EXPECT_TRUE(prompt.Messages.back().text.contains("close failed")) << prompt.Messages.back().text.toStdString();
+    }
+    auto window = MakeWindow();
+    EXPECT_EQ(window->RecentFiles(), QStringList({project}));
+    EXPECT_EQ(window->size(), QSize(830, 620));
+}
+
 TEST_F(MainWindowSettings, TextsComeFromTheSelectedCatalogueOrTheBuiltInTexts)
 {
     struct Case {
