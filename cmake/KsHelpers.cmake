@@ -95,3 +95,23 @@ function(ks_version_record target)
   configure_file(${CMAKE_SOURCE_DIR}/platform/ksversionrecord.cpp.in ${out} @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# ks_component_library(<name> VERSION <a.b.c.d> SOURCES <files...> [LIBS <targets...>]):
+# a component plug-in library (framework/kscomponentlibrary.h): a module loaded by
+# path (no "lib" prefix) linking the plug-in framework, with its version record and
+# its pictures, res/*.png, each reached as ":/<name>/<file name without extension>".
+function(ks_component_library name)
+  cmake_parse_arguments(C "" "VERSION" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${C_SOURCES})
+  ks_version_record(${name} VERSION ${C_VERSION})
+  target_link_libraries(${name} PRIVATE ksframework ${C_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  file(GLOB pictures CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/*.png)
+  foreach(picture ${pictures})
+    get_filename_component(alias ${picture} NAME_WE)
+    set_source_files_properties(${picture} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+  endforeach()
+  if(pictures)
+    qt_add_resources(${name} ${name}_pictures PREFIX /${name} FILES ${pictures})
+  endif()
+endfunction()

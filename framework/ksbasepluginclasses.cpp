@@ -607,6 +607,55 @@ bool TksBasePluginForm::DeleteOTItem(Iks_ObjectTreeItem* Item, const QString& Qu
 
 // --- commands, help ----------------------------------------------------------------------
 
+OleVariant TksBasePluginForm::ResourcePicture(const QString& Name) const
+{
+    if (ResourceModule.isEmpty() || Name.isEmpty())
+        return OleVariant();
+    try {
+        return BitmapResourceToVariant(ResourceModule, Name);
+    } catch (const EResNotFound&) {
+        return OleVariant();
+    }
+}
+
+void TksBasePluginForm::FillCommands(std::span<const TksCommandDef> Commands)
+{
+    if (!ToolbarItems)
+        return;
+    OleCheck(ToolbarItems->Clear());
+    for (const TksCommandDef& Command : Commands) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(ToolbarItems->Add(Entry.put()));
+        ComPtr<Iks_ToolbarItem> Item = Entry.as<Iks_ToolbarItem>();
+        const QString ImageName = QString::fromLatin1(Command.ImageName);
+        OleCheck(Item->put_Code(QString::fromLatin1(Command.Code)));
+        OleCheck(Item->put_Caption(QString::fromLatin1(Command.Caption)));
+        OleCheck(Item->put_ImageName(ImageName));
+        OleCheck(Item->put_Image(ResourcePicture(ImageName)));
+        OleCheck(Item->put_ShortCut(Command.ShortCut.toString(QKeySequence::PortableText)));
+        OleCheck(Item->put_Visible(VARIANT_TRUE));
+        OleCheck(Item->put_Enabled(VARIANT_TRUE));
+    }
+}
+
+void TksBasePluginForm::SetCommandVisible(const QString& Code, bool Visible)
+{
+    if (ComPtr<Iks_ToolbarItem> Item = FindToolbarItem(ToolbarItems.get(), Code))
+        OleCheck(Item->put_Visible(Visible ? VARIANT_TRUE : VARIANT_FALSE));
+}
+
+void TksBasePluginForm::SetCommandEnabled(const QString& Code, bool Enabled)
+{
+    if (ComPtr<Iks_ToolbarItem> Item = FindToolbarItem(ToolbarItems.get(), Code))
+        OleCheck(Item->put_Enabled(Enabled ? VARIANT_TRUE : VARIANT_FALSE));
+}
+
+void TksBasePluginForm::SetCommandState(const QString& Code, bool Visible, bool Enabled)
+{
+    SetCommandVisible(Code, Visible);
+    SetCommandEnabled(Code, Enabled);
+}
+
 void TksBasePluginForm::FillToolbarItems()
 {
 }
@@ -638,6 +687,8 @@ bool TksBasePluginForm::AppHelpHook(int Command, int Data)
 
 void TksBasePluginForm::RunHelp()
 {
+    if (HelpContext > 0)
+        AppHelpHook(KS_HELP_CONTEXT, HelpContext);
 }
 
 // --- templates ------------------------------------------------------------------------------

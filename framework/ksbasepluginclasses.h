@@ -7,7 +7,10 @@
 //
 // Writing a designer
 // ------------------
-// Derive from TksBasePluginForm and override:
+// A component's designer derives from TksComponentDesigner (kscomponentdesigner.h),
+// which already has the Preview and Code pages, the refresh, the code-view
+// settings, the commands from a table and the help; it writes only what is its own.
+// Any other designer derives from TksBasePluginForm and overrides:
 //   - GetMainScriptFileName: the name of the definition script ("grid.js").
 //   - FillSupportFiles: append the runtime file names to SupportFiles; they are
 //     copied from System/<internal code>/ into the preview folder.
@@ -18,13 +21,17 @@
 //     element) into tree items and property sets; the base does the rest of Open
 //     (file checks, template caption and icon, images, styles, sending the tree).
 //   - GenerateMainScript: the definition script (clear ScriptVariables first);
-//     BuildObjectsScript writes the script of a tree level.
+//     BuildObjectsScript writes the script of a tree level, GenerateDefinitionScript
+//     a whole "var XxxDef = {...};" definition; roots with a child list get
+//     HookChildrenScript.
 //   - RefreshDesigner: call the base; when it answers true, call BuildPreview with
 //     the window's browser and the three file names, and show the script in the
 //     code view when asked to.
 //   - GetCodeEditor, GetHighlighter: the code view and its JavaScript lexer, so
 //     that LoadEditorSettings applies the user's editor settings.
-//   - FillToolbarItems, DoToolbarItemAction, GetScriptPartSrc, RunHelp.
+//   - FillToolbarItems (FillCommands from a table of TksCommandDef),
+//     ObjTreeItemActivated (SetCommandState), DoToolbarItemAction,
+//     GetScriptPartSrc; HelpContext for RunHelp.
 // Saving needs no override: SaveProjectFile writes the frame, the tree (through
 // the property sets), the images and the styles.
 //
@@ -41,6 +48,7 @@
 #include "olevariant.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -49,6 +57,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class QsciLexer;
 class QsciScintilla;
@@ -69,6 +78,19 @@ void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
 
 // The first command of Items whose Code equals Code ignoring case; nil when none.
 ComPtr<Iks_ToolbarItem> FindToolbarItem(Iks_ToolbarItems* Items, const QString& Code);
+
+// One command of a designer's table (see FillCommands): its code, caption, the
+// name of its picture in the library's resources and its short cut, a key
+// sequence of any kind or none:
+//     {"EDITDATA", "Edit grid data", "KS_GRID_TB_EDITDATA", Qt::CTRL | Qt::Key_D},
+//     {"ADDMENUITEM", "Add menu item", "KS_MENU_TB_ADDITEM", Qt::Key_Insert},
+//     {"MOVETOPARENT", "Move to parent level", "KS_MENU_TB_MOVETOPARENT", {}},
+struct TksCommandDef {
+    const char* Code;
+    const char* Caption;
+    const char* ImageName;
+    QKeySequence ShortCut;
+};
 
 // --- events of the designer (the item connects them to its event raisers) ------
 
@@ -130,6 +152,7 @@ public:
     ksPluginMode Mode = pmNormal;  // set by the item; pmBatch for template previews
     bool Prepared = false;         // set by the item when PrepareItem finished
     bool PreviewOutOfDate = true;  // the page shown is older than the document
+    int HelpContext = 0;           // the help page RunHelp opens; 0: none
     int HelpCookie = 0;
     bool HelpInitialized = false;
 
@@ -192,12 +215,26 @@ public:
     virtual bool DeleteOTItem(Iks_ObjectTreeItem* Item, const QString& Question, bool Ask);
 
     // --- commands, help ---------------------------------------------------------
+    // The library's folder in the Qt resource tree (":/<ResourceModule>/<name>"),
+    // set by the item before the window is prepared.
+    QString ResourceModule;
+    // The bytes of the library's picture Name; Unassigned when it has none.
+    OleVariant ResourcePicture(const QString& Name) const;
+    // Clears ToolbarItems and adds Commands in order: code, caption, image name and
+    // picture, the short cut as portable text (empty for none), visible and enabled.
+    void FillCommands(std::span<const TksCommandDef> Commands);
+    // Visible and Enabled of the command Code (ignoring case); nothing when the
+    // designer has no such command.
+    void SetCommandState(const QString& Code, bool Visible, bool Enabled);
+    void SetCommandVisible(const QString& Code, bool Visible);
+    void SetCommandEnabled(const QString& Code, bool Enabled);
     virtual void FillToolbarItems();
     virtual bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode);
     virtual void InitHelp();
     virtual void CloseHelp();
     // For KS_HELP_CONTEXT shows the help page of context number Data.
     virtual bool AppHelpHook(int Command, int Data);
+    // Opens the page of HelpContext (F1 and Help Topics while the designer is active).
     virtual void RunHelp();
 
     // --- templates ----------------------------------------------------------------

@@ -128,6 +128,11 @@ TksBasePluginFormClass TksBasePluginItemAutoObject::DesignerFormClass()
     return &KsFormClassOf<TksBasePluginForm>;
 }
 
+QString TksBasePluginItemAutoObject::ResourceModule()
+{
+    return QString();
+}
+
 GUID TksBasePluginItemAutoObject::OptionsSheetClassID()
 {
     return GUID_NULL;
@@ -317,6 +322,7 @@ void TksBasePluginItemAutoObject::CreateForm()
     std::unique_ptr<TksBasePluginForm> Window(FormClass(nullptr));
     Window->Mode = FMode;
     Window->ItemInfo = Info;
+    Window->ResourceModule = ResourceModule();
     ConnectFormEvents(*Window);
     Window->FillSupportFiles();
     Window->Prepared = true;

@@ -3,8 +3,10 @@
 // objects the host talks to, the item templates a plug-in declares and the base
 // of an options page.
 //
-// A component plug-in library is put together from four pieces (see also
-// kspluginlibrary.h for the entry points and registration):
+// A component library needs none of this written by hand: kscomponentlibrary.h
+// makes the three classes from a table of values. By hand, a plug-in library is
+// put together from four pieces (see also kspluginlibrary.h for the entry points
+// and registration):
 //
 //     // the item: answers its designer, its work folder and its options sheet
 //     class Tks_MenuPluginItem final : public TksBasePluginItemAutoObject {
@@ -23,8 +25,10 @@
 //         Tks_MenuPlugin() : TksBasePluginAutoObject(QStringLiteral("ksMenuPlugin")) {}
 //         HRESULT PrepareItems(quintptr SenderAppHandle) override {
 //             return ks_guard([&] {
-//                 ItemTemplates.AddTemplate("Menu", "Menu", "...", "MENU", "ksmn", "ksmnt", false);
-//                 ItemTemplates.AddTemplate("MenuPro", ...,                                 true);
+//                 ItemTemplates.AddTemplate("Menu", "Menu", "Kestrova Menu", "KS_MENU_PII_IML",
+//                                           "ksm", "tksm", false);
+//                 ItemTemplates.AddTemplate("MenuPro", "Menu PRO", "Kestrova Menu PRO",
+//                                           "KS_MENUPRO_PII_IML", "ksmp", "tksmp", true);
 //                 OleCheck(TksBasePluginAutoObject::PrepareItems(SenderAppHandle));
 //             });
 //         }
@@ -181,6 +185,9 @@ protected:
 
     // The designer window class of the item: TksBasePluginForm in the base.
     virtual TksBasePluginFormClass DesignerFormClass();
+    // The library's folder in the Qt resource tree, handed to the designer
+    // (ResourcePicture); empty in the base.
+    virtual QString ResourceModule();
     // The options-sheet class of the library; GUID_NULL (no sheet) in the base.
     virtual GUID OptionsSheetClassID();
     // Code and caption given to the options sheet: the item's own in the base.

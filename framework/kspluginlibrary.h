@@ -3,8 +3,8 @@
 // the library, after its classes:
 //
 //     KS_PLUGIN_LIBRARY(ksMenuPluginTypeLib(),
-//                       KsServerClassOf<Tks_MenuPlugin>(CLSID_ks_MenuPlugin),
 //                       KsServerClassOf<Tks_MenuPluginItem>(CLSID_ks_MenuPluginItem),
+//                       KsServerClassOf<Tks_MenuPlugin>(CLSID_ks_MenuPlugin),
 //                       KsServerClassOf<Tks_MenuOptionsSheet>(CLSID_ks_MenuOptionsSheet))
 //
 // defines KsGetTypeLibTable and the four Dll* entry points:
@@ -17,12 +17,15 @@
 //     then removes the registration.
 // A failed category step fails the entry point with its text as error information.
 //
+// The classes are listed in type-library order: item, plug-in, options sheet.
+// A component library gets all of this from KS_COMPONENT_LIBRARY
+// (kscomponentlibrary.h).
+//
 // The library itself is a CMake MODULE named after its type library, without
 // the "lib" prefix, linking ksframework (tests/fixtures/plugin is a small
-// complete one):
-//     add_library(ksMenuPlugin MODULE ${sources} ksmenuplugin.qrc)
-//     target_link_libraries(ksMenuPlugin PRIVATE ksframework)
-//     set_target_properties(ksMenuPlugin PROPERTIES PREFIX "")
+// complete one); ks_component_library (cmake/KsHelpers.cmake) makes one with its
+// version record and pictures:
+//     ks_component_library(ksMenuPlugin VERSION 2.2.0.19 SOURCES ${sources} LIBS ksmenu_model)
 #include "ksintfshared.h"
 #include "kscomserver.h"
 #include "kstypelib.h"

@@ -1,75 +1,25 @@
-#include "ksgridplugin.h"
-
-#include "ksgridplugin_tlb.h"
-#include "kspluginlibrary.h"
+// The grid library "ksGridPlugin": the plug-in "Kestrova Grid" with its two items,
+// the standard grid "Grid" and the PRO grid "GridPro", both shown in the grid
+// designer, and the options sheet of the items (which has no page).
+#include "kscomponentlibrary.h"
 #include "ufrmgriddesigner.h"
 
-// --- the item ----------------------------------------------------------------------------
+namespace {
 
-HRESULT Tks_GridPluginItem::get_WorkDirName(BSTR* Value)
-{
-    return ks_get(Value, FInternalCode);
-}
+constexpr TksComponentLibrary GridLibrary = {
+    .Stem = "Grid",
+    .LibID = ks_guid("{7079E1EE-A9A2-43A1-A067-3367F808B99C}"),
+    .ItemClassID = ks_guid("{37BBA0C1-D873-4E1F-A617-B61D87C2E69A}"),
+    .PluginClassID = ks_guid("{E68B7B91-AA20-409B-AA36-B1B44BCE9BFF}"),
+    .OptionsSheetClassID = ks_guid("{85CB4D1F-76F9-42EC-830A-B12560397281}"),
+    .Description = "Kestrova Grid",
+    .Items = {{"Grid", "Grid", "Kestrova Grid", "KS_GRID_PII_IML", "ksg", "tksg", false},
+              {"GridPro", "Grid PRO", "Kestrova Grid PRO", "KS_GRIDPRO_PII_IML", "ksgp", "tksgp", true}},
+    .OptionsSheetCode = "Grid",
+    .OptionsSheetCaption = "Grid",
+    .Designer = KsFormClassOf<TfrmGridDesigner>,
+};
 
-TksBasePluginFormClass Tks_GridPluginItem::DesignerFormClass()
-{
-    return KsFormClassOf<TfrmGridDesigner>;
-}
+} // namespace
 
-GUID Tks_GridPluginItem::OptionsSheetClassID()
-{
-    return CLSID_ks_GridOptionsSheet;
-}
-
-QString Tks_GridPluginItem::OptionsSheetCode()
-{
-    return QStringLiteral("Grid");
-}
-
-QString Tks_GridPluginItem::OptionsSheetCaption()
-{
-    return QStringLiteral("Grid");
-}
-
-// --- the plug-in -------------------------------------------------------------------------
-
-Tks_GridPlugin::Tks_GridPlugin() : TksBasePluginAutoObject(QString::fromLatin1(KsGridResourceModule))
-{
-}
-
-HRESULT Tks_GridPlugin::PrepareItems(quintptr SenderAppHandle)
-{
-    return ks_guard([&] {
-        ItemTemplates.AddTemplate(QStringLiteral("Grid"), QStringLiteral("Grid"), QStringLiteral("Kestrova Grid"),
-                                  QStringLiteral("KS_GRID_PII_IML"), QStringLiteral("ksg"), QStringLiteral("tksg"),
-                                  false);
-        ItemTemplates.AddTemplate(QStringLiteral("GridPro"), QStringLiteral("Grid PRO"),
-                                  QStringLiteral("Kestrova Grid PRO"), QStringLiteral("KS_GRIDPRO_PII_IML"),
-                                  QStringLiteral("ksgp"), QStringLiteral("tksgp"), true);
-        OleCheck(TksBasePluginAutoObject::PrepareItems(SenderAppHandle));
-    });
-}
-
-HRESULT Tks_GridPlugin::get_Description(BSTR* Value)
-{
-    return ks_get(Value, QStringLiteral("Kestrova Grid"));
-}
-
-GUID Tks_GridPlugin::ItemClassID()
-{
-    return CLSID_ks_GridPluginItem;
-}
-
-// --- the options sheet ---------------------------------------------------------------------
-
-TksBaseOptionsFormClass Tks_GridOptionsSheet::OptionsFormClass()
-{
-    return nullptr;
-}
-
-// --- the library's entry points ---------------------------------------------------------------
-
-KS_PLUGIN_LIBRARY(ksGridPluginTypeLib(),
-                  KsServerClassOf<Tks_GridPluginItem>(CLSID_ks_GridPluginItem),
-                  KsServerClassOf<Tks_GridPlugin>(CLSID_ks_GridPlugin),
-                  KsServerClassOf<Tks_GridOptionsSheet>(CLSID_ks_GridOptionsSheet))
+KS_COMPONENT_LIBRARY(GridLibrary)

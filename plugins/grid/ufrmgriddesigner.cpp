@@ -3,123 +3,38 @@
 #include "ksgridprops.h"
 #include "ksobjecttreeaccess.h"
 #include "kspaths.h"
-#include "ksprompt.h"
 #include "ksstrutils.h"
 #include "ksvariantutils.h"
-#include "kswebbrowser.h"
 #include "ufrmgriddata.h"
 #include "ufrmgridstdstyle.h"
 
-#include <Qsci/qscilexerjavascript.h>
-#include <Qsci/qsciscintilla.h>
-
 #include <QFileInfo>
-#include <QKeySequence>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
-#include <exception>
 
 namespace {
 
-constexpr int GridHelpContext = 265;
-
-// The commands of the designer: code, caption, image resource and short-cut key.
-struct TksGridCommand {
-    const char* Code;
-    const char* Caption;
-    const char* ImageName;
-    int Key;
+// The commands of the designer.
+const TksCommandDef GridCommands[] = {
+    {"EDITDATA", "Edit grid data", "KS_GRID_TB_EDITDATA", Qt::CTRL | Qt::Key_D},
+    {"ADDCOLUMN", "Add column", "KS_GRID_TB_ADD", Qt::CTRL | Qt::Key_Insert},
+    {"DELETECOLUMN", "Delete column", "KS_GRID_TB_DELETE", Qt::CTRL | Qt::Key_Delete},
+    {"ADDTBBUTTON", "Add toolbar button", "KS_GRID_TB_ADD", Qt::CTRL | Qt::Key_Insert},
+    {"DELETETBBUTTON", "Delete toolbar button", "KS_GRID_TB_DELETE", Qt::CTRL | Qt::Key_Delete},
+    {"ADDDEFAULTBUTTONS", "Add default toolbar buttons", "KS_GRID_TB_ADDDEFAULTBUTTONS", Qt::CTRL | Qt::Key_B},
+    {"SAVEASTEMPLATE", "Save as template", "KS_GRID_TB_SAVEASTEMPL", Qt::CTRL | Qt::Key_T},
 };
-
-const TksGridCommand GridCommands[] = {
-    {"EDITDATA", "Edit grid data", "KS_GRID_TB_EDITDATA", Qt::Key_D},
-    {"ADDCOLUMN", "Add column", "KS_GRID_TB_ADD", Qt::Key_Insert},
-    {"DELETECOLUMN", "Delete column", "KS_GRID_TB_DELETE", Qt::Key_Delete},
-    {"ADDTBBUTTON", "Add toolbar button", "KS_GRID_TB_ADD", Qt::Key_Insert},
-    {"DELETETBBUTTON", "Delete toolbar button", "KS_GRID_TB_DELETE", Qt::Key_Delete},
-    {"ADDDEFAULTBUTTONS", "Add default toolbar buttons", "KS_GRID_TB_ADDDEFAULTBUTTONS", Qt::Key_B},
-    {"SAVEASTEMPLATE", "Save as template", "KS_GRID_TB_SAVEASTEMPL", Qt::Key_T},
-};
-
-// The bytes of one of the library's bitmaps; Unassigned when it has none of that name.
-OleVariant ResourceImage(const char* Name)
-{
-    try {
-        return BitmapResourceToVariant(QString::fromLatin1(KsGridResourceModule), QString::fromLatin1(Name));
-    } catch (const EResNotFound&) {
-        return OleVariant();
-    }
-}
-
-void SetCommandState(Iks_ToolbarItems* Items, const char* Code, bool Visible, bool Enabled)
-{
-    if (ComPtr<Iks_ToolbarItem> Item = FindToolbarItem(Items, QString::fromLatin1(Code))) {
-        OleCheck(Item->put_Visible(Visible ? VARIANT_TRUE : VARIANT_FALSE));
-        OleCheck(Item->put_Enabled(Enabled ? VARIANT_TRUE : VARIANT_FALSE));
-    }
-}
 
 } // namespace
 
-// --- construction ------------------------------------------------------------------------
-
-TfrmGridDesigner::TfrmGridDesigner(QWidget* Parent) : TksBasePluginForm(Parent)
+TfrmGridDesigner::TfrmGridDesigner(QWidget* Parent) : TksComponentDesigner(Parent)
 {
     setWindowTitle(QStringLiteral("Grid Designer"));
-
-    FPages = new QTabWidget(this);
-    FPages->setTabPosition(QTabWidget::South);
-
-    FPreviewPage = new QWidget(FPages);
-    auto* PreviewLayout = new QVBoxLayout(FPreviewPage);
-    PreviewLayout->setContentsMargins(0, 0, 0, 0);
-    FBrowser = new TksPreviewBrowser(FPreviewPage);
-    PreviewLayout->addWidget(FBrowser);
-    ConnectPreviewBrowser(FBrowser);
-
-    FCodePage = new QWidget(FPages);
-    auto* CodeLayout = new QVBoxLayout(FCodePage);
-    CodeLayout->setContentsMargins(0, 0, 0, 0);
-    FCode = new QsciScintilla(FCodePage);
-    FLexer = new QsciLexerJavaScript(FCode);
-    FCode->setLexer(FLexer);
-    FCode->setReadOnly(true);
-    FCode->setUtf8(true);
-    FCode->setEolMode(QsciScintilla::EolWindows);
-    CodeLayout->addWidget(FCode);
-
-    FPages->addTab(FPreviewPage, QStringLiteral("Preview"));
-    FPages->addTab(FCodePage, QStringLiteral("Code"));
-    FPages->setCurrentWidget(FPreviewPage);
-
-    auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(FPages);
-
-    QObject::connect(FPages, &QTabWidget::currentChanged, this, [this](int) { PagesChanged(); });
+    HelpContext = 265;
 }
 
-TfrmGridDesigner::~TfrmGridDesigner() = default;
-
-int TfrmGridDesigner::ApplyVisualStyle()
+std::span<const TksCommandDef> TfrmGridDesigner::Commands() const
 {
-    const int Style = TksBasePluginForm::ApplyVisualStyle();
-    if (FPages)
-        FPages->setDocumentMode(Style == 2);
-    return Style;
-}
-
-void TfrmGridDesigner::PagesChanged()
-{
-    if (!Prepared)
-        return;
-    // A slot of the event loop: a failure is shown, never thrown on.
-    try {
-        RefreshDesigner();
-    } catch (const std::exception& E) {
-        KsPrompt().MessageBox(KsMsgType::Error, QString::fromLocal8Bit(E.what()), KsMsgButtons::OK, this);
-    }
+    return GridCommands;
 }
 
 // --- files -------------------------------------------------------------------------------
@@ -165,7 +80,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridItem(int Type, Iks_ObjectTre
     OleCheck(Item->put_Code(QString::fromLatin1(Kind.Code)));
     OleCheck(Item->put_Caption(GridItemCaption(*Set, ItemInfo.Caption)));
     OleCheck(Item->put_ImageName(QString::fromLatin1(Kind.ImageName)));
-    OleCheck(Item->put_Image(ResourceImage(Kind.ImageName)));
+    OleCheck(Item->put_Image(ResourcePicture(QString::fromLatin1(Kind.ImageName))));
     OleCheck(Item->put_ItemType(Type));
     OleCheck(Item->put_State(State));
     return Item;
@@ -249,8 +164,7 @@ void TfrmGridDesigner::AddDefaultToolbarButtons(Iks_ObjectTreeItem* Parent, ksOb
 
 bool TfrmGridDesigner::New(bool ATemplateMode)
 {
-    TksBasePluginForm::New(ATemplateMode);
-    FBrowser->HideErrorPanel();
+    TksComponentDesigner::New(ATemplateMode);
     TksPropItem* Set = nullptr;
     AddGridVarsOTItem(nullptr, Set, osNew);
     AddGridOTItem(nullptr, Set, osNew);
@@ -351,23 +265,6 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGPageTurnbarNode(pugi::xml_node
 
 // --- commands ------------------------------------------------------------------------------
 
-void TfrmGridDesigner::FillToolbarItems()
-{
-    OleCheck(ToolbarItems->Clear());
-    for (const TksGridCommand& Command : GridCommands) {
-        ComPtr<IDispatch> Entry;
-        OleCheck(ToolbarItems->Add(Entry.put()));
-        ComPtr<Iks_ToolbarItem> Item = Entry.as<Iks_ToolbarItem>();
-        OleCheck(Item->put_Code(QString::fromLatin1(Command.Code)));
-        OleCheck(Item->put_Caption(QString::fromLatin1(Command.Caption)));
-        OleCheck(Item->put_ImageName(QString::fromLatin1(Command.ImageName)));
-        OleCheck(Item->put_Image(ResourceImage(Command.ImageName)));
-        OleCheck(Item->put_ShortCut(QKeySequence(Qt::CTRL | Command.Key).toString(QKeySequence::PortableText)));
-        OleCheck(Item->put_Visible(VARIANT_TRUE));
-        OleCheck(Item->put_Enabled(VARIANT_TRUE));
-    }
-}
-
 TksPropItem* TfrmGridDesigner::ObjTreeItemActivated(int ID)
 {
     ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(ID);
@@ -382,14 +279,13 @@ TksPropItem* TfrmGridDesigner::ObjTreeItemActivated(int ID)
         OleCheck(Item->get_ParentTree(Siblings.put()));
         SeveralColumns = KsTreeCount(Siblings.get()) > 1;
     }
-    Iks_ToolbarItems* Commands = ToolbarItems.get();
-    SetCommandState(Commands, "EDITDATA", true, true);
-    SetCommandState(Commands, "ADDCOLUMN", Columns, Columns);
-    SetCommandState(Commands, "DELETECOLUMN", Columns, SeveralColumns);
-    SetCommandState(Commands, "ADDTBBUTTON", Buttons, Buttons);
-    SetCommandState(Commands, "DELETETBBUTTON", Buttons, Kind == gitToolbarButton);
-    SetCommandState(Commands, "ADDDEFAULTBUTTONS", Buttons, Buttons);
-    SetCommandState(Commands, "SAVEASTEMPLATE", !TemplateMode, true);
+    SetCommandState(QStringLiteral("EDITDATA"), true, true);
+    SetCommandState(QStringLiteral("ADDCOLUMN"), Columns, Columns);
+    SetCommandState(QStringLiteral("DELETECOLUMN"), Columns, SeveralColumns);
+    SetCommandState(QStringLiteral("ADDTBBUTTON"), Buttons, Buttons);
+    SetCommandState(QStringLiteral("DELETETBBUTTON"), Buttons, Kind == gitToolbarButton);
+    SetCommandState(QStringLiteral("ADDDEFAULTBUTTONS"), Buttons, Buttons);
+    SetCommandState(QStringLiteral("SAVEASTEMPLATE"), !TemplateMode, true);
     return TksBasePluginForm::ObjTreeItemActivated(ID);
 }
 
@@ -534,42 +430,4 @@ QString TfrmGridDesigner::GenerateMainScript()
 QString TfrmGridDesigner::GetScriptPartSrc(ksScriptPart Part)
 {
     return GridScriptPartSrc(Part, ProFlag());
-}
-
-// --- preview ---------------------------------------------------------------------------------
-
-bool TfrmGridDesigner::RefreshDesigner()
-{
-    if (!TksBasePluginForm::RefreshDesigner())
-        return false;
-    const bool Normal = Mode == pmNormal;
-    const bool ShowCode = Normal && FPages->currentWidget() == FCodePage;
-    const bool ShowPreview = Normal && FPages->currentWidget() == FPreviewPage && PreviewOutOfDate;
-    QString PagePath;
-    QString Script;
-    BuildPreview(ShowCode, ShowPreview, ShowPreview, FBrowser, QStringLiteral("img"), GetMainScriptFileName(),
-                 GetStylesFileName(), GetIndexFileName(), ItemInfo.InternalCode, PagePath, Script);
-    if (ShowCode) {
-        const int TopLine = FCode->firstVisibleLine();
-        FCode->setReadOnly(false);
-        FCode->setText(Script);
-        FCode->setReadOnly(true);
-        FCode->setFirstVisibleLine(TopLine);
-    }
-    return true;
-}
-
-void TfrmGridDesigner::RunHelp()
-{
-    AppHelpHook(KS_HELP_CONTEXT, GridHelpContext);
-}
-
-QsciLexer* TfrmGridDesigner::GetHighlighter()
-{
-    return FLexer;
-}
-
-QsciScintilla* TfrmGridDesigner::GetCodeEditor()
-{
-    return FCode;
 }

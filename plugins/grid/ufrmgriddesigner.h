@@ -3,44 +3,30 @@
 // of the grid (global variables, the grid, its columns, the toolbar with its
 // buttons, the status bar and the page-turn bar), the grid project file, the
 // definition script "ksgriddef.js" with the page parts that create the grid, the
-// toolbar commands, and the Preview and Code pages.
-#include "ksbasepluginclasses.h"
+// toolbar commands; the Preview and Code pages are the component designer's.
+#include "kscomponentdesigner.h"
 #include "ksgridprops.h"
 
 #include <QString>
 #include <QStringList>
 
-class QTabWidget;
-class QsciLexerJavaScript;
-class QsciScintilla;
-class TksPreviewBrowser;
-
-// The folder of the library's bitmap resources (BitmapResourceToVariant).
-inline constexpr const char* KsGridResourceModule = "ksGridPlugin";
-
-class TfrmGridDesigner : public TksBasePluginForm
+class TfrmGridDesigner : public TksComponentDesigner
 {
 public:
     explicit TfrmGridDesigner(QWidget* Parent = nullptr);
-    ~TfrmGridDesigner() override;
 
     // --- the base's operations ---------------------------------------------------
-    int ApplyVisualStyle() override;
+    std::span<const TksCommandDef> Commands() const override;
     QString GetMainScriptFileName() override; // "ksgriddef.js"
     void FillSupportFiles() override;
     QStringList TemplateFileExtensions() override; // "tksg", "tksgp"
     bool New(bool ATemplateMode) override;
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
-    void FillToolbarItems() override;
     TksPropItem* ObjTreeItemActivated(int ID) override;
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
-    bool RefreshDesigner() override;
     bool EditCustomValue(int OTItemID, int PropertyID, QString& AValue) override;
     QString GenerateMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
-    void RunHelp() override;
-    QsciLexer* GetHighlighter() override;
-    QsciScintilla* GetCodeEditor() override;
 
     // --- loading a project ---------------------------------------------------------
     ComPtr<Iks_ObjectTreeItem> LoadGridVarsNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
@@ -68,13 +54,6 @@ public:
     // edition; nothing when Parent is no toolbar item.
     void AddDefaultToolbarButtons(Iks_ObjectTreeItem* Parent, ksObjectState State);
 
-    // --- the window ----------------------------------------------------------------
-    QTabWidget* Pages() const { return FPages; }
-    QWidget* PreviewPage() const { return FPreviewPage; }
-    QWidget* CodePage() const { return FCodePage; }
-    TksPreviewBrowser* PreviewBrowser() const { return FBrowser; }
-    QsciScintilla* CodeView() const { return FCode; }
-
 private:
     // The edition as the grid model takes it: 1 for the PRO item, 0 for the standard one.
     int ProFlag() const { return ItemInfo.Pro ? 1 : 0; }
@@ -95,12 +74,4 @@ private:
     // Adds the picture Folder + FileName to the project images; answers its path,
     // empty when the installation lacks it.
     QString AddPicture(const QString& Folder, const char* FileName);
-    void PagesChanged();
-
-    QTabWidget* FPages = nullptr;
-    QWidget* FPreviewPage = nullptr;
-    QWidget* FCodePage = nullptr;
-    TksPreviewBrowser* FBrowser = nullptr;
-    QsciScintilla* FCode = nullptr;
-    QsciLexerJavaScript* FLexer = nullptr;
 };

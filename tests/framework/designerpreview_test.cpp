@@ -458,7 +458,7 @@ TEST(DesignerSettings, EditorSettingsComeFromTheRegistry)
 class HelpDesigner : public TTestDesigner
 {
 public:
-    void RunHelp() override { AppHelpHook(KS_HELP_CONTEXT, 265); }
+    HelpDesigner() { HelpContext = 265; }
 };
 
 TEST(DesignerHelp, RunHelpShowsThePageOfTheDesignersContext)
