@@ -4,6 +4,7 @@
 #include "kscomruntime.h"
 #include "ksidesettings.h"
 #include "ksimagelist.h"
+#include "kskeyboardstate.h"
 #include "ksobjectinspector.h"
 #include "ksoiloader.h"
 #include "ksotcontrol.h"
@@ -380,12 +381,13 @@ void TfrmKSIDE::CreatePanels()
     // The keyboard-state panel: the Num Lock and Insert indicators.
     auto* keyboardLayout = new QHBoxLayout(FStatusPanels[1]);
     keyboardLayout->setContentsMargins(4, 0, 4, 0);
-    lblNumLock = new QLabel(FStatusPanels[1]);
+    lblNumLock = new TksKeyIndicator(FStatusPanels[1]);
     lblNumLock->setObjectName("lblNumLock");
-    lblInsert = new QLabel(FStatusPanels[1]);
+    lblInsert = new TksKeyIndicator(FStatusPanels[1]);
     lblInsert->setObjectName("lblInsert");
     keyboardLayout->addWidget(lblNumLock);
     keyboardLayout->addWidget(lblInsert);
+    new TksKeyboardState(lblNumLock, lblInsert, this);
 }
 
 void TfrmKSIDE::CreateMenus()

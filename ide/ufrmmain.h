@@ -31,6 +31,7 @@ class QMenu;
 class QPlainTextEdit;
 class QToolBar;
 class TksImageList;
+class TksKeyIndicator;
 class TksObjectInspector;
 class TksOIRow;
 class TksOTControl;
@@ -282,8 +283,8 @@ private:
     QGraphicsView* ImageEnView = nullptr;
     QGraphicsScene* FImageScene = nullptr;
     QLabel* FStatusPanels[5] = {};
-    QLabel* lblNumLock = nullptr;
-    QLabel* lblInsert = nullptr;
+    TksKeyIndicator* lblNumLock = nullptr;
+    TksKeyIndicator* lblInsert = nullptr;
 
     // Menus and bars.
     QMenu* bsiFile = nullptr;

@@ -14,7 +14,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
-  qt6-qpa-plugins libgl-dev
+  qt6-qpa-plugins libgl-dev libx11-dev
   xvfb xauth
 )
 
