@@ -14,18 +14,18 @@ namespace {
 ComPtr<Iks_Properties> Collection(int Groups)
 {
     const ksPropType Kinds[] = {ptString, ptInteger, ptBoolean, ptColor, ptCombo};
-    std::vector<PropSpec> Specs;
+    std::vector<PropDef> Props;
     int ID = 0;
     for (int g = 0; g < Groups; ++g) {
-        PropSpec Group = Prop(QStringLiteral("Group%1").arg(g), ptString, "", ++ID);
+        PropDef Group = Prop(QStringLiteral("Group%1").arg(g), ptString, "", ++ID);
         for (int i = 0; i < 10; ++i) {
-            PropSpec P = Prop(QStringLiteral("Property%1").arg(i), Kinds[i % 5], QString::number(i), ++ID);
+            PropDef P = Prop(QStringLiteral("Property%1").arg(i), Kinds[i % 5], QString::number(i), ++ID);
             P.AddProps = AddProps({{"SelectValues", OleVariant("0;1;2;3;4;5;6;7;8;9")}});
             Group.Children.push_back(P);
         }
-        Specs.push_back(Group);
+        Props.push_back(Group);
     }
-    return MakeProperties(Specs);
+    return MakeProperties(Props);
 }
 
 void FirstLoad(benchmark::State& State)

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the studio tests that run the real grid plug-in headless: the
-// grid's item, node selection, what an inspector row shows and the text of a
-// generated file.
+// Helpers of the studio tests that run a real component plug-in headless: the
+// program folder with the component's library, the component's item, node
+// selection, what an inspector row shows and the text of a generated file. Every
+// component's studio tests use them with its library, item codes and definition
+// file name (studiorowedits.h runs the every-row test over them).
 #include "ksassoc.h"
 #include "ksobjectinspector.h"
 #include "ksoiloader.h"
@@ -22,15 +24,27 @@ inline QString ReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// True when the build has the grid plug-in; registers the base library and
-// makes the build's program folder the studio's.
-inline bool PrepareGridProgramFolder()
+// True when the build has the component library Library ("ksMenuPlugin");
+// registers the base library and makes the build's program folder the studio's.
+inline bool PrepareProgramFolder(const QString& library)
 {
     const QString bin = KS_BIN_DIR;
-    if (!QFileInfo::exists(bin + "/ksGridPlugin.so")) return false;
+    if (!QFileInfo::exists(bin + "/" + library + ".so")) return false;
     KsRegisterBaseLibrary(bin);
     SetProgramFolder(bin);
     return true;
+}
+
+inline bool PrepareGridProgramFolder()
+{
+    return PrepareProgramFolder("ksGridPlugin");
+}
+
+// The definition script the item Code last wrote into its preview folder
+// (FileName: "ksgriddef.js", "kestrovami.js", ...).
+inline QString PreviewScriptPath(const QString& code, const QString& fileName)
+{
+    return PreviewFolder() + code + "/" + fileName;
 }
 
 // The registered item with this internal code; null when none.

@@ -595,17 +595,17 @@ TEST_F(MainWindow, PropertyClipboardCopiesBetweenObjectsOfOneKind)
 TEST_F(MainWindow, InspectorShowsTheSelectedObjectAndReportsEdits)
 {
     Grid()->MakeProperties = [](int id) {
-        auto spec = [](const char* name, ksPropType type, const QString& value, int propID) {
-            PropSpec p;
+        auto prop = [](const char* name, ksPropType type, const QString& value, int propID) {
+            PropDef p;
             p.Name = name;
             p.Type = type;
             p.Value = value;
             p.ID = propID;
             return p;
         };
-        PropSpec width = spec("Width", ptInteger, QString::number(100 + id), 11);
+        PropDef width = prop("Width", ptInteger, QString::number(100 + id), 11);
         width.Description = "Width of the object";
-        return MakeProperties({width, spec("Picture", ptImage, "a.png", 12), spec("Style", ptStyle, "grid.header", 13)});
+        return MakeProperties({width, prop("Picture", ptImage, "a.png", 12), prop("Style", ptStyle, "grid.header", 13)});
     };
     window->NewProject(gridID);
     TksOILoader& loader = window->Inspector()->Loader();

@@ -16,13 +16,13 @@
 
 namespace {
 
-std::vector<PropSpec> GridSpecs()
+std::vector<PropDef> GridProps()
 {
-    PropSpec Paging = Prop("Paging", ptString, "on", 10);
-    PropSpec Amount = Prop("AmountPerPage", ptInteger, "20", 11);
+    PropDef Paging = Prop("Paging", ptString, "on", 10);
+    PropDef Amount = Prop("AmountPerPage", ptInteger, "20", 11);
     Amount.RealName = "amountPerPage";
     Paging.Children = {Amount, Prop("Visible", ptBoolean, "true", 12)};
-    PropSpec Align = Prop("Align", ptCombo, "left", 3);
+    PropDef Align = Prop("Align", ptCombo, "left", 3);
     Align.AddProps = AddProps({{"SelectValues", OleVariant("left;center;right")}});
     return {Prop("Caption", ptString, "Grid", 1), Prop("Color", ptColor, "#000000", 2), Align, Paging};
 }
@@ -38,7 +38,7 @@ struct InspectorFixture : ::testing::Test {
         };
         View.resize(400, 400);
         View.show();
-        View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+        View.LoadProperties("Grid", MakeProperties(GridProps()).get());
     }
     QModelIndex ValueIndex(const QString& Path)
     {
@@ -95,7 +95,7 @@ TEST_F(InspectorFixture, ExpandedRowsStayExpandedForTheSameKindOfObject)
     View.expand(Paging);
     EXPECT_TRUE(View.Loader().FindRow("Paging")->Expanded);
     View.LoadProperties("Column", MakeProperties({Prop("Width", ptInteger, "5", 1)}).get());
-    View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+    View.LoadProperties("Grid", MakeProperties(GridProps()).get());
     EXPECT_TRUE(View.isExpanded(View.RowModel()->IndexOf(View.Loader().FindRow("Paging"))));
 }
 
@@ -155,7 +155,7 @@ TEST_F(InspectorFixture, FocusedRowIsAnnouncedAndDroppedByALoad)
     EXPECT_EQ(View.currentIndex().column(), 1);
     EXPECT_EQ(View.FocusedRow(), View.Loader().FindRow("Caption"));
 
-    View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+    View.LoadProperties("Grid", MakeProperties(GridProps()).get());
     EXPECT_EQ(View.FocusedRow(), nullptr);
     EXPECT_EQ(Spy.last().at(0).value<TksOIRow*>(), nullptr);
 }
@@ -177,10 +177,10 @@ TEST_F(InspectorFixture, StyleListSetWhenTheRowIsFocusedIsInItsEditor)
 TEST_F(InspectorFixture, ItemSendingPropertiesAgainDuringAnEditIsSafe)
 {
     View.Loader().OnValueChanged = [this](TksOIRow*, const QString& Value, const OleVariant&) {
-        std::vector<PropSpec> Specs = GridSpecs();
-        Specs[3].Children[0].Value = Value;
-        Specs.pop_back(); // and the Paging row goes away
-        View.LoadProperties("Grid", MakeProperties(Specs).get());
+        std::vector<PropDef> Props = GridProps();
+        Props[3].Children[0].Value = Value;
+        Props.pop_back(); // and the Paging row goes away
+        View.LoadProperties("Grid", MakeProperties(Props).get());
     };
     Edit("Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText("50"); });
     EXPECT_EQ(View.Loader().FindRow("Paging"), nullptr);
@@ -260,7 +260,7 @@ TEST_F(InspectorFixture, LongTextIsEditedInTheEditorDialog)
 // inspector's owner (who empties the row); a text field keeps the key for itself.
 TEST_F(InspectorFixture, ShiftDelInAnImageOrStyleEditorReachesTheOwner)
 {
-    PropSpec External = Prop("Frame", ptStyle, "padding:\"2px\"", 7);
+    PropDef External = Prop("Frame", ptStyle, "padding:\"2px\"", 7);
     External.AddProps = AddProps({{"ExternalStyle", OleVariant(true)}});
     View.LoadProperties("Button", MakeProperties({Prop("Caption", ptString, "Go", 1), Prop("Picture", ptImage, "a.gif", 5),
                                                   Prop("Class", ptStyle, "bold", 6), External})

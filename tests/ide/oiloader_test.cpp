@@ -31,9 +31,9 @@ struct Recorder {
         };
         Loader.OnVarFlagChanged = [this](TksOIRow* Row, bool Flag) { Flags.emplace_back(Row->Tag, Flag); };
     }
-    void Load(const std::vector<PropSpec>& Specs, const QString& Code = QStringLiteral("Grid"))
+    void Load(const std::vector<PropDef>& Props, const QString& Code = QStringLiteral("Grid"))
     {
-        Loader.LoadProperties(Code, MakeProperties(Specs).get());
+        Loader.LoadProperties(Code, MakeProperties(Props).get());
     }
     TksEditorRow* Editor(const QString& Path) { return dynamic_cast<TksEditorRow*>(Loader.FindRow(Path)); }
     TksMultiEditorRow* Complex(const QString& Path)
@@ -55,20 +55,20 @@ TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
 {
     struct Case {
         const char* What;
-        PropSpec Spec;
+        PropDef Def;
         quint8 Kind;
         QString Shown;
     };
-    PropSpec VisibleOverProp = Prop("T", ptString, "prop");
+    PropDef VisibleOverProp = Prop("T", ptString, "prop");
     VisibleOverProp.VisibleValue = QStringLiteral("visible");
-    PropSpec EmptyVisible = Prop("T", ptString, "prop");
+    PropDef EmptyVisible = Prop("T", ptString, "prop");
     EmptyVisible.VisibleValue = QString();
-    PropSpec BoolVisibleDiffers = Prop("B", ptBoolean, "1");
+    PropDef BoolVisibleDiffers = Prop("B", ptBoolean, "1");
     BoolVisibleDiffers.VisibleValue = QStringLiteral("false");
-    PropSpec BoolSameButCase = Prop("B", ptBoolean, "TRUE");
+    PropDef BoolSameButCase = Prop("B", ptBoolean, "TRUE");
     BoolSameButCase.VisibleValue = QStringLiteral("true");
-    PropSpec Image = Prop("I", ptImage, "/home/me/pictures/logo.png");
-    PropSpec Unknown = Prop("U", ksPropType(42), "x");
+    PropDef Image = Prop("I", ptImage, "/home/me/pictures/logo.png");
+    PropDef Unknown = Prop("U", ksPropType(42), "x");
 
     const Case Cases[] = {
         {"text shows the visible value", VisibleOverProp, ekText, "visible"},
@@ -98,8 +98,8 @@ TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Recorder R;
-        R.Load({C.Spec});
-        TksEditorRow* Row = R.Editor(C.Spec.Name);
+        R.Load({C.Def});
+        TksEditorRow* Row = R.Editor(C.Def.Name);
         ASSERT_NE(Row, nullptr);
         EXPECT_EQ(Row->EditorKind, C.Kind);
         EXPECT_EQ(Row->Value, C.Shown);
@@ -136,7 +136,7 @@ TEST(OILoaderValues, ComboListAndValue)
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
-        PropSpec S = Prop("Align", ptCombo, C.Value);
+        PropDef S = Prop("Align", ptCombo, C.Value);
         S.AddProps = AddProps({{"SelectValues", OleVariant("a; b;;c")},
                                {"NonFixedCMB", OleVariant(C.NonFixed)},
                                {"DisableEmptyCMB", OleVariant(C.DisableEmpty)}});
@@ -201,7 +201,7 @@ TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
 {
     struct Case {
         const char* What;
-        PropSpec Spec;
+        PropDef Def;
         QString Typed;
         QString Reported;
     };
@@ -215,11 +215,11 @@ TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Recorder R;
-        R.Load({C.Spec});
-        R.Loader.EditValue(R.Editor(C.Spec.Name), C.Typed);
+        R.Load({C.Def});
+        R.Loader.EditValue(R.Editor(C.Def.Name), C.Typed);
         ASSERT_EQ(R.Reports.size(), 1u);
         EXPECT_EQ(R.Reports[0].Value, C.Reported);
-        EXPECT_EQ(R.Editor(C.Spec.Name)->Value, C.Reported);
+        EXPECT_EQ(R.Editor(C.Def.Name)->Value, C.Reported);
     }
     Recorder Quiet;
     Quiet.Load({Prop("Caption", ptString, "a")});
@@ -298,7 +298,7 @@ TEST(OILoaderEdits, StyleNamesResolveAgainstTheProjectStyles)
 TEST(OILoaderEdits, ExternalStyleEllipsisReportsTheCustomValue)
 {
     Recorder R;
-    PropSpec S = Prop("Skin", ptStyle, "old");
+    PropDef S = Prop("Skin", ptStyle, "old");
     S.AddProps = AddProps({{"ExternalStyle", OleVariant(true)}});
     R.Load({S});
     TksEditorRow* Row = R.Editor("Skin");
@@ -320,11 +320,11 @@ TEST(OILoaderEdits, ExternalStyleEllipsisReportsTheCustomValue)
 namespace {
 
 // Grid > Toolbar (complex, 10) > Font (complex, 20) > Size (30), Color (31); Width (40)
-std::vector<PropSpec> NestedSpecs()
+std::vector<PropDef> NestedProps()
 {
-    PropSpec Font = Prop("Font", ptString, "12px red", 20);
+    PropDef Font = Prop("Font", ptString, "12px red", 20);
     Font.Children = {Prop("Size", ptInteger, "12", 30), Prop("Color", ptColor, "red", 31)};
-    PropSpec Toolbar = Prop("Toolbar", ptString, "visible", 10);
+    PropDef Toolbar = Prop("Toolbar", ptString, "visible", 10);
     Toolbar.Variable = true;
     Toolbar.Children = {Font, Prop("Height", ptInteger, "24", 11)};
     return {Toolbar, Prop("Width", ptInteger, "100", 40)};
@@ -342,7 +342,7 @@ TEST(OILoaderComplex, ComplexRowsCarryTheirFlagAndRefreshAfterAnEditBelow)
             List.GetItem(i)->Text = QStringLiteral("fresh %1").arg(List.GetItem(i)->Key);
         }
     };
-    R.Load(NestedSpecs());
+    R.Load(NestedProps());
     TksMultiEditorRow* Toolbar = R.Complex("Toolbar");
     ASSERT_NE(Toolbar, nullptr);
     EXPECT_EQ(Toolbar->EditorKind, ekComplex);
@@ -368,7 +368,7 @@ TEST(OILoaderComplex, ComplexRowsCarryTheirFlagAndRefreshAfterAnEditBelow)
 TEST(OILoaderComplex, ForcedVariableFlagHasNoCheckBox)
 {
     Recorder R;
-    PropSpec Fixed = Prop("Paging", ptString, "", 5);
+    PropDef Fixed = Prop("Paging", ptString, "", 5);
     Fixed.ForceDisableVariable = true;
     Fixed.Children = {Prop("Size", ptInteger, "10", 6)};
     R.Load({Fixed});
@@ -380,7 +380,7 @@ TEST(OILoaderComplex, ForcedVariableFlagHasNoCheckBox)
 TEST(OILoaderPaths, StatusPathJoinsTheCaptions)
 {
     Recorder R;
-    R.Load(NestedSpecs());
+    R.Load(NestedProps());
     TksOIRow* Size = R.Loader.FindRow("Toolbar.Font.Size");
     EXPECT_EQ(R.Loader.GetRowFullPath(Size), "Toolbar.Font.Size.");
     EXPECT_EQ(R.Loader.PropertyPathText(Size), "Current property path: Toolbar \\ Font \\ Size");
@@ -404,19 +404,19 @@ TEST(OILoaderFilter, WordsShowMatchingRowsWithTheirAncestors)
         {"values that differ from the default", "", true, {"Toolbar", "Font", "Color"}},
         {"both tests", "wi", true, {}},
     };
-    std::vector<PropSpec> Specs = NestedSpecs();
+    std::vector<PropDef> Props = NestedProps();
     // Defaults: every value but Color's equals its default.
-    Specs[0].Children[0].Children[0].Default = "12";
-    Specs[0].Children[0].Children[1].Default = "blue";
-    Specs[0].Children[1].Default = "24";
-    Specs[1].Default = "100";
-    PropSpec Secret = Prop("Wide", ptString, "x", 99);
+    Props[0].Children[0].Children[0].Default = "12";
+    Props[0].Children[0].Children[1].Default = "blue";
+    Props[0].Children[1].Default = "24";
+    Props[1].Default = "100";
+    PropDef Secret = Prop("Wide", ptString, "x", 99);
     Secret.Visible = false;
-    Specs.push_back(Secret);
+    Props.push_back(Secret);
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Recorder R;
-        R.Load(Specs);
+        R.Load(Props);
         R.Loader.ApplyFilter(C.Filter, C.ShowValued);
         EXPECT_EQ(R.VisibleCaptions(), C.Visible);
         EXPECT_TRUE(R.Loader.FindRow("Wide")->Hidden);
@@ -426,18 +426,18 @@ TEST(OILoaderFilter, WordsShowMatchingRowsWithTheirAncestors)
 TEST(OILoaderReload, SameCodeKeepsRowsMatchedByRealNameAndDropsStaleOnes)
 {
     Recorder R;
-    PropSpec A = Prop("Caption", ptString, "one", 1);
+    PropDef A = Prop("Caption", ptString, "one", 1);
     A.RealName = "caption";
-    PropSpec B = Prop("Width", ptInteger, "10", 2);
+    PropDef B = Prop("Width", ptInteger, "10", 2);
     B.RealName = "width";
     R.Load({A, B}, "Column");
     TksOIRow* Width = R.Loader.FindRow("Width");
 
     // The same kind of object with another caption text for the same property,
     // and without Caption: the Width row is reused, Caption's row goes.
-    PropSpec B2 = Prop("Breite", ptInteger, "20", 12);
+    PropDef B2 = Prop("Breite", ptInteger, "20", 12);
     B2.RealName = "width";
-    PropSpec C = Prop("Caption", ptString, "other", 13);
+    PropDef C = Prop("Caption", ptString, "other", 13);
     C.RealName = "title";
     R.Load({B2, C}, "COLUMN");
     ASSERT_EQ(R.Loader.TopRowCount(), 2);
@@ -448,7 +448,7 @@ TEST(OILoaderReload, SameCodeKeepsRowsMatchedByRealNameAndDropsStaleOnes)
     EXPECT_EQ(static_cast<TksEditorRow*>(R.Loader.TopRow(1))->Value, "other");
 
     // A property that changes its kind gets a row of the new kind.
-    PropSpec B3 = Prop("Width", ptBoolean, "1", 22);
+    PropDef B3 = Prop("Width", ptBoolean, "1", 22);
     B3.RealName = "width";
     R.Load({B3}, "Column");
     EXPECT_EQ(R.Loader.TopRow(0)->EditorKind, ekBoolean);
@@ -463,14 +463,14 @@ TEST(OILoaderReload, SameCodeKeepsRowsMatchedByRealNameAndDropsStaleOnes)
 TEST(OILoaderReload, ExpandedStateIsRememberedPerObjectCode)
 {
     Recorder R;
-    R.Load(NestedSpecs(), "Grid");
+    R.Load(NestedProps(), "Grid");
     EXPECT_FALSE(R.Complex("Toolbar")->Expanded);
     R.Complex("Toolbar")->Expanded = true;
     R.Complex("Toolbar.Font")->Expanded = true;
 
     R.Load({Prop("Caption", ptString, "c")}, "Column");
     EXPECT_EQ(R.Loader.TopRowCount(), 1);
-    R.Load(NestedSpecs(), "grid");
+    R.Load(NestedProps(), "grid");
     EXPECT_TRUE(R.Complex("Toolbar")->Expanded);
     EXPECT_TRUE(R.Complex("Toolbar.Font")->Expanded);
     const TksTOClassItem* Grid = R.Loader.ClassList().FindByName("GRID");
@@ -481,9 +481,9 @@ TEST(OILoaderReload, ExpandedStateIsRememberedPerObjectCode)
 TEST(OILoaderReload, AddInfoHoldsDescriptionsAndTheFirstIDWins)
 {
     Recorder R;
-    PropSpec A = Prop("A", ptString, "", 3);
+    PropDef A = Prop("A", ptString, "", 3);
     A.Description = "first";
-    PropSpec B = Prop("B", ptString, "", 3);
+    PropDef B = Prop("B", ptString, "", 3);
     B.Description = "second";
     R.Load({A, B});
     EXPECT_EQ(R.Loader.AddInfo().Count(), 1);
@@ -496,7 +496,7 @@ TEST(OILoaderReload, FailingPropertyEndsTheLoadKeepingTheRowsReadSoFar)
     Recorder R;
     int Rebuilt = 0;
     R.Loader.OnRowsRebuilt = [&] { ++Rebuilt; };
-    PropSpec Broken = Prop("Broken", ptString, "", 2);
+    PropDef Broken = Prop("Broken", ptString, "", 2);
     Broken.FailOnValue = true;
     const auto Failing = oitest::MakeFake({Prop("Good", ptString, "g", 1), Broken, Prop("Later", ptString, "", 3)});
     EXPECT_THROW(R.Loader.LoadProperties("Grid", Failing.get()), EOleException);
@@ -509,13 +509,13 @@ TEST(OILoaderReload, ReloadInsideAValueReportIsSafe)
 {
     // The item answers an edit by sending the properties again.
     Recorder R;
-    const std::vector<PropSpec> Specs = NestedSpecs();
+    const std::vector<PropDef> Props = NestedProps();
     int Asked = 0;
     R.Loader.OnRequestComplexValues = [&](TksSimpleList&) { ++Asked; };
     R.Loader.OnValueChanged = [&](TksOIRow*, const QString&, const OleVariant&) {
         R.Loader.LoadProperties("Other", MakeProperties({Prop("X", ptString, "")}).get());
     };
-    R.Load(Specs);
+    R.Load(Props);
     R.Loader.EditValue(R.Editor("Toolbar.Font.Size"), "14");
     EXPECT_EQ(Asked, 0);
     EXPECT_NE(R.Loader.FindRow("X"), nullptr);

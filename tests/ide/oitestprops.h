@@ -11,7 +11,7 @@
 
 #include <vector>
 
-struct PropSpec {
+struct PropDef {
     QString Name;               // visible name
     ksPropType Type = ptString;
     QString Value;              // PropValue and, unless VisibleValue is set, VisibleValue
@@ -24,13 +24,13 @@ struct PropSpec {
     bool Variable = false;
     bool ForceDisableVariable = false;
     OleVariant AddProps;
-    std::vector<PropSpec> Children; // not empty: a complex property
+    std::vector<PropDef> Children; // not empty: a complex property
     bool FailOnValue = false;       // PropValue fails (an item that breaks down)
 };
 
-inline PropSpec Prop(const QString& Name, ksPropType Type, const QString& Value, int ID = 1)
+inline PropDef Prop(const QString& Name, ksPropType Type, const QString& Value, int ID = 1)
 {
-    PropSpec S;
+    PropDef S;
     S.Name = Name;
     S.Type = Type;
     S.Value = Value;
@@ -43,7 +43,7 @@ namespace oitest {
 // A stand-in for an item that breaks down: its PropValue fails on request.
 class FakeProperty final : public KsComObject<Iks_Property> {
 public:
-    PropSpec S;
+    PropDef S;
     ComPtr<Iks_Properties> Nested;
 
     HRESULT get_PropValue(BSTR* V) override
@@ -117,10 +117,10 @@ public:
 };
 
 // Stand-in collections, for the failures the library's objects never show.
-inline ComPtr<Iks_Properties> MakeFake(const std::vector<PropSpec>& Specs)
+inline ComPtr<Iks_Properties> MakeFake(const std::vector<PropDef>& Props)
 {
     auto List = KsMakeObject<FakeProperties>();
-    for (const PropSpec& S : Specs) {
+    for (const PropDef& S : Props) {
         auto P = KsMakeObject<FakeProperty>();
         P->S = S;
         if (!S.Children.empty()) P->Nested = MakeFake(S.Children);
@@ -139,12 +139,12 @@ inline OleVariant AddProps(std::initializer_list<std::pair<const char*, OleVaria
     return Params.GetParams();
 }
 
-// A ks_Properties collection holding Specs.
-inline ComPtr<Iks_Properties> MakeProperties(const std::vector<PropSpec>& Specs)
+// A ks_Properties collection holding Props.
+inline ComPtr<Iks_Properties> MakeProperties(const std::vector<PropDef>& Props)
 {
     registerBasePlugin();
     ComPtr<Iks_Properties> List = Coks_Properties::Create();
-    for (const PropSpec& S : Specs) {
+    for (const PropDef& S : Props) {
         ComPtr<IDispatch> Item;
         OleCheck(List->Add(Item.put()));
         ComPtr<Iks_Property> P = Item.as<Iks_Property>();
