@@ -557,9 +557,11 @@ void TksCustomTreeControl::SelectNode(TksTreeNode* node, bool notify)
 {
     if (!m_tree) return;
     if (node) {
+        // Making the node current may call into the item, which may send a new
+        // tree: neither the node nor its index is used after that.
         const QModelIndex index = m_model->IndexOf(node);
-        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_tree->scrollTo(index);
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         m_tree->selectionModel()->clearSelection();
         m_tree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);

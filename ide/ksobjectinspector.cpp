@@ -594,7 +594,9 @@ void TksObjectInspector::OpenHtmlEditor(TksOIRow* Row)
     if (!Editor) return;
     TfrmHTMLEditor Dialog(this);
     Dialog.SetText(Editor->Value);
-    if (Dialog.exec() != QDialog::Accepted) return;
+    const quint64 Before = FLoader.Generation();
+    // The dialog runs an event loop: the rows may have been reloaded meanwhile.
+    if (Dialog.exec() != QDialog::Accepted || FLoader.Generation() != Before) return;
     FLoader.EditValue(Row, Dialog.Text());
 }
 

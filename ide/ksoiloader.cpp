@@ -577,7 +577,11 @@ void TksOILoader::PickCustomColor(TksOIRow* Row, const std::function<bool(TColor
     TksEditorRow* Editor = AsEditor(Row);
     if (!Editor || !Pick) return;
     TColor Color = IsIntegerText(Editor->Value) ? TColor(Editor->Value.toInt()) : TColor(0xFFFFFF);
-    if (Pick(Color)) {
+    const quint64 Before = FGeneration;
+    const bool Picked = Pick(Color);
+    // The dialog runs an event loop: the rows may have been reloaded meanwhile.
+    if (FGeneration != Before) return;
+    if (Picked) {
         EditColor(Row, QString::number(Color));
     } else {
         // The editor falls back to its colour; that change is not the user's.
@@ -601,8 +605,9 @@ void TksOILoader::EditImageFile(TksOIRow* Row, const QString& FileName)
 void TksOILoader::ImageEllipsis(TksOIRow* Row)
 {
     if (!AsEditor(Row)) return;
+    const quint64 Before = FGeneration;
     const QString FileName = KsPrompt().GetOpenFileName(ImageDialog);
-    if (!FileName.isEmpty()) EditImageFile(Row, FileName);
+    if (FGeneration == Before && !FileName.isEmpty()) EditImageFile(Row, FileName);
 }
 
 bool TksOILoader::ChooseStyle(QString& Name)
@@ -629,7 +634,8 @@ void TksOILoader::EditStyleName(TksOIRow* Row, const QString& Name)
     Changed(false);
     if (!EventsEnabled) return;
     QString Chosen = Name;
-    if (!ChooseStyle(Chosen)) return;
+    const quint64 Before = FGeneration;
+    if (!ChooseStyle(Chosen) || FGeneration != Before) return;
     DoValueChanged(Row, Chosen, OleVariant());
 }
 
@@ -637,21 +643,25 @@ void TksOILoader::StyleEllipsis(TksOIRow* Row)
 {
     TksEditorRow* Editor = AsEditor(Row);
     if (!Editor) return;
+    // The item's calls and the dialogs below may reload the rows: Row is used
+    // only while they are the same.
+    const quint64 Before = FGeneration;
+    const auto Reloaded = [&] { return FGeneration != Before; };
     if (Editor->ExternalStyle) {
         QString Value = Editor->Value;
         bool Done = false;
         if (OnEditCustomValue) OnEditCustomValue(Value, Done);
-        if (!Done) return;
+        if (!Done || Reloaded()) return;
         Editor->Value = Value;
         Changed(false);
         DoValueChanged(Row, Value, OleVariant(QString()));
         return;
     }
     QString Name = Editor->Value;
-    if (!ChooseStyle(Name) || !EditStyle) return;
+    if (!ChooseStyle(Name) || !EditStyle || Reloaded()) return;
     QString Text;
     if (OnRequestExtValue) OnRequestExtValue(Name, Text);
-    if (!EditStyle(ItemCode, Name, Text)) return;
+    if (Reloaded() || !EditStyle(ItemCode, Name, Text) || Reloaded()) return;
     const QString ClassPart = ExtractAfterLastDot(Name);
     if (!Editor->Items.contains(ClassPart)) {
         Editor->Items.append(ClassPart);

@@ -127,8 +127,10 @@ void TksOTControl::DeleteNodeByID(int id)
 {
     TksTreeNode* node = FindNodeByID(id);
     if (!node) return;
+    // Selecting the neighbour activates it in the item, which may send a new tree
+    // meanwhile: the node is looked up again before it goes.
     SelectNode(GetNodeAfterDelete(node), true);
-    Model()->DeleteNode(node);
+    if ((node = FindNodeByID(id))) Model()->DeleteNode(node);
 }
 
 void TksOTControl::MoveNodeDownByID(int id)

@@ -197,10 +197,12 @@ public:
     std::vector<std::pair<int, QString>> Updates;      // UpdatePropertyValue: ID, value
     std::vector<OleVariant> UpdateExtValues;
     OleVariant ExtValueAnswer;                         // answered by RequestExtValue
+    std::function<void(FakeItem&, int id)> OnActivated; // runs inside ObjTreeItemActivated
     HRESULT ObjTreeItemActivated(std::int32_t id) override
     {
         return ks_guard([&] {
             Activated.push_back(id);
+            if (OnActivated) OnActivated(*this, id);
             if (MakeProperties)
                 Fire(Iks_BasePluginItemEvents::DISPID_OnReceiveProperties,
                      {OleVariant(static_cast<IDispatch*>(MakeProperties(id).get()))});

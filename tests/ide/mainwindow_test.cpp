@@ -280,6 +280,23 @@ TEST_F(MainWindow, EventsEditTheTree)
     EXPECT_EQ(TreeCaptions(window->ObjectTree()).size(), 3);
 }
 
+TEST_F(MainWindow, TreeSentWhileADeletedNodesNeighbourIsActivated)
+{
+    // The item deletes the column; activating the next node, it sends its new tree.
+    window->NewProject(gridID);
+    window->SelectNodeByID(3);
+    Grid()->MakeTree = [] {
+        auto tree = KsMakeObject<FakeTree>();
+        tree->Add(1, "Global variables", "Vars");
+        tree->Add(2, "Grid", "Grid");
+        return tree;
+    };
+    Grid()->OnActivated = [](FakeItem& item, int) { item.SendTree(); };
+    Grid()->Fire(Iks_BasePluginItemEvents::DISPID_OnDeleteOTItem, {OleVariant(3)});
+    EXPECT_EQ(TreeCaptions(window->ObjectTree()), QStringList({"Global variables", "Grid"}));
+    EXPECT_EQ(Grid()->Activated.back(), 2);
+}
+
 TEST_F(MainWindow, SaveOfAnUntitledProjectAsksAndForcesTheExtension)
 {
     window->NewProject(gridID);

@@ -40,6 +40,15 @@ struct InspectorFixture : ::testing::Test {
         View.show();
         View.LoadProperties("Grid", MakeProperties(GridProps()).get());
     }
+    // Shows one long-text row "Html" holding Value, focused, and answers the
+    // ellipsis button of its open editor.
+    QToolButton* OpenLongTextRow(const QString& Value)
+    {
+        View.LoadProperties("Column", MakeProperties({Prop("Html", ptLargeString, Value, 8)}).get());
+        View.SetFocusedRow(View.Loader().FindRow("Html"));
+        QApplication::processEvents();
+        return View.viewport()->findChild<QToolButton*>();
+    }
     QModelIndex ValueIndex(const QString& Path)
     {
         return View.RowModel()->IndexOf(View.Loader().FindRow(Path), 1);
@@ -228,10 +237,7 @@ TEST_F(InspectorFixture, TypingInTheValueCellAndEnterReportsTheValue)
 
 TEST_F(InspectorFixture, LongTextIsEditedInTheEditorDialog)
 {
-    View.LoadProperties("Column", MakeProperties({Prop("Html", ptLargeString, "<b>old</b>", 8)}).get());
-    View.SetFocusedRow(View.Loader().FindRow("Html"));
-    QApplication::processEvents();
-    auto* Button = View.viewport()->findChild<QToolButton*>();
+    QToolButton* Button = OpenLongTextRow("<b>old</b>");
     ASSERT_NE(Button, nullptr);
 
     struct Case {
@@ -254,6 +260,25 @@ TEST_F(InspectorFixture, LongTextIsEditedInTheEditorDialog)
     // Blanks at the line ends are dropped.
     EXPECT_EQ(Reports[0].second, "<i>new</i>\r\nline\r\n");
     EXPECT_EQ(static_cast<TksEditorRow*>(View.Loader().FindRow("Html"))->Value, Reports[0].second);
+}
+
+TEST_F(InspectorFixture, RowsReloadedWhileTheLongTextDialogIsOpenTakeNoEdit)
+{
+    QToolButton* Button = OpenLongTextRow("<b>old</b>");
+    ASSERT_NE(Button, nullptr);
+    QTimer::singleShot(0, [&] {
+        auto* Dialog = qobject_cast<TfrmHTMLEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(Dialog, nullptr);
+        // The item sends other properties while the dialog is open.
+        View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+        Dialog->SetText("<i>new</i>");
+        Dialog->accept();
+    });
+    Button->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_EQ(View.Loader().FindRow("Html"), nullptr);
+    EXPECT_EQ(static_cast<TksEditorRow*>(View.Loader().FindRow("Caption"))->Value, "Grid");
 }
 
 // Shift+Del pressed in the field of an open image or style editor reaches the

@@ -49,6 +49,16 @@ struct Recorder {
     }
 };
 
+// Writes Bytes into a file Name of Dir and answers its path.
+QString WriteFile(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes)
+{
+    const QString Path = Dir.filePath(Name);
+    QFile Out(Path);
+    EXPECT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(Bytes);
+    return Path;
+}
+
 } // namespace
 
 TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
@@ -231,11 +241,7 @@ TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
 TEST(OILoaderEdits, ImageFileReportsTheFullNameWithItsBytes)
 {
     QTemporaryDir Dir;
-    const QString File = Dir.filePath("pic.png");
-    QFile Out(File);
-    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-    Out.write("PNGDATA");
-    Out.close();
+    const QString File = WriteFile(Dir, "pic.png", "PNGDATA");
 
     Recorder R;
     R.Load({Prop("Logo", ptImage, "", 4)});
@@ -519,4 +525,94 @@ TEST(OILoaderReload, ReloadInsideAValueReportIsSafe)
     R.Loader.EditValue(R.Editor("Toolbar.Font.Size"), "14");
     EXPECT_EQ(Asked, 0);
     EXPECT_NE(R.Loader.FindRow("X"), nullptr);
+}
+
+namespace {
+
+// A file dialog that lets the item send new properties before it answers.
+class ReloadingPrompt : public KsScriptedPromptService {
+public:
+    std::function<void()> During;
+    QString GetOpenFileName(const KsFileDialogOptions& Options, QWidget* Parent) override
+    {
+        if (During) During();
+        return KsScriptedPromptService::GetOpenFileName(Options, Parent);
+    }
+};
+
+} // namespace
+
+TEST(OILoaderReload, ReloadWhileADialogIsOpenDropsTheEdit)
+{
+    // A dialog runs an event loop in which the item may send new properties: the
+    // row being edited is gone when the dialog returns, and nothing is reported.
+    QTemporaryDir Dir;
+    const QString File = WriteFile(Dir, "pic.png", "PNG");
+
+    auto External = Prop("Skin", ptStyle, "old");
+    External.AddProps = AddProps({{"ExternalStyle", OleVariant(true)}});
+    struct Case {
+        const char* What;
+        decltype(External) Row;
+        // Runs the row's dialog; Reload sends the new properties from inside it.
+        std::function<void(TksOILoader&, TksOIRow*, const std::function<void()>& Reload)> Edit;
+    };
+    const Case Cases[] = {
+        {"colour dialog", Prop("Back", ptColor, "Red"),
+         [](TksOILoader& L, TksOIRow* Row, const std::function<void()>& Reload) {
+             L.PickCustomColor(Row, [&](TColor& Color) {
+                 Reload();
+                 Color = 0x112233;
+                 return true;
+             });
+         }},
+        {"image dialog", Prop("Logo", ptImage, ""),
+         [&File](TksOILoader& L, TksOIRow* Row, const std::function<void()>& Reload) {
+             ReloadingPrompt Prompt;
+             KsPromptScope Scope(Prompt);
+             Prompt.During = Reload;
+             Prompt.FileAnswers.push_back(File);
+             L.ImageEllipsis(Row);
+         }},
+        {"style chooser", Prop("Class", ptStyle, ""),
+         [](TksOILoader& L, TksOIRow* Row, const std::function<void()>& Reload) {
+             L.OnRequestStyleList = [](QString& List) { List = QStringLiteral("grid.header;bar.header"); };
+             L.SelectStyle = [&](const QStringList& Names, QString& Chosen) {
+                 Reload();
+                 Chosen = Names.first();
+                 return true;
+             };
+             L.EditStyleName(Row, QStringLiteral("header"));
+         }},
+        {"style editor", Prop("Class", ptStyle, "cell"),
+         [](TksOILoader& L, TksOIRow* Row, const std::function<void()>& Reload) {
+             L.EditStyle = [&](const QString&, QString& Name, QString& Text) {
+                 Reload();
+                 Name = QStringLiteral("grid.cell");
+                 Text = QStringLiteral("color=red");
+                 return true;
+             };
+             L.StyleEllipsis(Row);
+         }},
+        {"designer's own style editor", External,
+         [](TksOILoader& L, TksOIRow* Row, const std::function<void()>& Reload) {
+             L.OnEditCustomValue = [&](QString& Value, bool& Changed) {
+                 Reload();
+                 Value = QStringLiteral("new");
+                 Changed = true;
+             };
+             L.StyleEllipsis(Row);
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Recorder R;
+        R.Load({C.Row});
+        TksOIRow* Row = R.Loader.FindRow(C.Row.Name);
+        ASSERT_NE(Row, nullptr);
+        C.Edit(R.Loader, Row, [&] { R.Loader.LoadProperties("Other", MakeProperties({Prop("X", ptString, "x")}).get()); });
+        EXPECT_TRUE(R.Reports.empty());
+        ASSERT_EQ(R.Loader.TopRowCount(), 1);
+        EXPECT_EQ(R.Editor("X")->Value, "x") << "the new rows are untouched";
+    }
 }
