@@ -4,6 +4,8 @@
 #include "ksstrutils.h"
 #include "ksvariantutils.h"
 
+#include <limits>
+
 OleVariant TksParams::GetParams() const
 {
     return IsVariantArray(Table) ? CopyVariantArray2D(Table) : Table;
@@ -12,16 +14,23 @@ OleVariant TksParams::GetParams() const
 HRESULT TksParams::SetParams(const OleVariant& Value) noexcept
 {
     return ks_guard([&] {
-        if (IsVariantArray(Value))
-            Table = CopyVariantArray2D(Value);
-        else
+        if (!IsVariantArray(Value)) {
             Table.clear();
+            return;
+        }
+        OleVariant copy = CopyVariantArray2D(Value);
+        // Row 1 holds the names and row 2 the values; any other first dimension would
+        // be read out of bounds and dropped whole by the next SetValue.
+        if (copy.lowBound(1) != 1 || copy.highBound(1) != 2)
+            throw EVariantError(QStringLiteral("Variant array has no name and value rows"));
+        Table = std::move(copy);
     });
 }
 
 int TksParams::GetCount() const
 {
-    return IsVariantArray(Table) ? Table.highBound(2) - Table.lowBound(2) + 1 : 0;
+    if (!IsVariantArray(Table)) return 0;
+    return static_cast<int>(qint64(Table.highBound(2)) - Table.lowBound(2) + 1);
 }
 
 bool TksParams::IsValidIndex(int Index) const
@@ -53,8 +62,9 @@ QString TksParams::GetName(int Index) const
 int TksParams::IndexOfName(const QString& Name) const
 {
     if (!IsVariantArray(Table)) return -1;
-    for (int c = Table.lowBound(2); c <= Table.highBound(2); ++c)
-        if (IsSameText(VariantToText(Table.element(1, c)), Name)) return c;
+    // 64-bit counter: a table whose last column is the 32-bit maximum must still end.
+    for (qint64 c = Table.lowBound(2); c <= Table.highBound(2); ++c)
+        if (IsSameText(VariantToText(Table.element(1, int(c))), Name)) return int(c);
     return -1;
 }
 
@@ -83,10 +93,12 @@ int TksParams::SetValue(const QString& Name, const OleVariant& Value)
         return ColumnToIndex(column);
     }
     const int lo = Table.lowBound(2), hi = Table.highBound(2);
+    if (hi == std::numeric_limits<int>::max())
+        throw EVariantError(QStringLiteral("The parameter list cannot take another entry"));
     OleVariant grown = OleVariant::createArray(VT_VARIANT, {{1, 2}, {lo, hi + 1}});
-    for (int c = lo; c <= hi; ++c) {
-        grown.setElement(1, c, Table.element(1, c));
-        grown.setElement(2, c, Table.element(2, c));
+    for (qint64 c = lo; c <= hi; ++c) {
+        grown.setElement(1, int(c), Table.element(1, int(c)));
+        grown.setElement(2, int(c), Table.element(2, int(c)));
     }
     grown.setElement(1, hi + 1, Name);
     grown.setElement(2, hi + 1, Value);

@@ -26,7 +26,8 @@ public:
     // Takes over a copy of Value when it is a variant array; any other value empties the
     // list. A variant array without a second dimension (or a reference) cannot be taken
     // over: the list keeps its content and the result is a failure code, with the reason
-    // as the thread's error information (OleCheck raises it).
+    // as the thread's error information (OleCheck raises it). So can a table whose first
+    // dimension is not 1..2 (rows other than names and values).
     HRESULT SetParams(const OleVariant& Value) noexcept;
 
     int GetCount() const;
@@ -37,7 +38,8 @@ public:
     // The value of the first entry named Name ignoring case; Unassigned when none.
     OleVariant GetValueByName(const QString& Name) const;
     // Replaces the value of the first entry named Name (its name keeps the case it was
-    // stored with) or appends a new entry; answers the entry's 0-based position.
+    // stored with) or appends a new entry; answers the entry's 0-based position. Raises
+    // EVariantError, changing nothing, when the table's last column is the 32-bit maximum.
     int SetValue(const QString& Name, const OleVariant& Value);
 
 private:

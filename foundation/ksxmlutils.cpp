@@ -29,8 +29,9 @@ void SaveBytesAsHexCData(pugi::xml_node Node, const OleVariant& Bytes)
     if (Bytes.elementType() == VT_UI1) {
         data = Bytes.toBytes();
     } else {
-        for (int i = Bytes.lowBound(); i <= Bytes.highBound(); ++i)
-            data.append(static_cast<char>(Bytes.element(i).toInt() & 0xFF));
+        // 64-bit counter: a range ending at the 32-bit maximum must still end.
+        for (qint64 i = Bytes.lowBound(); i <= Bytes.highBound(); ++i)
+            data.append(static_cast<char>(Bytes.element(static_cast<int>(i)).toInt() & 0xFF));
     }
     if (data.isEmpty()) return;
     Node.append_child(pugi::node_cdata).set_value(data.toHex().toUpper().constData());
@@ -46,4 +47,28 @@ pugi::xml_node FindChildNode(pugi::xml_node Node, const QString& Name)
 pugi::xml_node GetDocumentRootNode(const pugi::xml_document& Doc)
 {
     return Doc.first_child().next_sibling();
+}
+
+namespace {
+bool isTextNode(pugi::xml_node Node)
+{
+    return Node.type() == pugi::node_pcdata || Node.type() == pugi::node_cdata;
+}
+} // namespace
+
+QString NodeText(pugi::xml_node Node)
+{
+    if (isTextNode(Node)) return QString::fromUtf8(Node.value());
+    QByteArray text;
+    for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
+        if (isTextNode(child)) text += child.value();
+    return QString::fromUtf8(text);
+}
+
+QString LeadingNodeText(pugi::xml_node Node)
+{
+    QByteArray text;
+    for (pugi::xml_node child = Node.first_child(); child && isTextNode(child); child = child.next_sibling())
+        text += child.value();
+    return QString::fromUtf8(text);
 }

@@ -1,6 +1,9 @@
 // TksParams: the name/value list kept as one two-dimensional variant array.
 #include "kscomerror.h"
 #include "ksparams.h"
+#include "ksvariantutils.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -110,9 +113,12 @@ TEST(Params, SetParamsEmptiesOrFails)
     }
 
     // A variant array without a second dimension, or a reference, cannot be taken over.
+    // Nor can one whose first dimension is not the name row 1 and the value row 2.
     OleVariant flat = OleVariant::createArray(VT_VARIANT, {{1, 2}});
     OleVariant filled = table(1, 2);
-    for (const OleVariant& bad : {flat, OleVariant::byRef(&filled)}) {
+    OleVariant shifted = OleVariant::createArray(VT_VARIANT, {{0, 1}, {1, 2}});
+    OleVariant threeRows = OleVariant::createArray(VT_VARIANT, {{1, 3}, {1, 2}});
+    for (const OleVariant& bad : {flat, OleVariant::byRef(&filled), shifted, threeRows}) {
         TksParams p;
         p.SetValue("Keep", 1);
         const HRESULT hr = p.SetParams(bad);
@@ -121,6 +127,21 @@ TEST(Params, SetParamsEmptiesOrFails)
         EXPECT_EQ(p.GetCount(), 1);
         EXPECT_EQ(p.GetValueByName("keep"), OleVariant(1));
     }
+}
+
+// A column at the 32-bit maximum: lookups end, and an append fails without losing entries.
+TEST(Params, LastColumnAtIntMax)
+{
+    constexpr int top = std::numeric_limits<int>::max();
+    TksParams p;
+    ASSERT_EQ(p.SetParams(table(top - 1, 2)), S_OK);
+    EXPECT_EQ(p.GetCount(), 2);
+    EXPECT_TRUE(p.GetValueByName("missing").isEmpty());
+    EXPECT_EQ(p.GetValueByName("n1"), OleVariant(1));
+    EXPECT_EQ(p.SetValue("N1", 9), 1);
+    EXPECT_THROW(p.SetValue("New", 1), EVariantError);
+    EXPECT_EQ(p.GetCount(), 2);
+    EXPECT_EQ(p.GetValue(1), OleVariant(9));
 }
 
 TEST(Params, CopiesInAndOut)
