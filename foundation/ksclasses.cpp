@@ -10,19 +10,27 @@ void TksJSVariable::Assign(const TksJSVariable& Source)
 
 TksJSVariable* TksJSVariableList::FindByName(const QString& Name) const
 {
-    return FindFirst([&](const TksJSVariable& v) { return IsSameText(v.Name, Name); });
+    return FNames.Find(*this, Name);
 }
 
 TksJSVariable* TksJSVariableList::FindByValue(const QString& Value) const
 {
-    return FindFirst([&](const TksJSVariable& v) { return IsSameText(v.Value, Value); });
+    return FValues.Find(*this, Value);
 }
 
 QString TksJSVariableList::GetUniqueName(const QString& Prefix) const
 {
-    // No upper limit: n variables take at most n numbers, so one of 1..n+1 is free.
-    for (int n = 1;; ++n)
-        if (!FindByName(Prefix + QString::number(n))) return Prefix.toUpper() + QString::number(n);
+    if (FNumbersClears != ClearCount()) {
+        FNextNumbers.clear();
+        FNumbersClears = ClearCount();
+    }
+    // Names are never removed, so a number found taken stays taken. No upper limit:
+    // n variables take at most n numbers, so one of 1..n+1 is free.
+    const QString upper = Prefix.toUpper();
+    int& n = FNextNumbers[upper];
+    if (n < 1) n = 1;
+    while (FindByName(Prefix + QString::number(n))) ++n;
+    return upper + QString::number(n);
 }
 
 void TksSimpleListItem::Assign(const TksSimpleListItem& Source)

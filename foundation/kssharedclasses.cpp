@@ -43,7 +43,14 @@ void TksImageHolderItem::Assign(const TksImageHolderItem& Source)
 
 TksImageHolderItem* TksImageHolder::FindByName(const QString& Name) const
 {
-    return FindFirst([&](const TksImageHolderItem& item) { return IsSameText(item.ImageName, Name); });
+    return FNames.Find(*this, Name);
+}
+
+void TksImageHolder::Rename(TksImageHolderItem* Item, const QString& Name)
+{
+    if (!Item) return;
+    Item->ImageName = Name;
+    FNames.Reset();
 }
 
 TksImageHolderItem* TksImageHolder::AddImage(const QString& Name, const OleVariant& Body)
@@ -71,7 +78,14 @@ const char* const kStyleElement = "__Style";
 
 TksStyleHolderItem* TksStyleHolder::FindByName(const QString& Name) const
 {
-    return FindFirst([&](const TksStyleHolderItem& item) { return IsSameText(item.Name, Name); });
+    return FNames.Find(*this, Name);
+}
+
+void TksStyleHolder::Rename(TksStyleHolderItem* Item, const QString& Name)
+{
+    if (!Item) return;
+    Item->Name = Name;
+    FNames.Reset();
 }
 
 void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups)
@@ -82,7 +96,7 @@ void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups)
     if (!styles) return;
     for (pugi::xml_node element = styles.first_child(); element; element = element.next_sibling()) {
         if (element.type() != pugi::node_element) continue;
-        const QString value = QString::fromUtf8(element.text().get());
+        const QString value = NodeText(element);
         if (value.isEmpty()) continue;
         const QString name = QString::fromUtf8(element.attribute("Name").value());
         if (FindByName(name)) continue;

@@ -62,11 +62,18 @@ class TksImageHolder : public TksOwnedList<TksImageHolderItem> {
 public:
     virtual ~TksImageHolder() = default;
     // The first image whose name equals Name by IsSameText; nullptr when none.
+    // Constant time: the holder keeps an index by name.
     virtual TksImageHolderItem* FindByName(const QString& Name) const;
     // Appends Name with Body; nullptr (and nothing added) when Name is empty or known.
     TksImageHolderItem* AddImage(const QString& Name, const OleVariant& Body);
     // Clears, then appends a copy of every item of Source.
     void Assign(const TksImageHolder& Source);
+    // Renames an image of this holder. Set the name of a new item right after Add;
+    // once it has been looked up, rename it only here so that the index follows.
+    void Rename(TksImageHolderItem* Item, const QString& Name);
+
+private:
+    TksTextIndex<TksImageHolderItem> FNames{&TksImageHolderItem::ImageName};
 };
 
 // --- style holder ----------------------------------------------------------------
@@ -84,13 +91,20 @@ class TksStyleHolder : public TksOwnedList<TksStyleHolderItem> {
 public:
     virtual ~TksStyleHolder() = default;
     // The first style whose name equals Name by IsSameText; nullptr when none.
+    // Constant time: the holder keeps an index by name.
     virtual TksStyleHolderItem* FindByName(const QString& Name) const;
+    // Renames a style of this holder. Set the name of a new item right after Add;
+    // once it has been looked up, rename it only here so that the index follows.
+    void Rename(TksStyleHolderItem* Item, const QString& Name);
     // Replaces the content by the "__Styles" child of Node. Styles without a body
     // are skipped, and so is every later style of a name already read.
     virtual void LoadFromXml(pugi::xml_node Node, bool WithGroups);
     // Adds a "__Styles" child to Node (nothing when the holder is empty) with
     // every style that has a body.
     void SaveToXml(pugi::xml_node Node, bool WithGroups) const;
+
+private:
+    TksTextIndex<TksStyleHolderItem> FNames{&TksStyleHolderItem::Name};
 };
 
 // --- image loader (host) ---------------------------------------------------------

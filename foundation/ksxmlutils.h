@@ -24,3 +24,11 @@ pugi::xml_node FindChildNode(pugi::xml_node Node, const QString& Name);
 // document loaded with its declaration); a null node when the document has fewer
 // than two top-level nodes.
 pugi::xml_node GetDocumentRootNode(const pugi::xml_document& Doc);
+
+// All the text of an element: its text and CDATA children joined in order, so a
+// body written in several parts ("a<![CDATA[b]]>c") reads whole. A text or CDATA
+// node gives its own value; other nodes give empty text.
+QString NodeText(pugi::xml_node Node);
+
+// The text and CDATA children that open Node, up to its first other child, joined.
+QString LeadingNodeText(pugi::xml_node Node);

@@ -395,10 +395,9 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     TemplateCaption.clear();
     if (TemplateMode) {
         TemplateCaption = QString::fromUtf8(Root.attribute("Caption").value());
-        // The icon is the CDATA section that opens the root.
+        // The icon is the CDATA section that opens the root (read whole when split).
         const pugi::xml_node First = Root.first_child();
-        TemplateIcon = First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(QString::fromUtf8(First.value())))
-                                                        : OleVariant();
+        TemplateIcon = First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(LeadingNodeText(Root))) : OleVariant();
     }
 
     if (!IsSameText(QString::fromUtf8(Root.attribute("Type").value()), ItemInfo.InternalCode))
@@ -434,10 +433,8 @@ void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error,
         if (Name.isEmpty() || SafeFileName(Name).isEmpty() || Target.FindByName(Name))
             continue;
         OleVariant Body;
-        if (Node.type() == pugi::node_element)
-            Body = HexToByteArray(OleVariant(QString::fromUtf8(Node.text().get())));
-        else if (Node.type() == pugi::node_cdata)
-            Body = HexToByteArray(OleVariant(QString::fromUtf8(Node.value())));
+        if (Node.type() == pugi::node_element || Node.type() == pugi::node_cdata)
+            Body = HexToByteArray(OleVariant(NodeText(Node)));
         if (VarIsNullOrEmpty(Body) || Body.toBytes().isEmpty())
             continue;
         Target.AddImage(Name, Body);

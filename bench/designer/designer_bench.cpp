@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -78,6 +79,85 @@ void BM_OpenAndSave(benchmark::State& State)
     State.SetLabel(QStringLiteral("%1 bytes").arg(QFileInfo(File).size()).toStdString());
 }
 BENCHMARK(BM_OpenAndSave)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Open of a project with N images or N styles: each name is checked against those
+// read before it, so the time must grow with N, not N^2 (compare the two sizes).
+QString WriteProjectWith(const QTemporaryDir& Dir, int Images, int Styles)
+{
+    QByteArray Xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                     "\n<Project xmlns=\"Kestrova\" Type=\"Test\"><TLevel/>";
+    Xml += "<__Images>";
+    for (int I = 0; I < Images; ++I)
+        Xml += "<__Image Value=\"img" + QByteArray::number(I) + ".gif\"><![CDATA[4749463839]]></__Image>";
+    Xml += "</__Images><__Styles>";
+    for (int I = 0; I < Styles; ++I)
+        Xml += "<__Style Name=\"s" + QByteArray::number(I) + "\">color=red</__Style>";
+    Xml += "</__Styles></Project>";
+    const QString File = Dir.filePath(QStringLiteral("many.ksto"));
+    QFile Out(File);
+    Out.open(QIODevice::WriteOnly);
+    Out.write(Xml);
+    return File;
+}
+
+void OpenRepeatedly(benchmark::State& State, const QString& File)
+{
+    TTestDesigner D;
+    TTestInstallation::SetItemInfo(D);
+    D.Mode = pmBatch;
+    for (auto _ : State) {
+        QString Error;
+        D.Open(File, Error);
+        if (!Error.isEmpty()) {
+            State.SkipWithError(Error.toStdString().c_str());
+            break;
+        }
+    }
+}
+
+void BM_OpenManyImages(benchmark::State& State)
+{
+    TTestInstallation Install;
+    QTemporaryDir Dir;
+    OpenRepeatedly(State, WriteProjectWith(Dir, int(State.range(0)), 0));
+}
+BENCHMARK(BM_OpenManyImages)->Arg(32000)->Arg(64000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenManyStyles(benchmark::State& State)
+{
+    TTestInstallation Install;
+    QTemporaryDir Dir;
+    OpenRepeatedly(State, WriteProjectWith(Dir, 0, int(State.range(0))));
+}
+BENCHMARK(BM_OpenManyStyles)->Arg(128000)->Arg(256000)->Unit(benchmark::kMillisecond);
+
+// An edit in a project of N levels whose captions are all variables: the script with
+// its N "var" lines is written again (each name and value is looked up once).
+void BM_EditWithVariableCaptions(benchmark::State& State)
+{
+    TTestInstallation Install;
+    TTestDesigner D;
+    TTestInstallation::SetItemInfo(D);
+    D.New(false);
+    OleCheck(D.ObjectTree->Clear());
+    D.PropSets.Clear();
+    int LevelID = -1;
+    for (int I = 0; I < int(State.range(0)); ++I) {
+        ComPtr<Iks_ObjectTreeItem> Level = D.AddLevel(osNormal);
+        std::int32_t ID = 0;
+        Level->get_ID(&ID);
+        TksBaseProperty& Caption = D.Root(ID)->Prop("Caption");
+        Caption.SetValue(QStringLiteral("Title %1").arg(I));
+        Caption.IsVariable = true;
+        LevelID = ID;
+    }
+    D.ObjTreeItemActivated(LevelID);
+    const int Caption = D.Root(LevelID)->Prop("Caption").ID;
+    int N = 0;
+    for (auto _ : State)
+        D.UpdatePropertyValue(Caption, QStringLiteral("Last %1").arg(++N), OleVariant());
+}
+BENCHMARK(BM_EditWithVariableCaptions)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

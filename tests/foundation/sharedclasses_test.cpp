@@ -114,6 +114,40 @@ TEST(ImageHolder, AddImageRefusesEmptyAndKnownNames)
     EXPECT_NE(copy.GetItem(0), images.GetItem(0));
 }
 
+// The holders find names through an index: it follows additions, renames and Clear.
+TEST(Holders, NameLookupsFollowTheContent)
+{
+    TksStyleHolder styles;
+    EXPECT_EQ(styles.FindByName("a"), nullptr);
+    TksStyleHolderItem* a = styles.Add();
+    a->Name = "Alpha"; // named right after Add, before the next lookup
+    EXPECT_EQ(styles.FindByName("ALPHA"), a);
+    TksStyleHolderItem* second = styles.Add();
+    second->Name = "alpha"; // a second of the name: the first still wins
+    EXPECT_EQ(styles.FindByName("alpha"), a);
+
+    styles.Rename(a, "Beta");
+    EXPECT_EQ(styles.FindByName("beta"), a);
+    EXPECT_EQ(styles.FindByName("alpha"), second);
+
+    a->Name = "Gamma"; // renamed behind the holder's back: an old hit is not trusted
+    EXPECT_EQ(styles.FindByName("beta"), nullptr);
+    EXPECT_EQ(styles.FindByName("gamma"), a);
+
+    styles.Clear();
+    EXPECT_EQ(styles.FindByName("gamma"), nullptr);
+    styles.Add()->Name = "Gamma";
+    EXPECT_EQ(styles.FindByName("GAMMA"), styles.GetItem(0));
+
+    TksImageHolder images;
+    for (int i = 0; i < 1000; ++i) images.AddImage(QString("img%1.gif").arg(i), OleVariant::fromBytes("x"));
+    EXPECT_EQ(images.AddImage("IMG999.GIF", OleVariant::fromBytes("y")), nullptr);
+    EXPECT_EQ(images.FindByName("Img500.gif"), images.GetItem(500));
+    images.Rename(images.GetItem(500), "moved.gif");
+    EXPECT_EQ(images.FindByName("img500.gif"), nullptr);
+    EXPECT_NE(images.AddImage("img500.gif", OleVariant::fromBytes("z")), nullptr);
+}
+
 TEST(PluginRecords, ClearingKeepsOnlyTheItemIndex)
 {
     TksPluginItemInfo item;

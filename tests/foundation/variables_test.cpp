@@ -39,6 +39,27 @@ TEST(Variables, UniqueNamesGoOnBeyond256)
     EXPECT_EQ(list.GetUniqueName("img"), "IMG301");
 }
 
+// Each prefix goes on from where its last search ended, also after names are added
+// between calls; a Clear starts over.
+TEST(Variables, UniqueNamesFollowTheListAcrossCalls)
+{
+    TksJSVariableList list;
+    for (int n = 1; n <= 5; ++n) {
+        const QString name = list.GetUniqueName("title");
+        EXPECT_EQ(name, "TITLE" + QString::number(n));
+        addVariable(list, name);
+    }
+    EXPECT_EQ(list.GetUniqueName("Title"), "TITLE6"); // asked again without adding
+    addVariable(list, "title6");
+    addVariable(list, "TITLE7");
+    EXPECT_EQ(list.GetUniqueName("TITLE"), "TITLE8");
+    EXPECT_EQ(list.GetUniqueName("width"), "WIDTH1");
+    list.Clear();
+    EXPECT_EQ(list.GetUniqueName("title"), "TITLE1");
+    addVariable(list, "TITLE1", "'a'");
+    EXPECT_EQ(list.FindByValue("'A'"), list.GetItem(0));
+}
+
 TEST(Variables, LookupsIgnoreCaseAndTakeTheFirstMatch)
 {
     TksJSVariableList list;

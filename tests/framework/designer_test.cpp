@@ -306,6 +306,38 @@ TEST_F(DesignerTest, ImagesOnLoadSkipDuplicatesEmptyBodiesAndNamesWithoutAFileNa
     EXPECT_EQ(D.Images.GetItem(1)->ImageBody.toBytes(), QByteArray("\x06\x07", 2));
 }
 
+// Text split into several text and CDATA parts (as other writers may store it) reads
+// whole: image bodies, style bodies and a template's icon, and a save keeps it whole.
+TEST_F(DesignerTest, SplitTextLoadsAndSavesWhole)
+{
+    WriteAll(File("s.tkst"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+        <Project xmlns="Kestrova" Type="Test" SubType="Template" Caption="c"><![CDATA[00]]><![CDATA[10FF]]>
+          <TLevel/>
+          <__Images>
+            <__Image Value="a.gif"><![CDATA[01]]>02<![CDATA[03]]></__Image>
+          </__Images>
+          <__Styles><__Style Name="x">color=red<![CDATA[|width=1px]]></__Style></__Styles>
+        </Project>)");
+    QString Error;
+    D.Open(File("s.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(D.TemplateIcon.toBytes(), QByteArray("\x00\x10\xFF", 3));
+    ASSERT_EQ(D.Images.Count(), 1);
+    EXPECT_EQ(D.Images.GetItem(0)->ImageBody.toBytes(), QByteArray("\x01\x02\x03", 3));
+    ASSERT_EQ(D.Styles.Count(), 1);
+    EXPECT_EQ(D.Styles.GetItem(0)->Value, QStringLiteral("color=red|width=1px"));
+
+    D.Save(File("t.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    TTestDesigner E;
+    TTestInstallation::SetItemInfo(E);
+    E.Open(File("t.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(E.TemplateIcon.toBytes(), QByteArray("\x00\x10\xFF", 3));
+    EXPECT_EQ(E.Images.GetItem(0)->ImageBody.toBytes(), QByteArray("\x01\x02\x03", 3));
+    EXPECT_EQ(E.Styles.GetItem(0)->Value, QStringLiteral("color=red|width=1px"));
+}
+
 TEST_F(DesignerTest, AProjectWithoutImagesOrStylesHasNeitherElement)
 {
     ASSERT_TRUE(D.New(false));
