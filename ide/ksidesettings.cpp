@@ -3,6 +3,7 @@
 #include "ksbaseform.h"
 #include "kshelp.h"
 #include "ksobjectinspector.h"
+#include "ksprompt.h"
 #include "ksregistry.h"
 #include "ksstrutils.h"
 
@@ -116,4 +117,15 @@ bool AppHelp(int Context)
 {
     ShowHelpContext(Context);
     return true;
+}
+
+void ReportSetAsideSettings(QWidget* Parent)
+{
+    const QStringList files = KsRegistry::instance().takeSetAsideFiles();
+    if (files.isEmpty()) return;
+    KsPrompt().MessageBox(KsMsgType::Warning,
+                          QStringLiteral("The settings could not be read and start again from their defaults. "
+                                         "The damaged file was kept as:\n%1")
+                              .arg(files.join(QLatin1Char('\n'))),
+                          KsMsgButtons::OK, Parent);
 }

@@ -44,6 +44,10 @@ inline int MainWindowHelpContext(bool DesignerPanelActive)
 // true always (no other help is to run), also when there is no page.
 bool AppHelp(int Context);
 
+// Says once, in one warning, which damaged settings files the registry set aside
+// (they read as empty and new ones are started); nothing when there were none.
+void ReportSetAsideSettings(QWidget* Parent);
+
 // The values kept under "Software\Kestrova\Studio".
 class TksIDESettings
 {

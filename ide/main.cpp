@@ -1,5 +1,6 @@
 // The program KSStudio: command line, registration check, splash and main window.
 #include "ksassoc.h"
+#include "ksidesettings.h"
 #include "kscomerror.h"
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
     mainWindow->SetCommandLine(parameters);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     mainWindow->show();
+    ReportSetAsideSettings(mainWindow);
 
     if (quitAfterStart) {
         QCoreApplication::processEvents();

@@ -1,9 +1,11 @@
 #include "ksregistry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,21 @@ struct KsRegistry::Key {
     QString name;
     std::vector<std::pair<QString, QString>> values; // name ("" = default), text
     std::vector<std::unique_ptr<Key>> subkeys;
+
+    Key() = default;
+    Key(Key&&) = default;
+    Key& operator=(Key&&) = default;
+    // Frees the subtree without recursing once per level.
+    ~Key()
+    {
+        std::vector<std::unique_ptr<Key>> pending = std::move(subkeys);
+        while (!pending.empty()) {
+            std::unique_ptr<Key> k = std::move(pending.back());
+            pending.pop_back();
+            for (auto& sub : k->subkeys) pending.push_back(std::move(sub));
+            k->subkeys.clear();
+        }
+    }
 
     Key* child(const QString& n) const
     {
@@ -90,6 +107,9 @@ const char* rootName(RegistryRoot root)
     return root == HKEY_CLASSES_ROOT ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
 }
 
+// Deeper key paths are refused, in files and in calls.
+constexpr int kMaxKeyDepth = 512;
+
 // Splits a key path into its names; false for an invalid path.
 bool splitPath(const QString& path, QStringList& names)
 {
@@ -99,6 +119,7 @@ bool splitPath(const QString& path, QStringList& names)
     names.clear();
     if (p.isEmpty()) return true;
     names = p.split(QLatin1Char('\\'));
+    if (names.size() > kMaxKeyDepth) return false;
     for (const QString& n : names) {
         if (n.isEmpty()) return false;
         for (QChar c : n)
@@ -211,6 +232,7 @@ struct KsRegistry::Hive {
     FileStamp stamp;    // its state when read or written last
     bool loaded = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
+    QStringList setAsideFiles; // damaged files renamed away, not yet reported
     int updateDepth = 0;     // open KsRegistryUpdate objects
     std::unique_ptr<WriterLock> updateLock;
     bool dirty = false;      // changed inside an update, not yet written
@@ -230,7 +252,18 @@ struct KsRegistry::Hive {
             unreadable = true;
             return;
         }
-        const QString text = QString::fromUtf8(bytes);
+        if (!parse(bytes)) setAside();
+    }
+
+    // Reads the text form into top, line by line: a line that is neither a comment, a
+    // key nor a value is skipped, and so are the values after a key line that cannot be
+    // used (a key deeper than kMaxKeyDepth among them). Answers false when anything was
+    // skipped or the bytes are not UTF-8: the next write would lose it.
+    bool parse(const QByteArray& bytes)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        bool clean = !decoder.hasError();
         Key* current = &top;
         for (const QString& raw : text.split(QLatin1Char('\n'))) {
             QString line = raw;
@@ -243,25 +276,43 @@ struct KsRegistry::Hive {
                 if (line.endsWith(QLatin1Char(']')) && splitPath(line.mid(1, line.size() - 2), names)) {
                     current = &top;
                     for (const QString& n : names) current = current->childOrNew(n);
+                } else {
+                    clean = false;
                 }
                 continue;
             }
-            if (!current) continue;
             int pos = 0;
             QString name, value;
-            if (line.startsWith(QLatin1String("@="))) {
-                pos = 1;
-            } else if (!unquote(line, pos, name) || name.isEmpty()) {
+            const bool isDefault = line.startsWith(QLatin1String("@="));
+            if (isDefault) pos = 1;
+            if (!current || (!isDefault && (!unquote(line, pos, name) || name.isEmpty()))
+                || pos >= line.size() || line[pos] != QLatin1Char('=') || !unquote(line, ++pos, value)) {
+                clean = false;
                 continue;
             }
-            if (pos >= line.size() || line[pos] != QLatin1Char('=')) continue;
-            ++pos;
-            if (!unquote(line, pos, value)) continue;
             if (auto* v = current->findValue(name))
                 v->second = value;
             else
                 current->values.emplace_back(name, value);
         }
+        return clean;
+    }
+
+    // Renames a damaged hive file to "<file>.bad-<date and time>", so that the next
+    // write, which holds only what could be read, never replaces it. When the rename
+    // fails, the file is treated as unreadable and never overwritten.
+    void setAside()
+    {
+        const QString stampText = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = file + QLatin1String(".bad-") + stampText;
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = file + QLatin1String(".bad-") + stampText + QLatin1Char('-') + QString::number(n);
+        if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
+            unreadable = true;
+            return;
+        }
+        setAsideFiles.append(aside);
+        stamp = stampOf(file);
     }
 
     void refresh()
@@ -273,24 +324,34 @@ struct KsRegistry::Hive {
         }
     }
 
-    // Appends the text form of `key` (at `path`) and of all its subkeys.
-    static void write(QString& out, const QString& path, const Key& key)
+    // Appends the text form of `top` and of all its subkeys, each key after its
+    // parent and its subkeys sorted by name (an explicit stack: no recursion per level).
+    static void write(QString& out, const Key& top)
     {
-        if (!path.isEmpty() || !key.values.empty()) out += QLatin1Char('[') + path + QLatin1String("]\n");
-        for (const auto& [name, text] : key.values) {
-            out += name.isEmpty() ? QStringLiteral("@") : quote(name);
-            out += QLatin1Char('=') + quote(text) + QLatin1Char('\n');
-        }
-        for (const Key* sub : key.sortedSubkeys()) {
-            out += QLatin1Char('\n');
-            write(out, path.isEmpty() ? sub->name : path + QLatin1Char('\\') + sub->name, *sub);
+        struct Pending {
+            const Key* key;
+            QString path;
+        };
+        std::vector<Pending> stack{{&top, QString()}};
+        while (!stack.empty()) {
+            const Pending at = std::move(stack.back());
+            stack.pop_back();
+            if (at.key != &top) out += QLatin1Char('\n');
+            if (!at.path.isEmpty() || !at.key->values.empty()) out += QLatin1Char('[') + at.path + QLatin1String("]\n");
+            for (const auto& [name, text] : at.key->values) {
+                out += name.isEmpty() ? QStringLiteral("@") : quote(name);
+                out += QLatin1Char('=') + quote(text) + QLatin1Char('\n');
+            }
+            const std::vector<Key*> subs = at.key->sortedSubkeys();
+            for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+                stack.push_back({*it, at.path.isEmpty() ? (*it)->name : at.path + QLatin1Char('\\') + (*it)->name});
         }
     }
 
     bool save()
     {
         QString text = QStringLiteral("; %1\n").arg(QLatin1String(rootName(root)));
-        write(text, QString(), top);
+        write(text, top);
         const QByteArray data = text.toUtf8();
 
         const QByteArray target = QFile::encodeName(file);
@@ -522,6 +583,18 @@ QStringList KsRegistry::subKeyNames(RegistryRoot root, const QString& path)
     QStringList r;
     if (Key* k = hive(root).find(names))
         for (const Key* sub : k->sortedSubkeys()) r << sub->name;
+    return r;
+}
+
+QStringList KsRegistry::takeSetAsideFiles()
+{
+    QMutexLocker guard(&m_mutex);
+    QStringList r;
+    for (RegistryRoot root : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
+        Hive& h = hive(root);
+        r += h.setAsideFiles;
+        h.setAsideFiles.clear();
+    }
     return r;
 }
 

@@ -33,6 +33,12 @@
 //    and the in-memory hive as they were, and the operation returns false. A hive file
 //    that exists but cannot be read reads as empty and is never overwritten: every
 //    change to that hive fails.
+//  - Reading skips what is not a hive: bytes that are not UTF-8, a line that is neither
+//    comment, key nor value, and the values of a key line that cannot be used (a key
+//    nested deeper than 512 levels among them). A file with anything skipped is renamed
+//    to "<file>.bad-<yyyyMMdd-HHmmss>" as it is read, so the next write (of what could
+//    be read) never replaces it; takeSetAsideFiles() tells the program once. Key paths
+//    deeper than 512 levels are invalid in calls too.
 //  - File format (UTF-8, human-readable): one "[key\path]" line per key, followed by
 //    its values as `@="default"` and `"Name"="text"`; `\\`, `\"`, `\n`, `\r`, `\t`
 //    and `\xHH` escape characters inside quotes; lines starting with ";" are comments.
@@ -84,6 +90,10 @@ public:
 
     // The file that holds a hive (for messages and tools).
     static QString hiveFileName(RegistryRoot root);
+
+    // The damaged hive files set aside since the last call (both hives are read for
+    // it), each once, so that the program can say so.
+    QStringList takeSetAsideFiles();
 
     KsRegistry(const KsRegistry&) = delete;
     KsRegistry& operator=(const KsRegistry&) = delete;

@@ -1,6 +1,7 @@
 #include "ksregistry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -202,8 +203,62 @@ TEST_F(Registry, SeesFilesWrittenByOthersAndSkipsBrokenLines)
     ASSERT_TRUE(reg.writeValue(HKEY_CLASSES_ROOT, "Ks.Grid", "Extra", "1"));
     EXPECT_EQ(reg.value(HKEY_CLASSES_ROOT, "Ks.Grid\\CLSID", "Name"), "Grid");
 
+    // The file with the lines that could not be read was kept beside the new one.
+    const QStringList aside = reg.takeSetAsideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(aside[0].startsWith(hiveFile(HKEY_CLASSES_ROOT) + ".bad-"));
+    QFile kept(aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("garbage line"));
+    EXPECT_TRUE(reg.takeSetAsideFiles().isEmpty()); // said once
+
     ASSERT_TRUE(QFile::remove(hiveFile(HKEY_CLASSES_ROOT)));
     EXPECT_FALSE(reg.keyExists(HKEY_CLASSES_ROOT, "Ks.Grid"));
+}
+
+// Hostile hive files: nothing crashes, the file is set aside, what is readable is read.
+TEST_F(Registry, DamagedHivesAreSetAsideAndReadAsFarAsTheyCan)
+{
+    QByteArray deep = "[";
+    for (int i = 0; i < 300000; ++i) deep += i ? "\\k" : "k";
+    deep += "]\n\"Deep\"=\"1\"\n";
+    QByteArray deepOk = "[";
+    for (int i = 0; i < 512; ++i) deepOk += i ? "\\k" : "k";
+    deepOk += "]\n\"Deep\"=\"1\"\n";
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+
+    const struct { const char* what; QByteArray text; bool setAside; } cases[] = {
+        {"a key 300,000 levels deep", deep, true},
+        {"random bytes", noise, true},
+        {"not UTF-8 inside a value", "[A]\n\"V\"=\"\xff\"\n", true},
+        {"a key 512 levels deep", deepOk, false},
+        {"a clean file", "; HKEY_CURRENT_USER\n[A]\n\"V\"=\"1\"\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFileExternally(hiveFile(HKEY_CURRENT_USER), c.text);
+        EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Software"));
+        const QStringList aside = reg.takeSetAsideFiles();
+        EXPECT_EQ(aside.size(), c.setAside ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(hiveFile(HKEY_CURRENT_USER)), !c.setAside);
+        // The next write starts a new file and keeps the set-aside one as it was.
+        ASSERT_TRUE(reg.writeValue(HKEY_CURRENT_USER, "Software\\Kestrova", "X", "1"));
+        if (c.setAside) {
+            QFile kept(aside.value(0));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.text);
+        }
+        EXPECT_TRUE(reg.deleteKey(HKEY_CURRENT_USER, "Software"));
+    }
+
+    // Calls cannot make a key deeper than the files may hold.
+    QString path = "k";
+    for (int i = 1; i < 513; ++i) path += "\\k";
+    EXPECT_FALSE(reg.createKey(HKEY_CURRENT_USER, path));
+    path.chop(2);
+    EXPECT_TRUE(reg.createKey(HKEY_CURRENT_USER, path));
+    EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, path));
 }
 
 TEST_F(Registry, WritersInOtherProcessesLoseNothing)
