@@ -69,6 +69,44 @@ TEST(IDESettings, RoundTripAndDefaults)
     EXPECT_EQ(Read.Language, "de");
 }
 
+// Damaged settings files (a key nested 300,000 deep, random bytes): the settings come
+// back as defaults, both files are kept beside new ones, and one warning names them.
+TEST(IDESettings, DamagedHivesAreSetAsideAndReportedOnce)
+{
+    QByteArray deep = "[";
+    for (int i = 0; i < 300000; ++i) deep += i ? "\\k" : "k";
+    deep += "]\n\"OIRowHeaderWidth\"=\"99\"\n";
+    QByteArray noise(2048, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 131 + 7) % 256);
+    const QString user = KsRegistry::hiveFileName(HKEY_CURRENT_USER);
+    const QString classes = KsRegistry::hiveFileName(HKEY_CLASSES_ROOT);
+    const QByteArray classesBefore = [&] {
+        QFile f(classes);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    KsRegistry::instance().takeSetAsideFiles();
+    WriteFile(user, deep);
+    WriteFile(classes, noise);
+
+    TksIDESettings Read;
+    Read.Load();
+    EXPECT_EQ(Read.OIRowHeaderWidth, 130);
+    EXPECT_TRUE(Read.RecentFileList.isEmpty());
+
+    KsScriptedPromptService prompt;
+    KsPromptScope scope(prompt);
+    ReportSetAsideSettings(nullptr);
+    ReportSetAsideSettings(nullptr);
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Warning);
+    EXPECT_TRUE(prompt.Messages[0].text.contains(user + ".bad-"));
+    EXPECT_TRUE(prompt.Messages[0].text.contains(classes + ".bad-"));
+
+    // The class registrations of the other tests come back.
+    WriteFile(classes, classesBefore);
+    KsRegistry::instance().takeSetAsideFiles();
+}
+
 TEST(IDESettings, StoredTextsAreReadTolerantly)
 {
     struct Case {
