@@ -270,7 +270,7 @@ TEST_F(InspectorFixture, RowsReloadedWhileTheLongTextDialogIsOpenTakeNoEdit)
         auto* Dialog = qobject_cast<TfrmHTMLEditor*>(QApplication::activeModalWidget());
         ASSERT_NE(Dialog, nullptr);
         // The item sends other properties while the dialog is open.
-        View.LoadProperties("Grid", MakeProperties(GridSpecs()).get());
+        View.LoadProperties("Grid", MakeProperties(GridProps()).get());
         Dialog->SetText("<i>new</i>");
         Dialog->accept();
     });
