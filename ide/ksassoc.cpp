@@ -8,6 +8,7 @@
 #include "ksstrutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -83,6 +84,12 @@ void WriteFreedesktopAssociation(const QStringList& exts, const QString& program
                             "MimeType=" + QString(KsProjectMimeType) + ";\n";
     CreateDirectoryPath(QFileInfo(KsDesktopEntryFile()).absolutePath());
     WriteTextFileAtomic(KsDesktopEntryFile(), desktop);
+    for (const int size : KsProgramPictureSizes) {
+        QFile picture(KsProgramPictureFile(size));
+        if (!picture.open(QIODevice::ReadOnly)) continue;
+        CreateDirectoryPath(QFileInfo(KsDesktopIconFile(size)).absolutePath());
+        WriteFileAtomic(KsDesktopIconFile(size), picture.readAll());
+    }
 
     RunIfPresent("update-mime-database", {data + "mime"});
     RunIfPresent("update-desktop-database", {data + "applications"});
@@ -98,6 +105,16 @@ QString KsMimePackageFile()
 QString KsDesktopEntryFile()
 {
     return UserDataFolder() + "applications/kestrova-studio.desktop";
+}
+
+QString KsProgramPictureFile(int size)
+{
+    return QStringLiteral(":/ide/program/kestrova-studio-%1.png").arg(size);
+}
+
+QString KsDesktopIconFile(int size)
+{
+    return UserDataFolder() + QStringLiteral("icons/hicolor/%1x%1/apps/kestrova-studio.png").arg(size);
 }
 
 QStringList KsAssociationExtensions(const QString& iniFile, bool* hasKeys)

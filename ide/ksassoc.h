@@ -14,10 +14,19 @@
 QStringList KsAssociationExtensions(const QString& iniFile, bool* hasKeys = nullptr);
 
 // "/ASSOC": writes the project file type for the extensions of IniFile, for
-// ProgramFile: the class keys of the registry, a shared-mime-info type and a
-// desktop entry in the user's data folder. A missing file or a section without
+// ProgramFile: the class keys of the registry, a shared-mime-info type, a
+// desktop entry and its icon in the user's data folder. A missing file or a section without
 // keys writes nothing.
 void KsWriteFileAssociation(const QString& iniFile, const QString& programFile);
+
+// The program picture, drawn in these sizes: the window icon, the about box and
+// the desktop entry's icon "kestrova-studio" (installed by KsWriteFileAssociation
+// into the user's icon theme folder).
+inline constexpr int KsProgramPictureSizes[] = {16, 32, 48, 128, 256};
+// The resource of one size of the program picture.
+QString KsProgramPictureFile(int size);
+// Where KsWriteFileAssociation installs one size of it.
+QString KsDesktopIconFile(int size);
 
 // The MIME type name of the studio's project files.
 inline constexpr const char* KsProjectMimeType = "application/x-kestrova-project";

@@ -1,5 +1,6 @@
 #include "ksidesettings.h"
 
+#include "ksassoc.h"
 #include "ksbaseform.h"
 #include "kshelp.h"
 #include "ksobjectinspector.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 
@@ -128,4 +131,17 @@ void ReportSetAsideSettings(QWidget* Parent)
                                          "The damaged file was kept as:\n%1")
                               .arg(files.join(QLatin1Char('\n'))),
                           KsMsgButtons::OK, Parent);
+}
+
+QIcon StudioPicture(const QString& Name)
+{
+    const QString File = QStringLiteral(":/ide/studio/") + Name + QStringLiteral(".png");
+    return QFile::exists(File) ? QIcon(File) : QIcon();
+}
+
+QIcon ProgramIcon()
+{
+    QIcon Icon;
+    for (const int Size : KsProgramPictureSizes) Icon.addFile(KsProgramPictureFile(Size), QSize(Size, Size));
+    return Icon;
 }

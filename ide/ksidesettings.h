@@ -20,6 +20,7 @@
 #include <utility>
 
 class QAction;
+class QIcon;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -103,6 +104,13 @@ QString DesignerPanelCaption(const TksLangItem* Language, bool HasCurrentItem);
 
 // Each View entry gets the check state of its panel's visibility.
 void SyncPanelButtons(const QList<std::pair<QAction*, QDockWidget*>>& Entries);
+
+// The studio's own pictures (ide/res/studio, drawn by tools/pictures): a command's
+// picture by its action name ("actSave"), "PropertyPath" for the status bar;
+// a null icon for a name without one.
+QIcon StudioPicture(const QString& Name);
+// The program picture in all its sizes (KsProgramPictureSizes).
+QIcon ProgramIcon();
 
 // The inspector's part of the window's visual style: the flat look of the
 // Office 11 kind, else the classic one.

@@ -2,6 +2,7 @@
 #include "ksassoc.h"
 #include "ksidesettings.h"
 #include "kscomerror.h"
+#include "ksidesettings.h"
 #include "kspaths.h"
 #include "ksprompt.h"
 #include "ksshellutils.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova Studio");
+    QApplication::setWindowIcon(ProgramIcon());
 
     KsRegisterBaseLibrary(ProgramFolder());
     bool registered = false;

@@ -50,11 +50,7 @@ TfrmAboutBox::TfrmAboutBox(QWidget* Parent) : QDialog(Parent), TksBaseForm(this)
     FPicture = new QLabel(this);
     FPicture->setAlignment(Qt::AlignCenter);
     FPicture->setMinimumHeight(260);
-    const QIcon Icon = QApplication::windowIcon();
-    if (!Icon.isNull())
-        FPicture->setPixmap(Icon.pixmap(128, 128));
-    else
-        FPicture->setText(QStringLiteral("<h2>Kestrova Studio</h2>"));
+    FPicture->setPixmap(ProgramIcon().pixmap(128, 128));
     FPicture->installEventFilter(this);
 
     auto* Ok = new QPushButton(QStringLiteral("OK"), this);

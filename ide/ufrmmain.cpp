@@ -143,6 +143,7 @@ TfrmKSIDE::TfrmKSIDE(TksPluginLoader loader, QWidget* parent) : QMainWindow(pare
     SetSplashStatus("Loading plugins");
     setObjectName("frmKSIDE");
     setWindowTitle("Kestrova Studio");
+    setWindowIcon(ProgramIcon());
     FCommandLine = QCoreApplication::arguments().mid(1);
     FMainImages = new TksImageList(this);
     CreateActions();
@@ -224,6 +225,7 @@ QAction* TfrmKSIDE::AddAction(const QString& name, const QString& caption, const
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
+    action->setIcon(StudioPicture(name));
     if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
     connect(action, &QAction::triggered, this, [this, slot] { RunGuarded([&] { (this->*slot)(); }); });
     addAction(action);
@@ -369,6 +371,12 @@ void TfrmKSIDE::CreatePanels()
     resizeDocks({dpObjectTree, dpDescription}, {85, 95}, Qt::Vertical);
     resizeDocks({dpObjectTree, dpPlugins}, {260, 240}, Qt::Horizontal);
 
+    // The sign before a property path in panel 0.
+    lblPathIcon = new QLabel(this);
+    lblPathIcon->setObjectName("lblPathIcon");
+    lblPathIcon->setPixmap(StudioPicture("PropertyPath").pixmap(16, 16));
+    lblPathIcon->hide();
+    statusBar()->addWidget(lblPathIcon);
     for (int i = 0; i < 5; ++i) {
         FStatusPanels[i] = new QLabel(this);
         FStatusPanels[i]->setObjectName(QString("stbPanel%1").arg(i));
@@ -381,6 +389,8 @@ void TfrmKSIDE::CreatePanels()
     // The keyboard-state panel: the Num Lock and Insert indicators.
     auto* keyboardLayout = new QHBoxLayout(FStatusPanels[1]);
     keyboardLayout->setContentsMargins(4, 0, 4, 0);
+    // The panel is a label without text of its own: its size comes from the indicators.
+    keyboardLayout->setSizeConstraint(QLayout::SetMinimumSize);
     lblNumLock = new TksKeyIndicator(FStatusPanels[1]);
     lblNumLock->setObjectName("lblNumLock");
     lblInsert = new TksKeyIndicator(FStatusPanels[1]);
@@ -454,10 +464,12 @@ void TfrmKSIDE::CreateMenus()
 
     barTools = addToolBar("Tools");
     barTools->setObjectName("barTools");
-    QAction* newButton = barTools->addAction("New");
+    bsiNew->setIcon(StudioPicture("actNew"));
+    bsiOpen->setIcon(StudioPicture("actOpen"));
+    QAction* newButton = barTools->addAction(bsiNew->icon(), "New");
     newButton->setMenu(bsiNew);
     connect(newButton, &QAction::triggered, this, [this] { bsiNew->popup(QCursor::pos()); });
-    QAction* openButton = barTools->addAction("Open");
+    QAction* openButton = barTools->addAction(bsiOpen->icon(), "Open");
     openButton->setMenu(bsiOpen);
     connect(openButton, &QAction::triggered, this, [this] { bsiOpen->popup(QCursor::pos()); });
     barTools->addAction(Action("actSave"));
@@ -905,6 +917,7 @@ void TfrmKSIDE::vgOIItemChanged(TksOIRow* row)
     if (!info) return;
     memPropDescr->setPlainText(info->Description);
     FStatusPanels[0]->setText(loader.PropertyPathText(row));
+    lblPathIcon->show();
     auto* editor = dynamic_cast<TksEditorRow*>(row);
     if (editor) {
         const QString text = row->EditorKind == ekImage ? editor->FullValue : editor->Value;
@@ -1227,6 +1240,7 @@ void TfrmKSIDE::ClearPropertyInfo()
 {
     memPropDescr->clear();
     FStatusPanels[0]->clear();
+    lblPathIcon->hide();
 }
 
 // ---------------------------------------------------------------------------

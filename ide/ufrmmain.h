@@ -283,6 +283,7 @@ private:
     QGraphicsView* ImageEnView = nullptr;
     QGraphicsScene* FImageScene = nullptr;
     QLabel* FStatusPanels[5] = {};
+    QLabel* lblPathIcon = nullptr;
     TksKeyIndicator* lblNumLock = nullptr;
     TksKeyIndicator* lblInsert = nullptr;
 

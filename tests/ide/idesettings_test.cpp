@@ -243,6 +243,9 @@ TEST(AboutBox, ModulesListTheLibrariesWithVersionInformation)
     SetProgramFolder(Empty.path());
     TfrmAboutBox Box;
     EXPECT_EQ(Box.size(), QSize(TfrmAboutBox::ClientWidth, TfrmAboutBox::ShownHeight));
+    bool Picture = false;
+    for (const QLabel* Label : Box.findChildren<QLabel*>()) Picture = Picture || !Label->pixmap().isNull();
+    EXPECT_TRUE(Picture) << "the program picture";
     Box.ShowModules();
     EXPECT_FALSE(Box.ModulesButton()->isEnabled());
     EXPECT_EQ(Box.ModuleList()->count(), 0);

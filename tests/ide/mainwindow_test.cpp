@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,30 @@ TEST_F(MainWindow, StartsWithItemMenusAndNoProject)
     EXPECT_EQ(window->OpenFilter(), "");
     EXPECT_EQ(window->Action("actSaveAs")->shortcut(), QKeySequence("Ctrl+Shift+S"));
     EXPECT_EQ(window->Action("actShowProjectImages")->shortcut(), QKeySequence("Ctrl+I"));
+}
+
+TEST_F(MainWindow, CommandsAndTheWindowHaveTheirPictures)
+{
+    for (QAction* action : window->actions())
+        EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+    auto* tools = window->findChild<QToolBar*>("barTools");
+    ASSERT_NE(tools, nullptr);
+    for (QAction* button : tools->actions())
+        if (!button->isSeparator()) EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+    for (const int size : KsProgramPictureSizes)
+        EXPECT_EQ(window->windowIcon().pixmap(size, size).size(), QSize(size, size)) << size;
+    auto* pathIcon = window->findChild<QLabel*>("lblPathIcon");
+    ASSERT_NE(pathIcon, nullptr);
+    EXPECT_FALSE(pathIcon->pixmap().isNull());
+    EXPECT_FALSE(pathIcon->isVisibleTo(window.get())) << "no property path yet";
+
+    // The keyboard-state panel takes the room its indicators need.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const char* name : {"lblNumLock", "lblInsert"}) {
+        auto* indicator = window->findChild<QLabel*>(name);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !indicator->visibleRegion().isEmpty(); }, 3000)) << name;
+    }
 }
 
 TEST_F(MainWindow, NewProjectEmbedsTheDesignerAndShowsTheTreeSentDuringNew)
@@ -640,6 +665,7 @@ TEST_F(MainWindow, InspectorShowsTheSelectedObjectAndReportsEdits)
     window->vgOIItemChanged(loader.FindRow("Width"));
     EXPECT_EQ(window->PropertyDescription(), "Width of the object");
     EXPECT_EQ(window->StatusText(), "Current property path: Width");
+    EXPECT_TRUE(window->findChild<QLabel*>("lblPathIcon")->isVisibleTo(window.get())) << "the path's sign";
     EXPECT_TRUE(Grid()->Calls.contains("RequestExtValue 2 11 102"));
 
     // An edit goes to the item and marks the project.

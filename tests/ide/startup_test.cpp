@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ void ForgetAssociation()
         if (key.startsWith('.')) reg.deleteKey(HKEY_CLASSES_ROOT, key);
     QFile::remove(KsMimePackageFile());
     QFile::remove(KsDesktopEntryFile());
+    for (const int size : KsProgramPictureSizes) QFile::remove(KsDesktopIconFile(size));
 }
 
 TEST(CommandLine, FirstParameterChoosesTheStart)
@@ -91,6 +93,13 @@ TEST(FileAssociation, WritesTheTypeTheExtensionsAndTheDesktopFiles)
     EXPECT_TRUE(desktop.contains("MimeType=application/x-kestrova-project;"));
     // The program path stays one argument: quoted, "$" escaped (and the escape doubled for the string value).
     EXPECT_TRUE(desktop.contains("Exec=\"/opt/Kestrova Studio/\\\\$bin/KSStudio\" %f\n")) << desktop.toStdString();
+    // The entry's icon, in every size the program picture is drawn in.
+    EXPECT_TRUE(desktop.contains("Icon=kestrova-studio\n"));
+    for (const int size : KsProgramPictureSizes) {
+        const QImage icon(KsDesktopIconFile(size));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << KsDesktopIconFile(size).toStdString();
+        EXPECT_TRUE(icon.hasAlphaChannel());
+    }
 }
 
 TEST(FileAssociation, OnlyEmptyValuesWriteTheTypeWithoutExtensions)
@@ -112,6 +121,7 @@ TEST(FileAssociation, MissingFileOrEmptySectionWritesNothing)
     EXPECT_FALSE(KsRegistry::instance().keyExists(HKEY_CLASSES_ROOT, "KestrovaProjectFile"));
     EXPECT_FALSE(QFile::exists(KsMimePackageFile()));
     EXPECT_FALSE(QFile::exists(KsDesktopEntryFile()));
+    EXPECT_FALSE(QFile::exists(KsDesktopIconFile(48)));
 }
 
 TEST(FileAssociation, ShippedInstallationFileListsTheProjectExtensions)

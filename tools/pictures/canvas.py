@@ -49,6 +49,39 @@ class Canvas:
                             self.dot(px, py, rim)
         self.art(x, y, pattern, colour)
 
+    def line(self, x0, y0, x1, y1, colour):
+        """A one-dot line from (x0, y0) to (x1, y1), ends included."""
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        err = dx + dy
+        while True:
+            self.dot(x0, y0, colour)
+            if (x0, y0) == (x1, y1):
+                return
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+
+    def disc(self, cx, cy, r, colour):
+        """A filled circle around the centre of dot (cx, cy), or of the four dots
+        around (cx, cy) when they are halves (7.5)."""
+        for y in range(self.size):
+            for x in range(self.size):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r + r * 0.8:
+                    self.dot(x, y, colour)
+
+    def ring(self, cx, cy, r, colour):
+        """The outline of disc(cx, cy, r)."""
+        inside = lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r + r * 0.8
+        for y in range(self.size):
+            for x in range(self.size):
+                if inside(x, y) and not all(inside(x + ox, y + oy) for ox, oy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                    self.dot(x, y, colour)
+
     def stamp(self, x0, y0, other):
         """Draws another canvas's coloured dots at (x0, y0)."""
         for y, row in enumerate(other.px):

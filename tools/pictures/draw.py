@@ -14,14 +14,16 @@ A sheet is a module in sheets/ named after what it draws for: one per library
 (its resource folder) or data folder. It sets
 
     FOLDER    where the files go, relative to the top of the source tree
-    FORMAT    "png" (resources: RGB, magenta background, which the host keys out
-              by the bottom-left pixel) or "gif" (web pages: index 0 transparent)
+    FORMAT    "png" (a library's resources: RGB, magenta background, which the host
+              keys out by the bottom-left pixel), "rgba" (the studio's own pictures:
+              PNG with an alpha channel) or "gif" (web pages: index 0 transparent)
     SIZE      the side of a picture in pixels (16 when not given)
     OFF       True to write a greyed copy of each picture as <name>_off too
     PALETTE   for character art: one character per colour ("." is the background)
     PICTURES  a list of (file name without extension, picture), where a picture is
               character art (a string of SIZE rows of SIZE characters of PALETTE)
-              or a function answering a Canvas
+              or a function answering a Canvas, or, for "rgba" pictures of any
+              size (the program picture), a Pillow RGBA image
 
 To add a sheet, copy sheets/grid.py (character art) or sheets/gridimages.py
 (drawn with the Canvas of canvas.py), set FOLDER and FORMAT, draw, and run the
@@ -59,6 +61,16 @@ def write_png(c, path):
     png_image(c).save(path, "PNG", optimize=True)
 
 
+def write_rgba(c, path):
+    """PNG with an alpha channel; the background is transparent."""
+    if isinstance(c, Image.Image):
+        image = c.convert("RGBA")
+    else:
+        image = Image.new("RGBA", (c.size, c.size), (0, 0, 0, 0))
+        image.putdata([(0, 0, 0, 0) if p is None else p + (255,) for row in c.px for p in row])
+    image.save(path, "PNG", optimize=True)
+
+
 def write_gif(c, path):
     """A palette picture whose index 0 is transparent."""
     colours = []
@@ -76,7 +88,8 @@ def write_gif(c, path):
     image.save(path, "GIF", transparency=0, optimize=False)
 
 
-WRITERS = {"png": write_png, "gif": write_gif}
+WRITERS = {"png": write_png, "rgba": write_rgba, "gif": write_gif}
+EXTENSIONS = {"png": "png", "rgba": "png", "gif": "gif"}
 
 
 def sheet_names():
@@ -93,6 +106,11 @@ def pictures_of(sheet):
     palette = getattr(sheet, "PALETTE", {})
     for name, picture in sheet.PICTURES:
         c = from_art(picture, palette, size) if isinstance(picture, str) else picture()
+        if isinstance(c, Image.Image):
+            if sheet.FORMAT != "rgba" or getattr(sheet, "OFF", False):
+                raise ValueError("%s: only rgba sheets without off copies take images" % name)
+            yield name, c
+            continue
         if c.size != size:
             raise ValueError("%s: %d pixels, the sheet's pictures have %d" % (name, c.size, size))
         yield name, c
@@ -107,7 +125,7 @@ def draw(name):
     os.makedirs(folder, exist_ok=True)
     count = 0
     for stem, c in pictures_of(sheet):
-        path = os.path.join(folder, stem + "." + sheet.FORMAT)
+        path = os.path.join(folder, stem + "." + EXTENSIONS[sheet.FORMAT])
         temp = path + ".tmp"
         write(c, temp)
         os.replace(temp, path)
