@@ -74,6 +74,10 @@ struct Writer {
 void TksStudioSettings::Load(const TksRegistryIniFile& Ini)
 {
     VisitSettings(*this, Reader{Ini});
+    // The options dialog offers 1..10 blanks; any other stored number (a huge one
+    // would exhaust memory on the first script) reads as the default.
+    if (NextExpressionIndent < MinExpressionIndent || NextExpressionIndent > MaxExpressionIndent)
+        NextExpressionIndent = 4;
 }
 
 void TksStudioSettings::Save(TksRegistryIniFile& Ini) const

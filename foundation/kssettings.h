@@ -21,6 +21,10 @@ class TksRegistryIniFile;
 
 inline constexpr const char* KsSettingsSection = "Settings";
 
+// The range of blanks per nesting level that the options dialog offers.
+inline constexpr int MinExpressionIndent = 1;
+inline constexpr int MaxExpressionIndent = 10;
+
 // The system colour of a window's background ($FF000005).
 inline constexpr TColor clWindow = TColor(0xFF000005u);
 
@@ -48,7 +52,7 @@ struct TksStudioSettings {
     QString Language;            // code of the chosen catalogue; empty: English
     int VisualStyle = 1;         // 0 flat, 1 XP, 2 Office 11
     bool PropNameWithComma = false;
-    int NextExpressionIndent = 4;
+    int NextExpressionIndent = 4; // blanks per level, 1..10 (another stored value reads as 4)
     bool ShowLineNumbers = true;
     TksTokenStyle Tokens[KsTokenGroupCount]; // by the positions of KsTokenGroups
     bool IntDirectConnect = true;

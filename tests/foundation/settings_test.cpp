@@ -68,6 +68,10 @@ TEST_F(StudioSettings, StoredValuesReadBack)
     const Case Cases[] = {
         {"NextExpressionIndent", "abc", [](auto& S) { return QString::number(S.NextExpressionIndent); }, "4"},
         {"NextExpressionIndent", " 7 ", [](auto& S) { return QString::number(S.NextExpressionIndent); }, "7"},
+        {"NextExpressionIndent", "10", [](auto& S) { return QString::number(S.NextExpressionIndent); }, "10"},
+        {"NextExpressionIndent", "10000000", [](auto& S) { return QString::number(S.NextExpressionIndent); }, "4"},
+        {"NextExpressionIndent", "0", [](auto& S) { return QString::number(S.NextExpressionIndent); }, "4"},
+        {"NextExpressionIndent", "-2", [](auto& S) { return QString::number(S.NextExpressionIndent); }, "4"},
         {"ShowLineNumbers", "0", [](auto& S) { return QString::number(S.ShowLineNumbers); }, "0"},
         {"ShowLineNumbers", "yes", [](auto& S) { return QString::number(S.ShowLineNumbers); }, "1"},
         {"IntDirectConnect", "0", [](auto& S) { return QString::number(S.IntDirectConnect); }, "0"},
