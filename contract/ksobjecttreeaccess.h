@@ -7,6 +7,26 @@
 
 #include <vector>
 
+// The entries of a collection of the contract (a tree level, a property set, a
+// command or image list) that answer interface Item, in order.
+template <class Item, class Collection>
+std::vector<ComPtr<Item>> KsEntries(Collection* List)
+{
+    std::vector<ComPtr<Item>> Result;
+    if (!List)
+        return Result;
+    std::int32_t Count = 0;
+    OleCheck(List->get_Count(&Count));
+    Result.reserve(std::size_t(Count));
+    for (std::int32_t I = 0; I < Count; ++I) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(List->get_Items(I, Entry.put()));
+        if (ComPtr<Item> Typed = Entry.template as<Item>())
+            Result.push_back(std::move(Typed));
+    }
+    return Result;
+}
+
 inline int KsItemID(Iks_ObjectTreeItem* Item)
 {
     std::int32_t ID = -1;

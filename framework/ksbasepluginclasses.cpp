@@ -38,26 +38,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// The entries of a collection of the contract (a tree level, a property set, a
-// command or image list) that answer interface Item, in order.
-template <class Item, class Collection>
-std::vector<ComPtr<Item>> Entries(Collection* List)
-{
-    std::vector<ComPtr<Item>> Result;
-    if (!List)
-        return Result;
-    std::int32_t Count = 0;
-    OleCheck(List->get_Count(&Count));
-    Result.reserve(std::size_t(Count));
-    for (std::int32_t I = 0; I < Count; ++I) {
-        ComPtr<IDispatch> Entry;
-        OleCheck(List->get_Items(I, Entry.put()));
-        if (ComPtr<Item> Typed = Entry.template as<Item>())
-            Result.push_back(std::move(Typed));
-    }
-    return Result;
-}
-
 ComPtr<Iks_ObjectTreeItem> FindInTree(Iks_ObjectTree* Tree, int ID)
 {
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
@@ -143,90 +123,9 @@ QColor PlatformColor(quint32 Value)
 
 } // namespace
 
-// --- property exchange ---------------------------------------------------------
-
-void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
-{
-    if (!Collection || !Prop)
-        return;
-    OleCheck(Collection->Clear());
-    for (int I = 0; I < Prop->SubPropertyCount(); ++I) {
-        TksBaseProperty* S = Prop->SubProperty(I);
-        if (!S)
-            continue;
-        ComPtr<IDispatch> Entry;
-        OleCheck(Collection->Add(Entry.put()));
-        ComPtr<Iks_Property> Item = Entry.as<Iks_Property>();
-        if (!Item)
-            throw EOleException(QStringLiteral("The property collection gave no property"), E_NOINTERFACE);
-        OleCheck(Item->put_ID(S->ID));
-        OleCheck(Item->put_RealName(Prop->SlotName(I)));
-        OleCheck(Item->put_VisibleName(S->GetCaption()));
-        OleCheck(Item->put_PropValue(S->GetValue()));
-        OleCheck(Item->put_DefaultValue(S->DefaultValue));
-        OleCheck(Item->put_VisibleValue(S->GetStoredValue()));
-        OleCheck(Item->put_Description(S->Description));
-        OleCheck(Item->put_IsVisible(S->IsVisible ? VARIANT_TRUE : VARIANT_FALSE));
-        OleCheck(Item->put_IsVariable(S->IsVariable ? VARIANT_TRUE : VARIANT_FALSE));
-        OleCheck(Item->put_PropType(S->PropType));
-        OleCheck(Item->put_AddProps(S->AddProps));
-        OleCheck(Item->put_ForceDisableVariable(S->ForceDisableVariable ? VARIANT_TRUE : VARIANT_FALSE));
-        OleCheck(Item->put_Group(S->Group));
-        if (S->HasSubProperties()) {
-            ComPtr<Iks_Properties> Nested = Coks_Properties::Create();
-            OleCheck(Item->put_Properties(Nested.get()));
-            ExportPropertyTreeLevel(Nested.get(), S);
-        }
-    }
-}
-
-void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
-{
-    try {
-        ExportPropertyTreeLevel(Collection, Root);
-    } catch (const std::exception& E) {
-        KsPrompt().MessageBox(KsMsgType::Error, ExceptionText(E), KsMsgButtons::OK);
-    }
-}
-
-void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
-{
-    if (!Collection || !Prop)
-        return;
-    for (const ComPtr<Iks_Property>& Item : Entries<Iks_Property>(Collection)) {
-        QString Name;
-        OleCheck(Item->get_RealName(&Name));
-        TksBaseProperty* S = Prop->FindByName(Name);
-        if (S) {
-            QString Value;
-            VARIANT_BOOL IsVariable = VARIANT_FALSE;
-            OleVariant AddProps;
-            OleCheck(Item->get_PropValue(&Value));
-            OleCheck(Item->get_IsVariable(&IsVariable));
-            OleCheck(Item->get_AddProps(&AddProps));
-            S->SetValue(Value);
-            S->IsVariable = IsVariable != VARIANT_FALSE;
-            S->AddProps = AddProps;
-        }
-        ComPtr<Iks_Properties> Nested;
-        OleCheck(Item->get_Properties(Nested.put()));
-        if (Nested && S) {
-            std::int32_t NestedCount = 0;
-            OleCheck(Nested->get_Count(&NestedCount));
-            if (NestedCount > 0)
-                ImportPropertyTreeLevel(Nested.get(), S);
-        }
-    }
-}
-
-void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
-{
-    ImportPropertyTreeLevel(Collection, Root);
-}
-
 ComPtr<Iks_ToolbarItem> FindToolbarItem(Iks_ToolbarItems* Items, const QString& Code)
 {
-    for (const ComPtr<Iks_ToolbarItem>& Item : Entries<Iks_ToolbarItem>(Items)) {
+    for (const ComPtr<Iks_ToolbarItem>& Item : KsEntries<Iks_ToolbarItem>(Items)) {
         QString ItemCode;
         OleCheck(Item->get_Code(&ItemCode));
         if (IsSameText(ItemCode, Code))
@@ -1232,7 +1131,7 @@ void TksBasePluginForm::UpdateImageList(Iks_ImageList* List)
     if (!List)
         return;
     Images.Clear();
-    for (const ComPtr<Iks_ImageItem>& Item : Entries<Iks_ImageItem>(List)) {
+    for (const ComPtr<Iks_ImageItem>& Item : KsEntries<Iks_ImageItem>(List)) {
         QString Name;
         OleVariant Body;
         OleCheck(Item->get_Name(&Name));

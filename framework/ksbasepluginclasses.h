@@ -63,19 +63,6 @@ class QsciLexer;
 class QsciScintilla;
 class TksPreviewBrowser;
 
-// --- property exchange with the object inspector --------------------------------
-
-// Fills Collection with the sub-properties of Root (one entry per slot, nested
-// collections for sub-properties that have their own). An exception is shown in
-// an error message box; the collection keeps what was filled before it.
-void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
-// The same without the message box: clears Collection and fills it.
-void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
-// Takes value, variable flag and extra data of every entry of Collection whose
-// RealName names a sub-property of Root (ignoring case); other entries are skipped.
-void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
-void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
-
 // The first command of Items whose Code equals Code ignoring case; nil when none.
 ComPtr<Iks_ToolbarItem> FindToolbarItem(Iks_ToolbarItems* Items, const QString& Code);
 

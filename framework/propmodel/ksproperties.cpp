@@ -1,6 +1,9 @@
 #include "ksproperties.h"
 
+#include "kscomerror.h"
+#include "ksobjecttreeaccess.h"
 #include "kspaths.h"
+#include "ksprompt.h"
 #include "ksstrutils.h"
 
 #include <algorithm>
@@ -461,21 +464,24 @@ QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariab
     case vkImage:
         Literal = QuoteLiteral(ImageUrlPrefix + FileNamePart(V));
         break;
-    case vkColor: {
-        const QString Color = V.trimmed();
-        // An integer is a platform colour value; "#...", a colour name and any other
-        // text are written as they stand.
-        if (!Color.startsWith(u'#') && IsIntegerText(Color))
-            Literal = QuoteLiteral(QLatin1Char('#') + ColorToHex(TColor(Color.toInt())));
-        else
-            Literal = QuoteLiteral(Color);
+    case vkColor:
+        Literal = QuoteLiteral(ColorValueText(V));
         break;
-    }
     default:
         return QString();
     }
     const QString Key = ScriptKeyFor(Name);
     return ScriptLine(Level, QuoteKey(Key), Separator, GetScriptValue(VarList, Key, Literal));
+}
+
+QString ColorValueText(const QString& Value)
+{
+    const QString Color = Value.trimmed();
+    // An integer is a platform colour value; "#...", a colour name and any other
+    // text are written as they stand.
+    if (!Color.startsWith(u'#') && IsIntegerText(Color))
+        return QLatin1Char('#') + ColorToHex(TColor(Color.toInt()));
+    return Color;
 }
 
 QString TksBaseProperty::ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value)
@@ -867,4 +873,85 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const s
         S->LoadFromXmlNode(Node, Utf8(Node.attribute("IsVariable").value()));
         S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
     }
+}
+
+// --- property exchange ---------------------------------------------------------
+
+void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
+{
+    if (!Collection || !Prop)
+        return;
+    OleCheck(Collection->Clear());
+    for (int I = 0; I < Prop->SubPropertyCount(); ++I) {
+        TksBaseProperty* S = Prop->SubProperty(I);
+        if (!S)
+            continue;
+        ComPtr<IDispatch> Entry;
+        OleCheck(Collection->Add(Entry.put()));
+        ComPtr<Iks_Property> Item = Entry.as<Iks_Property>();
+        if (!Item)
+            throw EOleException(QStringLiteral("The property collection gave no property"), E_NOINTERFACE);
+        OleCheck(Item->put_ID(S->ID));
+        OleCheck(Item->put_RealName(Prop->SlotName(I)));
+        OleCheck(Item->put_VisibleName(S->GetCaption()));
+        OleCheck(Item->put_PropValue(S->GetValue()));
+        OleCheck(Item->put_DefaultValue(S->DefaultValue));
+        OleCheck(Item->put_VisibleValue(S->GetStoredValue()));
+        OleCheck(Item->put_Description(S->Description));
+        OleCheck(Item->put_IsVisible(S->IsVisible ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_IsVariable(S->IsVariable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_PropType(S->PropType));
+        OleCheck(Item->put_AddProps(S->AddProps));
+        OleCheck(Item->put_ForceDisableVariable(S->ForceDisableVariable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_Group(S->Group));
+        if (S->HasSubProperties()) {
+            ComPtr<Iks_Properties> Nested = Coks_Properties::Create();
+            OleCheck(Item->put_Properties(Nested.get()));
+            ExportPropertyTreeLevel(Nested.get(), S);
+        }
+    }
+}
+
+void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
+{
+    try {
+        ExportPropertyTreeLevel(Collection, Root);
+    } catch (const std::exception& E) {
+        KsPrompt().MessageBox(KsMsgType::Error, QString::fromUtf8(E.what()), KsMsgButtons::OK);
+    }
+}
+
+void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
+{
+    if (!Collection || !Prop)
+        return;
+    for (const ComPtr<Iks_Property>& Item : KsEntries<Iks_Property>(Collection)) {
+        QString Name;
+        OleCheck(Item->get_RealName(&Name));
+        TksBaseProperty* S = Prop->FindByName(Name);
+        if (S) {
+            QString Value;
+            VARIANT_BOOL IsVariable = VARIANT_FALSE;
+            OleVariant AddProps;
+            OleCheck(Item->get_PropValue(&Value));
+            OleCheck(Item->get_IsVariable(&IsVariable));
+            OleCheck(Item->get_AddProps(&AddProps));
+            S->SetValue(Value);
+            S->IsVariable = IsVariable != VARIANT_FALSE;
+            S->AddProps = AddProps;
+        }
+        ComPtr<Iks_Properties> Nested;
+        OleCheck(Item->get_Properties(Nested.put()));
+        if (Nested && S) {
+            std::int32_t NestedCount = 0;
+            OleCheck(Nested->get_Count(&NestedCount));
+            if (NestedCount > 0)
+                ImportPropertyTreeLevel(Nested.get(), S);
+        }
+    }
+}
+
+void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
+{
+    ImportPropertyTreeLevel(Collection, Root);
 }

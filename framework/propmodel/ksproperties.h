@@ -549,8 +549,25 @@ public:
 // Wraps the lines of an item: short one-line text stays on the line of Open.
 QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close);
 
+// The text a colour value is written as: trimmed; an integer (a platform colour
+// value) becomes "#RRGGBB"; "#...", a colour name and any other text stay as they are.
+QString ColorValueText(const QString& Value);
+
 // JavaScript string literal body: \ " ' (as given) CR LF U+2028 U+2029 and </ escaped.
 QString EscapeJSString(const QString& Text, QChar Quote = QLatin1Char('"'));
+
+// --- property exchange with the object inspector --------------------------------
+
+// Fills Collection with the sub-properties of Root (one entry per slot, nested
+// collections for sub-properties that have their own). An exception is shown in
+// an error message box; the collection keeps what was filled before it.
+void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
+// The same without the message box: clears Collection and fills it.
+void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
+// Takes value, variable flag and extra data of every entry of Collection whose
+// RealName names a sub-property of Root (ignoring case); other entries are skipped.
+void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
+void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
 
 // Unit state, one instance per library or program.
 extern QString ImageUrlPrefix;
