@@ -137,7 +137,7 @@ public:
     bool FullExpandOnLoad = true;
 
     // The load cycle: clear, FillTree, mark loaded, select the first node, expand.
-    void LoadTree();
+    virtual void LoadTree();
 
     // Node operations; a null node is tolerated everywhere.
     virtual int GetNodeID(TksTreeNode* node) const;

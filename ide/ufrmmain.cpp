@@ -2,6 +2,7 @@
 
 #include "kscomerror.h"
 #include "kscomruntime.h"
+#include "ksideprerun.h"
 #include "ksidesettings.h"
 #include "ksimagelist.h"
 #include "kskeyboardstate.h"
@@ -14,6 +15,7 @@
 #include "ksregistry.h"
 #include "ksshellutils.h"
 #include "ksstrutils.h"
+#include "kstemplates.h"
 #include "kswindowhandle.h"
 #include "ufrmabout.h"
 #include "ufrmsplash.h"
@@ -286,9 +288,20 @@ void TfrmKSIDE::CreatePanels()
     pnlDesigner->setObjectName("pnlDesigner");
     pnlDesigner->installEventFilter(this);
     designerLayout->addWidget(pnlDesigner, 1);
-    ksIDEPreRun = new QWidget(pnlDesigner);
+    ksIDEPreRun = new TksIDEPreRun(pnlDesigner);
     ksIDEPreRun->setObjectName("ksIDEPreRun");
-    ksIDEPreRun->setAutoFillBackground(true);
+    ksIDEPreRun->Loaded();
+    const QPalette palette = QApplication::palette();
+    ksIDEPreRun->SetFilterTreeColor(palette.color(QPalette::Button));
+    ksIDEPreRun->SetNodeGroupTextColor(palette.color(QPalette::WindowText));
+    ksIDEPreRun->SetNodeItemTextColor(QColor(0x00, 0x00, 0x80));
+    ksIDEPreRun->OnGetRecentFiles = [this](TksIDEPreRun*, QStringList& list) { list = FRecentFiles; };
+    ksIDEPreRun->OnGetTemplateFiles = [this](TksIDEPreRun*, TksTemplGroups& groups) {
+        if (FPlugins) ScanTemplates(groups, *FPlugins, nullptr);
+    };
+    ksIDEPreRun->OnNodeClick = [this](TksIDEPreRun*, TksTreeNode*, TksPRRecord row, bool& refresh) {
+        RunGuarded([&] { ksIDEPreRunNodeClick(row, refresh); });
+    };
     setCentralWidget(dpDesigner);
 
     auto makeDock = [this](const QString& name, const QString& caption, QWidget* content, Qt::DockWidgetArea area) {
@@ -1231,9 +1244,25 @@ void TfrmKSIDE::HideStartPage()
 
 void TfrmKSIDE::ResetToStartPage()
 {
+    ksIDEPreRun->LoadTree();
     ShowStartPage();
     memPropDescr->clear();
     UpdateActions();
+}
+
+void TfrmKSIDE::ksIDEPreRunNodeClick(const TksPRRecord& row, bool& refresh)
+{
+    if (!row.IsEntry) return;
+    if (row.Kind == 1) {
+        NewFromTemplateFile(row.ItemID, row.FileName);
+    } else if (QFileInfo(row.FileName).isFile()) {
+        OpenRecentFile(row.FileName);
+    } else if (KsPrompt().MessageBox(KsMsgType::Warning,
+                                     QString("File \"%1\" not found. Delete it from Recent list ?").arg(row.FileName),
+                                     KsMsgButtons::YesNo, this) == KsMsgResult::Yes) {
+        RemoveRecentFile(row.FileName);
+        refresh = true;
+    }
 }
 
 void TfrmKSIDE::ClearPropertyInfo()

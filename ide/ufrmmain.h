@@ -12,6 +12,7 @@
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"
 #include "ksideclasses.h"
+#include "ksideprerun.h"
 #include "kslangs.h"
 #include "kssharedclasses.h"
 
@@ -72,7 +73,7 @@ public:
     const QString& OpenFilter() const { return FOpenFilter; }
     const QString& SaveFilter() const { return FSaveFilter; }
     QWidget* DesignerPanel() const { return pnlDesigner; }
-    QWidget* StartPage() const { return ksIDEPreRun; }
+    TksIDEPreRun* StartPage() const { return ksIDEPreRun; }
     QString DesignerCaption() const;
     // The icon of the project-state indicator: 0 untitled, 31 modified, -1 none.
     int StatusIndicator() const { return FStatusIcon; }
@@ -169,6 +170,9 @@ public:
     void RunGuarded(const std::function<void()>& command);
 
     void SetCaption(const QString& name);
+    // A click on a start-page row: a recent project opens (a missing one may be
+    // dropped from the list, which asks for a reload), a template makes a project.
+    void ksIDEPreRunNodeClick(const TksPRRecord& row, bool& refresh);
     void ShowStartPage();
     void HideStartPage();
     void ResetToStartPage();
@@ -269,7 +273,7 @@ private:
     QWidget* dpDesigner = nullptr;
     QLabel* lblDesignerCaption = nullptr;
     QWidget* pnlDesigner = nullptr;
-    QWidget* ksIDEPreRun = nullptr;
+    TksIDEPreRun* ksIDEPreRun = nullptr;
     QDockWidget* dpObjectTree = nullptr;
     QDockWidget* dpInspector = nullptr;
     QDockWidget* dpDescription = nullptr;

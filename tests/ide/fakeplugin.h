@@ -285,6 +285,15 @@ public:
     }
 };
 
+// A plug-in with the two items of the grid: "Grid" (ksg, tksg) and "GridPro" (ksgp, tksgp).
+inline ComPtr<FakePlugin> MakeFakeGridPlugin()
+{
+    auto plugin = KsMakeObject<FakePlugin>();
+    plugin->Items.push_back(KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg"));
+    plugin->Items.push_back(KsMakeObject<FakeItem>("GridPro", "Grid PRO", "ksgp", "tksgp"));
+    return plugin;
+}
+
 // Registers a fake plug-in in the registry as LoadPlugins does for a real one.
 inline TksPlugin* AddFakePlugin(TksPlugins& plugins, const ComPtr<FakePlugin>& fake, const QString& description)
 {

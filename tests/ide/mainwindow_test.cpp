@@ -54,9 +54,7 @@ protected:
     void SetUp() override
     {
         KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
-        grid = KsMakeObject<FakePlugin>();
-        grid->Items.push_back(KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg"));
-        grid->Items.push_back(KsMakeObject<FakeItem>("GridPro", "Grid PRO", "ksgp", "tksgp"));
+        grid = MakeFakeGridPlugin();
         menu = KsMakeObject<FakePlugin>();
         menu->Items.push_back(KsMakeObject<FakeItem>("Menu", "Menu", "ksm", "tksm"));
         menu->Items[0]->Import = true;
