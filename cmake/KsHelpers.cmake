@@ -45,7 +45,8 @@ endfunction()
 
 # ks_test_program_folder(<test target> [DEPENDS <targets...>]): the test executable
 # goes to a folder of its own laid out as the program folder, with a copy of the
-# installation data (System/ with the shared runtime files, Images/) beside it.
+# installation data (System/ with the shared runtime files, Images/, Templates/)
+# beside it.
 # Plug-in libraries loaded by the test look there, beside the running executable,
 # for their runtime files.
 function(ks_test_program_folder target)
@@ -55,6 +56,11 @@ function(ks_test_program_folder target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/System ${dir}/System
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Images ${dir}/Images)
+  # The shipped templates, which the template scan lists first.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/data/Templates)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data/Templates ${dir}/Templates)
+  endif()
   # The shared runtime files (runtime/CMakeLists.txt) in every component's folder;
   # a change of them links the test again, so that the copies follow.
   get_property(codes GLOBAL PROPERTY KS_RUNTIME_FOLDERS)

@@ -200,7 +200,7 @@ TksTreeView* TksIDEPreRun::CreateTreeView(QWidget* parent)
 
 QString TksIDEPreRun::GetNodeImagesResName() const
 {
-    return QStringLiteral(":/KSStudio/DPR_TREE_IML");
+    return QStringLiteral(":/ide/startpage/DPR_TREE_IML.png");
 }
 
 TksIDEPreRunTree* TksIDEPreRun::PreRunTree() const

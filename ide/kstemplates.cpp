@@ -32,7 +32,7 @@ TksTemplGroup* TksTemplGroups::FindByItemID(int ID) const
 
 QPixmap DefaultTemplateIcon()
 {
-    QPixmap Icon(QStringLiteral(":/KSStudio/KS_TEMPLATE_ICON"));
+    QPixmap Icon(QStringLiteral(":/ide/templates/KS_TEMPLATE_ICON.png"));
     if (Icon.isNull()) {
         Icon = QPixmap(TemplateIconSize);
         Icon.fill(Qt::transparent);

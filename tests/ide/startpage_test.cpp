@@ -123,6 +123,7 @@ TEST_F(StartPage, ListsRecentProjectsAndTheTemplatesOfEachEdition)
     EXPECT_EQ(page->Tree()->visualRect(page->Model()->IndexOf(Row(RecentRow))).height(), TksIDEPreRun::TopRowHeight);
     EXPECT_EQ(page->Tree()->visualRect(page->Model()->IndexOf(Row("Simple"))).height(), TksIDEPreRun::RowHeight);
     EXPECT_EQ(page->NodeItemTextColor(), QColor(0, 0, 0x80));
+    EXPECT_EQ(page->NodeImages()->Count(), 6) << "the strip DPR_TREE_IML";
     EXPECT_EQ(page->FocusedSelectionColor(), page->FilterTreeColor());
 }
 

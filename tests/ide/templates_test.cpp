@@ -114,6 +114,14 @@ TEST_F(TemplateScan, ListsTheTemplatesOfEachItemShippedFirst)
     }
 }
 
+TEST(TemplateIcon, TheDefaultIconIsDrawnOnATransparentGround)
+{
+    const QImage icon = DefaultTemplateIcon().toImage();
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0) << "the magenta ground is keyed out";
+    EXPECT_EQ(icon.pixelColor(16, 16).alpha(), 255);
+}
+
 TEST_F(TemplateScan, CreatesTheUserFoldersAndLeavesTheShippedOnes)
 {
     const QStringList shippedBefore = QDir(folders.Shipped("Grid")).entryList(QDir::Files);

@@ -16,10 +16,14 @@ A sheet is a module in sheets/ named after what it draws for: one per library
     FOLDER    where the files go, relative to the top of the source tree
     FORMAT    "png" (a library's resources: RGB, magenta background, which the host
               keys out by the bottom-left pixel), "rgba" (the studio's own pictures:
-              PNG with an alpha channel) or "gif" (web pages: index 0 transparent)
+              PNG with an alpha channel), "gif" (web pages: index 0 transparent) or
+              "ico" (icon files: one picture of SIZE, transparent background)
     SIZE      the side of a picture in pixels (16 when not given)
     OFF       True to write a greyed copy of each picture as <name>_off too
     PALETTE   for character art: one character per colour ("." is the background)
+    STRIP     ("png" only) a file name without extension: the pictures go side by
+              side, in their order, into that one file (an image strip) instead
+              of a file each; their names only say what they are
     PICTURES  a list of (file name without extension, picture), where a picture is
               character art (a string of SIZE rows of SIZE characters of PALETTE)
               or a function answering a Canvas, or, for "rgba" pictures of any
@@ -61,14 +65,18 @@ def write_png(c, path):
     png_image(c).save(path, "PNG", optimize=True)
 
 
+def rgba_image(c):
+    """With an alpha channel; the background is transparent."""
+    if isinstance(c, Image.Image):
+        return c.convert("RGBA")
+    image = Image.new("RGBA", (c.size, c.size), (0, 0, 0, 0))
+    image.putdata([(0, 0, 0, 0) if p is None else p + (255,) for row in c.px for p in row])
+    return image
+
+
 def write_rgba(c, path):
     """PNG with an alpha channel; the background is transparent."""
-    if isinstance(c, Image.Image):
-        image = c.convert("RGBA")
-    else:
-        image = Image.new("RGBA", (c.size, c.size), (0, 0, 0, 0))
-        image.putdata([(0, 0, 0, 0) if p is None else p + (255,) for row in c.px for p in row])
-    image.save(path, "PNG", optimize=True)
+    rgba_image(c).save(path, "PNG", optimize=True)
 
 
 def write_gif(c, path):
@@ -88,8 +96,22 @@ def write_gif(c, path):
     image.save(path, "GIF", transparency=0, optimize=False)
 
 
-WRITERS = {"png": write_png, "rgba": write_rgba, "gif": write_gif}
-EXTENSIONS = {"png": "png", "rgba": "png", "gif": "gif"}
+def write_ico(c, path):
+    """An icon file of the one size; the background is transparent."""
+    rgba_image(c).save(path, "ICO", sizes=[(c.size, c.size)])
+
+
+def write_png_strip(canvases, path):
+    """The pictures side by side on the magenta background."""
+    size = canvases[0].size
+    strip = Image.new("RGB", (size * len(canvases), size), BACKGROUND)
+    for i, c in enumerate(canvases):
+        strip.paste(png_image(c), (i * size, 0))
+    strip.save(path, "PNG", optimize=True)
+
+
+WRITERS = {"png": write_png, "rgba": write_rgba, "gif": write_gif, "ico": write_ico}
+EXTENSIONS = {"png": "png", "rgba": "png", "gif": "gif", "ico": "ico"}
 
 
 def sheet_names():
@@ -123,6 +145,16 @@ def draw(name):
     folder = os.path.join(TOP, sheet.FOLDER)
     write = WRITERS[sheet.FORMAT]
     os.makedirs(folder, exist_ok=True)
+    strip = getattr(sheet, "STRIP", None)
+    if strip:
+        if sheet.FORMAT != "png":
+            raise ValueError("%s: a strip is a PNG resource" % name)
+        canvases = [c for _, c in pictures_of(sheet)]
+        path = os.path.join(folder, strip + ".png")
+        write_png_strip(canvases, path + ".tmp")
+        os.replace(path + ".tmp", path)
+        print("%s: %d pictures written to %s as one strip" % (name, len(canvases), sheet.FOLDER))
+        return
     count = 0
     for stem, c in pictures_of(sheet):
         path = os.path.join(folder, stem + "." + EXTENSIONS[sheet.FORMAT])
