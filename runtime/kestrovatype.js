@@ -28,25 +28,49 @@
     return c < 0 ? -1 : c > 0 ? 1 : 0;
   }
 
-  function readDate(value) {
+  function dateFormat(format) {
+    const pattern = text(format === undefined ? global.KsSdk.globalValue("DATE_FORMAT", "") : format);
+    return pattern.trim() === "" ? "mm/dd/yyyy" : pattern;
+  }
+
+  // A date written in the format's own form (yyyy or yy, mm, dd in any order, other
+  // characters as they stand), else an ISO date, else a date with a month name.
+  function readDate(value, format) {
     if (value instanceof Date)
       return value;
     if (typeof value === "number")
       return new Date(value);
     const t = text(value).trim();
+    const parts = [];
+    const source = dateFormat(format).replace(/yyyy|yy|mm|dd|[^ymd]+|[ymd]/gi, token => {
+      const lower = token.toLowerCase();
+      if (lower === "yyyy" || lower === "yy" || lower === "mm" || lower === "dd") {
+        parts.push(lower);
+        return lower === "yyyy" ? "(\\d{4})" : "(\\d{1,2})";
+      }
+      return token.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+    });
+    const own = new RegExp("^" + source + "$").exec(t);
+    if (own && parts.includes("mm") && parts.includes("dd") && (parts.includes("yyyy") || parts.includes("yy"))) {
+      const at = name => Number(own[parts.indexOf(name) + 1]);
+      const year = parts.includes("yyyy") ? at("yyyy") : 2000 + at("yy");
+      const date = new Date(year, at("mm") - 1, at("dd"));
+      if (date.getMonth() === at("mm") - 1 && date.getDate() === at("dd"))
+        return date;
+    }
     const iso = /^(\d{4})-(\d{1,2})-(\d{1,2})/.exec(t);
     if (iso)
       return new Date(Number(iso[1]), Number(iso[2]) - 1, Number(iso[3]));
     return /[a-z]/i.test(t) ? new Date(t) : new Date(NaN);
   }
 
-  // Formats a date with the tokens yyyy, yy, mm and dd (any case); values that are
-  // no date are shown as they are.
+  // Formats a date with the tokens yyyy, yy, mm and dd (any case); an empty format is
+  // "mm/dd/yyyy"; values that are no date are shown as they are.
   function formatDate(value, format) {
-    const date = readDate(value);
+    const pattern = dateFormat(format);
+    const date = readDate(value, pattern);
     if (Number.isNaN(date.getTime()))
       return text(value);
-    const pattern = text(format === undefined ? global.KsSdk.globalValue("DATE_FORMAT", "mm/dd/yyyy") : format);
     const two = n => String(n).padStart(2, "0");
     return pattern.replace(/yyyy|yy|mm|dd/gi, token => {
       switch (token.toLowerCase()) {

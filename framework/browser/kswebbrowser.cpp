@@ -1,7 +1,9 @@
 #include "kswebbrowser.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QUrl>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
@@ -132,6 +134,10 @@ TksScriptErrorPanel::TksScriptErrorPanel(QWidget* Parent)
     icon->setAlignment(Qt::AlignTop);
     grid->addWidget(icon, 0, 0, 3, 1);
     FCode = AddErrorRow(grid, 0, QStringLiteral("Error in script :"));
+    FFile = new QLabel;
+    FFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FFile->setTextFormat(Qt::PlainText);
+    grid->addWidget(FFile, 0, 3);
     FLine = AddErrorRow(grid, 1, QStringLiteral("Line :"));
     FMessage = AddErrorRow(grid, 2, QStringLiteral("Message :"));
     grid->setColumnStretch(2, 1);
@@ -140,6 +146,9 @@ TksScriptErrorPanel::TksScriptErrorPanel(QWidget* Parent)
 void TksScriptErrorPanel::SetError(const TksScriptError& Error)
 {
     FCode->setText(Error.Code);
+    const QUrl url(Error.Url);
+    FFile->setText(url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.fileName());
+    FFile->setToolTip(Error.Url);
     FLine->setText(Error.Line);
     FMessage->setText(Error.Message);
 }
@@ -147,6 +156,11 @@ void TksScriptErrorPanel::SetError(const TksScriptError& Error)
 QString TksScriptErrorPanel::CodeText() const
 {
     return FCode->text();
+}
+
+QString TksScriptErrorPanel::FileText() const
+{
+    return FFile->text();
 }
 
 QString TksScriptErrorPanel::LineText() const
@@ -186,7 +200,8 @@ void TksPreviewBrowser::HideErrorPanel()
 
 void TksPreviewBrowser::HandleScriptError(const TksScriptError& Error)
 {
-    FErrorPanel->SetError(Error);
+    if (!FScriptErrorSeen)
+        FErrorPanel->SetError(Error);
     FScriptErrorSeen = true;
     if (!FLoading)
         FErrorPanel->show();

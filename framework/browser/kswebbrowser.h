@@ -51,7 +51,8 @@ signals:
 };
 
 // The panel under a preview that tells about a script error of the page:
-// "Error in script :" with the error's kind, "Line :" and "Message :".
+// "Error in script :" with the error's kind and the file of the failing script,
+// "Line :" and "Message :".
 class TksScriptErrorPanel : public QFrame
 {
     Q_OBJECT
@@ -62,11 +63,13 @@ public:
     void SetError(const TksScriptError& Error);
 
     QString CodeText() const;
+    QString FileText() const; // the failing script's file name ("ksgriddef.js")
     QString LineText() const;
     QString MessageText() const;
 
 private:
     QLabel* FCode = nullptr;
+    QLabel* FFile = nullptr;
     QLabel* FLine = nullptr;
     QLabel* FMessage = nullptr;
 };
@@ -75,6 +78,8 @@ private:
 // browser events: a script error fills the panel and marks the page erroneous;
 // when the page has finished loading, the panel is shown exactly when an error
 // was marked. An error reported after the page finished shows the panel at once.
+// The panel keeps the first error of a load: the later ones mostly follow from it
+// (a broken definition script, then "gridDef is not defined" from the page).
 class TksPreviewBrowser : public QWidget
 {
     Q_OBJECT

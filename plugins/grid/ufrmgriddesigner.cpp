@@ -1,5 +1,7 @@
 #include "ufrmgriddesigner.h"
 
+#include "ksprompt.h"
+
 #include "ksgridprops.h"
 #include "ksobjecttreeaccess.h"
 #include "kspaths.h"
@@ -387,6 +389,13 @@ bool TfrmGridDesigner::EditGridData()
 {
     TksBaseProperty* Grid = RootOf(TopItem(QStringLiteral("Grid")).get());
     TksBaseProperty* Data = Grid ? Grid->FindByName(u"Data") : nullptr;
+    if (!Data) {
+        // Edits would have nowhere to go: say so rather than open the editor.
+        KsPrompt().MessageBox(KsMsgType::Warning,
+                              QStringLiteral("The project has no grid element, so it holds no grid data to edit."),
+                              KsMsgButtons::OK, this);
+        return false;
+    }
     TfrmGridData Dialog(this);
     Dialog.SetDataText(Data ? Data->GetValue() : QString());
     if (ComPtr<Iks_ObjectTreeItem> Columns = TopItem(QStringLiteral("GColumns"))) {
@@ -395,7 +404,7 @@ bool TfrmGridDesigner::EditGridData()
             if (TksBaseProperty* Column = RootOf(KsTreeItem(Children.get(), I).get()))
                 Dialog.AddColumnTitle(Column->Prop(QStringLiteral("Title")).GetValue());
     }
-    if (Dialog.exec() != QDialog::Accepted || !Data)
+    if (Dialog.exec() != QDialog::Accepted)
         return false;
     Data->SetValue(Dialog.DataText());
     PreviewOutOfDate = true;

@@ -99,16 +99,19 @@
     }
   }
 
-  // Applies the first of the candidate looks that is set, else the default classes.
+  // Gives an element its default classes and then the first of the candidate looks
+  // that is set. The defaults weigh nothing (:where rules), so a class or an inline
+  // style changes only what it sets and the rest of the default look stays.
   function look(el, candidates, defaultClasses) {
+    for (const name of defaultClasses.split(" "))
+      if (name)
+        el.classList.add(name);
     for (const value of candidates) {
       if (hasLook(value)) {
         applyLook(el, value);
         return;
       }
     }
-    for (const name of defaultClasses.split(" "))
-      el.classList.add(name);
   }
 
   function make(tag, className, text) {

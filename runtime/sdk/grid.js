@@ -27,6 +27,8 @@
     ":where(.ksg-mark){background:#C8D8F0}",
     ":where(.ksg-curr){outline:2px solid #0A246A;outline-offset:-2px}",
     ":where(.ksg-bar){border-top:1px solid #fff;border-bottom:1px solid #A0A0A0}",
+    // A bar's Bgcolor: shown unless the bar's own class sets a background.
+    ":where(.ksg-bar[data-bgcolor]){background-color:var(--ksg-bgcolor)}",
     ":where(.ksg-button){padding:1px;border:1px solid transparent}",
     ":where(.ksg-button[data-state=on]:hover){border-color:#808080 #fff #fff #808080}",
     ":where(.ksg-field){background:#fff;border:1px solid #A0A0A0;padding:0 4px;min-width:40px;height:16px;line-height:16px}",
@@ -152,7 +154,15 @@
       root.style.boxSizing = "border-box";
       root.style.display = "flex";
       root.style.flexDirection = "column";
-      root.style.overflow = "hidden";
+      // "visible" lets the rows make the grid taller (the bars stay below them);
+      // any other overflow keeps the grid's height and scrolls or cuts the rows.
+      const overflow = cellText(ts.overflow).trim().toLowerCase() || "auto";
+      const grows = overflow === "visible";
+      root.style.overflow = grows ? "visible" : "hidden";
+      if (grows) {
+        root.style.minHeight = root.style.height;
+        root.style.height = "auto";
+      }
       if (hasLook(ts.bgcolor))
         root.style.backgroundColor = ts.bgcolor;
 
@@ -165,9 +175,9 @@
       if (toFlag(d.useExportBar, false))
         this.addBar(root, this.renderExportBar(ts));
       const area = make("div");
-      area.style.flex = "1 1 auto";
+      area.style.flex = grows ? "1 0 auto" : "1 1 auto";
       area.style.minHeight = "0";
-      area.style.overflow = cellText(ts.overflow).trim() || "auto";
+      area.style.overflow = overflow;
       area.appendChild(this.renderTable(rows));
       root.appendChild(area);
       if (isObject(d.pageTurnBar))
@@ -197,8 +207,10 @@
       el.style.padding = "0 4px";
       el.style.overflow = "hidden";
       el.style.whiteSpace = "nowrap";
-      if (hasLook(bgcolor))
-        el.style.backgroundColor = bgcolor;
+      if (hasLook(bgcolor)) {
+        el.dataset.bgcolor = "";
+        el.style.setProperty("--ksg-bgcolor", String(bgcolor));
+      }
       return el;
     }
 

@@ -99,6 +99,21 @@ TEST_F(PreviewBrowser, ScriptErrorShowsPanelAndCleanPageHidesIt)
     EXPECT_FALSE(Preview.ErrorPanel()->isVisible());
 }
 
+// A broken definition script and the error it causes in the page: the panel keeps
+// the first one and names its file.
+TEST_F(PreviewBrowser, ThePanelKeepsTheFirstErrorOfALoadAndNamesItsFile)
+{
+    WriteFile(Path("index.html"), "<html><head>\n<script src=\"def.js\"></script>\n"
+                                  "</head><body><script>\nvar copy = gridDef;\n</script></body></html>\n");
+    WriteFile(Path("def.js"), "var gridDef = {\n  a: 1,,\n};\n");
+    ASSERT_TRUE(Load("index.html"));
+    ASSERT_TRUE(WaitFor([&] { return Preview.ErrorPanel()->isVisible(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Preview.ErrorPanel()->CodeText(), "SyntaxError");
+    EXPECT_EQ(Preview.ErrorPanel()->FileText(), "def.js");
+    EXPECT_EQ(Preview.ErrorPanel()->LineText(), "2");
+}
+
 TEST_F(PreviewBrowser, LocalPageNeitherReachesTheNetworkNorClosesTheWindow)
 {
     QTcpServer server;

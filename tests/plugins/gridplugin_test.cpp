@@ -30,6 +30,7 @@
 #include <QWebEngineProfile>
 
 #include <map>
+#include <pugixml.hpp>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -654,6 +655,31 @@ TEST_F(GridPlugin, StylePropertiesAndTheDataOpenTheGridsDialogs)
         EXPECT_EQ(Answer.ClassName, QStringLiteral("TfrmGridData"));
     }
     EXPECT_EQ(Sink->Count[Iks_BasePluginItemEvents::DISPID_OnChange], Changes + 1);
+}
+
+// A project without its grid element has no data to edit: the item says so and opens
+// no editor (the edits would be dropped).
+TEST_F(GridPlugin, EditDataWithoutAGridElementSaysWhyAndOpensNothing)
+{
+    ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);
+    const QString File = Dir.filePath(QStringLiteral("nogrid.ksg"));
+    ASSERT_EQ(Save(I.get(), File), QString());
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_file(QFile::encodeName(File).constData(), pugi::parse_default | pugi::parse_declaration));
+    pugi::xml_node Root = Doc.document_element();
+    ASSERT_TRUE(Root.remove_child(Root.child("Grid")));
+    ASSERT_TRUE(Doc.save_file(QFile::encodeName(File).constData()));
+    ASSERT_EQ(Open(I.get(), File), QString());
+
+    Prompts.Messages.clear();
+    DialogAnswer Answer(true);
+    EXPECT_FALSE(Action(I.get(), FindCode(Tree(), "GStatusbar")->ID, "EDITDATA"));
+    QEventLoop Wait;
+    QTimer::singleShot(50, &Wait, &QEventLoop::quit);
+    Wait.exec();
+    EXPECT_EQ(Answer.ClassName, QString());
+    ASSERT_EQ(Prompts.Messages.size(), 1u);
+    EXPECT_TRUE(Prompts.Messages[0].text.contains(QStringLiteral("no grid element")));
 }
 
 // The preview the designer writes for a new grid, in the embedded browser's engine.
