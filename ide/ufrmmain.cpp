@@ -18,6 +18,7 @@
 #include "kstemplates.h"
 #include "kswindowhandle.h"
 #include "ufrmabout.h"
+#include "ufrmsettings.h"
 #include "ufrmsplash.h"
 
 #include <QAction>
@@ -562,6 +563,16 @@ void TfrmKSIDE::ApplyOptions()
     Localize();
     if (TksPluginItem* item = CurrentItem())
         if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->RefreshOptions());
+}
+
+void TfrmKSIDE::actOptionsExecute()
+{
+    TfrmSettings dialog(this);
+    dialog.SetLanguages(&FLangs);
+    dialog.SetPlugins(FPlugins.get());
+    dialog.BuildPluginSheets();
+    dialog.OnApply = [this] { ApplyOptions(); };
+    if (dialog.exec() == QDialog::Accepted || dialog.Changed()) ApplyOptions();
 }
 
 TksLangItem* TfrmKSIDE::CurrentLanguage() const

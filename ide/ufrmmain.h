@@ -239,7 +239,7 @@ private:
     void actSaveExecute();
     void actSaveAsExecute();
     void actExitExecute();
-    void actOptionsExecute() {}
+    void actOptionsExecute();
     void actCheckNewVersionExecute() {}
     void actExportToJSExecute();
     void actExportToHTMLExecute();

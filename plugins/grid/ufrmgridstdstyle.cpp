@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "kscolordialog.h"
+#include "kscolorswatch.h"
 #include "ufrmgriddata.h"
 
 namespace {
@@ -47,22 +48,6 @@ QString Unquote(const QString& Value)
     return Value.mid(1, Value.size() - 2);
 }
 
-QColor ToQColor(TColor Value)
-{
-    const auto v = static_cast<quint32>(ColorToRGB(Value));
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-QIcon SwatchIcon(TColor Value)
-{
-    QPixmap pm(16, 12);
-    pm.fill(ToQColor(Value));
-    QPainter p(&pm);
-    p.setPen(Qt::gray);
-    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
-    return QIcon(pm);
-}
-
 // The text a colour row shows for what it holds.
 QString ColorDisplayText(const QString& Value)
 {
@@ -87,7 +72,7 @@ public:
         FCombo->setEditable(true);
         FCombo->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i < HtmlColorCount; ++i)
-            FCombo->addItem(SwatchIcon(HtmlColorValues[i]), QString::fromLatin1(HtmlColorNames[i]));
+            FCombo->addItem(ColorSwatchIcon(HtmlColorValues[i]), QString::fromLatin1(HtmlColorNames[i]));
         FButton = new QToolButton(this);
         FButton->setObjectName(QStringLiteral("btnCustomColor"));
         FButton->setText(QStringLiteral("..."));
@@ -179,7 +164,7 @@ protected:
             return;
         Option->text = ColorDisplayText(value);
         Option->features |= QStyleOptionViewItem::HasDecoration;
-        Option->icon = SwatchIcon(value.trimmed().toInt());
+        Option->icon = ColorSwatchIcon(value.trimmed().toInt());
         Option->decorationSize = QSize(16, 12);
     }
 

@@ -222,6 +222,8 @@ public:
         });
     }
     HRESULT get_ToolBarItems(Iks_ToolbarItems** v) override { return ks_get(v, Toolbar); }
+    ComPtr<Iks_OptionsSheet> Sheet; // answered by OptionsSheet
+    HRESULT get_OptionsSheet(Iks_OptionsSheet** v) override { return ks_get(v, Sheet); }
     HRESULT DoToolbarItemAction(std::int32_t otID, std::int32_t tbID, const BSTR& code, VARIANT_BOOL* v) override
     {
         return ks_guard(v, [&] {
