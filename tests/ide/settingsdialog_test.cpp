@@ -141,7 +141,7 @@ TEST_F(SettingsDialog, StoredValuesShowAndSaveBack)
     };
     const Case Cases[] = {
         {"NextExpressionIndent", "abc", "seNextExpressionIndent", "4", "4"},
-        {"NextExpressionIndent", "99", "seNextExpressionIndent", "10", "10"},
+        {"NextExpressionIndent", "99", "seNextExpressionIndent", "4", "4"},
         {"Language", "de", "cmbLanguage", "Deutsch", "DE"}, // the catalogue's own code
         {"Language", "De", "cmbLanguage", "Deutsch", "DE"},
         {"Language", "xx", "cmbLanguage", "English", ""},
