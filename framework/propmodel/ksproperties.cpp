@@ -458,8 +458,10 @@ QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariab
         Literal = QuoteLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
         break;
     case vkInteger:
+        Literal = ScriptIntegerLiteral(V);
+        break;
     case vkBoolean:
-        Literal = V;
+        Literal = ScriptBooleanLiteral(V);
         break;
     case vkImage:
         Literal = QuoteLiteral(ImageUrlPrefix + FileNamePart(V));
@@ -728,6 +730,30 @@ QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, con
     if (Text.contains(KCRLF) || Text.size() >= 120)
         return KCRLF + I + Open + Text + KCRLF + I + Close;
     return I + Open + Text + Close;
+}
+
+QString ScriptIntegerLiteral(const QString& Value)
+{
+    const QString Text = Value.trimmed();
+    const bool Negative = Text.startsWith(u'-');
+    const QStringView Digits = QStringView(Text).mid(Negative ? 1 : 0);
+    if (Digits.isEmpty() || !std::all_of(Digits.begin(), Digits.end(), [](QChar C) { return C >= u'0' && C <= u'9'; }))
+        return QLatin1Char('"') + EscapeJSString(Value) + QLatin1Char('"');
+    // A leading zero would make an octal number or a syntax error of it.
+    qsizetype Zeros = 0;
+    while (Zeros + 1 < Digits.size() && Digits.at(Zeros) == u'0')
+        ++Zeros;
+    QString Literal = Negative ? QStringLiteral("-") : QString();
+    Literal += Digits.mid(Zeros);
+    return Literal;
+}
+
+QString ScriptBooleanLiteral(const QString& Value)
+{
+    for (const char* Word : {"true", "false"})
+        if (Value.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0)
+            return QLatin1String(Word);
+    return QLatin1Char('"') + EscapeJSString(Value) + QLatin1Char('"');
 }
 
 QString EscapeJSString(const QString& Text, QChar Quote)

@@ -556,6 +556,15 @@ QString ColorValueText(const QString& Value);
 // JavaScript string literal body: \ " ' (as given) CR LF U+2028 U+2029 and </ escaped.
 QString EscapeJSString(const QString& Text, QChar Quote = QLatin1Char('"'));
 
+// A number value as script: a plain integer (an optional minus and digits, blanks
+// around ignored) is written bare, without leading zeros; any other text becomes a
+// double-quoted, escaped string literal, so that no value from a project, a template
+// or the clipboard is ever run as code. "12" gives 12, "20%" gives "20%".
+QString ScriptIntegerLiteral(const QString& Value);
+// A Boolean value as script: "true" or "false" in any letter case is written bare in
+// lower case; any other text becomes a double-quoted, escaped string literal.
+QString ScriptBooleanLiteral(const QString& Value);
+
 // --- property exchange with the object inspector --------------------------------
 
 // Fills Collection with the sub-properties of Root (one entry per slot, nested

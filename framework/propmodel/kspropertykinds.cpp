@@ -167,7 +167,8 @@ QString TksArrayProperty::JoinValues(const QString& Separator) const
             V = QStringLiteral("0");
         if (!Text.isEmpty())
             Text += Separator;
-        Text += QuoteLiteral(V);
+        // Unquoted elements are numbers.
+        Text += OpenQuote.isEmpty() && CloseQuote.isEmpty() ? ScriptIntegerLiteral(V) : QuoteLiteral(V);
     }
     return Text;
 }

@@ -2,78 +2,11 @@
 // receives is a valid script whose objects hold the designed values.
 #include "gridmodel_tree.h"
 
-#include <js/CompilationAndEvaluation.h>
-#include <js/Conversions.h>
-#include <js/Initialization.h>
-#include <js/SourceText.h>
-#include <jsapi.h>
+#include "ksjsevaluate.h"
 
 #include <functional>
 
-// The engine's stack roots link local variables into the context by design; GCC 12
-// takes that for a dangling pointer.
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-
 namespace {
-
-// Runs Script in a fresh global, then Expression; answers the expression's value as
-// text, or "error: " and the exception's text.
-QString Evaluate(const QString& Script, const QString& Expression)
-{
-    // One engine for the test program, shut down at its end.
-    struct Engine {
-        JSContext* Cx = nullptr;
-        Engine()
-        {
-            if (JS_Init() && (Cx = JS_NewContext(32L * 1024 * 1024)) && !JS::InitSelfHostedCode(Cx)) {
-                JS_DestroyContext(Cx);
-                Cx = nullptr;
-            }
-        }
-        ~Engine()
-        {
-            if (Cx)
-                JS_DestroyContext(Cx);
-            JS_ShutDown();
-        }
-    };
-    static Engine TheEngine;
-    JSContext* Cx = TheEngine.Cx;
-    if (!Cx)
-        return QStringLiteral("error: no engine");
-    static const JSClass GlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
-                                            nullptr, nullptr, nullptr};
-    JS::RealmOptions Options;
-    JS::RootedObject Global(Cx, JS_NewGlobalObject(Cx, &GlobalClass, nullptr, JS::FireOnNewGlobalHook, Options));
-    if (!Global)
-        return QStringLiteral("error: no global");
-    JSAutoRealm Realm(Cx, Global);
-    if (!JS::InitRealmStandardClasses(Cx))
-        return QStringLiteral("error: no standard classes");
-
-    JS::RootedValue Result(Cx);
-    auto Run = [&](const QString& Text, const char* File) {
-        JS::CompileOptions Compile(Cx);
-        Compile.setFileAndLine(File, 1);
-        JS::SourceText<char16_t> Source;
-        return Source.init(Cx, reinterpret_cast<const char16_t*>(Text.utf16()), std::size_t(Text.size()),
-                           JS::SourceOwnership::Borrowed)
-            && JS::Evaluate(Cx, Compile, Source, &Result);
-    };
-    const bool Ok = Run(Script, "ksgriddef.js") && Run(Expression, "check");
-    QString Prefix;
-    if (!Ok) {
-        Prefix = QStringLiteral("error: ");
-        if (!JS_GetPendingException(Cx, &Result))
-            return Prefix + QStringLiteral("uncatchable");
-        JS_ClearPendingException(Cx);
-    }
-    JS::RootedString Text(Cx, JS::ToString(Cx, Result));
-    if (!Text)
-        return Prefix + QStringLiteral("(no text)");
-    JS::UniqueChars Utf8 = JS_EncodeStringToUTF8(Cx, Text);
-    return Prefix + QString::fromUtf8(Utf8.get());
-}
 
 TEST_F(GridModelTest, GeneratedScriptsRunInTheEngine)
 {
@@ -138,7 +71,7 @@ TEST_F(GridModelTest, GeneratedScriptsRunInTheEngine)
         Tree.BuildNew();
         if (C.Edit)
             C.Edit(Tree);
-        EXPECT_EQ(Evaluate(Tree.Script(), QString::fromLatin1(C.Expression)), QString::fromUtf8(C.Expected));
+        EXPECT_EQ(KsEvaluateScript(Tree.Script(), QString::fromLatin1(C.Expression)), QString::fromUtf8(C.Expected));
     }
 }
 
@@ -150,7 +83,7 @@ TEST_F(GridModelTest, ScriptsWithMissingOrEmptyItemsRun)
     NoColumns.Add(gitGrid, -1);
     NoColumns.Add(gitColumns, -1);
     NoColumns.Add(gitStatusbar, -1);
-    EXPECT_EQ(Evaluate(NoColumns.Script(), QStringLiteral("typeof gridDef.colDef + gridDef.statusBar.height")),
+    EXPECT_EQ(KsEvaluateScript(NoColumns.Script(), QStringLiteral("typeof gridDef.colDef + gridDef.statusBar.height")),
               QStringLiteral("undefined29"));
 
     TGridTestTree Mixed(1);
@@ -161,14 +94,14 @@ TEST_F(GridModelTest, ScriptsWithMissingOrEmptyItemsRun)
     const int Toolbar = Mixed.Find(gitToolbar);
     Mixed.AddRoot(ksSlot<TksSubItemProperty>(), Toolbar);
     Mixed.Add(gitToolbarButton, Toolbar);
-    EXPECT_EQ(Evaluate(Mixed.Script(), QStringLiteral("gridDef.colDef.length + ':' + gridDef.toolBar.buttons.length + "
+    EXPECT_EQ(KsEvaluateScript(Mixed.Script(), QStringLiteral("gridDef.colDef.length + ':' + gridDef.toolBar.buttons.length + "
                                                       "':' + gridDef.toolBar.buttons[22].name")),
               QStringLiteral("2:23:addrowto"));
 
     // Nothing but the grid.
     TGridTestTree GridOnly(0);
     GridOnly.Add(gitGrid, -1);
-    EXPECT_EQ(Evaluate(GridOnly.Script(), QStringLiteral("gridDef.amountPerPage")), QStringLiteral("30"));
+    EXPECT_EQ(KsEvaluateScript(GridOnly.Script(), QStringLiteral("gridDef.amountPerPage")), QStringLiteral("30"));
 }
 
 } // namespace

@@ -35,8 +35,8 @@ TEST_F(PropWriterTest, LinesByKindOmissionAndKey)
         {"multi-line text is trimmed and joined", "Html",
          [](TTestItem& I) { I.Prop("Html").SetValue("  a \r\n   \r\n b\n"); }, "    html:\"ab\""},
         {"integer bare", "Width", [](TTestItem& I) { I.Prop("Width").SetValue("30"); }, "    width:30"},
-        {"integer text not checked", "Width", [](TTestItem& I) { I.Prop("Width").SetValue("12px"); },
-         "    width:12px"},
+        {"integer that is no plain number is text", "Width", [](TTestItem& I) { I.Prop("Width").SetValue("12px"); },
+         "    width:\"12px\""},
         {"boolean bare", "IsVisible", [](TTestItem& I) { I.Prop("IsVisible").SetValue("false"); },
          "    isvisible:false"},
         {"colour number", "Color", [](TTestItem& I) { I.Prop("Color").SetValue(" 255 "); },
@@ -259,7 +259,7 @@ TEST_F(PropWriterTest, IntegerAndBooleanAccessors)
     }
     Width.SetValue("12px");
     EXPECT_THROW(Width.GetAsInteger(), std::invalid_argument);
-    EXPECT_EQ(Width.WriteScript("Width", 0, nullptr, ":"), "width:12px");
+    EXPECT_EQ(Width.WriteScript("Width", 0, nullptr, ":"), "width:\"12px\"");
 
     auto& Visible = Item->Prop<TksBoolProperty>("IsVisible");
     for (const char* T : {"1", "yes", "TRUE"}) {
