@@ -49,12 +49,7 @@ KS_PROPERTY_SLOTS(TksGridColumn,
     {"UseAutoIndex", ksSlot<TksBoolProperty>},
     {"UseAutoFilter", ksSlot<TksBoolProperty>})
 
-KS_PROPERTY_SLOTS(TksGridVariables,
-    {"DateFormat", ksSlot<TksComboProperty>},
-    {"CurrencyFormat", ksSlot<TksComboProperty>},
-    {"EmptyRow", ksSlot<TksStrProperty>},
-    {"DefaultResult", ksSlot<TksStrProperty>},
-    {"DefaultColdef", ksSlot<TksGridColumn>})
+KS_PROPERTY_SLOTS(TksGridVariables, KS_GLOBAL_VARIABLE_SLOTS(TksGridColumn))
 
 KS_PROPERTY_SLOTS(TksGridTableStyle,
     {"TableClass", ksSlot<TksGridStyleProperty>},
@@ -166,10 +161,15 @@ QString TksGridData::WriteScript(const QString& /*Name*/, int Level, TksJSVariab
                                  const QString& Separator) const
 {
     // Always written, as stored: the data literal is no quoted text.
-    const QString V = GetValue();
-    const QString Literal = V.isEmpty() ? QStringLiteral("\"\"") : V;
+    return WriteDataLine(GetValue(), Level, VarList, Separator);
+}
+
+QString TksGridData::WriteDataLine(const QString& Literal, int Level, TksJSVariableList* VarList,
+                                   const QString& Separator) const
+{
     const QString Key = QStringLiteral("data");
-    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
+    return Indent(Level) + QuoteKey(Key) + Separator
+        + GetScriptValue(VarList, Key, Literal.isEmpty() ? QStringLiteral("\"\"") : Literal);
 }
 
 TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -179,21 +179,8 @@ TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Arg
         "Default value columns header value A, B, C, ..."));
     Keyed(Slot("TitleClass"), "titleClass").AlwaysWritten().Description(QStringLiteral(
         "CSS class (optional). Specifies the CSS class applied to a title container of this column."));
-    Slot("Type_").Caption(QStringLiteral("Type")).ScriptKey(QStringLiteral("Type")).Value(QStringLiteral("String"))
-        .SelectValues(QStringLiteral("String;Number;Currency;Date;Image;HTML;Email;URL;User Defined"))
-        .Description(QStringLiteral("Column data type (optional). Possible values are String | Number | Currency "
-                                    "| Date | Image | HTML | Email | URL | User Defined Type. By default type is "
-                                    "String."));
-    Slot("Width").Value(QStringLiteral("0")).Description(QStringLiteral(
-        "Width of column (optional). Width can be integer value (100) and percent value (20%). By default it is "
-        "0, it is means that column will auto sized."));
-    Slot("Alignment").AlwaysWritten().SelectValues(QStringLiteral("left;center;right")).Description(QStringLiteral(
-        "Alignment in column (optional). Possible values are \"left\", \"center\", \"right\". By default it is "
-        "\"\", doesn't align data."));
-    Keyed(Slot("CompareFunction"), "compareFunction").Bare().Description(QStringLiteral(
-        "Function that compare 2 operands (op1 and op2) of the same type and returns -1 if op1 < op2, 0 if op1 "
-        "= op2 and 1 if op1 > op2. Parameter is optional, by default uses built-in function compare, that "
-        "defined in kestrovatype.js. This function uses during sorting and filtering of column."));
+    SetSharedColumnSlots(*this);
+    Slot("Width").Value(QStringLiteral("0"));
     Keyed(Slot("UserFunction"), "userFunction").Description(QStringList{
         QStringLiteral("User-defined function is a function that will be call automatically after data set for "
                        "each cell, that is not service and belong to the object with user function defined:"),
@@ -205,8 +192,6 @@ TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Arg
         QStringLiteral("By default, cell is service if row and/or column of it are ReadOnly, but you can set "
                        "parameter isService manually and change readOnly cells too. It is optional, by default "
                        "is null.")}.join(QLatin1Char('\r')));
-    Keyed(Slot("IsVisible"), "isVisible").Value(QStringLiteral("true")).Description(QStringLiteral(
-        "Boolean parameter indicates whether column is visible or not. It is optional, by default is true."));
     Keyed(Slot("IsReadOnly"), "isReadOnly").Value(QStringLiteral("false")).Description(QStringLiteral(
         "Boolean parameter indicates whether column's values can be edited or not. It is optional, by default "
         "is false."));
@@ -218,6 +203,29 @@ TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Arg
         "or not. It is optional, by default is false."));
 }
 
+void SetSharedColumnSlots(const TksBaseProperty& Column)
+{
+    Column.Slot("Type_").Caption(QStringLiteral("Type")).ScriptKey(QStringLiteral("Type"))
+        .Value(QStringLiteral("String"))
+        .SelectValues(QStringLiteral("String;Number;Currency;Date;Image;HTML;Email;URL;User Defined"))
+        .Description(QStringLiteral("Column data type (optional). Possible values are String | Number | Currency "
+                                    "| Date | Image | HTML | Email | URL | User Defined Type. By default type is "
+                                    "String."));
+    Column.Slot("Width").Description(QStringLiteral(
+        "Width of column (optional). Width can be integer value (100) and percent value (20%). By default it is "
+        "0, it is means that column will auto sized."));
+    Column.Slot("Alignment").AlwaysWritten().SelectValues(QStringLiteral("left;center;right"))
+        .Description(QStringLiteral(
+        "Alignment in column (optional). Possible values are \"left\", \"center\", \"right\". By default it is "
+        "\"\", doesn't align data."));
+    Keyed(Column.Slot("CompareFunction"), "compareFunction").Bare().Description(QStringLiteral(
+        "Function that compare 2 operands (op1 and op2) of the same type and returns -1 if op1 < op2, 0 if op1 "
+        "= op2 and 1 if op1 > op2. Parameter is optional, by default uses built-in function compare, that "
+        "defined in kestrovatype.js. This function uses during sorting and filtering of column."));
+    Keyed(Column.Slot("IsVisible"), "isVisible").Value(QStringLiteral("true")).Description(QStringLiteral(
+        "Boolean parameter indicates whether column is visible or not. It is optional, by default is true."));
+}
+
 QString TksGridColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
@@ -225,31 +233,41 @@ QString TksGridColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* Va
 
 TksGridVariables::TksGridVariables(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Keyed(Slot("DateFormat"), "DATE_FORMAT").Caption(QStringLiteral("DateFormat"))
-        .Value(QStringLiteral("mm/dd/yyyy"))
-        .SelectValues(QStringLiteral("mm/dd/yyyy;dd-mm-yyyy;dd.mm.yyyy")).NonFixedCMB()
-        .Description(QStringLiteral("Default date format for column with type Date, uses in formatDate()"));
-    Keyed(Slot("CurrencyFormat"), "CURRENCY_FORMAT").Caption(QStringLiteral("CurrencyFormat"))
-        .SelectValues(QStringLiteral(" $")).NonFixedCMB()
-        .Description(QStringLiteral("Default currency format for column with type Currency, uses in "
-                                    "formatCurrency()"));
-    Keyed(Slot("EmptyRow"), "EMPTY_ROW").Description(QStringLiteral("Empty row for filter combobox"));
-    Keyed(Slot("DefaultResult"), "DEFAULT_RESULT")
-        .Description(QStringLiteral("Default HTML result for empty cells"));
-    Slot("DefaultColdef").ForceDisableVariable().Description(QStringLiteral("Default column definition"));
+    SetGlobalVariableSlots(*this);
 }
 
 QString TksGridVariables::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
+    return WriteGlobalVariableLines(*this, Level, VarList);
+}
+
+void SetGlobalVariableSlots(const TksBaseProperty& Variables)
+{
+    Keyed(Variables.Slot("DateFormat"), "DATE_FORMAT").Caption(QStringLiteral("DateFormat"))
+        .Value(QStringLiteral("mm/dd/yyyy"))
+        .SelectValues(QStringLiteral("mm/dd/yyyy;dd-mm-yyyy;dd.mm.yyyy")).NonFixedCMB()
+        .Description(QStringLiteral("Default date format for column with type Date, uses in formatDate()"));
+    Keyed(Variables.Slot("CurrencyFormat"), "CURRENCY_FORMAT").Caption(QStringLiteral("CurrencyFormat"))
+        .SelectValues(QStringLiteral(" $")).NonFixedCMB()
+        .Description(QStringLiteral("Default currency format for column with type Currency, uses in "
+                                    "formatCurrency()"));
+    Keyed(Variables.Slot("EmptyRow"), "EMPTY_ROW").Description(QStringLiteral("Empty row for filter combobox"));
+    Keyed(Variables.Slot("DefaultResult"), "DEFAULT_RESULT")
+        .Description(QStringLiteral("Default HTML result for empty cells"));
+    Variables.Slot("DefaultColdef").ForceDisableVariable().Description(QStringLiteral("Default column definition"));
+}
+
+QString WriteGlobalVariableLines(const TksBaseProperty& Variables, int Level, TksJSVariableList* VarList)
+{
     // Fixed lines; DefaultResult is kept in the project only. The values are written
     // as string literals (escaped, so any text keeps the script valid).
-    auto Line = [this](const char* Head, const char* Slot) {
-        return QString::fromLatin1(Head) + QLatin1Char('"') + EscapeJSString(Prop(QString::fromLatin1(Slot)).GetValue())
-            + QStringLiteral("\";") + KCRLF;
+    auto Line = [&Variables](const char* Head, const char* Slot) {
+        return QString::fromLatin1(Head) + QLatin1Char('"')
+            + EscapeJSString(Variables.Prop(QString::fromLatin1(Slot)).GetValue()) + QStringLiteral("\";") + KCRLF;
     };
     return Line("var DATE_FORMAT = ", "DateFormat") + Line("var CURRENCY_FORMAT = ", "CurrencyFormat")
         + Line("var EMPTY_ROW = ", "EmptyRow") + QStringLiteral("var DEFAULT_COLDEF = ")
-        + Prop(QStringLiteral("DefaultColdef")).WriteSubPropertiesScript(Level, VarList) + QLatin1Char(';');
+        + Variables.Prop(QStringLiteral("DefaultColdef")).WriteSubPropertiesScript(Level, VarList) + QLatin1Char(';');
 }
 
 TksGridTableStyle::TksGridTableStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -508,7 +526,7 @@ namespace {
 const TksGridItemKind KItemKinds[KS_GRID_ITEM_TYPE_COUNT] = {
     {gitGridVars, "GridVars", "Global variables", "KS_GRID_OT_VARIABLES", &ksSlot<TksGridVariables>, 0, -1,
      nullptr},
-    {gitGrid, "Grid", "Grid", "KS_GRID_OT_LEVEL", &ksSlot<TksGridFormat>, 0, -1, nullptr},
+    {gitGrid, "Grid", nullptr, "KS_GRID_OT_LEVEL", &ksSlot<TksGridFormat>, 0, -1, nullptr},
     {gitColumns, "GColumns", "Columns", "KS_GRID_OT_COLUMNS", &ksSlot<TksGridColumns>, 0, -1, nullptr},
     {gitColumn, "GColumn", "Column", "KS_GRID_OT_COLUMN", &ksSlot<TksGridColumn>, 1, gitColumns, "Title"},
     {gitToolbar, "GToolbar", "Toolbar", "KS_GRID_OT_TOOLBAR", &ksSlot<TksGridToolbar>, 0, -1, nullptr},
@@ -549,38 +567,59 @@ const TksGridDefaultButton KDefaultButtons[] = {
 
 } // namespace
 
-const TksGridItemKind& GridItemKind(int Type)
+const TksGridItemKind& ItemKindOf(std::span<const TksGridItemKind> Kinds, int Type)
 {
-    if (Type < 0 || Type >= KS_GRID_ITEM_TYPE_COUNT)
-        throw std::out_of_range("no grid item type " + std::to_string(Type));
-    return KItemKinds[Type];
+    if (Type < 0 || Type >= int(Kinds.size()))
+        throw std::out_of_range("no item type " + std::to_string(Type));
+    return Kinds[std::size_t(Type)];
 }
 
-const TksGridItemKind* FindGridItemKind(const QString& Code)
+const TksGridItemKind* FindItemKind(std::span<const TksGridItemKind> Kinds, const QString& Code)
 {
-    for (const TksGridItemKind& Kind : KItemKinds)
+    for (const TksGridItemKind& Kind : Kinds)
         if (IsSameText(Code, QString::fromLatin1(Kind.Code)))
             return &Kind;
     return nullptr;
 }
 
-TksBaseProperty* CreateGridItemRoot(TksPropItem& Set, int Type, int ProFlag)
+TksBaseProperty* CreateItemRoot(TksPropItem& Set, const TksGridItemKind& Kind, int ProFlag)
 {
-    const TksGridItemKind& Kind = GridItemKind(Type);
     TksBaseProperty* Root = Set.CreateProperty(Kind.RootClass(), Kind.Level, ProFlag);
     Set.ItemKind = Kind.Type;
     Set.CaptionPropID = Kind.CaptionProperty ? Root->Prop(QString::fromLatin1(Kind.CaptionProperty)).ID : -1;
     return Root;
 }
 
-QString GridItemCaption(const TksPropItem& Set, const QString& ItemCaption)
+QString KindItemCaption(const TksPropItem& Set, const TksGridItemKind& Kind, const QString& ItemCaption)
 {
-    const TksGridItemKind& Kind = GridItemKind(Set.ItemKind);
-    if (Kind.Type == gitGrid)
-        return ItemCaption;
     if (Kind.CaptionProperty && Set.Property)
         return Set.Property->Prop(QString::fromLatin1(Kind.CaptionProperty)).GetValue();
-    return QString::fromLatin1(Kind.Caption);
+    return Kind.Caption ? QString::fromLatin1(Kind.Caption) : ItemCaption;
+}
+
+std::span<const TksGridItemKind> GridItemKinds()
+{
+    return KItemKinds;
+}
+
+const TksGridItemKind& GridItemKind(int Type)
+{
+    return ItemKindOf(KItemKinds, Type);
+}
+
+const TksGridItemKind* FindGridItemKind(const QString& Code)
+{
+    return FindItemKind(KItemKinds, Code);
+}
+
+TksBaseProperty* CreateGridItemRoot(TksPropItem& Set, int Type, int ProFlag)
+{
+    return CreateItemRoot(Set, GridItemKind(Type), ProFlag);
+}
+
+QString GridItemCaption(const TksPropItem& Set, const QString& ItemCaption)
+{
+    return KindItemCaption(Set, GridItemKind(Set.ItemKind), ItemCaption);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -639,18 +678,27 @@ QString WriteGridChildItems(const std::vector<const TksBaseProperty*>& Roots, in
     return WriteItemScripts(Roots, Level);
 }
 
-QString GenerateGridScript(const TksGridScriptItems& Items)
+QString WriteDataDefinitionScript(const QString& Name, const QString& Variable, const TksBaseProperty* Variables,
+                                  const std::vector<const TksBaseProperty*>& Members,
+                                  const std::vector<const TksBaseProperty*>& BarMembers)
 {
     ScriptVariables.Clear();
-    QString Script = QStringLiteral("// Global variables") + KCRLF + WriteItemScripts({Items.GridVars}, 0) + KCRLF
-        + QStringLiteral("// Grid definition") + KCRLF + QStringLiteral("var gridDef = {");
-    // The grid and its columns at level 0, the bars at level 1.
-    QString Members = WriteItemScripts({Items.Grid, Items.Columns}, 0);
-    AppendScriptPart(Members, WriteItemScripts({Items.Toolbar, Items.Statusbar, Items.PageTurnbar}, 1));
-    Script += Members + KCRLF + QStringLiteral("};");
+    QString Script = QStringLiteral("// Global variables") + KCRLF + WriteItemScripts({Variables}, 0) + KCRLF
+        + QStringLiteral("// ") + Name + QStringLiteral(" definition") + KCRLF + QStringLiteral("var ") + Variable
+        + QStringLiteral(" = {");
+    QString Body = WriteItemScripts(Members, 0);
+    AppendScriptPart(Body, WriteItemScripts(BarMembers, 1));
+    Script += Body + KCRLF + QStringLiteral("};");
 
     // The variables the properties refer to are defined ahead of the definition.
     return ScriptVariableLines(ScriptVariables) + Script;
+}
+
+QString GenerateGridScript(const TksGridScriptItems& Items)
+{
+    // The grid and its columns at level 0, the bars at level 1.
+    return WriteDataDefinitionScript(QStringLiteral("Grid"), QStringLiteral("gridDef"), Items.GridVars,
+                                     {Items.Grid, Items.Columns}, {Items.Toolbar, Items.Statusbar, Items.PageTurnbar});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -665,36 +713,47 @@ QString GridLibraryFile(int ProFlag)
 
 } // namespace
 
-QStringList GridSupportFiles(int ProFlag)
+QStringList DataSupportFiles(const QString& Library)
 {
-    return {QStringLiteral("kestrovasdk.js"), GridLibraryFile(ProFlag), QStringLiteral("kestrovatype.js"),
-            QStringLiteral("index.html")};
+    return {QStringLiteral("kestrovasdk.js"), Library, QStringLiteral("kestrovatype.js"), QStringLiteral("index.html")};
 }
 
-QString GridScriptPartSrc(int Part, int ProFlag)
+QString DataScriptPartSrc(int Part, const TksDataPageParts& Parts)
 {
     auto Library = [](const QString& File) {
         return QStringLiteral("<script language=\"javascript1.2\" src=\"") + File + QStringLiteral("\"></script>");
     };
+    const QString Open = QStringLiteral("<script language=\"javascript\">");
+    const QString Close = QStringLiteral("</script>");
     QStringList Lines;
     switch (Part) {
     case spFileDefinition:
         Lines = {QStringLiteral("<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">"),
-                 Library(QStringLiteral("kestrovasdk.js")), Library(GridLibraryFile(ProFlag)),
+                 Library(QStringLiteral("kestrovasdk.js")), Library(Parts.Library),
                  Library(QStringLiteral("kestrovatype.js")),
-                 QStringLiteral("<script language=\"javascript\" src=\"") + QString::fromLatin1(KS_GRID_MAIN_SCRIPT)
+                 QStringLiteral("<script language=\"javascript\" src=\"") + Parts.MainScript
                      + QStringLiteral("\"></script>")};
         break;
     case spVarDefinition:
-        Lines = {QStringLiteral("<script language=\"javascript\">"),
-                 QStringLiteral("  var g = new CKestrovaGrid(\"g\", 5, 6);"), QStringLiteral("</script>")};
+        Lines = QStringList{Open} + Parts.VarLines + QStringList{Close};
         break;
     case spCreateDefinition:
-        Lines = {QStringLiteral("<script language=\"javascript\">"), QStringLiteral("  g.init(gridDef);"),
-                 QStringLiteral("  g.doAction();"), QStringLiteral("</script>")};
+        Lines = QStringList{Open} + Parts.CreateLines + QStringList{Close};
         break;
     default:
         break;
     }
     return Lines.join(KCRLF);
+}
+
+QStringList GridSupportFiles(int ProFlag)
+{
+    return DataSupportFiles(GridLibraryFile(ProFlag));
+}
+
+QString GridScriptPartSrc(int Part, int ProFlag)
+{
+    return DataScriptPartSrc(Part, {GridLibraryFile(ProFlag), QString::fromLatin1(KS_GRID_MAIN_SCRIPT),
+                                    {QStringLiteral("  var g = new CKestrovaGrid(\"g\", 5, 6);")},
+                                    {QStringLiteral("  g.init(gridDef);"), QStringLiteral("  g.doAction();")}});
 }

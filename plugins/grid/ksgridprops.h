@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 // True for the PRO edition's ProFlag.
@@ -54,6 +55,11 @@ public:
     explicit TksGridData(const TksCreateArgs& Args);
     QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                         const QString& Separator) const override;
+
+protected:
+    // The "data" line with Literal as it stands; an empty literal as two quotes.
+    QString WriteDataLine(const QString& Literal, int Level, TksJSVariableList* VarList,
+                          const QString& Separator) const;
 };
 
 // A column: root of each column item and the default column of the global variables.
@@ -192,7 +198,9 @@ public:
 // ---------------------------------------------------------------------------------------
 // Item kinds of the grid's object tree
 
-// The item type numbers; also the ItemKind of the item's property set.
+// The item type numbers; also the ItemKind of the item's property set. The first
+// four are the table's too: global variables, the component, its column list and
+// a column.
 enum TksGridItemType : int {
     gitGridVars = 0,
     gitGrid = 1,
@@ -205,10 +213,12 @@ enum TksGridItemType : int {
 };
 inline constexpr int KS_GRID_ITEM_TYPE_COUNT = 8;
 
+// One kind of object-tree item. The table's items are described the same way
+// (kstableprops.h); the functions below that take a kind serve both.
 struct TksGridItemKind {
     int Type;
     const char* Code;            // element name in the project file
-    const char* Caption;         // tree caption; the Grid item takes the plug-in item's
+    const char* Caption;         // tree caption; nullptr: the plug-in item's (Grid, Table)
     const char* ImageName;       // the item's picture
     const TksPropertyClass& (*RootClass)();
     int Level;                   // level the root property is created with
@@ -216,6 +226,20 @@ struct TksGridItemKind {
     const char* CaptionProperty; // slot whose value names the item; nullptr: none
 };
 
+// The kind of Type in Kinds (indexed by type); throws std::out_of_range for a
+// number that is none.
+const TksGridItemKind& ItemKindOf(std::span<const TksGridItemKind> Kinds, int Type);
+// The kind in Kinds whose Code equals Code ignoring case; nil when none.
+const TksGridItemKind* FindItemKind(std::span<const TksGridItemKind> Kinds, const QString& Code);
+// Creates the root property of an item of Kind in Set (the kind's class and level,
+// the edition's ProFlag) and sets the set's ItemKind and CaptionPropID.
+TksBaseProperty* CreateItemRoot(TksPropItem& Set, const TksGridItemKind& Kind, int ProFlag);
+// The tree caption of an item of Kind whose root was just created: the value of
+// its caption property, else the kind's caption, else ItemCaption.
+QString KindItemCaption(const TksPropItem& Set, const TksGridItemKind& Kind, const QString& ItemCaption);
+
+// The grid's item kinds, indexed by type.
+std::span<const TksGridItemKind> GridItemKinds();
 // The kind of Type; throws std::out_of_range for a number that is none.
 const TksGridItemKind& GridItemKind(int Type);
 // The kind whose Code equals Code ignoring case; nil when none.
@@ -301,3 +325,42 @@ QStringList GridSupportFiles(int ProFlag);
 // The page part Part of the edition, its lines joined by CR LF; empty for a part
 // that is none of the three.
 QString GridScriptPartSrc(int Part, int ProFlag);
+
+// ---------------------------------------------------------------------------------------
+// What the table's model shares with the grid's (kstableprops.h)
+
+// The global variables: the slot table (DefaultColdef of the component's column
+// class); SetGlobalVariableSlots gives the slots their captions, keys, values and
+// texts, WriteGlobalVariableLines the four "var" lines they write (DefaultColdef
+// written as a column at Level).
+#define KS_GLOBAL_VARIABLE_SLOTS(ColumnClass)                                                          \
+    {"DateFormat", ksSlot<TksComboProperty>}, {"CurrencyFormat", ksSlot<TksComboProperty>},            \
+        {"EmptyRow", ksSlot<TksStrProperty>}, {"DefaultResult", ksSlot<TksStrProperty>},               \
+        {"DefaultColdef", ksSlot<ColumnClass>}
+void SetGlobalVariableSlots(const TksBaseProperty& Variables);
+QString WriteGlobalVariableLines(const TksBaseProperty& Variables, int Level, TksJSVariableList* VarList);
+
+// The column slots the grid's and the table's columns set alike: Type_,
+// Alignment, CompareFunction and IsVisible, and the description of Width.
+void SetSharedColumnSlots(const TksBaseProperty& Column);
+
+// The definition script of the grid or the table: clears ScriptVariables, writes
+// "// Global variables", the variable lines of Variables (nil: none), then
+// "// <Name> definition" and "var <Variable> = {" with the scripts of Members at
+// level 0 and of BarMembers at level 1 (nil members and parts that write nothing
+// add no separator) and "};"; the variables the properties collected are defined
+// ahead of it all.
+QString WriteDataDefinitionScript(const QString& Name, const QString& Variable, const TksBaseProperty* Variables,
+                                  const std::vector<const TksBaseProperty*>& Members,
+                                  const std::vector<const TksBaseProperty*>& BarMembers = {});
+
+// The three page parts of the grid or the table, their lines joined by CR LF.
+struct TksDataPageParts {
+    QString Library;          // "kestrovagridstd.js"
+    QString MainScript;       // "ksgriddef.js"
+    QStringList VarLines;     // the lines that make the component
+    QStringList CreateLines;  // the lines that give it its definition and draw it
+};
+QString DataScriptPartSrc(int Part, const TksDataPageParts& Parts);
+// The runtime files a page of Library needs, in the order they are copied.
+QStringList DataSupportFiles(const QString& Library);

@@ -1,6 +1,8 @@
 #pragma once
 // The grid data editor: the grid's data literal (a JavaScript array of rows of
-// strings) edited as a table with one column per grid column.
+// strings, ksgriddataliteral.h) edited as a table with one column per grid
+// column. The separators it reads and writes are a setting (the grid's by
+// default), so the table's editor is this dialog with its own.
 
 #include <QDialog>
 #include <QList>
@@ -8,28 +10,11 @@
 #include <QStringList>
 
 #include "ksbaseform.h"
+#include "ksgriddataliteral.h"
 
 class QAction;
 class QStandardItemModel;
 class QTableView;
-
-// The rows of a data literal, each a list of values.
-using TksGridDataRows = QList<QStringList>;
-
-// Reads a JavaScript array literal of rows: "[[\"a\",\"b\"],[\"c\"]]". String
-// values may use either quote and the usual escapes; numbers and other bare
-// values are taken as written; a hole between two commas is an empty value. A
-// flat array is one row. Rows without values are dropped. Never fails: what
-// cannot be read ends the reading, the rows read so far stay.
-TksGridDataRows ParseGridData(const QString& Text);
-// The literal of Rows, every value a double-quoted JavaScript string; the empty
-// text when there are no rows.
-QString BuildGridData(const TksGridDataRows& Rows);
-// Value as a double-quoted JavaScript string literal.
-QString QuoteGridValue(const QString& Value);
-// Reads the string literal that starts at Text[Pos] (a double or single quote)
-// into Value and moves Pos past it; false (Pos unchanged) when it is not closed.
-bool ReadGridStringLiteral(const QString& Text, int& Pos, QString& Value);
 
 class TfrmGridData : public QDialog, public TksBaseForm
 {
@@ -46,6 +31,9 @@ public:
     void AddColumnTitle(const QString& Title) { FTitles.append(Title); }
     void SetColumnTitles(const QStringList& Titles) { FTitles = Titles; }
     QStringList ColumnTitles() const { return FTitles; }
+    // The separators the data text is read and written with; set before showing.
+    void SetSeparators(const TksDataSeparators& Separators) { FSeparators = Separators; }
+    const TksDataSeparators& Separators() const { return FSeparators; }
 
     // The records shown: column 0 is the hidden key, then one column per title.
     QStandardItemModel* Model() const { return FModel; }
@@ -70,6 +58,7 @@ private:
 
     QString FDataText;
     QStringList FTitles;
+    TksDataSeparators FSeparators = KsGridDataSeparators;
     int FNextKey = 1;
     QStandardItemModel* FModel = nullptr;
     QTableView* FView = nullptr;
