@@ -20,6 +20,7 @@
 #include "ufrmabout.h"
 #include "ufrmsettings.h"
 #include "ufrmsplash.h"
+#include "ufrmtemplates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1552,6 +1553,13 @@ void TfrmKSIDE::ImportScriptFile(int itemID)
         ResetToStartPage();
         KsPrompt().MessageBox(KsMsgType::Error, raisedError, KsMsgButtons::OK, this);
     }
+}
+
+void TfrmKSIDE::actNewFromTemplateExecute()
+{
+    TfrmTemplates dialog(this);
+    dialog.Plugins = FPlugins.get();
+    if (dialog.exec() == QDialog::Accepted) NewFromTemplateFile(dialog.SelectedItemID, dialog.SelectedFileName);
 }
 
 void TfrmKSIDE::actSaveExecute()

@@ -235,7 +235,7 @@ private:
     void UpdateZoomActions();
 
     // Slots of the entries.
-    void actNewFromTemplateExecute() {}
+    void actNewFromTemplateExecute();
     void actSaveExecute();
     void actSaveAsExecute();
     void actExitExecute();

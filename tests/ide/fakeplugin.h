@@ -150,6 +150,21 @@ public:
             *v = KsWindowHandleOf(Designer);
         });
     }
+    HRESULT put_Mode(ksPluginMode mode) override
+    {
+        Calls << QString("Mode %1").arg(int(mode));
+        return S_OK;
+    }
+    QString PreviewPage;      // answered by GeneratePreview
+    bool FailPreview = false; // GeneratePreview fails as a call
+    HRESULT GeneratePreview(BSTR* page) override
+    {
+        return ks_guard(page, [&] {
+            Calls << "GeneratePreview";
+            if (FailPreview) throw KsException("preview failed");
+            *page = PreviewPage;
+        });
+    }
     HRESULT Show() override
     {
         Calls << "Show";
