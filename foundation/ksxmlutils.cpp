@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 OleVariant HexToByteArray(const OleVariant& Source)
 {
     if (Source.isEmpty() || Source.isNull()) return {};
@@ -71,4 +74,27 @@ QString LeadingNodeText(pugi::xml_node Node)
     for (pugi::xml_node child = Node.first_child(); child && isTextNode(child); child = child.next_sibling())
         text += child.value();
     return QString::fromUtf8(text);
+}
+
+int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit)
+{
+    struct Walker : pugi::xml_tree_walker {
+        const QStringList& Names;
+        int Limit;
+        int Deepest = 0;
+        std::vector<int> Levels; // the level of the element at each depth of the current path
+        Walker(const QStringList& N, int L) : Names(N), Limit(L) {}
+        bool for_each(pugi::xml_node& Element) override
+        {
+            if (Element.type() != pugi::node_element) return true;
+            const std::size_t Depth = std::size_t(depth());
+            Levels.resize(Depth + 1);
+            const bool Counted = Names.isEmpty() || Names.contains(QString::fromUtf8(Element.name()), Qt::CaseInsensitive);
+            Levels[Depth] = (Depth > 0 ? Levels[Depth - 1] : 0) + (Counted ? 1 : 0);
+            Deepest = std::max(Deepest, Levels[Depth]);
+            return Deepest <= Limit;
+        }
+    } Walk(Names, Limit);
+    Node.traverse(Walk); // the walk of the library is a loop, not a recursion
+    return Walk.Deepest;
 }

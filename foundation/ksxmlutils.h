@@ -3,6 +3,8 @@
 // lookup and the root element of a document that starts with its declaration.
 #include <pugixml.hpp>
 
+#include <QStringList>
+
 class OleVariant;
 class QString;
 
@@ -32,3 +34,10 @@ QString NodeText(pugi::xml_node Node);
 
 // The text and CDATA children that open Node, up to its first other child, joined.
 QString LeadingNodeText(pugi::xml_node Node);
+
+// How many levels of elements nest below Node, counting only elements whose name
+// is one of Names ignoring case (every element when Names is empty): a counted
+// element lies one level below its nearest counted ancestor. Walks the document
+// without recursion and stops as soon as Limit is passed, so that a crafted
+// document costs neither stack nor time; answers at most Limit + 1.
+int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit);

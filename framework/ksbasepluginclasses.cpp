@@ -301,6 +301,8 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
 
     if (!IsSameText(QString::fromUtf8(Root.attribute("Type").value()), ItemInfo.InternalCode))
         return Refuse(InvalidFormat);
+    if (ElementNestingDepth(Root, ObjectTreeElementNames(), MaxObjectTreeLevels) > MaxObjectTreeLevels)
+        return Refuse(InvalidFormat);
 
     LoadObjectTree(Root, nullptr);
     LoadImagesFromXml(Root, Error, Images);
@@ -315,6 +317,11 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
 
 void TksBasePluginForm::LoadObjectTree(pugi::xml_node, Iks_ObjectTreeItem*)
 {
+}
+
+QStringList TksBasePluginForm::ObjectTreeElementNames()
+{
+    return {};
 }
 
 void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error, TksImageHolder& Target)

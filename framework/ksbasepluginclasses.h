@@ -174,6 +174,12 @@ public:
     // template caption and icon, then LoadObjectTree, the images and the styles;
     // in pmNormal sends the tree and refreshes the designer.
     virtual void LoadProjectFile(QString& Error);
+    // The element names of object-tree items in the designer's files. A file whose
+    // items nest deeper than MaxObjectTreeLevels is refused before anything is
+    // loaded (loading, script writing and copies walk the tree level by level).
+    // Empty, the default: every element counts as a level.
+    virtual QStringList ObjectTreeElementNames();
+    static constexpr int MaxObjectTreeLevels = 64;
     // Builds tree items and property sets from the child elements of Node, below
     // Parent (nil: the top level). Nothing in the base.
     virtual void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);

@@ -75,3 +75,31 @@ TEST(XmlUtils, RootNodeFollowsTheDeclaration)
     EXPECT_FALSE(GetDocumentRootNode(single));
     EXPECT_FALSE(GetDocumentRootNode(pugi::xml_document()));
 }
+
+TEST(XmlUtils, ElementNestingDepthCountsNamedLevelsAndStopsAtTheLimit)
+{
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_string("<r><L><p><q/></p><I><t/><I/></I></L><i/></r>"));
+    const pugi::xml_node Root = Doc.document_element();
+    const struct {
+        QStringList Names;
+        int Limit;
+        int Depth;
+    } Cases[] = {
+        {{}, 64, 3},             // every element: L > I > t
+        {{"L", "I"}, 64, 3},     // L > I > I, names ignoring case
+        {{"L"}, 64, 1},
+        {{"x"}, 64, 0},
+        {{}, 1, 2},              // stops once past the limit
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ElementNestingDepth(Root, C.Names, C.Limit), C.Depth) << C.Names.join(',').toStdString();
+
+    // A document nested far too deep costs no stack.
+    std::string Deep;
+    for (int I = 0; I < 200000; ++I) Deep += "<a>";
+    for (int I = 0; I < 200000; ++I) Deep += "</a>";
+    pugi::xml_document DeepDoc;
+    ASSERT_TRUE(DeepDoc.load_string(Deep.c_str()));
+    EXPECT_EQ(ElementNestingDepth(DeepDoc, {}, 64), 65);
+}

@@ -40,6 +40,7 @@ public:
     void FillSupportFiles() override;
     bool New(bool ATemplateMode) override;
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
+    QStringList ObjectTreeElementNames() override { return {QStringLiteral("TLevel"), QStringLiteral("TItem")}; }
     QStringList TemplateFileExtensions() override;
     QString GenerateMainScript() override;
     bool RefreshDesigner() override;

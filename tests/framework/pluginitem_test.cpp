@@ -10,6 +10,7 @@
 #include "kscomobject.h"
 #include "kscomruntime.h"
 #include "ksdispatch.h"
+#include "ksobjecttreeaccess.h"
 #include "ksparams.h"
 #include "ksregistry.h"
 #include "kswindowhandle.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -283,6 +285,47 @@ TEST_F(FixturePlugin, HostScenarioThroughTheContract)
     BSTR NodeCaption;
     OleCheck(Node.as<Iks_ObjectTreeItem>()->get_Caption(&NodeCaption));
     EXPECT_EQ(NodeCaption, QStringLiteral("Renamed"));
+}
+
+TEST_F(FixturePlugin, FilesNestedDeeperThanSixtyFourLevelsAreRefused)
+{
+    ComPtr<Iks_BasePluginItem> It = Item(0);
+    TRecordingSink& Events = Connect(It.get());
+    Prepare(It.get());
+    QTemporaryDir Dir;
+    // A level holding items nested Levels - 1 deep, each with its text.
+    const auto Write = [&](int Levels) {
+        QByteArray Xml = "<?xml version=\"1.0\"?>\n<Project Type=\"Test\"><TLevel><Caption>L</Caption>";
+        for (int I = 1; I < Levels; ++I) Xml += "<TItem><Text>" + QByteArray::number(I) + "</Text>";
+        for (int I = 1; I < Levels; ++I) Xml += "</TItem>";
+        Xml += "</TLevel></Project>";
+        const QString Path = Dir.filePath(QStringLiteral("nested%1.ksto").arg(Levels));
+        QFile File(Path);
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Xml);
+        return Path;
+    };
+    const struct {
+        int Levels;
+        bool Opens;
+    } Cases[] = {{64, true}, {65, false}, {100000, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Levels);
+        Events.Events.clear();
+        Events.LastTree = nullptr;
+        BSTR Error;
+        ASSERT_EQ(It->Open(Write(C.Levels), &Error), S_OK);
+        if (!C.Opens) {
+            EXPECT_EQ(Error, QStringLiteral("Invalid file format or file is corrupt"));
+            EXPECT_FALSE(Events.Events.contains(QStringLiteral("2:obj"))) << "no tree is sent";
+            continue;
+        }
+        ASSERT_TRUE(Error.isEmpty()) << Error.toStdString();
+        ASSERT_TRUE(Events.LastTree);
+        ComPtr<Iks_ObjectTreeItem> Deepest = KsTreeItem(Events.LastTree.get(), 0);
+        while (ComPtr<Iks_ObjectTree> Children = KsChildTree(Deepest.get())) Deepest = KsTreeItem(Children.get(), 0);
+        EXPECT_EQ(KsItemLevel(Deepest.get()), C.Levels - 1);
+    }
 }
 
 TEST_F(FixturePlugin, AFailingSinkFailsTheCallWithItsText)
