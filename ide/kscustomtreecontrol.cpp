@@ -396,6 +396,22 @@ void TksCustomTreeControl::SetupTree()
     }
 }
 
+void TksCustomTreeControl::AddTextColumn(const QString& Caption, bool HeaderVisible)
+{
+    auto columns = m_model->Columns();
+    TksTreeColumn text;
+    text.Caption = Caption;
+    text.MinWidth = 20;
+    text.Width = 180;
+    columns.push_back(text);
+    m_model->SetColumns(columns);
+    if (!m_tree) return;
+    m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setHeaderHidden(!HeaderVisible);
+    m_tree->header()->setStretchLastSection(true);
+}
+
 TksTreeNode* TksCustomTreeControl::AddNode(TksTreeNode* parent)
 {
     return m_model->AddChild(parent, CreateNodeInfo());

@@ -196,6 +196,10 @@ protected:
     virtual bool HasServiceColumn() const { return true; }
     // Sets the columns; the base adds the service column.
     virtual void SetupTree();
+    // For a panel's SetupTree after the base's: one text column named Caption (width
+    // 180, at least 20) that takes the rest of the row; double clicks do not expand,
+    // there are no root lines, and the header shows when HeaderVisible.
+    void AddTextColumn(const QString& Caption, bool HeaderVisible);
     virtual void BeginLoad();
     virtual void FillTree() {}
     virtual void EndLoad();

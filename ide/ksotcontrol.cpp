@@ -16,19 +16,7 @@ TksOTControl::TksOTControl(QWidget* owner) : TksCustomTreeControl(owner)
 void TksOTControl::SetupTree()
 {
     TksCustomTreeControl::SetupTree();
-    auto columns = Model()->Columns();
-    TksTreeColumn objects;
-    objects.Caption = "Objects";
-    objects.MinWidth = 20;
-    objects.Width = 180;
-    columns.push_back(objects);
-    Model()->SetColumns(columns);
-    if (TksTreeView* tree = Tree()) {
-        tree->setExpandsOnDoubleClick(false);
-        tree->setRootIsDecorated(false);
-        tree->setHeaderHidden(true);
-        tree->header()->setStretchLastSection(true);
-    }
+    AddTextColumn("Objects", false);
 }
 
 void TksOTControl::TreeMouseDown(QMouseEvent* event)

@@ -9,6 +9,7 @@
 #include "ksobjectinspector.h"
 #include "ksoiloader.h"
 #include "ksotcontrol.h"
+#include "kspilcontrol.h"
 #include "ksparams.h"
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -352,8 +353,9 @@ void TfrmKSIDE::CreatePanels()
     memPropDescr->setReadOnly(true);
     dpDescription = makeDock("dpDescription", "Description", memPropDescr, Qt::LeftDockWidgetArea);
 
-    ksPILControl = new QWidget(this);
+    ksPILControl = new TksPILControl(this);
     ksPILControl->setObjectName("ksPILControl");
+    ksPILControl->Loaded();
     dpPlugins = makeDock("dpPlugins", "Plugins", ksPILControl, Qt::RightDockWidgetArea);
 
     auto* preview = new QWidget(this);
@@ -530,6 +532,7 @@ void TfrmKSIDE::BuildItemMenus()
     bsiNew->addSeparator();
     bsiNew->addAction(Action("actNewFromTemplate"));
     BuildFileFilters(3, 1, nullptr, nullptr);
+    ksPILControl->LoadPlugins(FPlugins.get());
 }
 
 // ---------------------------------------------------------------------------

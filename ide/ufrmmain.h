@@ -36,6 +36,7 @@ class TksKeyIndicator;
 class TksObjectInspector;
 class TksOIRow;
 class TksOTControl;
+class TksPILControl;
 class TksSimpleList;
 class TksTreeNode;
 
@@ -202,6 +203,7 @@ public:
     QDockWidget* InspectorPanel() const { return dpInspector; }
     QDockWidget* DescriptionPanel() const { return dpDescription; }
     QDockWidget* PluginsPanel() const { return dpPlugins; }
+    TksPILControl* PluginList() const { return ksPILControl; }
     QDockWidget* ImagePreviewPanel() const { return dpImagePreview; }
     QMenu* RecentMenu() const { return bsiRecent; }
 
@@ -283,7 +285,7 @@ private:
     TksObjectInspector* vgOI = nullptr;
     QLineEdit* teOIFilter = nullptr;
     QPlainTextEdit* memPropDescr = nullptr;
-    QWidget* ksPILControl = nullptr;
+    TksPILControl* ksPILControl = nullptr;
     QGraphicsView* ImageEnView = nullptr;
     QGraphicsScene* FImageScene = nullptr;
     QLabel* FStatusPanels[5] = {};

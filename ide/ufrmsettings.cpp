@@ -169,7 +169,7 @@ QWidget* TfrmSettings::CreateGeneralPage()
 
     seNextExpressionIndent = new QSpinBox(Page);
     seNextExpressionIndent->setObjectName(QStringLiteral("seNextExpressionIndent"));
-    seNextExpressionIndent->setRange(1, 10);
+    seNextExpressionIndent->setRange(MinExpressionIndent, MaxExpressionIndent);
     // Changed with the arrows only.
     if (auto* Edit = seNextExpressionIndent->findChild<QLineEdit*>()) Edit->setReadOnly(true);
     Form->addRow(QStringLiteral("Next expression indent"), seNextExpressionIndent);
