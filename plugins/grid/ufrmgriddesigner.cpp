@@ -1,7 +1,5 @@
 #include "ufrmgriddesigner.h"
 
-#include "ksprompt.h"
-
 #include "ksgridprops.h"
 #include "ksobjecttreeaccess.h"
 #include "kspaths.h"
@@ -28,7 +26,7 @@ const TksCommandDef GridCommands[] = {
 
 } // namespace
 
-TfrmGridDesigner::TfrmGridDesigner(QWidget* Parent) : TksComponentDesigner(Parent)
+TfrmGridDesigner::TfrmGridDesigner(QWidget* Parent) : TksDataGridDesigner(GridItemKinds(), Parent)
 {
     setWindowTitle(QStringLiteral("Grid Designer"));
     HelpContext = 265;
@@ -58,82 +56,52 @@ QStringList TfrmGridDesigner::TemplateFileExtensions()
 
 // --- the object tree ---------------------------------------------------------------------
 
-ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridItem(int Type, Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
-                                                         ksObjectState State)
-{
-    const TksGridItemKind& Kind = GridItemKind(Type);
-    ComPtr<Iks_ObjectTreeItem> Item = AddOTItem(Parent);
-    Set = PropSets.Add();
-    Set->ItemID = KsItemID(Item.get());
-    TksBaseProperty* Root = CreateGridItemRoot(*Set, Type, ProFlag());
-    switch (Type) {
-    case gitGrid:
-        Root->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
-            GetStyleValue(Sender, Name, Value);
-        };
-        break;
-    case gitColumns:
-    case gitToolbar:
-        HookChildrenScript(Root);
-        break;
-    default:
-        break;
-    }
-    OleCheck(Item->put_Code(QString::fromLatin1(Kind.Code)));
-    OleCheck(Item->put_Caption(GridItemCaption(*Set, ItemInfo.Caption)));
-    OleCheck(Item->put_ImageName(QString::fromLatin1(Kind.ImageName)));
-    OleCheck(Item->put_Image(ResourcePicture(QString::fromLatin1(Kind.ImageName))));
-    OleCheck(Item->put_ItemType(Type));
-    OleCheck(Item->put_State(State));
-    return Item;
-}
-
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridVarsOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                                ksObjectState State)
 {
-    return AddGridItem(gitGridVars, Parent, Set, State);
+    return AddKindItem(gitGridVars, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGridOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                            ksObjectState State)
 {
-    return AddGridItem(gitGrid, Parent, Set, State);
+    return AddKindItem(gitGrid, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGColumnsOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                                ksObjectState State)
 {
-    return AddGridItem(gitColumns, Parent, Set, State);
+    return AddKindItem(gitColumns, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGColumnOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                               ksObjectState State)
 {
-    return AddGridItem(gitColumn, Parent, Set, State);
+    return AddKindItem(gitColumn, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGToolbarOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                                ksObjectState State)
 {
-    return AddGridItem(gitToolbar, Parent, Set, State);
+    return AddKindItem(gitToolbar, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGToolbarButtonOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                                      ksObjectState State)
 {
-    return AddGridItem(gitToolbarButton, Parent, Set, State);
+    return AddKindItem(gitToolbarButton, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGStatusbarOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                                  ksObjectState State)
 {
-    return AddGridItem(gitStatusbar, Parent, Set, State);
+    return AddKindItem(gitStatusbar, Parent, Set, State);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::AddGPageTurnbarOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set,
                                                                    ksObjectState State)
 {
-    return AddGridItem(gitPageTurnbar, Parent, Set, State);
+    return AddKindItem(gitPageTurnbar, Parent, Set, State);
 }
 
 QString TfrmGridDesigner::AddPicture(const QString& Folder, const char* FileName)
@@ -183,20 +151,6 @@ bool TfrmGridDesigner::New(bool ATemplateMode)
 
 // --- loading -------------------------------------------------------------------------------
 
-TksBaseProperty* TfrmGridDesigner::RootOf(Iks_ObjectTreeItem* Item) const
-{
-    TksPropItem* Set = Item ? PropSets.FindByID(KsItemID(Item)) : nullptr;
-    return Set ? Set->Property : nullptr;
-}
-
-ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadItemNode(int Type, pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
-{
-    TksPropItem* Set = nullptr;
-    ComPtr<Iks_ObjectTreeItem> Item = AddGridItem(Type, Parent, Set, osNormal);
-    Set->Property->LoadSubPropertiesFromXml(Node.first_child(), KsItemCode(Item.get()));
-    return Item;
-}
-
 void TfrmGridDesigner::LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
 {
     for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
@@ -230,15 +184,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGridNode(pugi::xml_node Node, I
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGColumnsNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
 {
-    ComPtr<Iks_ObjectTreeItem> Item = LoadItemNode(gitColumns, Node, Parent);
-    // Every element under the column list is a column, whatever its name.
-    for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
-        if (Child.type() != pugi::node_element)
-            continue;
-        ComPtr<Iks_ObjectTreeItem> Column = LoadItemNode(gitColumn, Child, Item.get());
-        OleCheck(Column->put_Caption(RootOf(Column.get())->Prop(QStringLiteral("Title")).GetValue()));
-    }
-    return Item;
+    return LoadColumnsNode(Node, Parent);
 }
 
 ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGToolbarNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
@@ -267,148 +213,43 @@ ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::LoadGPageTurnbarNode(pugi::xml_node
 
 // --- commands ------------------------------------------------------------------------------
 
-TksPropItem* TfrmGridDesigner::ObjTreeItemActivated(int ID)
+void TfrmGridDesigner::SetCommandStates(Iks_ObjectTreeItem* Item, int ItemType)
 {
-    ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(ID);
-    if (!Item)
-        return nullptr;
-    const int Kind = KsItemType(Item.get());
-    const bool Columns = Kind == gitColumns || Kind == gitColumn;
-    const bool Buttons = Kind == gitToolbar || Kind == gitToolbarButton;
-    bool SeveralColumns = false;
-    if (Kind == gitColumn) {
-        ComPtr<Iks_ObjectTree> Siblings;
-        OleCheck(Item->get_ParentTree(Siblings.put()));
-        SeveralColumns = KsTreeCount(Siblings.get()) > 1;
-    }
-    SetCommandState(QStringLiteral("EDITDATA"), true, true);
-    SetCommandState(QStringLiteral("ADDCOLUMN"), Columns, Columns);
-    SetCommandState(QStringLiteral("DELETECOLUMN"), Columns, SeveralColumns);
+    TksDataGridDesigner::SetCommandStates(Item, ItemType);
+    const bool Buttons = ItemType == gitToolbar || ItemType == gitToolbarButton;
     SetCommandState(QStringLiteral("ADDTBBUTTON"), Buttons, Buttons);
-    SetCommandState(QStringLiteral("DELETETBBUTTON"), Buttons, Kind == gitToolbarButton);
+    SetCommandState(QStringLiteral("DELETETBBUTTON"), Buttons, ItemType == gitToolbarButton);
     SetCommandState(QStringLiteral("ADDDEFAULTBUTTONS"), Buttons, Buttons);
-    SetCommandState(QStringLiteral("SAVEASTEMPLATE"), !TemplateMode, true);
-    return TksBasePluginForm::ObjTreeItemActivated(ID);
-}
-
-ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::CommandContainer(Iks_ObjectTreeItem* Selected,
-                                                              int ContainerType,
-                                                              int ChildType) const
-{
-    const int Kind = KsItemType(Selected);
-    if (Kind == ContainerType)
-        return ComPtr<Iks_ObjectTreeItem>(Selected);
-    if (Kind == ChildType) {
-        ComPtr<Iks_ObjectTreeItem> Parent = KsParentItem(Selected);
-        if (KsItemType(Parent.get()) == ContainerType)
-            return Parent;
-    }
-    return {};
-}
-
-bool TfrmGridDesigner::AddChildCommand(Iks_ObjectTreeItem* Selected, int ContainerType,
-                                       int ChildType)
-{
-    ComPtr<Iks_ObjectTreeItem> Container = CommandContainer(Selected, ContainerType, ChildType);
-    if (!Container)
-        return false;
-    TksPropItem* Set = nullptr;
-    ComPtr<Iks_ObjectTreeItem> Added = AddGridItem(ChildType, Container.get(), Set, osNew);
-    DoChange();
-    DoPostValue();
-    RefreshDesigner();
-    DoAddOTItem(Container.get(), Added.get());
-    return true;
-}
-
-bool TfrmGridDesigner::DeleteChildCommand(Iks_ObjectTreeItem* Selected, int ChildType,
-                                          const QString& Question)
-{
-    if (KsItemType(Selected) != ChildType)
-        return false;
-    const int ID = KsItemID(Selected);
-    if (!DeleteOTItem(Selected, Question, true))
-        return false;
-    DoChange();
-    RefreshDesigner();
-    DoDeleteOTItem(ID);
-    return true; // the project changed
 }
 
 bool TfrmGridDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode)
 {
-    bool Result = TksBasePluginForm::DoToolbarItemAction(OTItemID, TBItemID, TBItemCode);
     ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(OTItemID);
-    if (!Item)
-        return Result;
     const auto Is = [&](const char* Code) { return IsSameText(TBItemCode, QString::fromLatin1(Code)); };
+    if (!Item || !(Is("ADDTBBUTTON") || Is("DELETETBBUTTON") || Is("ADDDEFAULTBUTTONS")))
+        return TksDataGridDesigner::DoToolbarItemAction(OTItemID, TBItemID, TBItemCode);
 
-    if (Is("EDITDATA")) {
-        Result = EditGridData();
-        if (Result) {
-            DoChange();
-            RefreshDesigner();
-        }
-    } else if (Is("ADDCOLUMN")) {
-        Result = AddChildCommand(Item.get(), gitColumns, gitColumn);
-    } else if (Is("DELETECOLUMN")) {
-        // The last column stays: the grid needs one.
-        ComPtr<Iks_ObjectTree> Siblings;
-        OleCheck(Item->get_ParentTree(Siblings.put()));
-        if (KsTreeCount(Siblings.get()) > 1)
-            Result = DeleteChildCommand(Item.get(), gitColumn, QStringLiteral("Are you sure to delete column ?"));
-    } else if (Is("ADDTBBUTTON")) {
-        Result = AddChildCommand(Item.get(), gitToolbar, gitToolbarButton);
-    } else if (Is("DELETETBBUTTON")) {
-        Result = DeleteChildCommand(Item.get(), gitToolbarButton,
-                                    QStringLiteral("Are you sure to delete toolbar button ?"));
-    } else if (Is("ADDDEFAULTBUTTONS")) {
-        if (ComPtr<Iks_ObjectTreeItem> Toolbar = CommandContainer(Item.get(), gitToolbar, gitToolbarButton)) {
-            AddDefaultToolbarButtons(Toolbar.get(), osNew);
-            DoChange();
-            DoPostValue();
-            DoReceiveObjectTree(ObjectTree.get());
-            RefreshDesigner();
-            Result = true;
-        }
-    } else if (Is("SAVEASTEMPLATE")) {
-        if (!TemplateMode)
-            SaveAsTemplate();
-    }
-    return Result;
+    if (Is("ADDTBBUTTON"))
+        return AddChildCommand(Item.get(), gitToolbar, gitToolbarButton);
+    if (Is("DELETETBBUTTON"))
+        return DeleteChildCommand(Item.get(), gitToolbarButton, QStringLiteral("Are you sure to delete toolbar button ?"));
+    ComPtr<Iks_ObjectTreeItem> Toolbar = CommandContainer(Item.get(), gitToolbar, gitToolbarButton);
+    if (!Toolbar)
+        return false;
+    AddDefaultToolbarButtons(Toolbar.get(), osNew);
+    DoChange();
+    DoPostValue();
+    DoReceiveObjectTree(ObjectTree.get());
+    RefreshDesigner();
+    return true;
 }
 
 // --- editors -------------------------------------------------------------------------------
 
-ComPtr<Iks_ObjectTreeItem> TfrmGridDesigner::TopItem(const QString& Code) const
-{
-    return FindObjectTreeItemByCode(ObjectTree.get(), Code);
-}
-
 bool TfrmGridDesigner::EditGridData()
 {
-    TksBaseProperty* Grid = RootOf(TopItem(QStringLiteral("Grid")).get());
-    TksBaseProperty* Data = Grid ? Grid->FindByName(u"Data") : nullptr;
-    if (!Data) {
-        // Edits would have nowhere to go: say so rather than open the editor.
-        KsPrompt().MessageBox(KsMsgType::Warning,
-                              QStringLiteral("The project has no grid element, so it holds no grid data to edit."),
-                              KsMsgButtons::OK, this);
-        return false;
-    }
     TfrmGridData Dialog(this);
-    Dialog.SetDataText(Data ? Data->GetValue() : QString());
-    if (ComPtr<Iks_ObjectTreeItem> Columns = TopItem(QStringLiteral("GColumns"))) {
-        ComPtr<Iks_ObjectTree> Children = KsChildTree(Columns.get());
-        for (int I = 0; I < KsTreeCount(Children.get()); ++I)
-            if (TksBaseProperty* Column = RootOf(KsTreeItem(Children.get(), I).get()))
-                Dialog.AddColumnTitle(Column->Prop(QStringLiteral("Title")).GetValue());
-    }
-    if (Dialog.exec() != QDialog::Accepted)
-        return false;
-    Data->SetValue(Dialog.DataText());
-    PreviewOutOfDate = true;
-    return true;
+    return EditDataIn(Dialog);
 }
 
 bool TfrmGridDesigner::EditCustomValue(int, int, QString& AValue)

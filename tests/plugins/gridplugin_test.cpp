@@ -4,137 +4,20 @@
 // and the page parts. The test runs from a folder laid out as the program folder
 // (System/ and Images/ beside the executable), which is where the library looks
 // for the runtime files and the toolbar pictures.
-#include "ksbaseplugin_tlb.h"
-#include "kscomerror.h"
-#include "kscomruntime.h"
-#include "kscomserver.h"
-#include "ksconnectionpoint.h"
-#include "ksdispatch.h"
-#include "ksparams.h"
-#include "ksprompt.h"
+#include "componentplugintest.h"
 #include "ksversioninfo.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-#include <map>
 #include <pugixml.hpp>
-#include <memory>
-#include <ostream>
-#include <vector>
-
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
-const QString kSource = QStringLiteral(KS_SOURCE_DIR);
-const QString kInvalid = QStringLiteral("Invalid file format or file is corrupt");
-
-QByteArray ReadFile(const QString& Path)
-{
-    QFile F(Path);
-    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& Path, const QByteArray& Data)
-{
-    QFile F(Path);
-    return F.open(QIODevice::WriteOnly) && F.write(Data) == Data.size();
-}
-
-// Registers a library of the build (the base library first, which the grid needs).
-void RegisterLibrary(const QString& File)
-{
-    QString Error;
-    void* Module = KsLoadModule(QStringLiteral(KS_BIN_DIR "/") + File, &Error);
-    ASSERT_NE(Module, nullptr) << Error.toStdString();
-    auto Register = reinterpret_cast<DllRegisterServerFn>(KsModuleSymbol(Module, "DllRegisterServer"));
-    ASSERT_NE(Register, nullptr);
-    ASSERT_EQ(Register(), S_OK);
-}
-
-// The host's side of an item: keeps the last tree the item sent and counts events.
-class HostSink final : public KsComObject<Iks_BasePluginItemEvents>
-{
-public:
-    ComPtr<Iks_ObjectTree> Tree;
-    std::map<DISPID, int> Count;
-    std::vector<int> Deleted;
-
-    HRESULT Invoke(DISPID Id, std::uint16_t Flags, DISPPARAMS* Params, OleVariant*) override
-    {
-        if (!(Flags & DISPATCH_METHOD))
-            return DISP_E_MEMBERNOTFOUND;
-        ++Count[Id];
-        if (Id == Iks_BasePluginItemEvents::DISPID_OnReceiveObjectTree && Params && Params->cArgs == 1) {
-            ComPtr<IUnknown> Unknown(KsDispArg(Params, 0).toUnknown());
-            Tree = Unknown ? Unknown.as<Iks_ObjectTree>() : ComPtr<Iks_ObjectTree>();
-        }
-        if (Id == Iks_BasePluginItemEvents::DISPID_OnDeleteOTItem && Params && Params->cArgs == 1)
-            Deleted.push_back(KsDispArg(Params, 0).toInt());
-        return S_OK;
-    }
-};
-
-struct Node {
-    int ID = -1;
-    QString Code;
-    QString Caption;
-    int Type = -1;
-    std::vector<Node> Children;
-};
-
-std::vector<Node> ReadTree(Iks_ObjectTree* Tree)
-{
-    std::vector<Node> Nodes;
-    std::int32_t Count = 0;
-    if (!Tree || FAILED(Tree->get_Count(&Count)))
-        return Nodes;
-    for (std::int32_t I = 0; I < Count; ++I) {
-        ComPtr<IDispatch> Entry;
-        OleCheck(Tree->get_Items(I, Entry.put()));
-        ComPtr<Iks_ObjectTreeItem> Item = Entry.as<Iks_ObjectTreeItem>();
-        Node N;
-        std::int32_t Value = 0;
-        OleCheck(Item->get_ID(&Value));
-        N.ID = Value;
-        OleCheck(Item->get_ItemType(&Value));
-        N.Type = Value;
-        BSTR Text;
-        OleCheck(Item->get_Code(&Text));
-        N.Code = Text;
-        OleCheck(Item->get_Caption(&Text));
-        N.Caption = Text;
-        ComPtr<Iks_ObjectTree> Children;
-        OleCheck(Item->get_ObjectTree(Children.put()));
-        N.Children = ReadTree(Children.get());
-        Nodes.push_back(std::move(N));
-    }
-    return Nodes;
-}
-
-const Node* FindCode(const std::vector<Node>& Nodes, const QString& Code)
-{
-    for (const Node& N : Nodes)
-        if (N.Code == Code)
-            return &N;
-    return nullptr;
-}
+using namespace componentplugintest;
 
 struct Edition {
     int Index;
@@ -146,180 +29,27 @@ struct Edition {
 const Edition kGrid{0, "Grid", "kestrovagridstd.js", "ksgriddef_grid.js", 13};
 const Edition kGridPro{1, "GridPro", "kestrovagridpro.js", "ksgriddef_gridpro.js", 22};
 
-class GridPlugin : public ::testing::Test
+class GridPlugin : public ComponentPluginTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterLibrary(QStringLiteral("ksBasePlugin.so"));
-        RegisterLibrary(QStringLiteral("ksGridPlugin.so"));
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + "/System/Grid/index.html").isFile())
-            << "the test runs beside a copy of the installation data";
-        CLSID ClassID;
-        ASSERT_EQ(CLSIDFromProgID(QStringLiteral("ksGridPlugin.ks_GridPlugin"), &ClassID), S_OK);
-        Plugin = KsCreateComObject<Iks_BasePlugin>(ClassID);
-        ASSERT_EQ(Plugin->PrepareItems(KS_NO_WINDOW), S_OK);
-        Prompts.Answers.clear();
-    }
-
-    void TearDown() override
-    {
-        for (auto& [Index, Item] : Prepared)
-            Item->Close();
-        Prepared.clear();
-    }
-
-    ComPtr<Iks_BasePluginItem> Item(int Index)
-    {
-        ComPtr<IDispatch> Entry;
-        OleCheck(Plugin->get_Items(Index, Entry.put()));
-        return Entry ? Entry.as<Iks_BasePluginItem>() : ComPtr<Iks_BasePluginItem>();
-    }
-
-    // The item with its window and the host's sink connected.
-    ComPtr<Iks_BasePluginItem> Prepare(const Edition& E)
-    {
-        ComPtr<Iks_BasePluginItem> I = Item(E.Index);
-        quintptr Handle = 0;
-        OleCheck(I->PrepareItem(KS_NO_WINDOW, &Handle));
-        ComPtr<IConnectionPoint> Point;
-        OleCheck(I.as<IConnectionPointContainer>()->FindConnectionPoint(DIID_Iks_BasePluginItemEvents, Point.put()));
-        ULONG Cookie = 0;
-        OleCheck(Point->Advise(Sink->identity(), &Cookie));
-        Prepared[E.Index] = I;
-        return I;
-    }
-
-    ComPtr<Iks_BasePluginItem> NewGrid(const Edition& E)
-    {
-        ComPtr<Iks_BasePluginItem> I = Prepare(E);
-        VARIANT_BOOL Made = VARIANT_FALSE;
-        OleCheck(I->New(VARIANT_FALSE, &Made));
-        EXPECT_EQ(Made, VARIANT_TRUE);
-        return I;
-    }
-
-    static QString Script(Iks_BasePluginItem* I)
-    {
-        OleVariant Body;
-        OleCheck(I->GetProjectFilesBody(VARIANT_TRUE, &Body));
-        TksParams Params;
-        OleCheck(Params.SetParams(Body));
-        return QString::fromUtf8(Params.GetValueByName(QStringLiteral("ksgriddef.js")).toBytes());
-    }
-
-    static QString Save(Iks_BasePluginItem* I, const QString& File)
-    {
-        BSTR Error;
-        OleCheck(I->Save(File, &Error));
-        return Error;
-    }
-
-    static QString Open(Iks_BasePluginItem* I, const QString& File)
-    {
-        BSTR Error;
-        OleCheck(I->Open(File, &Error));
-        return Error;
-    }
-
-    static bool Action(Iks_BasePluginItem* I, int NodeID, const char* Code)
-    {
-        VARIANT_BOOL Changed = VARIANT_FALSE;
-        OleCheck(I->DoToolbarItemAction(NodeID, 0, QString::fromLatin1(Code), &Changed));
-        return Changed == VARIANT_TRUE;
-    }
-
-    std::vector<Node> Tree() const { return ReadTree(Sink->Tree.get()); }
-
-    ComPtr<Iks_BasePlugin> Plugin;
-    ComPtr<HostSink> Sink = KsMakeObject<HostSink>();
-    std::map<int, ComPtr<Iks_BasePluginItem>> Prepared;
-    KsScriptedPromptService Prompts;
-    KsPromptScope PromptScope{Prompts};
-    QTemporaryDir Dir;
+    GridPlugin() : ComponentPluginTest({"ksGridPlugin", "Grid", "ksgriddef.js"}) {}
+    ComPtr<Iks_BasePluginItem> Prepare(const Edition& E) { return PrepareItem(E.Index); }
+    ComPtr<Iks_BasePluginItem> NewGrid(const Edition& E) { return NewProject(E.Index); }
 };
-
-QString Text(Iks_BasePluginItem* I, HRESULT (Iks_BasePluginItem::*Get)(BSTR*))
-{
-    BSTR Value;
-    OleCheck((I->*Get)(&Value));
-    return Value;
-}
 
 TEST_F(GridPlugin, OffersTheStandardThenThePROGridWithTheirValues)
 {
-    std::int32_t Count = 0;
-    OleCheck(Plugin->get_Count(&Count));
-    ASSERT_EQ(Count, 2);
-    BSTR Description;
-    OleCheck(Plugin->get_Description(&Description));
-    EXPECT_EQ(Description, QStringLiteral("Kestrova Grid"));
-    std::int32_t Version = 0;
-    OleCheck(Plugin->get_SupportVersion(&Version));
-    EXPECT_EQ(Version, 1);
-
-    struct Row {
-        const char *Code, *Caption, *Description, *Ext, *TemplateExt;
-        int ProKind;
-    };
-    const Row Rows[] = {{"Grid", "Grid", "Kestrova Grid", "ksg", "tksg", 0},
-                        {"GridPro", "Grid PRO", "Kestrova Grid PRO", "ksgp", "tksgp", 1}};
-    for (int Index = 0; Index < 2; ++Index) {
-        const Row& R = Rows[Index];
-        SCOPED_TRACE(R.Code);
-        ComPtr<Iks_BasePluginItem> I = Item(Index);
-        EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_InternalCode), R.Code);
-        EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_WorkDirName), R.Code);
-        EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_Caption), R.Caption);
-        EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_Description), R.Description);
-        EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_SupportFileExt), R.Ext);
-        EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_TemplateFileExt), R.TemplateExt);
-        std::int32_t ProKind = -1;
-        OleCheck(I->get_ProKind(&ProKind));
-        EXPECT_EQ(ProKind, R.ProKind);
-        OleVariant Image;
-        OleCheck(I->get_SmallImage(&Image));
-        EXPECT_TRUE(Image.toBytes().startsWith("BM"));
-
-        // One options sheet per item, kept: "Grid" without a page of its own.
-        ComPtr<Iks_OptionsSheet> Sheet, Again;
-        OleCheck(I->get_OptionsSheet(Sheet.put()));
-        OleCheck(I->get_OptionsSheet(Again.put()));
-        ASSERT_TRUE(Sheet);
-        EXPECT_EQ(Sheet.get(), Again.get());
-        BSTR SheetText;
-        OleCheck(Sheet->get_Code(&SheetText));
-        EXPECT_EQ(SheetText, QStringLiteral("Grid"));
-        OleCheck(Sheet->get_Caption(&SheetText));
-        EXPECT_EQ(SheetText, QStringLiteral("Grid"));
-        quintptr Page = 0;
-        OleCheck(Sheet->PrepareForm(KS_NO_WINDOW, &Page));
-        EXPECT_EQ(Page, KS_NO_WINDOW);
-    }
+    // One options sheet per item, kept: "Grid" without a page of its own.
+    ExpectOffers("Kestrova Grid",
+                 {{"Grid", "Grid", "Kestrova Grid", "ksg", "tksg", 0},
+                  {"GridPro", "Grid PRO", "Kestrova Grid PRO", "ksgp", "tksgp", 1}},
+                 "Grid");
 }
 
 TEST_F(GridPlugin, DiscoveryOfTheProgramFolderListsThePlugin)
 {
-    ComPtr<Iks_PluginList> List = Coks_PluginList::Create();
-    OleCheck(List->ReadPlugins(QStringLiteral(KS_BIN_DIR), 1));
-    std::int32_t Count = 0;
-    OleCheck(List->get_Count(&Count));
-    QStringList Found;
-    for (std::int32_t N = 0; N < Count; ++N) {
-        ComPtr<IDispatch> Entry;
-        OleCheck(List->get_Items(N, Entry.put()));
-        ComPtr<Iks_PluginItem> Plugin = Entry.as<Iks_PluginItem>();
-        BSTR Name, Description;
-        OleCheck(Plugin->get_ComClassName(&Name));
-        OleCheck(Plugin->get_Description(&Description));
-        if (Name.startsWith(QStringLiteral("ksGridPlugin.")))
-            Found << Name + " " + Description;
-    }
-    EXPECT_EQ(Found, QStringList({"ksGridPlugin.ks_GridPlugin Kestrova Grid"}));
+    EXPECT_EQ(DiscoveredPlugins(QStringLiteral("ksGridPlugin.")),
+              QStringList({"ksGridPlugin.ks_GridPlugin Kestrova Grid"}));
 }
 
 TEST_F(GridPlugin, LibraryCarriesItsVersion)
@@ -399,27 +129,7 @@ TEST_F(GridPlugin, SavedProjectReopensToTheSameScriptAndSavesToTheSameBytes)
 
 TEST_F(GridPlugin, EachEditionRefusesTheOtherEditionsFiles)
 {
-    ComPtr<Iks_BasePluginItem> Grid = NewGrid(kGrid);
-    ComPtr<Iks_BasePluginItem> Pro = NewGrid(kGridPro);
-    const QString GridFile = Dir.filePath("a.ksg");
-    const QString ProFile = Dir.filePath("a.ksgp");
-    const QString ProTemplate = Dir.filePath("a.tksgp");
-    ASSERT_EQ(Save(Grid.get(), GridFile), QString());
-    ASSERT_EQ(Save(Pro.get(), ProFile), QString());
-    ASSERT_TRUE(QFile::copy(ProFile, ProTemplate));
-    ASSERT_TRUE(WriteFile(Dir.filePath("broken.ksg"), "<?xml version=\"1.0\"?><Project Type=\"Grid\">"));
-
-    struct Case {
-        Iks_BasePluginItem* Item;
-        QString File;
-        QString Error;
-    };
-    for (const Case& C : {Case{Grid.get(), ProFile, kInvalid}, Case{Grid.get(), ProTemplate, kInvalid},
-                          Case{Pro.get(), GridFile, kInvalid}, Case{Grid.get(), Dir.filePath("broken.ksg"), kInvalid},
-                          Case{Grid.get(), GridFile, QString()}, Case{Pro.get(), ProFile, QString()}}) {
-        SCOPED_TRACE(C.File.toStdString());
-        EXPECT_EQ(Open(C.Item, C.File), C.Error);
-    }
+    ExpectEditionsKeepToTheirFiles("ksg", "ksgp", "Grid");
 }
 
 TEST_F(GridPlugin, LoaderTakesEveryColumnElementButOnlyButtonElements)
@@ -475,37 +185,12 @@ TEST_F(GridPlugin, PagePartsCreateTheGridOfTheEdition)
 TEST_F(GridPlugin, CommandsAreOfferedOnTheirOwnNodes)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);
-    ComPtr<Iks_ToolbarItems> Commands;
-    OleCheck(I->get_ToolBarItems(Commands.put()));
-    std::int32_t Count = 0;
-    OleCheck(Commands->get_Count(&Count));
-    QStringList Codes, ShortCuts;
-    std::vector<ComPtr<Iks_ToolbarItem>> Items;
-    for (std::int32_t N = 0; N < Count; ++N) {
-        ComPtr<IDispatch> Entry;
-        OleCheck(Commands->get_Items(N, Entry.put()));
-        Items.push_back(Entry.as<Iks_ToolbarItem>());
-        BSTR Text;
-        OleCheck(Items.back()->get_Code(&Text));
-        Codes << Text;
-        OleCheck(Items.back()->get_ShortCut(&Text));
-        ShortCuts << Text;
-    }
-    EXPECT_EQ(Codes, QStringList({"EDITDATA", "ADDCOLUMN", "DELETECOLUMN", "ADDTBBUTTON", "DELETETBBUTTON",
-                                  "ADDDEFAULTBUTTONS", "SAVEASTEMPLATE"}));
-    EXPECT_EQ(ShortCuts, QStringList({"Ctrl+D", "Ctrl+Ins", "Ctrl+Del", "Ctrl+Ins", "Ctrl+Del", "Ctrl+B", "Ctrl+T"}));
-
-    // The state as one text per command: V visible, E enabled, "-" neither.
-    const auto States = [&] {
-        QStringList S;
-        for (const ComPtr<Iks_ToolbarItem>& C : Items) {
-            VARIANT_BOOL Visible, Enabled;
-            OleCheck(C->get_Visible(&Visible));
-            OleCheck(C->get_Enabled(&Enabled));
-            S << QString(Visible ? "V" : "") + (Enabled ? "E" : "") + (!Visible && !Enabled ? "-" : "");
-        }
-        return S.join(' ');
-    };
+    const TCommands Commands(I.get());
+    EXPECT_EQ(Commands.Codes, QStringList({"EDITDATA", "ADDCOLUMN", "DELETECOLUMN", "ADDTBBUTTON", "DELETETBBUTTON",
+                                           "ADDDEFAULTBUTTONS", "SAVEASTEMPLATE"}));
+    EXPECT_EQ(Commands.ShortCuts,
+              QStringList({"Ctrl+D", "Ctrl+Ins", "Ctrl+Del", "Ctrl+Ins", "Ctrl+Del", "Ctrl+B", "Ctrl+T"}));
+    const auto States = [&] { return Commands.States(); };
     std::vector<Node> Nodes = Tree();
     const Node& Columns = *FindCode(Nodes, "GColumns");
     const Node& Toolbar = *FindCode(Nodes, "GToolbar");
@@ -597,32 +282,6 @@ TEST_F(GridPlugin, CommandsChangeOnlyTheirOwnPartOfTheTree)
     EXPECT_FALSE(Action(I.get(), FindCode(After, "GColumns")->Children[0].ID, "DELETECOLUMN"));
 }
 
-// Answers the next modal dialog the item opens, once it shows: accepts or rejects it
-// and tells which class of dialog it was.
-class DialogAnswer
-{
-public:
-    explicit DialogAnswer(bool Accept)
-    {
-        QTimer::singleShot(0, &Context, [this, Accept] { Answer(Accept, 0); });
-    }
-    QString ClassName;
-
-private:
-    void Answer(bool Accept, int Tries)
-    {
-        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!Dialog) {
-            if (Tries < 200)
-                QTimer::singleShot(10, &Context, [this, Accept, Tries] { Answer(Accept, Tries + 1); });
-            return;
-        }
-        ClassName = QString::fromLatin1(Dialog->metaObject()->className());
-        Accept ? Dialog->accept() : Dialog->reject();
-    }
-    QObject Context; // its timers end with it
-};
-
 TEST_F(GridPlugin, StylePropertiesAndTheDataOpenTheGridsDialogs)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);
@@ -683,21 +342,6 @@ TEST_F(GridPlugin, EditDataWithoutAGridElementSaysWhyAndOpensNothing)
 }
 
 // The preview the designer writes for a new grid, in the embedded browser's engine.
-class ConsolePage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-    QStringList Errors;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel Level, const QString& Message, int Line,
-                                  const QString& Source) override
-    {
-        if (Level == ErrorMessageLevel)
-            Errors << QStringLiteral("%1:%2: %3").arg(Source).arg(Line).arg(Message);
-    }
-};
-
 TEST_F(GridPlugin, PreviewOfANewGridRunsAndShowsItsToolbarPictures)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);

@@ -1,0 +1,449 @@
+#pragma once
+// The host's side of a component library in a test: the library registered from
+// the build, its plug-in made by ProgID, its items prepared with a sink that keeps
+// what they send, and the calls a host makes (New, Save, Open, commands, the
+// generated files). The test runs from a folder laid out as the program folder
+// (ks_test_program_folder), where the library finds its runtime files.
+#include "ksbaseplugin_tlb.h"
+#include "kscomerror.h"
+#include "kscomruntime.h"
+#include "kscomserver.h"
+#include "ksconnectionpoint.h"
+#include "ksdispatch.h"
+#include "ksparams.h"
+#include "ksprompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& Text, std::ostream* Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace componentplugintest {
+
+inline const QString kSource = QStringLiteral(KS_SOURCE_DIR);
+inline const QString kInvalid = QStringLiteral("Invalid file format or file is corrupt");
+
+inline QByteArray ReadFile(const QString& Path)
+{
+    QFile F(Path);
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+inline bool WriteFile(const QString& Path, const QByteArray& Data)
+{
+    QFile F(Path);
+    return F.open(QIODevice::WriteOnly) && F.write(Data) == Data.size();
+}
+
+// Registers a library of the build (the base library first, which the grid needs).
+inline void RegisterLibrary(const QString& File)
+{
+    QString Error;
+    void* Module = KsLoadModule(QStringLiteral(KS_BIN_DIR "/") + File, &Error);
+    ASSERT_NE(Module, nullptr) << Error.toStdString();
+    auto Register = reinterpret_cast<DllRegisterServerFn>(KsModuleSymbol(Module, "DllRegisterServer"));
+    ASSERT_NE(Register, nullptr);
+    ASSERT_EQ(Register(), S_OK);
+}
+
+// The host's side of an item: keeps the last tree the item sent and counts events.
+class HostSink final : public KsComObject<Iks_BasePluginItemEvents>
+{
+public:
+    ComPtr<Iks_ObjectTree> Tree;
+    std::map<DISPID, int> Count;
+    std::vector<int> Deleted;
+
+    HRESULT Invoke(DISPID Id, std::uint16_t Flags, DISPPARAMS* Params, OleVariant*) override
+    {
+        if (!(Flags & DISPATCH_METHOD))
+            return DISP_E_MEMBERNOTFOUND;
+        ++Count[Id];
+        if (Id == Iks_BasePluginItemEvents::DISPID_OnReceiveObjectTree && Params && Params->cArgs == 1) {
+            ComPtr<IUnknown> Unknown(KsDispArg(Params, 0).toUnknown());
+            Tree = Unknown ? Unknown.as<Iks_ObjectTree>() : ComPtr<Iks_ObjectTree>();
+        }
+        if (Id == Iks_BasePluginItemEvents::DISPID_OnDeleteOTItem && Params && Params->cArgs == 1)
+            Deleted.push_back(KsDispArg(Params, 0).toInt());
+        return S_OK;
+    }
+};
+
+struct Node {
+    int ID = -1;
+    QString Code;
+    QString Caption;
+    int Type = -1;
+    std::vector<Node> Children;
+};
+
+inline std::vector<Node> ReadTree(Iks_ObjectTree* Tree)
+{
+    std::vector<Node> Nodes;
+    std::int32_t Count = 0;
+    if (!Tree || FAILED(Tree->get_Count(&Count)))
+        return Nodes;
+    for (std::int32_t I = 0; I < Count; ++I) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(Tree->get_Items(I, Entry.put()));
+        ComPtr<Iks_ObjectTreeItem> Item = Entry.as<Iks_ObjectTreeItem>();
+        Node N;
+        std::int32_t Value = 0;
+        OleCheck(Item->get_ID(&Value));
+        N.ID = Value;
+        OleCheck(Item->get_ItemType(&Value));
+        N.Type = Value;
+        BSTR Text;
+        OleCheck(Item->get_Code(&Text));
+        N.Code = Text;
+        OleCheck(Item->get_Caption(&Text));
+        N.Caption = Text;
+        ComPtr<Iks_ObjectTree> Children;
+        OleCheck(Item->get_ObjectTree(Children.put()));
+        N.Children = ReadTree(Children.get());
+        Nodes.push_back(std::move(N));
+    }
+    return Nodes;
+}
+
+inline const Node* FindCode(const std::vector<Node>& Nodes, const QString& Code)
+{
+    for (const Node& N : Nodes)
+        if (N.Code == Code)
+            return &N;
+    return nullptr;
+}
+
+inline QString Text(Iks_BasePluginItem* I, HRESULT (Iks_BasePluginItem::*Get)(BSTR*))
+{
+    BSTR Value;
+    OleCheck((I->*Get)(&Value));
+    return Value;
+}
+
+// "<ProGID> <Description>" of every plug-in that discovery of the program folder
+// lists whose ProgID starts with Prefix.
+inline QStringList DiscoveredPlugins(const QString& Prefix)
+{
+    ComPtr<Iks_PluginList> List = Coks_PluginList::Create();
+    OleCheck(List->ReadPlugins(QStringLiteral(KS_BIN_DIR), 1));
+    std::int32_t Count = 0;
+    OleCheck(List->get_Count(&Count));
+    QStringList Found;
+    for (std::int32_t N = 0; N < Count; ++N) {
+        ComPtr<IDispatch> Entry;
+        OleCheck(List->get_Items(N, Entry.put()));
+        ComPtr<Iks_PluginItem> Plugin = Entry.as<Iks_PluginItem>();
+        BSTR Name, Description;
+        OleCheck(Plugin->get_ComClassName(&Name));
+        OleCheck(Plugin->get_Description(&Description));
+        if (Name.startsWith(Prefix))
+            Found << Name + " " + Description;
+    }
+    return Found;
+}
+
+// The commands of an item: codes, captions and short cuts in order, and their
+// visible and enabled state as one text per command (V visible, E enabled, "-"
+// neither).
+struct TCommands {
+    explicit TCommands(Iks_BasePluginItem* I)
+    {
+        ComPtr<Iks_ToolbarItems> List;
+        OleCheck(I->get_ToolBarItems(List.put()));
+        std::int32_t Count = 0;
+        OleCheck(List->get_Count(&Count));
+        for (std::int32_t N = 0; N < Count; ++N) {
+            ComPtr<IDispatch> Entry;
+            OleCheck(List->get_Items(N, Entry.put()));
+            Items.push_back(Entry.as<Iks_ToolbarItem>());
+            BSTR Value;
+            OleCheck(Items.back()->get_Code(&Value));
+            Codes << Value;
+            OleCheck(Items.back()->get_Caption(&Value));
+            Captions << Value;
+            OleCheck(Items.back()->get_ShortCut(&Value));
+            ShortCuts << Value;
+        }
+    }
+    QString States() const
+    {
+        QStringList S;
+        for (const ComPtr<Iks_ToolbarItem>& C : Items) {
+            VARIANT_BOOL Visible, Enabled;
+            OleCheck(C->get_Visible(&Visible));
+            OleCheck(C->get_Enabled(&Enabled));
+            S << QString(Visible ? "V" : "") + (Enabled ? "E" : "") + (!Visible && !Enabled ? "-" : "");
+        }
+        return S.join(' ');
+    }
+    QStringList Codes, Captions, ShortCuts;
+    std::vector<ComPtr<Iks_ToolbarItem>> Items;
+};
+
+// What the fixture needs to know of one component library.
+struct TComponentLibrary {
+    const char* Library;    // "ksGridPlugin"
+    const char* Code;       // the standard item's internal code: "Grid"
+    const char* MainScript; // "ksgriddef.js"
+};
+
+// A fixture over one component library: the plug-in made by its ProgID with its
+// items prepared; what the items send goes to Sink; prompts are scripted.
+class ComponentPluginTest : public ::testing::Test
+{
+protected:
+    explicit ComponentPluginTest(const TComponentLibrary& Component) : FComponent(Component) {}
+
+    void SetUp() override
+    {
+        static QSet<QString> Registered;
+        for (const QString Name : {QStringLiteral("ksBasePlugin"), QString::fromLatin1(FComponent.Library)})
+            if (!Registered.contains(Name)) {
+                RegisterLibrary(Name + QStringLiteral(".so"));
+                Registered.insert(Name);
+            }
+        ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + "/System/" + FComponent.Code + "/index.html")
+                        .isFile())
+            << "the test runs beside a copy of the installation data";
+        CLSID ClassID;
+        const QString Stem = QString::fromLatin1(FComponent.Library).mid(2).chopped(6); // ks<Stem>Plugin
+        ASSERT_EQ(CLSIDFromProgID(QString::fromLatin1(FComponent.Library) + ".ks_" + Stem + "Plugin", &ClassID), S_OK);
+        Plugin = KsCreateComObject<Iks_BasePlugin>(ClassID);
+        ASSERT_EQ(Plugin->PrepareItems(KS_NO_WINDOW), S_OK);
+        Prompts.Answers.clear();
+    }
+
+    void TearDown() override
+    {
+        for (auto& [Index, Item] : Prepared)
+            Item->Close();
+        Prepared.clear();
+    }
+
+    ComPtr<Iks_BasePluginItem> Item(int Index)
+    {
+        ComPtr<IDispatch> Entry;
+        OleCheck(Plugin->get_Items(Index, Entry.put()));
+        return Entry ? Entry.as<Iks_BasePluginItem>() : ComPtr<Iks_BasePluginItem>();
+    }
+
+    // The item with its window and the host's sink connected.
+    ComPtr<Iks_BasePluginItem> PrepareItem(int Index)
+    {
+        ComPtr<Iks_BasePluginItem> I = Item(Index);
+        quintptr Handle = 0;
+        OleCheck(I->PrepareItem(KS_NO_WINDOW, &Handle));
+        ComPtr<IConnectionPoint> Point;
+        OleCheck(I.as<IConnectionPointContainer>()->FindConnectionPoint(DIID_Iks_BasePluginItemEvents, Point.put()));
+        ULONG Cookie = 0;
+        OleCheck(Point->Advise(Sink->identity(), &Cookie));
+        Prepared[Index] = I;
+        return I;
+    }
+
+    // A prepared item with a new project.
+    ComPtr<Iks_BasePluginItem> NewProject(int Index)
+    {
+        ComPtr<Iks_BasePluginItem> I = PrepareItem(Index);
+        VARIANT_BOOL Made = VARIANT_FALSE;
+        OleCheck(I->New(VARIANT_FALSE, &Made));
+        EXPECT_EQ(Made, VARIANT_TRUE);
+        return I;
+    }
+
+    // The generated files of the item: file name -> bytes.
+    static TksParams Files(Iks_BasePluginItem* I, bool OnlyMainScript)
+    {
+        OleVariant Body;
+        OleCheck(I->GetProjectFilesBody(OnlyMainScript ? VARIANT_TRUE : VARIANT_FALSE, &Body));
+        TksParams Params;
+        OleCheck(Params.SetParams(Body));
+        return Params;
+    }
+
+    QString Script(Iks_BasePluginItem* I) const
+    {
+        return QString::fromUtf8(Files(I, true).GetValueByName(QString::fromLatin1(FComponent.MainScript)).toBytes());
+    }
+
+    static QString Save(Iks_BasePluginItem* I, const QString& File)
+    {
+        BSTR Error;
+        OleCheck(I->Save(File, &Error));
+        return Error;
+    }
+
+    static QString Open(Iks_BasePluginItem* I, const QString& File)
+    {
+        BSTR Error;
+        OleCheck(I->Open(File, &Error));
+        return Error;
+    }
+
+    static bool Action(Iks_BasePluginItem* I, int NodeID, const char* Code)
+    {
+        VARIANT_BOOL Changed = VARIANT_FALSE;
+        OleCheck(I->DoToolbarItemAction(NodeID, 0, QString::fromLatin1(Code), &Changed));
+        return Changed == VARIANT_TRUE;
+    }
+
+    std::vector<Node> Tree() const { return ReadTree(Sink->Tree.get()); }
+
+    // Each edition refuses the other's project file (Ext, ProExt: the item kinds'
+    // extensions), the PRO file named as a template and a broken file of the
+    // standard one (of Type), and opens its own.
+    void ExpectEditionsKeepToTheirFiles(const char* Ext, const char* ProExt, const char* Type)
+    {
+        ComPtr<Iks_BasePluginItem> Standard = NewProject(0);
+        ComPtr<Iks_BasePluginItem> Pro = NewProject(1);
+        const QString File = Dir.filePath(QStringLiteral("a.") + Ext);
+        const QString ProFile = Dir.filePath(QStringLiteral("a.") + ProExt);
+        const QString ProTemplate = Dir.filePath(QStringLiteral("a.t") + ProExt);
+        const QString Broken = Dir.filePath(QStringLiteral("broken.") + Ext);
+        ASSERT_EQ(Save(Standard.get(), File), QString());
+        ASSERT_EQ(Save(Pro.get(), ProFile), QString());
+        ASSERT_TRUE(QFile::copy(ProFile, ProTemplate));
+        ASSERT_TRUE(WriteFile(Broken, "<?xml version=\"1.0\"?><Project Type=\"" + QByteArray(Type) + "\">"));
+
+        struct Case {
+            Iks_BasePluginItem* Item;
+            QString File;
+            QString Error;
+        };
+        for (const Case& C : {Case{Standard.get(), ProFile, kInvalid}, Case{Standard.get(), ProTemplate, kInvalid},
+                              Case{Pro.get(), File, kInvalid}, Case{Standard.get(), Broken, kInvalid},
+                              Case{Standard.get(), File, QString()}, Case{Pro.get(), ProFile, QString()}}) {
+            SCOPED_TRACE(C.File.toStdString());
+            EXPECT_EQ(Open(C.Item, C.File), C.Error);
+        }
+    }
+
+    // One item kind as the library offers it.
+    struct TItemValues {
+        const char *Code, *Caption, *Description, *Ext, *TemplateExt;
+        int ProKind;
+    };
+    // The plug-in's Description, version 1, no properties, and Items in this order,
+    // each with its values, its picture and one options sheet of code and caption
+    // Sheet, kept and without a page.
+    void ExpectOffers(const char* Description, const std::vector<TItemValues>& Items, const char* Sheet)
+    {
+        std::int32_t Count = 0;
+        OleCheck(Plugin->get_Count(&Count));
+        ASSERT_EQ(Count, std::int32_t(Items.size()));
+        BSTR Text_;
+        OleCheck(Plugin->get_Description(&Text_));
+        EXPECT_EQ(Text_, QLatin1String(Description));
+        std::int32_t Version = 0;
+        OleCheck(Plugin->get_SupportVersion(&Version));
+        EXPECT_EQ(Version, 1);
+        VARIANT_BOOL HasProperties = VARIANT_TRUE;
+        OleCheck(Plugin->get_HaveProperties(&HasProperties));
+        EXPECT_EQ(HasProperties, VARIANT_FALSE);
+        for (int Index = 0; Index < int(Items.size()); ++Index) {
+            const TItemValues& R = Items[std::size_t(Index)];
+            SCOPED_TRACE(R.Code);
+            ComPtr<Iks_BasePluginItem> I = Item(Index);
+            EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_InternalCode), R.Code);
+            EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_WorkDirName), R.Code);
+            EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_Caption), R.Caption);
+            EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_Description), R.Description);
+            EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_SupportFileExt), R.Ext);
+            EXPECT_EQ(Text(I.get(), &Iks_BasePluginItem::get_TemplateFileExt), R.TemplateExt);
+            std::int32_t ProKind = -1;
+            OleCheck(I->get_ProKind(&ProKind));
+            EXPECT_EQ(ProKind, R.ProKind);
+            OleVariant Image;
+            OleCheck(I->get_SmallImage(&Image));
+            EXPECT_TRUE(Image.toBytes().startsWith("BM"));
+
+            ComPtr<Iks_OptionsSheet> First, Again;
+            OleCheck(I->get_OptionsSheet(First.put()));
+            OleCheck(I->get_OptionsSheet(Again.put()));
+            ASSERT_TRUE(First);
+            EXPECT_EQ(First.get(), Again.get());
+            BSTR SheetText;
+            OleCheck(First->get_Code(&SheetText));
+            EXPECT_EQ(SheetText, QLatin1String(Sheet));
+            OleCheck(First->get_Caption(&SheetText));
+            EXPECT_EQ(SheetText, QLatin1String(Sheet));
+            quintptr Page = 0;
+            OleCheck(First->PrepareForm(KS_NO_WINDOW, &Page));
+            EXPECT_EQ(Page, KS_NO_WINDOW);
+        }
+    }
+
+    ComPtr<Iks_BasePlugin> Plugin;
+    ComPtr<HostSink> Sink = KsMakeObject<HostSink>();
+    std::map<int, ComPtr<Iks_BasePluginItem>> Prepared;
+    KsScriptedPromptService Prompts;
+    KsPromptScope PromptScope{Prompts};
+    QTemporaryDir Dir;
+
+private:
+    TComponentLibrary FComponent;
+};
+
+// Answers the next modal dialog the item opens, once it shows: lets Fill work on
+// it, then accepts or rejects it, and tells which class of dialog it was.
+class DialogAnswer
+{
+public:
+    explicit DialogAnswer(bool Accept, std::function<void(QDialog*)> Fill = nullptr) : FFill(std::move(Fill))
+    {
+        QTimer::singleShot(0, &Context, [this, Accept] { Answer(Accept, 0); });
+    }
+    QString ClassName;
+
+private:
+    void Answer(bool Accept, int Tries)
+    {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog) {
+            if (Tries < 200)
+                QTimer::singleShot(10, &Context, [this, Accept, Tries] { Answer(Accept, Tries + 1); });
+            return;
+        }
+        ClassName = QString::fromLatin1(Dialog->metaObject()->className());
+        if (FFill)
+            FFill(Dialog);
+        Accept ? Dialog->accept() : Dialog->reject();
+    }
+    std::function<void(QDialog*)> FFill;
+    QObject Context; // its timers end with it
+};
+
+class ConsolePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    QStringList Errors;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel Level, const QString& Message, int Line,
+                                  const QString& Source) override
+    {
+        if (Level == ErrorMessageLevel)
+            Errors << QStringLiteral("%1:%2: %3").arg(Source).arg(Line).arg(Message);
+    }
+};
+
+} // namespace componentplugintest

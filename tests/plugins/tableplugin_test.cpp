@@ -1,0 +1,293 @@
+// The table library through the plug-in contract alone, the way the host drives it
+// (componentplugintest.h): its values, registration and discovery, a new table's
+// export files, save and open, the refusal of the other edition's files, the
+// commands on the object tree, the data editor, and the page parts against the
+// installed pages.
+#include "componentplugintest.h"
+#include "ksintfshared.h"
+#include "ksregistry.h"
+#include "kstableplugin_tlb.h"
+#include "ksversioninfo.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <pugixml.hpp>
+
+namespace {
+
+using namespace componentplugintest;
+
+struct Edition {
+    int Index;
+    const char* Code;
+    const char* Library;
+    const char* Golden;
+    const char* Ext;
+};
+const Edition kTable{0, "Table", "kestrovatablestd.js", "kstabledef_table.js", "ksta"};
+const Edition kTablePro{1, "TablePro", "kestrovatablepro.js", "kstabledef_tablepro.js", "kstap"};
+
+class TablePlugin : public ComponentPluginTest
+{
+protected:
+    TablePlugin() : ComponentPluginTest({"ksTablePlugin", "Table", "kstabledef.js"}) {}
+};
+
+TEST_F(TablePlugin, OffersTheStandardThenThePROTableWithTheirValues)
+{
+    // One options sheet per item, kept: "Table" without a page of its own.
+    ExpectOffers("Kestrova Table",
+                 {{"Table", "Table", "Kestrova Table", "ksta", "tksta", 0},
+                  {"TablePro", "Table PRO", "Kestrova Table PRO", "kstap", "tkstap", 1}},
+                 "Table");
+}
+
+TEST_F(TablePlugin, DiscoveryListsThePluginAndItsVersion)
+{
+    EXPECT_EQ(DiscoveredPlugins(QStringLiteral("ksTablePlugin.")),
+              QStringList({"ksTablePlugin.ks_TablePlugin Kestrova Table"}));
+
+    KsFileVersion Version;
+    ASSERT_TRUE(KsReadFileVersion(QStringLiteral(KS_BIN_DIR "/ksTablePlugin.so"), &Version));
+    EXPECT_EQ(std::vector<int>({Version.Major, Version.Minor, Version.Release, Version.Build}),
+              std::vector<int>({2, 2, 0, 23}));
+}
+
+// Registration writes the three classes with their descriptions and ProgIDs into the
+// category; unregistration takes them out again.
+TEST_F(TablePlugin, RegistrationPutsTheThreeClassesIntoTheCategory)
+{
+    QString Error;
+    void* Module = KsLoadModule(QStringLiteral(KS_BIN_DIR "/ksTablePlugin.so"), &Error);
+    ASSERT_NE(Module, nullptr) << Error.toStdString();
+    auto Unregister = reinterpret_cast<DllUnregisterServerFn>(KsModuleSymbol(Module, "DllUnregisterServer"));
+    auto Register = reinterpret_cast<DllRegisterServerFn>(KsModuleSymbol(Module, "DllRegisterServer"));
+    ASSERT_TRUE(Unregister && Register);
+    KsRegistry& Reg = KsRegistry::instance();
+    const QString Category = "\\Implemented Categories\\" + GUIDToString(CATID_KestrovaObjects);
+    struct Class {
+        GUID ID;
+        const char* Name;
+        const char* Help;
+    };
+    const Class Classes[] = {
+        {CLSID_ks_TablePluginItem, "ks_TablePluginItem", "Table Plugin item for Kestrova Studio"},
+        {CLSID_ks_TablePlugin, "ks_TablePlugin", "Table Plugin for Kestrova Studio"},
+        {CLSID_ks_TableOptionsSheet, "ks_TableOptionsSheet", "Table Options Sheet for Kestrova Studio"},
+    };
+    for (const Class& C : Classes) {
+        SCOPED_TRACE(C.Name);
+        const QString Key = "CLSID\\" + GUIDToString(C.ID);
+        EXPECT_EQ(Reg.value(HKEY_CLASSES_ROOT, Key, ""), QLatin1String(C.Help));
+        EXPECT_EQ(Reg.value(HKEY_CLASSES_ROOT, Key + "\\ProgID", ""), "ksTablePlugin." + QLatin1String(C.Name));
+        EXPECT_TRUE(Reg.keyExists(HKEY_CLASSES_ROOT, Key + Category));
+    }
+    ASSERT_EQ(Unregister(), S_OK);
+    for (const Class& C : Classes) {
+        EXPECT_FALSE(Reg.keyExists(HKEY_CLASSES_ROOT, "CLSID\\" + GUIDToString(C.ID))) << C.Name;
+        EXPECT_FALSE(Reg.keyExists(HKEY_CLASSES_ROOT, "ksTablePlugin." + QLatin1String(C.Name))) << C.Name;
+    }
+    ASSERT_EQ(Register(), S_OK);
+}
+
+TEST_F(TablePlugin, NewTableExportsTheRuntimeFilesAndItsDefinitionScript)
+{
+    for (const Edition& E : {kTable, kTablePro}) {
+        SCOPED_TRACE(E.Code);
+        ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
+        const TksParams Params = Files(I.get(), false);
+        QStringList Names;
+        for (int N = 0; N < Params.GetCount(); ++N)
+            Names << Params.GetName(N);
+        EXPECT_EQ(Names, QStringList({"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html", "kstabledef.js",
+                                      "styles.css"}));
+        const QString System = QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/";
+        for (const char* File : {"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html"})
+            EXPECT_EQ(Params.GetValueByName(File).toBytes(), ReadFile(System + File)) << File;
+        EXPECT_EQ(QString::fromUtf8(Params.GetValueByName("kstabledef.js").toBytes()),
+                  QString::fromUtf8(ReadFile(kSource + "/tests/data/fixtures/" + E.Golden)));
+
+        const std::vector<Node> Nodes = Tree();
+        ASSERT_EQ(Nodes.size(), 3u);
+        const char* Codes[] = {"TableVars", "Table", "TColumns"};
+        const char* Captions[] = {"Global variables", E.Index ? "Table PRO" : "Table", "Columns"};
+        for (int N = 0; N < 3; ++N) {
+            EXPECT_EQ(Nodes[N].Code, QLatin1String(Codes[N]));
+            EXPECT_EQ(Nodes[N].Caption, QLatin1String(Captions[N]));
+            EXPECT_EQ(Nodes[N].Type, N);
+        }
+        ASSERT_EQ(Nodes[2].Children.size(), 1u);
+        EXPECT_EQ(Nodes[2].Children[0].Caption, QStringLiteral("Column"));
+        EXPECT_EQ(Nodes[2].Children[0].Type, 3);
+        I->Close();
+        Prepared.clear();
+    }
+}
+
+// Types Values into the first record of the open data editor (adding one when it
+// has none) and answers OK.
+void TypeRecord(QDialog* Dialog, const QStringList& Values)
+{
+    auto* View = Dialog->findChild<QTableView*>();
+    auto* Model = View ? qobject_cast<QStandardItemModel*>(View->model()) : nullptr;
+    ASSERT_NE(Model, nullptr);
+    if (Model->rowCount() == 0)
+        Dialog->findChild<QAction*>(QStringLiteral("actAddRecord"))->trigger();
+    for (int C = 0; C < Values.size(); ++C)
+        Model->item(0, C + 1)->setText(Values[C]);
+}
+
+TEST_F(TablePlugin, TypedDataSurvivesSaveAndReopenAndTheBytesStayTheSame)
+{
+    for (const Edition& E : {kTable, kTablePro}) {
+        SCOPED_TRACE(E.Code);
+        ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
+        std::vector<Node> Nodes = Tree();
+        ASSERT_TRUE(Action(I.get(), Nodes[2].ID, "ADDCOLUMN"));
+        {
+            DialogAnswer Answer(true, [](QDialog* Dialog) { TypeRecord(Dialog, {"A|B", "C,D"}); });
+            ASSERT_TRUE(Action(I.get(), Nodes[1].ID, "EDITDATA"));
+            EXPECT_EQ(Answer.ClassName, QStringLiteral("TfrmTableData"));
+        }
+        const QString Designed = Script(I.get());
+        EXPECT_TRUE(Designed.contains(QStringLiteral(R"(    data:[["A|B","C,D"]], )"))) << Designed.toStdString();
+
+        const QString First = Dir.filePath(QStringLiteral("first.") + E.Ext);
+        const QString Second = Dir.filePath(QStringLiteral("second.") + E.Ext);
+        ASSERT_EQ(Save(I.get(), First), QString());
+        EXPECT_TRUE(ReadFile(First).contains(R"(<Data>[["A|B"|"C,D"]]</Data>)")) << ReadFile(First).toStdString();
+        ASSERT_EQ(Open(I.get(), First), QString());
+        EXPECT_EQ(Script(I.get()), Designed);
+        Nodes = Tree();
+        EXPECT_EQ(Nodes[2].Children.size(), 2u);
+        {
+            // The editor shows the two values as typed; Cancel changes nothing.
+            QStringList Shown;
+            DialogAnswer Answer(false, [&](QDialog* Dialog) {
+                auto* Model = Dialog->findChild<QTableView*>()->model();
+                Shown << Model->index(0, 1).data().toString() << Model->index(0, 2).data().toString();
+            });
+            EXPECT_FALSE(Action(I.get(), Nodes[1].ID, "EDITDATA"));
+            EXPECT_EQ(Shown, QStringList({"A|B", "C,D"}));
+        }
+        ASSERT_EQ(Save(I.get(), Second), QString());
+        EXPECT_EQ(ReadFile(Second), ReadFile(First));
+        I->Close();
+        Prepared.clear();
+    }
+}
+
+TEST_F(TablePlugin, EachEditionRefusesTheOtherEditionsFiles)
+{
+    ExpectEditionsKeepToTheirFiles("ksta", "kstap", "Table");
+}
+
+TEST_F(TablePlugin, LoaderTakesEveryColumnElementAndNeedsNoTableElement)
+{
+    ComPtr<Iks_BasePluginItem> I = NewProject(kTable.Index);
+    const QString File = Dir.filePath("odd.ksta");
+    // No Table element; a column under another name; an element the loader skips.
+    ASSERT_TRUE(WriteFile(File, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                                "<Project xmlns=\"Kestrova\" Type=\"Table\">"
+                                "<TColumns><TColumn><Title>Name</Title></TColumn>"
+                                "<Something><Title>Price</Title><Width>20%</Width></Something></TColumns>"
+                                "<table><AmountPerPage>5</AmountPerPage></table>"
+                                "</Project>"));
+    ASSERT_EQ(Open(I.get(), File), QString());
+    const std::vector<Node> Nodes = Tree();
+    ASSERT_EQ(Nodes.size(), 1u);
+    ASSERT_EQ(Nodes[0].Children.size(), 2u);
+    EXPECT_EQ(Nodes[0].Children[1].Caption, QStringLiteral("Price"));
+    const QString S = Script(I.get());
+    EXPECT_TRUE(S.contains(QStringLiteral("var tableDef = {\r\n    colDef:[\r\n"))) << S.toStdString();
+    EXPECT_TRUE(S.contains(QStringLiteral("width:\"20%\""))) << S.toStdString();
+    EXPECT_FALSE(S.contains(QStringLiteral("amountPerPage"))) << S.toStdString();
+
+    // Without the table element there is no data to edit: the item says so.
+    DialogAnswer Answer(true);
+    EXPECT_FALSE(Action(I.get(), Nodes[0].ID, "EDITDATA"));
+    QEventLoop Wait;
+    QTimer::singleShot(50, &Wait, &QEventLoop::quit);
+    Wait.exec();
+    EXPECT_EQ(Answer.ClassName, QString());
+    ASSERT_EQ(Prompts.Messages.size(), 1u);
+    EXPECT_TRUE(Prompts.Messages[0].text.contains(QStringLiteral("no table element")));
+}
+
+// The page parts are the installed page's: the runtime file list copies the same
+// library file, and index.html holds the three parts line by line.
+TEST_F(TablePlugin, PagePartsAreThoseOfTheInstalledPage)
+{
+    for (const Edition& E : {kTable, kTablePro}) {
+        SCOPED_TRACE(E.Code);
+        ComPtr<Iks_BasePluginItem> I = PrepareItem(E.Index);
+        const auto Part = [&](int P) {
+            BSTR Src;
+            OleCheck(I->GetScriptPartSrc(ksScriptPart(P), &Src));
+            return QString(Src);
+        };
+        EXPECT_TRUE(Part(spFileDefinition).contains(QStringLiteral("src=\"%1\"").arg(QLatin1String(E.Library))));
+        EXPECT_EQ(Part(spVarDefinition), QStringLiteral("<script language=\"javascript\">\r\n  var KestrovaTable = new "
+                                                        "CKestrovaTable(\"KestrovaTable\");\r\n</script>"));
+        EXPECT_EQ(Part(spCreateDefinition), QStringLiteral("<script language=\"javascript\">\r\n"
+                                                           "  KestrovaTable.loadData(tableDef);\r\n"
+                                                           "  KestrovaTable.doAction();\r\n</script>"));
+        EXPECT_EQ(Part(7), QString());
+        const QString Page = QString::fromUtf8(ReadFile(QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/index.html"));
+        for (int P : {spFileDefinition, spVarDefinition, spCreateDefinition})
+            EXPECT_TRUE(Page.contains(Part(P).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))) << P;
+    }
+}
+
+// Visible and enabled state of the four commands after activating a node, and what
+// they do there.
+TEST_F(TablePlugin, CommandsAreOfferedAndActOnTheirOwnNodes)
+{
+    ComPtr<Iks_BasePluginItem> I = NewProject(kTable.Index);
+    const TCommands Commands(I.get());
+    EXPECT_EQ(Commands.Codes, QStringList({"EDITDATA", "ADDCOLUMN", "DELETECOLUMN", "SAVEASTEMPLATE"}));
+    EXPECT_EQ(Commands.Captions, QStringList({"Edit table data", "Add column", "Delete column", "Save as template"}));
+    EXPECT_EQ(Commands.ShortCuts, QStringList({"Ctrl+D", "Ctrl+Ins", "Ctrl+Del", "Ctrl+T"}));
+    const auto States = [&] { return Commands.States(); };
+    std::vector<Node> Nodes = Tree();
+    const Node& Columns = Nodes[2];
+    struct Case {
+        int ID;
+        const char* Expected;
+    };
+    for (const Case& C : {Case{Nodes[0].ID, "VE - - VE"}, Case{Nodes[1].ID, "VE - - VE"},
+                          Case{Columns.ID, "VE VE V VE"}, Case{Columns.Children[0].ID, "VE VE V VE"}}) {
+        OleCheck(I->ObjTreeItemActivated(C.ID));
+        EXPECT_EQ(States(), C.Expected) << C.ID;
+    }
+
+    // Column commands do nothing on other nodes; the only column stays.
+    for (const char* Code : {"ADDCOLUMN", "DELETECOLUMN"})
+        EXPECT_FALSE(Action(I.get(), Nodes[1].ID, Code)) << Code;
+    EXPECT_FALSE(Action(I.get(), Columns.Children[0].ID, "DELETECOLUMN"));
+    EXPECT_TRUE(Prompts.Messages.empty());
+
+    // A column added on a column goes to the list; deleting asks, No keeps it.
+    ASSERT_TRUE(Action(I.get(), Columns.Children[0].ID, "ADDCOLUMN"));
+    std::vector<Node> After = Tree();
+    ASSERT_EQ(After[2].Children.size(), 2u);
+    OleCheck(I->ObjTreeItemActivated(After[2].Children[1].ID));
+    EXPECT_EQ(States(), "VE VE VE VE");
+    Prompts.Answers.push_back(KsMsgResult::No);
+    EXPECT_FALSE(Action(I.get(), After[2].Children[1].ID, "DELETECOLUMN"));
+    ASSERT_EQ(Prompts.Messages.size(), 1u);
+    EXPECT_EQ(Prompts.Messages[0].text, QStringLiteral("Are you sure to delete column ?"));
+    Prompts.Answers.push_back(KsMsgResult::Yes);
+    EXPECT_TRUE(Action(I.get(), After[2].Children[1].ID, "DELETECOLUMN"));
+    EXPECT_EQ(Sink->Deleted, std::vector<int>({After[2].Children[1].ID}));
+
+    // A template has no "Save as template".
+    const QString Template = Dir.filePath("t.tksta");
+    ASSERT_EQ(Save(I.get(), Template), QString());
+    ASSERT_EQ(Open(I.get(), Template), QString());
+    OleCheck(I->ObjTreeItemActivated(Tree()[1].ID));
+    EXPECT_EQ(States(), "VE - - E");
+}
+
+} // namespace
