@@ -148,8 +148,59 @@
     return global[name] === undefined ? fallback : global[name];
   }
 
+  // The columns of a definition's colDef (Blank empty ones when it has none), each
+  // on top of the page's DEFAULT_COLDEF, with its index and its identifier A, B, ...
+  function readColumns(colDef, blank) {
+    const base = obj(globalValue("DEFAULT_COLDEF", {}));
+    let list = Array.isArray(colDef) ? colDef : [];
+    if (list.length === 0)
+      list = Array.from({ length: blank || 0 }, () => ({}));
+    return list.map((c, i) => {
+      const col = Object.assign({}, base, obj(c));
+      col.index = i;
+      col.id = columnId(i);
+      return col;
+    });
+  }
+
+  // A definition's data read as an array of rows, each an array of values in column
+  // order (an object row gives its values in key order, a single value is a row).
+  function readRows(data) {
+    const rows = [];
+    for (const row of Array.isArray(data) ? data : []) {
+      if (Array.isArray(row))
+        rows.push(row.slice());
+      else if (isObject(row))
+        rows.push(Object.values(row));
+      else if (row !== undefined && row !== null)
+        rows.push([row]);
+    }
+    return rows;
+  }
+
+  // The automatic filter of a column: a list of the column's values (sorted by its
+  // compareFunction or the type's comparison) under the page's EMPTY_ROW text, showing
+  // Selected; Changed gets the value picked, or undefined for the empty row.
+  function filterBox(rows, col, selected, changed) {
+    const box = make("select");
+    box.style.display = "block";
+    box.style.width = "100%";
+    box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
+    const values = [...new Set(rows.map(row => cellText(row[col.index])))];
+    const compare = globalFunction(col.compareFunction) || global.KsType.compare;
+    values.sort((a, b) => compare(a, b));
+    for (const v of values) {
+      const option = make("option", "", v);
+      option.value = v;
+      box.appendChild(option);
+    }
+    box.value = selected === undefined ? "" : selected;
+    box.addEventListener("change", () => changed(box.selectedIndex <= 0 ? undefined : box.value));
+    return box;
+  }
+
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
-    globalFunction, globalValue, addCss
+    globalFunction, globalValue, addCss, readColumns, readRows, filterBox
   };
 })(window);

@@ -15,7 +15,7 @@
 
   const {
     isObject, obj, toInt, toFlag, toLength, hasLook, look, make, columnId, cellText, globalFunction, globalValue,
-    addCss
+    addCss, readColumns, readRows, filterBox
   } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class or style. The
@@ -86,31 +86,12 @@
     }
 
     readColumns() {
-      const base = obj(globalValue("DEFAULT_COLDEF", {}));
-      let list = Array.isArray(this.def.colDef) ? this.def.colDef : [];
-      if (list.length === 0)
-        list = Array.from({ length: this.blankCols }, () => ({}));
-      return list.map((c, i) => {
-        const col = Object.assign({}, base, obj(c));
-        col.index = i;
-        col.id = columnId(i);
-        return col;
-      });
+      return readColumns(this.def.colDef, this.blankCols);
     }
 
-    // Data is read as an array of rows, each an array of values in column order (an
-    // object row gives its values in key order). Without rows the grid shows blank ones.
+    // Without rows the grid shows blank ones.
     readRows() {
-      const data = Array.isArray(this.def.data) ? this.def.data : [];
-      const rows = [];
-      for (const row of data) {
-        if (Array.isArray(row))
-          rows.push(row.slice());
-        else if (isObject(row))
-          rows.push(Object.values(row));
-        else if (row !== undefined && row !== null)
-          rows.push([row]);
-      }
+      const rows = readRows(this.def.data);
       if (rows.length === 0)
         for (let i = 0; i < this.blankRows; ++i)
           rows.push([]);
@@ -384,30 +365,16 @@
     }
 
     filterBox(col) {
-      const box = make("select");
-      box.style.display = "block";
-      box.style.width = "100%";
-      box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
-      const values = [...new Set(this.rows.map(row => cellText(row[col.index])))];
-      const compare = globalFunction(col.compareFunction) || global.KsType.compare;
-      values.sort((a, b) => compare(a, b));
-      for (const v of values) {
-        const option = make("option", "", v);
-        option.value = v;
-        box.appendChild(option);
-      }
-      box.value = this.filters[col.index] === undefined ? "" : this.filters[col.index];
-      box.addEventListener("change", () => {
-        if (box.selectedIndex <= 0)
+      return filterBox(this.rows, col, this.filters[col.index], value => {
+        if (value === undefined)
           delete this.filters[col.index];
         else
-          this.filters[col.index] = box.value;
+          this.filters[col.index] = value;
         this.page = 0;
         const first = this.filteredRows()[0];
         this.current = first === undefined ? null : { row: first, col: this.current ? this.current.col : col.index };
         this.render();
       });
-      return box;
     }
 
     renderPageBar(ptb, ts, pages) {

@@ -1,115 +1,22 @@
 // The grid preview page of the installation, laid out as the designer writes its preview
 // folder (runtime files, ksgriddef.js, styles.css, img/), loaded in the embedded browser.
-#include <gtest/gtest.h>
+#include "previewpage.h"
 
-#include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-
-#include <memory>
 
 namespace {
 
-const QString kSource = QStringLiteral(KS_SOURCE_DIR);
+using namespace previewpage;
 
-class ConsolePage : public QWebEnginePage
+class GridPreview : public PreviewPageTest
 {
-public:
-    using QWebEnginePage::QWebEnginePage;
-    QStringList errors;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int line, const QString& source) override
-    {
-        if (level == ErrorMessageLevel)
-            errors << QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message);
-    }
 };
 
-// Copies one file, following links (the editions share runtime files through them).
-bool copyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
-
-// The preview folder of one item kind with the given definition script.
+// The preview folder of one grid item kind with the given definition script.
 QString layOutPreview(const QTemporaryDir& tmp, const QString& code, const QString& definition)
 {
-    const QString dir = tmp.filePath(code);
-    const QDir system(QStringLiteral(KS_BIN_DIR "/System/") + code);
-    const QDir images(kSource + "/data/Images/Grid");
-    if (!QDir().mkpath(dir + "/img"))
-        return {};
-    for (const QString& name : system.entryList(QDir::Files))
-        if (!copyFile(system.filePath(name), dir + "/" + name))
-            return {};
-    for (const QString& name : images.entryList({"*.gif"}, QDir::Files))
-        if (!copyFile(images.filePath(name), dir + "/img/" + name))
-            return {};
-    if (!copyFile(kSource + "/tests/data/fixtures/" + definition, dir + "/ksgriddef.js"))
-        return {};
-    QFile css(dir + "/styles.css");
-    if (!css.open(QIODevice::WriteOnly) || css.write("\r\n") != 2)
-        return {};
-    return dir + "/index.html";
+    return previewpage::layOutPreview(tmp, code, definition, "ksgriddef.js", "Images/Grid");
 }
-
-class GridPreview : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(tmp.isValid());
-        page = std::make_unique<ConsolePage>(&profile);
-    }
-    void TearDown() override { page.reset(); }
-
-    bool load(const QString& file)
-    {
-        QEventLoop loop;
-        bool ok = false;
-        auto done = QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop,
-                                     [&](bool result) { ok = result; loop.quit(); });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        page->load(QUrl::fromLocalFile(file));
-        loop.exec();
-        QObject::disconnect(done);
-        return ok;
-    }
-
-    QVariant eval(const QString& script)
-    {
-        auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-        QEventLoop loop;
-        QPointer<QEventLoop> guard(&loop);
-        page->runJavaScript(script, [state, guard](const QVariant& v) {
-            *state = {true, v};
-            if (guard)
-                guard->quit();
-        });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        if (!state->first)
-            loop.exec();
-        return state->second;
-    }
-
-    // A script's value as text, and the console errors so far, for readable failures.
-    std::string text(const QString& script) { return eval(script).toString().toStdString(); }
-    std::string errors() const { return page->errors.join('\n').toStdString(); }
-
-    QTemporaryDir tmp;
-    QWebEngineProfile profile; // off the record: nothing is kept between runs
-    std::unique_ptr<ConsolePage> page;
-};
 
 // Toolbar pictures that have loaded as 16 x 16 images.
 const char* kPictures =

@@ -1,0 +1,119 @@
+#pragma once
+// A component's preview page in the embedded browser's engine, as the designer lays
+// out its preview folder (the installed runtime files of the item kind, the
+// definition script, styles.css, img/): the console errors it reports and the
+// values of scripts run in it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <memory>
+
+namespace previewpage {
+
+inline const QString kSource = QStringLiteral(KS_SOURCE_DIR);
+
+class ConsolePage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    QStringList errors;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override
+    {
+        if (level == ErrorMessageLevel)
+            errors << QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message);
+    }
+};
+
+// Copies one file, following links (the editions share runtime files through them).
+inline bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The preview folder of the item kind `code` in tmp: its installed files, the
+// pictures of `images` (a folder of the installation data) in img/, the fixture
+// `definition` as `mainScript` and an empty style sheet. Answers its index.html.
+inline QString layOutPreview(const QTemporaryDir& tmp, const QString& code, const QString& definition,
+                             const QString& mainScript, const QString& images)
+{
+    const QString dir = tmp.filePath(code);
+    const QDir system(QStringLiteral(KS_BIN_DIR "/System/") + code);
+    const QDir pictures(kSource + "/data/" + images);
+    if (!QDir().mkpath(dir + "/img"))
+        return {};
+    for (const QString& name : system.entryList(QDir::Files))
+        if (!copyFile(system.filePath(name), dir + "/" + name))
+            return {};
+    for (const QString& name : pictures.entryList({"*.gif"}, QDir::Files))
+        if (!copyFile(pictures.filePath(name), dir + "/img/" + name))
+            return {};
+    if (!copyFile(kSource + "/tests/data/fixtures/" + definition, dir + "/" + mainScript))
+        return {};
+    QFile css(dir + "/styles.css");
+    if (!css.open(QIODevice::WriteOnly) || css.write("\r\n") != 2)
+        return {};
+    return dir + "/index.html";
+}
+
+class PreviewPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        page = std::make_unique<ConsolePage>(&profile);
+    }
+    void TearDown() override { page.reset(); }
+
+    bool load(const QString& file)
+    {
+        QEventLoop loop;
+        bool ok = false;
+        auto done = QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop,
+                                     [&](bool result) { ok = result; loop.quit(); });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        page->load(QUrl::fromLocalFile(file));
+        loop.exec();
+        QObject::disconnect(done);
+        return ok;
+    }
+
+    QVariant eval(const QString& script)
+    {
+        auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+        QEventLoop loop;
+        QPointer<QEventLoop> guard(&loop);
+        page->runJavaScript(script, [state, guard](const QVariant& v) {
+            *state = {true, v};
+            if (guard)
+                guard->quit();
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (!state->first)
+            loop.exec();
+        return state->second;
+    }
+
+    // A script's value as text, and the console errors so far, for readable failures.
+    std::string text(const QString& script) { return eval(script).toString().toStdString(); }
+    std::string errors() const { return page->errors.join('\n').toStdString(); }
+
+    QTemporaryDir tmp;
+    QWebEngineProfile profile; // off the record: nothing is kept between runs
+    std::unique_ptr<ConsolePage> page;
+};
+
+} // namespace previewpage

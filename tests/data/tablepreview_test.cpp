@@ -1,0 +1,150 @@
+// The table preview page of the installation, laid out as the designer writes its
+// preview folder, loaded in the embedded browser: a new table of each edition, and a
+// definition with data drawn as written, turned a page, sorted, searched, filtered,
+// marked and edited.
+#include "previewpage.h"
+
+namespace {
+
+using namespace previewpage;
+
+class TablePreview : public PreviewPageTest
+{
+protected:
+    bool open(const char* code, const char* definition)
+    {
+        page->errors.clear();
+        const QString index = layOutPreview(tmp, code, definition, "kstabledef.js", "Images/Grid");
+        return !index.isEmpty() && load(index);
+    }
+    void click(const QString& selector) { eval("document.querySelector('" + selector + "').click()"); }
+    int count(const QString& selector)
+    {
+        return eval("document.querySelectorAll('" + selector + "').length").toInt();
+    }
+};
+
+// The titles of the shown columns, "|" between them (the edit column's is empty).
+const char* kTitles = "[...document.querySelectorAll('#KestrovaTable thead tr:first-child th')]"
+                      ".map(t => t.firstElementChild ? t.firstElementChild.textContent : '').join('|')";
+// The body rows of the page shown, cells joined by "|", rows by "/".
+const char* kBody = "[...document.querySelectorAll('#KestrovaTable tbody tr')]"
+                    ".map(r => [...r.cells].map(c => c.textContent).join('|')).join('/')";
+const char* kPageText = "document.querySelector('[data-part=pageText]').textContent";
+
+TEST_F(TablePreview, NewTableOfEachEditionShowsItsColumnAndPanels)
+{
+    struct Case {
+        const char* code;
+        const char* definition;
+        int proPanels; // search and reset panels, sort marks
+    };
+    for (const Case& c : {Case{"Table", "kstabledef_table.js", 0}, Case{"TablePro", "kstabledef_tablepro.js", 1}}) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(open(c.code, c.definition));
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(text(kTitles), "Column");
+        EXPECT_EQ(text(kBody), "");
+        EXPECT_EQ(text(kPageText), "Page 1 of 1");
+        EXPECT_EQ(count("[data-part=amount]"), 1);
+        EXPECT_EQ(text("document.querySelector('[data-part=amountSelect]').value"), "30");
+        EXPECT_EQ(count("[data-part=search]"), c.proPanels);
+        EXPECT_EQ(count("[data-part=reset]"), c.proPanels);
+        EXPECT_EQ(count("#KestrovaTable .kst-sort"), c.proPanels);
+        EXPECT_EQ(count("[data-part=editRow]"), 0);
+    }
+}
+
+TEST_F(TablePreview, DataIsDrawnAsWrittenAndPagedSortedSearchedAndFiltered)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    EXPECT_EQ(errors(), "");
+    // The hidden column is left out; the edit column comes first; types are formatted.
+    EXPECT_EQ(text(kTitles), "|No|Name|Price|City");
+    const std::string firstPage = "|3|Cid|5.00 $|Boston/|1|Ann|3.50 $|Athens/|2|Bob|4.00 $|Boston";
+    EXPECT_EQ(text(kBody), firstPage);
+    EXPECT_EQ(text(kPageText), "Page 1 of 3");
+    EXPECT_EQ(text("document.querySelector('#KestrovaTable col:nth-child(3)').style.width"), "20%");
+    EXPECT_EQ(text("document.querySelector('#KestrovaTable thead th:nth-child(3)').title"), "Who");
+    EXPECT_TRUE(eval("document.querySelector('#KestrovaTable tbody tr').classList.contains('dark')").toBool());
+
+    // Values holding the separators are shown as typed.
+    click("[data-part=nextPage]");
+    EXPECT_EQ(text(kBody), "|4|A|B|6.00 $|C,D/|5|Eve|7.00 $|Kyiv/|6|Fay|8.00 $|Athens");
+    EXPECT_EQ(text(kPageText), "Page 2 of 3");
+    click("[data-part=lastPage]");
+    EXPECT_EQ(text(kBody), "|7|Gus|9.00 $|Kyiv");
+
+    // Sorting by a title, once ascending, again descending; Price is not sortable; the
+    // reset control (its text from the definition) gives the written order back.
+    click("#KestrovaTable thead tr:first-child th:nth-child(2)");
+    EXPECT_EQ(text(kPageText), "Page 1 of 3");
+    EXPECT_EQ(text(kBody), "|1|Ann|3.50 $|Athens/|2|Bob|4.00 $|Boston/|3|Cid|5.00 $|Boston");
+    click("#KestrovaTable thead tr:first-child th:nth-child(2)");
+    EXPECT_EQ(text(kBody), "|7|Gus|9.00 $|Kyiv/|6|Fay|8.00 $|Athens/|5|Eve|7.00 $|Kyiv");
+    EXPECT_EQ(text("document.querySelector('#KestrovaTable thead th:nth-child(2) .kst-sort').dataset.sort"), "desc");
+    EXPECT_EQ(count("#KestrovaTable thead th:nth-child(4) .kst-sort"), 0);
+    EXPECT_EQ(text("document.querySelector('[data-part=resetSortControl]').textContent"), "Unsort");
+    click("[data-part=resetSortControl]");
+    EXPECT_EQ(text(kBody), firstPage);
+
+    // Search in every shown column, and its reset.
+    eval("document.querySelector('[data-part=searchText]').value = 'bo'");
+    click("[data-part=searchControl]");
+    EXPECT_EQ(text(kBody), "|3|Cid|5.00 $|Boston/|2|Bob|4.00 $|Boston");
+    EXPECT_EQ(text(kPageText), "Page 1 of 1");
+    click("[data-part=resetSearchControl]");
+    EXPECT_EQ(text(kBody), firstPage);
+
+    // The automatic filter of City.
+    EXPECT_EQ(text("[...document.querySelector('[data-part=filter]').options].map(o => o.text).join('|')"),
+              "(all)|Athens|Boston|C,D|Kyiv");
+    eval("{ const f = document.querySelector('[data-part=filter]'); f.value = 'Kyiv';"
+         " f.dispatchEvent(new Event('change')); }");
+    EXPECT_EQ(text(kBody), "|5|Eve|7.00 $|Kyiv/|7|Gus|9.00 $|Kyiv");
+    eval("{ const f = document.querySelector('[data-part=filter]'); f.value = '';"
+         " f.dispatchEvent(new Event('change')); }");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(TablePreview, MarkedRowsGoToTheRowHandlerAndTheEditRowChangesARow)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    click("#KestrovaTable tbody tr[data-row=\"2\"]");
+    click("#KestrovaTable tbody tr[data-row=\"1\"]");
+    EXPECT_EQ(count("#KestrovaTable tbody tr.kst-mark"), 2);
+    eval("KestrovaTable.callRawHandler()");
+    EXPECT_EQ(text("window.shownKeys"), "1,2");
+
+    // The edit row shows the last row clicked (Ann); a changed value goes into the
+    // row, which shows the edit indicator.
+    EXPECT_EQ(text("document.querySelector('[data-part=editRow] th').textContent"), "edit");
+    EXPECT_EQ(text("[...document.querySelectorAll('[data-part=editRow] [data-part=input]')].map(i => i.value)"
+                   ".join('|')"),
+              "1|Ann|Athens");
+    eval("const i = document.querySelectorAll('[data-part=editRow] [data-part=input]')[1]; i.value = 'A|n,n';"
+         "i.dispatchEvent(new Event('change'))");
+    EXPECT_EQ(text(kBody), "|3|Cid|5.00 $|Boston/*|1|A|n,n|3.50 $|Athens/|2|Bob|4.00 $|Boston");
+    eval("const s = document.querySelector('[data-part=editRow] select'); s.value = 'Kyiv';"
+         "s.dispatchEvent(new Event('change'))");
+    EXPECT_EQ(text("document.querySelectorAll('#KestrovaTable tbody tr')[1].cells[4].textContent"), "Kyiv");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(TablePreview, TheStandardEditionNeitherSortsNorSearches)
+{
+    ASSERT_TRUE(open("Table", "kstabledef_data.js"));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(count("#KestrovaTable .kst-sort"), 0);
+    EXPECT_EQ(count("[data-part=search]"), 0);
+    EXPECT_EQ(count("[data-part=reset]"), 0);
+    click("#KestrovaTable thead tr:first-child th:nth-child(2)");
+    EXPECT_EQ(text(kBody), "|3|Cid|5.00 $|Boston/|1|Ann|3.50 $|Athens/|2|Bob|4.00 $|Boston");
+    // Paging and the amount of rows per page are both editions'.
+    eval("const a = document.querySelector('[data-part=amountSelect]'); a.value = '5';"
+         "a.dispatchEvent(new Event('change'))");
+    EXPECT_EQ(text(kPageText), "Page 1 of 2");
+    EXPECT_EQ(errors(), "");
+}
+
+} // namespace
