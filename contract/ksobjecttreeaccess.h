@@ -1,7 +1,7 @@
 #pragma once
-// Small readers of the object-tree interfaces, shared by the designers and the
-// host so that each does not write its own. Failures of the calls throw
-// (OleCheck); a null item or tree reads as "none".
+// Small readers of the object-tree interfaces and the contract's collections,
+// shared by the designers and the host so that each does not write its own.
+// Failures of the calls throw (OleCheck); a null item or tree reads as "none".
 #include "ksbaseplugin_tlb.h"
 #include "kscomerror.h"
 

@@ -115,9 +115,6 @@ void TksGlobalHelper::ApplyStyle(QWidget* Form, int Style, TksLookAndFeelKind& K
         return;
     // Native drawing is the application's own style and palette; the two other
     // looks draw flat, Office 11 in its blue palette.
-    QStyle* style = Native ? nullptr : FlatStyle();
-    const QPalette palette = Kind == lfOffice11 ? Office11Palette() : QPalette();
-
     QList<QWidget*> owned;
     CollectOwned(Form, owned);
     for (QWidget* w : owned) {
@@ -125,20 +122,24 @@ void TksGlobalHelper::ApplyStyle(QWidget* Form, int Style, TksLookAndFeelKind& K
             control->SetVisualStyle(Style);
             continue;
         }
-        const bool bar = qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w)
-                         || qobject_cast<QStatusBar*>(w);
-        const bool dock = qobject_cast<QDockWidget*>(w);
-        if (!bar && !dock)
-            continue;
-        if (bar) {
-            SetStyleDeep(w, style);
-            w->setPalette(palette);
-        } else {
-            w->setStyle(style); // the panel's frame and title; its content is its own
+        if (qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QStatusBar*>(w)) {
+            ApplyLook(w, Kind, Native);
+        } else if (qobject_cast<QDockWidget*>(w)) {
+            w->setStyle(Native ? nullptr : FlatStyle()); // the panel's frame and title; its content is its own
+            w->setProperty(KindProperty, int(Kind));
+            w->setProperty(NativeProperty, Native);
         }
-        w->setProperty(KindProperty, int(Kind));
-        w->setProperty(NativeProperty, Native);
     }
+}
+
+void TksGlobalHelper::ApplyLook(QWidget* Control, TksLookAndFeelKind Kind, bool Native)
+{
+    if (!Control)
+        return;
+    SetStyleDeep(Control, Native ? nullptr : FlatStyle());
+    Control->setPalette(Kind == lfOffice11 ? Office11Palette() : QPalette());
+    Control->setProperty(KindProperty, int(Kind));
+    Control->setProperty(NativeProperty, Native);
 }
 
 QToolBar* TksGlobalHelper::CreateDockedBar(QWidget* DockControl, const QString& Name)

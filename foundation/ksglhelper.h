@@ -44,6 +44,10 @@ public:
     // of Form gets SetVisualStyle(Style). Windows nested in Form that are windows
     // of their own (another base window, a dialog) keep their look.
     void ApplyStyle(QWidget* Form, int Style, TksLookAndFeelKind& Kind, bool& Native);
+    // Gives one control of a window (and the widgets it is made of) the Qt style and
+    // palette of a look, as ApplyStyle gives them to the bars: a window's override of
+    // ApplyVisualStyle passes its look on to a control of its own (a page control).
+    void ApplyLook(QWidget* Control, TksLookAndFeelKind Kind, bool Native);
 
     // A toolbar named Name on top of DockControl (first in its box layout; a main
     // window gets it in its top area on a row of its own) that the user can

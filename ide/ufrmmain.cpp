@@ -19,6 +19,8 @@
 #include "kstemplates.h"
 #include "kswindowhandle.h"
 #include "ufrmabout.h"
+#include "ufrmexport.h"
+#include "ufrmexportwizard.h"
 #include "ufrmsettings.h"
 #include "ufrmsplash.h"
 #include "ufrmtemplates.h"
@@ -755,15 +757,7 @@ bool TfrmKSIDE::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmKSIDE::RunGuarded(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const KsException& e) {
-        KsPrompt().MessageBox(KsMsgType::Error, e.message(), KsMsgButtons::OK, this);
-    } catch (const std::exception& e) {
-        KsPrompt().MessageBox(KsMsgType::Error, QString::fromUtf8(e.what()), KsMsgButtons::OK, this);
-    } catch (...) {
-        KsPrompt().MessageBox(KsMsgType::Error, "Unexpected error", KsMsgButtons::OK, this);
-    }
+    KsRunGuarded(this, command);
 }
 
 // ---------------------------------------------------------------------------
@@ -1608,14 +1602,29 @@ void TfrmKSIDE::Restart(bool warn)
 }
 
 // The export reads the project: a value still in the inspector's editor goes first.
-void TfrmKSIDE::actExportToJSExecute()
+void TfrmKSIDE::WithProjectImages(const std::function<void(Iks_ImageList*, Iks_BasePluginItem*)>& command)
 {
     vgOI->PostEditorValue();
+    TksPluginItem* item = CurrentItem();
+    if (!item) return;
+    ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
+    ComPtr<Iks_ImageList> images = KsCreateComObject<Iks_ImageList>(CLSID_ks_ImageList);
+    OleCheck(intf->PrepareImageList(images.get()));
+    command(images.get(), intf.get());
+}
+
+void TfrmKSIDE::actExportToJSExecute()
+{
+    WithProjectImages([this](Iks_ImageList* images, Iks_BasePluginItem* item) { TfrmExport(images, item, this).exec(); });
 }
 
 void TfrmKSIDE::actExportToHTMLExecute()
 {
-    vgOI->PostEditorValue();
+    WithProjectImages([this](Iks_ImageList* images, Iks_BasePluginItem* item) {
+        TfrmExportWizard wizard(images, item, this);
+        wizard.setWindowTitle(Action("actExportToHTML")->text());
+        wizard.exec();
+    });
 }
 
 void TfrmKSIDE::ExportToClipboard()

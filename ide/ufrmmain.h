@@ -234,6 +234,9 @@ private:
     QAction* AddAction(const QString& name, const QString& caption, const QString& shortcut,
                        void (TfrmKSIDE::*slot)());
     void ShowPreviewPixmap(const QPixmap& pixmap);
+    // With a current item: runs Command with a new image list the item filled with
+    // its project images, and the item.
+    void WithProjectImages(const std::function<void(Iks_ImageList*, Iks_BasePluginItem*)>& command);
     void UpdateZoomActions();
 
     // Slots of the entries.

@@ -1,5 +1,7 @@
 #include "ksprompt.h"
 
+#include "kscomerror.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,9 +20,12 @@ QString runFileDialog(QFileDialog& dlg, const KsFileDialogOptions& o)
     return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
 }
 
-// The next scripted file answer, or empty (a cancelled dialog) when none is left.
-QString takeFileAnswer(std::deque<QString>& answers)
+// Records a file or folder dialog of the scripted service and answers the next
+// scripted file answer, or empty (a cancelled dialog) when none is left.
+QString takeFileAnswer(KsScriptedPromptService& service, const KsFileDialogOptions& options)
 {
+    service.FileDialogs.push_back(options);
+    std::deque<QString>& answers = service.FileAnswers;
     if (answers.empty()) return {};
     QString r = std::move(answers.front());
     answers.pop_front();
@@ -71,6 +76,15 @@ public:
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !o.OverwritePrompt);
         return runFileDialog(dlg, o);
     }
+
+    QString GetExistingDirectory(const KsFileDialogOptions& o, QWidget* parent) override
+    {
+        QFileDialog dlg(parent, o.Title, o.InitialDir);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        return runFileDialog(dlg, KsFileDialogOptions{});
+    }
 };
 
 QtPromptService& qtService()
@@ -110,12 +124,31 @@ KsMsgResult KsScriptedPromptService::MessageBox(KsMsgType type, const QString& t
 
 QString KsScriptedPromptService::GetOpenFileName(const KsFileDialogOptions& options, QWidget*)
 {
-    FileDialogs.push_back(options);
-    return takeFileAnswer(FileAnswers);
+    return takeFileAnswer(*this, options);
 }
 
 QString KsScriptedPromptService::GetSaveFileName(const KsFileDialogOptions& options, QWidget*)
 {
-    FileDialogs.push_back(options);
-    return takeFileAnswer(FileAnswers);
+    return takeFileAnswer(*this, options);
+}
+
+QString KsScriptedPromptService::GetExistingDirectory(const KsFileDialogOptions& options, QWidget*)
+{
+    return takeFileAnswer(*this, options);
+}
+
+void KsRunGuarded(QWidget* Parent, const std::function<void()>& Command)
+{
+    QString text;
+    try {
+        Command();
+        return;
+    } catch (const KsException& e) {
+        text = e.message();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unexpected error");
+    }
+    KsPrompt().MessageBox(KsMsgType::Error, text, KsMsgButtons::OK, Parent);
 }

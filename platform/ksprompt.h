@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -37,6 +38,8 @@ public:
     // The chosen file, or empty when cancelled.
     virtual QString GetOpenFileName(const KsFileDialogOptions& options, QWidget* parent = nullptr) = 0;
     virtual QString GetSaveFileName(const KsFileDialogOptions& options, QWidget* parent = nullptr) = 0;
+    // The chosen folder, or empty when cancelled. Title and InitialDir are used.
+    virtual QString GetExistingDirectory(const KsFileDialogOptions& options, QWidget* parent = nullptr) = 0;
 };
 
 // The service in force: the installed one, else the Qt dialogs.
@@ -46,7 +49,8 @@ KS_PLATFORM_EXPORT KsPromptService* KsSetPromptService(KsPromptService* service)
 
 // A service for tests and batch runs: answers from queues and records what was asked.
 // With an empty queue a message box answers its "negative" button (Cancel / No /
-// OK for OK-only) and a file dialog answers empty.
+// OK for OK-only) and a file or folder dialog answers empty. Folder dialogs take
+// their answers from FileAnswers too.
 class KS_PLATFORM_EXPORT KsScriptedPromptService : public KsPromptService {
 public:
     struct Asked {
@@ -61,7 +65,12 @@ public:
     KsMsgResult MessageBox(KsMsgType type, const QString& text, KsMsgButtons buttons, QWidget* parent) override;
     QString GetOpenFileName(const KsFileDialogOptions& options, QWidget* parent) override;
     QString GetSaveFileName(const KsFileDialogOptions& options, QWidget* parent) override;
+    QString GetExistingDirectory(const KsFileDialogOptions& options, QWidget* parent) override;
 };
+
+// Runs Command as the handler of a button or menu entry: an error it raises is shown
+// to the person in an error box (through KsPrompt) and goes no further.
+KS_PLATFORM_EXPORT void KsRunGuarded(QWidget* Parent, const std::function<void()>& Command);
 
 // Installs a service for the lifetime of the guard.
 class KsPromptScope {

@@ -1,6 +1,7 @@
 // The designer window: new, open and save of project and template files, the
 // object tree operations and the property exchange with the host.
 #include "designer_fixture.h"
+#include "ks_test_limits.h"
 
 #include "ksobjecttreeaccess.h"
 #include "ksprompt.h"
@@ -24,8 +25,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -370,15 +369,8 @@ TEST_F(DesignerTest, AFailedSaveKeepsTheOldFile)
         EXPECT_NE(Error, QString());
         EXPECT_EQ(ReadAll(File("p.ksto")), Old);
     }
-    // A disk that takes no more than the old file held (also stops the superuser).
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Saved{};
-    getrlimit(RLIMIT_FSIZE, &Saved);
-    rlimit Small = Saved;
-    Small.rlim_cur = rlim_t(Old.size() + 16);
-    setrlimit(RLIMIT_FSIZE, &Small);
-    D.Save(File("p.ksto"), Error);
-    setrlimit(RLIMIT_FSIZE, &Saved);
+    // A disk that takes no more than the old file held.
+    KsWithFileSizeLimit(Old.size() + 16, [&] { D.Save(File("p.ksto"), Error); });
     EXPECT_NE(Error, QString());
     EXPECT_EQ(ReadAll(File("p.ksto")), Old);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p.ksto")});

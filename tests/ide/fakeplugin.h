@@ -248,6 +248,31 @@ public:
         });
     }
     HRESULT GetProjectFilesBody(VARIANT_BOOL, OleVariant* v) override { return ks_get(v, FilesBody); }
+    QString ScriptParts[3]; // answered by GetScriptPartSrc, by ksScriptPart
+    HRESULT GetScriptPartSrc(ksScriptPart part, BSTR* v) override
+    {
+        return ks_guard(v, [&] {
+            Calls << QString("GetScriptPartSrc %1").arg(int(part));
+            if (part < spFileDefinition || part > spCreateDefinition) throw KsException("no such part");
+            *v = ScriptParts[size_t(part)];
+        });
+    }
+    // The project images (name, body) PrepareImageList hands out, in order.
+    std::vector<std::pair<QString, OleVariant>> Images;
+    HRESULT PrepareImageList(Iks_ImageList* list) override
+    {
+        return ks_guard([&] {
+            Calls << "PrepareImageList";
+            OleCheck(list->Clear());
+            for (const auto& [name, body] : Images) {
+                ComPtr<IDispatch> entry;
+                OleCheck(list->Add(entry.put()));
+                ComPtr<Iks_ImageItem> image = entry.as<Iks_ImageItem>();
+                OleCheck(image->put_Name(name));
+                OleCheck(image->put_Body(body));
+            }
+        });
+    }
     // The property values of an object, from the base library's collection class.
     HRESULT RequestOTProperties(std::int32_t id, Iks_Properties** v) override
     {

@@ -1,0 +1,134 @@
+#include "ufrmexport.h"
+
+#include "ksexportfiles.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksshellutils.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TksExportTarget CreateExportTarget(QWidget* Page, const QString& Caption, const std::function<void()>& Browse)
+{
+    TksExportTarget Target;
+    auto* Label = new QLabel(Caption, Page);
+    Target.Box = new QLineEdit(Page);
+    Target.Box->setReadOnly(true);
+    Label->setBuddy(Target.Box);
+    Target.Button = new QToolButton(Page);
+    Target.Button->setText(QStringLiteral("..."));
+    QObject::connect(Target.Button, &QToolButton::clicked, Page, [Page, Browse] { KsRunGuarded(Page, Browse); });
+    Target.WithImages = new QCheckBox(QStringLiteral("Export with images"), Page);
+    Target.WithImages->setChecked(true);
+
+    auto* Row = new QHBoxLayout;
+    Row->addWidget(Target.Box, 1);
+    Row->addWidget(Target.Button);
+    auto* Layout = new QVBoxLayout(Page);
+    Layout->addWidget(Label);
+    Layout->addLayout(Row);
+    Layout->addWidget(Target.WithImages);
+    Layout->addStretch(1);
+    return Target;
+}
+
+TfrmExport::TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidget* Parent)
+    : QDialog(Parent), TksBaseForm(this), FImageList(ImageList), FItem(Item)
+{
+    setObjectName(QStringLiteral("frmExport"));
+    setWindowTitle(QStringLiteral("Export to separate JS file"));
+
+    pcMain = new QTabWidget(this);
+    auto* General = new QWidget(pcMain);
+    pcMain->addTab(General, QStringLiteral("General"));
+
+    const TksExportTarget Target =
+        CreateExportTarget(General, QStringLiteral("Select destination folder :"), [this] { SelectFolder(); });
+    edtFolder = Target.Box;
+    btnFolder = Target.Button;
+    chkImages = Target.WithImages;
+    // The program folder is read-only once installed: the box starts in the
+    // user's documents.
+    edtFolder->setText(UserDocumentsFolder());
+    edtFolder->installEventFilter(this);
+    btnFolder->setToolTip(QStringLiteral("Select destination directory"));
+
+    btnExport = new QPushButton(QStringLiteral("Export"), this);
+    btnExport->setDefault(true);
+    connect(btnExport, &QPushButton::clicked, this, [this] { KsRunGuarded(this, [this] { btnExportClick(); }); });
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch(1);
+    Buttons->addWidget(btnExport);
+    Buttons->addWidget(btnCancel);
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(pcMain, 1);
+    Layout->addLayout(Buttons);
+    resize(420, 200);
+}
+
+TfrmExport::~TfrmExport() = default;
+
+int TfrmExport::ApplyVisualStyle()
+{
+    const int Style = TksBaseForm::ApplyVisualStyle();
+    GlobalHelper().ApplyLook(pcMain, LookAndFeelKind(), NativeLook());
+    return Style;
+}
+
+void TfrmExport::SelectFolder()
+{
+    KsFileDialogOptions Options;
+    Options.Title = QStringLiteral("Select destination directory");
+    Options.InitialDir = edtFolder->text();
+    const QString Folder = KsPrompt().GetExistingDirectory(Options, this);
+    if (!Folder.isEmpty())
+        edtFolder->setText(Folder);
+}
+
+void TfrmExport::btnExportClick()
+{
+    const QString Target = edtFolder->text();
+    // Any spelling of the program folder (a link, a trailing "/" or not) asks.
+    if (IsSamePath(Target, ProgramFolder()) &&
+        KsPrompt().MessageBox(KsMsgType::Warning, QStringLiteral("Are you sure export to Kestrova Studio root directory ?"),
+                              KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
+        return;
+    const QString Folder = AddTrailingBackslash(Target);
+    ForceExportFolder(Folder);
+    ExportProjectFiles(FItem.get(), Folder, TksExistingPages::Replace);
+    if (chkImages->isChecked())
+        ExportProjectImages(FImageList.get(), Folder);
+    KsPrompt().MessageBox(KsMsgType::Information, QStringLiteral("Export complete to directory \"%1\"").arg(Target),
+                          KsMsgButtons::OK, this);
+    accept();
+}
+
+bool TfrmExport::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // Enter in the box opens the folder browser; it must not reach the default button.
+    if (Watched == edtFolder && Event->type() == QEvent::KeyPress) {
+        const int Key = static_cast<QKeyEvent*>(Event)->key();
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+            KsRunGuarded(this, [this] { SelectFolder(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TfrmExport::done(int Result)
+{
+    QDialog::done(Result);
+    FItem.reset();
+    FImageList.reset();
+}

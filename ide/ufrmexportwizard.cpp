@@ -1,0 +1,385 @@
+#include "ufrmexportwizard.h"
+
+#include "kscomerror.h"
+#include "ksexportfiles.h"
+#include "ksdebuglog.h"
+#include "ksidesettings.h"
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksshellutils.h"
+#include "ufrmexport.h"
+#include "ufrmmain.h"
+
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TksWizardPage {
+    const char* Title;
+    const char* Subtitle;
+    int HelpContext;
+    const char* Caption; // above the page's editor
+};
+
+constexpr TksWizardPage WizardPages[TfrmExportWizard::PageCount] = {
+    {"JavaScript code integration", "Select HTML file for integration", 133, ""},
+    {"JavaScript code integration", "JavaScript external files references integration", 134,
+     "Please select where you would like to insert the declarations of the JavaScript files used:"},
+    {"JavaScript code integration", "JavaScript variables declaration integration", 136,
+     "Please select where you would like to insert the declarations of the JavaScript variables needed:"},
+    {"JavaScript code integration", "JavaScript initialization code integration", 136,
+     "Please select where you would like to insert the initialization of the JavaScript variables code:"},
+    {"Ready", "The export is ready to begin", 137,
+     "Click Finish to start integration.\n\nIf you want to change any of your integration settings, click Prev. "
+     "Click Cancel to exit Wizard."},
+};
+
+constexpr const char* PageFilter = "HTML file (*.html)|*.html|HTM file (*.htm)|*.htm";
+// The markers of parts 0, 1 and 2 are marker numbers 0, 1 and 2.
+constexpr unsigned PartMarkers = 0x7;
+
+QsciScintilla::EolMode EolModeOf(const QString& LineEnd)
+{
+    if (LineEnd == u"\n")
+        return QsciScintilla::EolUnix;
+    if (LineEnd == u"\r")
+        return QsciScintilla::EolMac;
+    return QsciScintilla::EolWindows;
+}
+
+} // namespace
+
+const QColor TfrmExportWizard::PartColors[3] = {QColor(0xEC, 0xF5, 0xFF), QColor(0xF2, 0xFF, 0xF2),
+                                                QColor(0xFF, 0xF2, 0xF2)};
+
+TfrmExportWizard::TfrmExportWizard(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidget* Parent)
+    : QDialog(Parent), TksBaseForm(this), FImageList(ImageList), FItem(Item)
+{
+    setObjectName(QStringLiteral("frmExportWizard"));
+    setWindowTitle(QStringLiteral("Script integration wizard"));
+    setMinimumSize(450, 400);
+    resize(640, 520);
+
+    auto* Header = new QFrame(this);
+    Header->setAutoFillBackground(true);
+    QPalette HeaderColors = Header->palette();
+    HeaderColors.setColor(QPalette::Window, Qt::white);
+    HeaderColors.setColor(QPalette::WindowText, Qt::black);
+    Header->setPalette(HeaderColors);
+    lblTitle = new QLabel(Header);
+    QFont Bold = lblTitle->font();
+    Bold.setBold(true);
+    lblTitle->setFont(Bold);
+    lblSubtitle = new QLabel(Header);
+    auto* HeaderLayout = new QVBoxLayout(Header);
+    HeaderLayout->addWidget(lblTitle);
+    auto* SubtitleRow = new QHBoxLayout;
+    SubtitleRow->addSpacing(16);
+    SubtitleRow->addWidget(lblSubtitle, 1);
+    HeaderLayout->addLayout(SubtitleRow);
+
+    Notebook = new QStackedWidget(this);
+    auto* FilePage = new QWidget(Notebook);
+    const TksExportTarget Target =
+        CreateExportTarget(FilePage, QStringLiteral("Select your HTML file :"), [this] { SelectFile(); });
+    edtFile = Target.Box;
+    btnFile = Target.Button;
+    chkImages = Target.WithImages;
+    Notebook->addWidget(FilePage);
+    for (int P = 1; P < PageCount; ++P) {
+        auto* EditorPage = new QWidget(Notebook);
+        auto* Caption = new QLabel(QString::fromUtf8(WizardPages[P].Caption), EditorPage);
+        Caption->setWordWrap(true);
+        // Editor 1 shows the page as it is; the others mark the parts inserted so far.
+        FEditors[P - 1] = CreateEditor(EditorPage, P > 1);
+        auto* PageLayout = new QVBoxLayout(EditorPage);
+        PageLayout->addWidget(Caption);
+        PageLayout->addWidget(FEditors[P - 1], 1);
+        Notebook->addWidget(EditorPage);
+    }
+    connect(Notebook, &QStackedWidget::currentChanged, this, [this](int) { NotebookPageChanged(); });
+
+    auto* Rule = new QFrame(this);
+    Rule->setFrameShape(QFrame::HLine);
+    Rule->setFrameShadow(QFrame::Sunken);
+    btnPrev = new QPushButton(QStringLiteral("< &Prev"), this);
+    btnNext = new QPushButton(QStringLiteral("&Next >"), this);
+    btnNext->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    connect(btnPrev, &QPushButton::clicked, this, [this] { KsRunGuarded(this, [this] { ButtonPrevClick(); }); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { KsRunGuarded(this, [this] { ButtonNextClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* Footer = new QHBoxLayout;
+    Footer->addStretch(1);
+    Footer->addWidget(btnPrev);
+    Footer->addWidget(btnNext);
+    Footer->addSpacing(8);
+    Footer->addWidget(btnCancel);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 8);
+    Layout->addWidget(Header);
+    auto* Body = new QVBoxLayout;
+    Body->setContentsMargins(8, 0, 8, 0);
+    Body->addWidget(Notebook, 1);
+    Body->addWidget(Rule);
+    Body->addLayout(Footer);
+    Layout->addLayout(Body, 1);
+
+    NotebookPageChanged();
+}
+
+TfrmExportWizard::~TfrmExportWizard() = default;
+
+QsciScintilla* TfrmExportWizard::CreateEditor(QWidget* Parent, bool Highlight)
+{
+    auto* Editor = new QsciScintilla(Parent);
+    Editor->setUtf8(true);
+    Editor->setLexer(new QsciLexerHTML(Editor));
+    Editor->setMarginType(0, QsciScintilla::NumberMargin);
+    Editor->setMarginLineNumbers(0, true);
+    Editor->setMarginWidth(0, QStringLiteral("00000"));
+    if (Highlight)
+        for (int Part = 0; Part < 3; ++Part) {
+            Editor->markerDefine(QsciScintilla::Background, Part);
+            Editor->setMarkerBackgroundColor(PartColors[Part], Part);
+        }
+    Editor->installEventFilter(this);
+    return Editor;
+}
+
+void TfrmExportWizard::InsertPartLines(const QString& Part, QStringList& Lines, TksInsertedRange& Range, int CaretLine,
+                                       const QString& LineEnd)
+{
+    Range.Active = false;
+    const QStringList PartLines = SplitLines(Part);
+    if (PartLines.isEmpty())
+        return;
+    if (Lines.isEmpty())
+        Lines << QString();
+    // The caret stands on a line of the text; the last line is the one after the
+    // last line end, so inserted lines always end with a line end of their own.
+    CaretLine = std::clamp(CaretLine, 1, int(Lines.size()));
+    Range.Active = true;
+    Range.FirstLine = CaretLine;
+    Range.LastLine = CaretLine + int(PartLines.size()) - 1;
+    for (int I = 0; I < PartLines.size(); ++I)
+        Lines.insert(CaretLine - 1 + I, PartLines[I] + LineEnd);
+}
+
+int TfrmExportWizard::PageIndex() const
+{
+    return Notebook->currentIndex();
+}
+
+int TfrmExportWizard::HelpContext() const
+{
+    return WizardPages[PageIndex()].HelpContext;
+}
+
+QString TfrmExportWizard::Title() const
+{
+    return lblTitle->text();
+}
+
+QString TfrmExportWizard::Subtitle() const
+{
+    return lblSubtitle->text();
+}
+
+QsciScintilla* TfrmExportWizard::Editor(int Page) const
+{
+    return Page >= 1 && Page < PageCount ? FEditors[Page - 1] : nullptr;
+}
+
+void TfrmExportWizard::SelectFile()
+{
+    KsFileDialogOptions Options;
+    Options.Title = QStringLiteral("Open");
+    Options.Filter = KsFilterToQt(QString::fromLatin1(PageFilter));
+    Options.DefaultExt = QStringLiteral("html");
+    Options.MustExist = true;
+    Options.InitialDir = edtFile->text().isEmpty() ? UserDocumentsFolder() : QFileInfo(edtFile->text()).absolutePath();
+    const QString FileName = KsPrompt().GetOpenFileName(Options, this);
+    if (FileName.isEmpty())
+        return;
+    edtFile->setText(FileName);
+    LoadPage(FileName);
+}
+
+void TfrmExportWizard::LoadPage(const QString& FileName)
+{
+    FPageLoaded = false;
+    FEditors[0]->clear();
+    QFile File(FileName);
+    TksHtmlPage Page;
+    if (!File.open(QIODevice::ReadOnly) || !DecodeHtmlPage(File.readAll(), Page))
+        return; // leaving page 0 says "Invalid HTML file"
+    FPage = std::move(Page);
+    FPageLoaded = true;
+    for (QsciScintilla* Editor : FEditors)
+        Editor->setEolMode(EolModeOf(FPage.LineEnd));
+    FEditors[0]->setText(FPage.Text);
+}
+
+void TfrmExportWizard::NotebookPageChanged()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int P = PageIndex();
+    btnNext->setText(P == FinalPage ? QStringLiteral("&Finish") : QStringLiteral("&Next >"));
+    lblTitle->setText(QString::fromUtf8(WizardPages[P].Title));
+    lblSubtitle->setText(QString::fromUtf8(WizardPages[P].Subtitle));
+    btnPrev->setEnabled(P >= 1);
+    btnNext->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmExportWizard::ShowPage(int Page)
+{
+    Notebook->setCurrentIndex(Page);
+}
+
+void TfrmExportWizard::RememberCaret(int Page)
+{
+    if (Page < 1 || Page > 3)
+        return;
+    int Line = 0, Index = 0;
+    FEditors[Page - 1]->getCursorPosition(&Line, &Index);
+    FCaretLines[Page - 1] = Line + 1;
+}
+
+void TfrmExportWizard::RestoreCaret(int Page)
+{
+    if (Page < 1 || Page > 3)
+        return;
+    QsciScintilla* Editor = FEditors[Page - 1];
+    Editor->setCursorPosition(std::max(FCaretLines[Page - 1] - 1, 0), 0);
+    Editor->ensureCursorVisible();
+    Editor->setFocus();
+}
+
+void TfrmExportWizard::ButtonNextClick()
+{
+    const int P = PageIndex();
+    if (P == FinalPage) {
+        FinishIntegration();
+        return;
+    }
+    RememberCaret(P + 1);
+    if (P == 0 && (!FPageLoaded || !QFileInfo(edtFile->text()).isFile())) {
+        KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Invalid HTML file"), KsMsgButtons::OK, this);
+        return;
+    }
+    if (P >= 1) {
+        // The next editor: this editor's lines as they stand with their marks, and
+        // the part inserted before the caret line with a mark of its own.
+        QsciScintilla* From = FEditors[P - 1];
+        QsciScintilla* To = FEditors[P];
+        QStringList Lines = SplitLinesKeepEnds(From->text());
+        std::vector<unsigned> Marks(size_t(Lines.size()));
+        for (int L = 0; L < Lines.size(); ++L)
+            Marks[size_t(L)] = From->markersAtLine(L) & PartMarkers;
+        int CaretLine = 0, Index = 0;
+        From->getCursorPosition(&CaretLine, &Index);
+        const int Part = P - 1;
+        QString Src;
+        if (FItem)
+            OleCheck(FItem->GetScriptPartSrc(ksScriptPart(Part), &Src));
+        TksInsertedRange& Range = FRanges[Part];
+        InsertPartLines(Src, Lines, Range, CaretLine + 1, FPage.LineEnd);
+        if (Range.Active)
+            Marks.insert(Marks.begin() + (Range.FirstLine - 1), size_t(Range.LastLine - Range.FirstLine + 1),
+                         1u << Part);
+        To->setText(Lines.join(QString()));
+        To->markerDeleteAll();
+        for (int L = 0; L < int(Marks.size()); ++L)
+            for (int M = 0; M < 3; ++M)
+                if (Marks[size_t(L)] & (1u << M))
+                    To->markerAdd(L, M);
+    }
+    ShowPage(P + 1);
+    RestoreCaret(P + 1);
+}
+
+void TfrmExportWizard::ButtonPrevClick()
+{
+    const int P = PageIndex();
+    if (P < 1)
+        return;
+    RememberCaret(P - 1);
+    ShowPage(P - 1);
+    // Leaving that page again inserts its part afresh.
+    if (P - 1 >= 1)
+        FRanges[P - 2].Active = false;
+    RestoreCaret(P - 1);
+}
+
+void TfrmExportWizard::FinishIntegration()
+{
+    const QString PagePath = edtFile->text();
+    // The page first: when it cannot be written nothing else is.
+    const QByteArray Bytes = EncodeHtmlPage(FPage, FEditors[FinalPage - 1]->text());
+    QString Error;
+    if (!WriteFileAtomic(PagePath, Bytes, &Error))
+        throw EInOutError(Error);
+    const QString Folder = AddTrailingBackslash(QFileInfo(PagePath).absolutePath());
+    ExportProjectFiles(FItem.get(), Folder, TksExistingPages::Keep, PagePath);
+    if (chkImages->isChecked())
+        ExportProjectImages(FImageList.get(), Folder);
+    accept();
+}
+
+bool TfrmExportWizard::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const bool IsEditor = std::find(std::begin(FEditors), std::end(FEditors), Watched) != std::end(FEditors);
+    if (IsEditor && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers Modifiers = Key->modifiers() & ~Qt::KeypadModifier;
+        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+        // Shift+Enter does nothing in the editors; F1 and Esc are the wizard's.
+        if (Enter && Modifiers == Qt::ShiftModifier)
+            return true;
+        if (Event->type() == QEvent::KeyPress && Modifiers == Qt::NoModifier) {
+            if (Key->key() == Qt::Key_F1) {
+                AppHelp(HelpContext());
+                return true;
+            }
+            if (Key->key() == Qt::Key_Escape) {
+                reject();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TfrmExportWizard::keyPressEvent(QKeyEvent* Event)
+{
+    if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+        AppHelp(HelpContext());
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TfrmExportWizard::done(int Result)
+{
+    QDialog::done(Result);
+    FItem.reset();
+    FImageList.reset();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// "To existing HTML file": a wizard that inserts the three script parts of the
+// current item into a page of the person's web site and writes the export files
+// and images beside it.
+//
+//     TfrmExportWizard wizard(images.get(), item.get(), this);
+//     wizard.setWindowTitle(action->text());
+//     wizard.exec();
+//
+// Page 0 chooses the page; pages 1 to 3 show the page in a code editor, where the
+// caret line says where the next part goes (before that line); page 4 shows the
+// result, which Finish writes. Leaving page p (1 to 3) builds the text of the next
+// editor: the lines of this editor as they stand, with part p - 1 inserted. Each
+// editor marks the lines of the parts inserted so far (background markers that
+// move with the text); going back shows the earlier editor with its own marks.
+//
+// Finish writes the page first, in its own encoding and line ends, through a
+// temporary file (kshtmlpage.h); a failure leaves the page as it was and the
+// wizard on its last page. Then the export files (an existing page, the chosen one
+// or any other, is never replaced by one of them) and the images.
+#include "ksbaseform.h"
+#include "ksbaseplugin_tlb.h"
+#include "kscomptr.h"
+#include "kshtmlpage.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QsciScintilla;
+
+// The lines one script part took in the editor it was inserted into (1-based, both
+// ends included), as they were at the moment of insertion.
+struct TksInsertedRange {
+    bool Active = false;
+    int FirstLine = 0;
+    int LastLine = 0;
+};
+
+class TfrmExportWizard : public QDialog, public TksBaseForm
+{
+    Q_OBJECT
+public:
+    static constexpr int PageCount = 5;
+    static constexpr int FinalPage = 4;
+    // The background of the lines of parts 0, 1 and 2.
+    static const QColor PartColors[3];
+
+    TfrmExportWizard(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidget* Parent = nullptr);
+    ~TfrmExportWizard() override;
+
+    // Inserts the lines of Part (split at CR, LF or CR LF; each given LineEnd) into
+    // Lines (lines with their own line ends, SplitLinesKeepEnds) so that they become
+    // lines CaretLine ... CaretLine + n - 1 and the former caret line follows them.
+    // Range records them; a part without lines inserts nothing and leaves Range
+    // inactive. CaretLine is held to the lines there are.
+    static void InsertPartLines(const QString& Part, QStringList& Lines, TksInsertedRange& Range, int CaretLine,
+                                const QString& LineEnd);
+
+    int PageIndex() const;
+    // The help context of the page shown: 133, 134, 136, 136, 137.
+    int HelpContext() const;
+    QString Title() const;
+    QString Subtitle() const;
+    QLineEdit* FileBox() const { return edtFile; }
+    QToolButton* FileButton() const { return btnFile; }
+    QCheckBox* WithImages() const { return chkImages; }
+    // The editor of page 1, 2, 3 or 4 (the final editor); null for another page.
+    QsciScintilla* Editor(int Page) const;
+    QPushButton* PrevButton() const { return btnPrev; }
+    QPushButton* NextButton() const { return btnNext; }
+    QPushButton* CancelButton() const { return btnCancel; }
+    const TksInsertedRange& InsertedRange(int Part) const { return FRanges[Part]; }
+    const TksHtmlPage& Page() const { return FPage; }
+
+    // The file dialog of page 0: a chosen page goes into the file box and editor 1.
+    void SelectFile();
+    // "&Next >" / "&Finish" and "< &Prev". They raise on a failure.
+    void ButtonNextClick();
+    void ButtonPrevClick();
+    void FinishIntegration();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void done(int Result) override;
+
+private:
+    QsciScintilla* CreateEditor(QWidget* Parent, bool Highlight);
+    void LoadPage(const QString& FileName);
+    void NotebookPageChanged();
+    void ShowPage(int Page);
+    // The caret line of the editor of Page (1 to 3) is remembered / put back.
+    void RememberCaret(int Page);
+    void RestoreCaret(int Page);
+
+    ComPtr<Iks_ImageList> FImageList;
+    ComPtr<Iks_BasePluginItem> FItem;
+    TksHtmlPage FPage;
+    bool FPageLoaded = false;
+    TksInsertedRange FRanges[3];
+    int FCaretLines[3] = {0, 0, 0};
+
+    QLabel* lblTitle = nullptr;
+    QLabel* lblSubtitle = nullptr;
+    QStackedWidget* Notebook = nullptr;
+    QLineEdit* edtFile = nullptr;
+    QToolButton* btnFile = nullptr;
+    QCheckBox* chkImages = nullptr;
+    QsciScintilla* FEditors[4] = {};
+    QPushButton* btnPrev = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+};

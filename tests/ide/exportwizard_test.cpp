@@ -1,0 +1,317 @@
+// The page integration wizard with the test plug-in: inserting part lines, the
+// page's encodings and line ends, the pages and their buttons, the marks of the
+// parts, and what Finish writes and leaves alone.
+#include "exporttest.h"
+#include "fakeplugin.h"
+#include "ksassoc.h"
+#include "kshtmlpage.h"
+#include "ksparams.h"
+#include "ksprompt.h"
+#include "ufrmexportwizard.h"
+#include "ufrmmain.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace exporttest;
+
+QStringList Numbered(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << QString("line%1\n").arg(i);
+    return lines;
+}
+
+TEST(InsertPartLines, GoldenTable)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        QString part;
+        int caret;
+        QStringList expected;
+        int first, last; // 0, 0: inactive
+    };
+    const QStringList six = Numbered(6);
+    const std::vector<Case> cases = {
+        {"three lines at line 5: lines 5 to 7, the old line 5 is line 8", six, "a\r\nb\r\nc", 5,
+         {"line1\n", "line2\n", "line3\n", "line4\n", "a\n", "b\n", "c\n", "line5\n", "line6\n"}, 5, 7},
+        {"at line 1", six.mid(0, 2), "a", 1, {"a\n", "line1\n", "line2\n"}, 1, 1},
+        {"at the last line, which has no line end", {"x\n", "last"}, "a\nb", 2, {"x\n", "a\n", "b\n", "last"}, 2, 3},
+        {"at the empty line after the last line end", {"x\n", ""}, "a", 2, {"x\n", "a\n", ""}, 2, 2},
+        {"an empty part inserts nothing", six.mid(0, 2), "", 1, six.mid(0, 2), 0, 0},
+        {"CR, LF and CR LF all end part lines; a final line end adds no line", {"x\n"}, "a\rb\nc\r\n\r\nd\r\n", 1,
+         {"a\n", "b\n", "c\n", "\n", "d\n", "x\n"}, 1, 5},
+        {"a caret past the end stays on the last line", {"x\n", "y"}, "a", 9, {"x\n", "a\n", "y"}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines = c.lines;
+        TksInsertedRange range{true, 99, 99};
+        TfrmExportWizard::InsertPartLines(c.part, lines, range, c.caret, "\n");
+        EXPECT_EQ(lines, c.expected);
+        EXPECT_EQ(range.Active, c.first != 0);
+        if (c.first != 0) {
+            EXPECT_EQ(range.FirstLine, c.first);
+            EXPECT_EQ(range.LastLine, c.last);
+        }
+    }
+}
+
+TEST(HtmlPage, DecodesExactlyAndWritesBackTheSameBytes)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TksPageEncoding encoding;
+        QString text;
+        QString lineEnd;
+        bool finalLineEnd;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", "<p>\xC3\xA9t\xC3\xA9</p>\r\n", TksPageEncoding::Utf8, u"<p>été</p>\r\n"_qs, "\r\n", true},
+        {"UTF-8 with its mark; a second mark is text", "\xEF\xBB\xBF\xEF\xBB\xBFx\ny", TksPageEncoding::Utf8Bom,
+         u"\uFEFFx\ny"_qs, "\n", false},
+        {"Latin-1: not valid UTF-8", "caf\xE9\r", TksPageEncoding::Latin1, u"café\r"_qs, "\r", true},
+        {"UTF-16 little end", QByteArray("\xFF\xFEh\0\xE9\0\n\0", 8), TksPageEncoding::Utf16LE, u"hé\n"_qs, "\n", true},
+        {"UTF-16 big end", QByteArray("\xFE\xFF\0h\0\r\0\n", 8), TksPageEncoding::Utf16BE, u"h\r\n"_qs, "\r\n", true},
+        {"no line end: CR LF for inserted lines", "<html>", TksPageEncoding::Utf8, "<html>", "\r\n", false},
+        {"mixed line ends: the first one counts", "a\nb\r\nc", TksPageEncoding::Utf8, "a\nb\r\nc", "\n", false},
+        {"an empty file", "", TksPageEncoding::Utf8, "", "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TksHtmlPage page;
+        ASSERT_TRUE(DecodeHtmlPage(c.bytes, page));
+        EXPECT_EQ(page.Encoding, c.encoding);
+        EXPECT_EQ(page.Text, c.text);
+        EXPECT_EQ(page.LineEnd, c.lineEnd);
+        EXPECT_EQ(page.FinalLineEnd, c.finalLineEnd);
+        EXPECT_EQ(EncodeHtmlPage(page, page.Text), c.bytes);
+    }
+}
+
+TEST(HtmlPage, RefusesNulAndCharactersTheEncodingLacks)
+{
+    TksHtmlPage page;
+    page.Text = "kept";
+    for (const QByteArray& bytes : {QByteArray("<p>\0</p>", 8), QByteArray("\xFF\xFEh\0\0\xD8", 6) /* lone surrogate */,
+                                    QByteArray("\xFF\xFEh\0x", 5) /* odd length */})
+        EXPECT_FALSE(DecodeHtmlPage(bytes, page)) << bytes.toHex().constData();
+    EXPECT_EQ(page.Text, "kept");
+
+    ASSERT_TRUE(DecodeHtmlPage("caf\xE9\nx", page));
+    ASSERT_EQ(page.Encoding, TksPageEncoding::Latin1);
+    try {
+        EncodeHtmlPage(page, u"caf\u00E9\n\u20AC"_qs);
+        ADD_FAILURE() << "the euro sign has no Latin-1 code";
+    } catch (const KsException& e) {
+        EXPECT_EQ(e.message(), u"The character \"\u20AC\" on line 2 cannot be saved in the page's encoding (Latin-1)"_qs);
+    }
+    // The final line end follows the page, whatever the editor's text does.
+    EXPECT_EQ(EncodeHtmlPage(page, "a\n"), "a");
+    page.FinalLineEnd = true;
+    EXPECT_EQ(EncodeHtmlPage(page, "a"), "a\n");
+}
+
+class ExportWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KsRegisterBaseLibrary(KS_BIN_DIR);
+        item = KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg");
+        item->ScriptParts[0] = "<script src=\"a.js\"></script>";
+        item->ScriptParts[1] = "<script>\r\nvar g;\r\n</script>";
+        item->ScriptParts[2] = "<script>g.init();</script>";
+        images = KsCreateComObject<Iks_ImageList>(CLSID_ks_ImageList);
+        ASSERT_TRUE(dir.isValid());
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+    }
+
+    // Chooses Name in the file dialog of page 0.
+    void Choose(const QString& name)
+    {
+        prompt.FileAnswers = {dir.filePath(name)};
+        wizard->FileButton()->click();
+    }
+    // Puts the caret of the page's editor on Line and goes on.
+    void NextAt(int line)
+    {
+        wizard->Editor(wizard->PageIndex())->setCursorPosition(line - 1, 0);
+        wizard->NextButton()->click();
+    }
+
+    KsScriptedPromptService prompt;
+    KsPromptScope scope{prompt};
+    QTemporaryDir dir;
+    ComPtr<FakeItem> item;
+    ComPtr<Iks_ImageList> images;
+    std::unique_ptr<TfrmExportWizard> wizard;
+};
+
+TEST_F(ExportWizard, PagesFollowTheirTableAndTheFileMustBeAPage)
+{
+    EXPECT_EQ(wizard->windowTitle(), "Script integration wizard");
+    EXPECT_EQ(wizard->minimumSize(), QSize(450, 400));
+    EXPECT_TRUE(wizard->WithImages()->isChecked());
+
+    wizard->NextButton()->click(); // no file chosen
+    Write(dir.filePath("binary.html"), QByteArray("<p>\0</p>", 8));
+    Choose("binary.html");
+    ASSERT_EQ(prompt.FileDialogs.size(), 1u);
+    EXPECT_EQ(prompt.FileDialogs[0].Filter, "HTML file (*.html);;HTM file (*.htm)");
+    EXPECT_EQ(prompt.FileDialogs[0].DefaultExt, "html");
+    EXPECT_TRUE(prompt.FileDialogs[0].MustExist);
+    wizard->NextButton()->click();
+    ASSERT_EQ(prompt.Messages.size(), 2u);
+    for (const auto& m : prompt.Messages) {
+        EXPECT_EQ(m.type, KsMsgType::Error);
+        EXPECT_EQ(m.text, "Invalid HTML file");
+    }
+    EXPECT_EQ(wizard->PageIndex(), 0);
+
+    Write(dir.filePath("page.html"), "<html>\n</html>\n");
+    Choose("page.html");
+    EXPECT_EQ(wizard->Editor(1)->text(), "<html>\n</html>\n");
+    struct Page {
+        const char* title;
+        const char* subtitle;
+        int help;
+        const char* next;
+    };
+    const Page pages[] = {
+        {"JavaScript code integration", "Select HTML file for integration", 133, "&Next >"},
+        {"JavaScript code integration", "JavaScript external files references integration", 134, "&Next >"},
+        {"JavaScript code integration", "JavaScript variables declaration integration", 136, "&Next >"},
+        {"JavaScript code integration", "JavaScript initialization code integration", 136, "&Next >"},
+        {"Ready", "The export is ready to begin", 137, "&Finish"},
+    };
+    for (int p = 0; p < TfrmExportWizard::PageCount; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(wizard->PageIndex(), p);
+        EXPECT_EQ(wizard->Title(), pages[p].title);
+        EXPECT_EQ(wizard->Subtitle(), pages[p].subtitle);
+        EXPECT_EQ(wizard->HelpContext(), pages[p].help);
+        EXPECT_EQ(wizard->NextButton()->text(), pages[p].next);
+        EXPECT_EQ(wizard->PrevButton()->isEnabled(), p > 0);
+        if (p < 4) wizard->NextButton()->click();
+    }
+    EXPECT_EQ(prompt.Messages.size(), 2u);
+    EXPECT_EQ(item->Calls.filter("GetScriptPartSrc"),
+              QStringList({"GetScriptPartSrc 0", "GetScriptPartSrc 1", "GetScriptPartSrc 2"}));
+
+    QTest::keyClick(wizard->Editor(4), Qt::Key_Escape);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(ReadAll(dir.filePath("page.html")), "<html>\n</html>\n") << "Cancel writes nothing";
+}
+
+TEST_F(ExportWizard, MarksMoveWithEditsAndPrevShowsTheEarlierEditor)
+{
+    Write(dir.filePath("page.html"), "1\r\n2\r\n3\r\n4\r\n");
+    Choose("page.html");
+    wizard->NextButton()->click();
+    NextAt(3);
+    QsciScintilla* editor2 = wizard->Editor(2);
+    EXPECT_EQ(editor2->text(), "1\r\n2\r\n<script src=\"a.js\"></script>\r\n3\r\n4\r\n");
+    EXPECT_EQ(MarkedLines(editor2), "3:1");
+    EXPECT_TRUE(wizard->InsertedRange(0).Active);
+
+    // Shift+Enter does nothing; the person's own lines above the part move its mark.
+    editor2->setCursorPosition(0, 0);
+    QTest::keyClick(editor2, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(editor2->lines(), 6);
+    EXPECT_EQ(wizard->PageIndex(), 2);
+    editor2->insertAt("new\r\nnew\r\n", 0, 0);
+    EXPECT_EQ(MarkedLines(editor2), "5:1");
+
+    NextAt(1);
+    EXPECT_EQ(MarkedLines(wizard->Editor(3)), "1:2 2:2 3:2 8:1");
+
+    wizard->PrevButton()->click();
+    EXPECT_EQ(wizard->PageIndex(), 2);
+    EXPECT_FALSE(wizard->InsertedRange(1).Active);
+    EXPECT_TRUE(wizard->InsertedRange(0).Active);
+    EXPECT_EQ(MarkedLines(editor2), "5:1") << "the earlier editor keeps its own marks";
+    int line = 0, index = 0;
+    editor2->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0) << "the caret is where the person left it";
+
+    // Going forward again inserts the part afresh into a fresh copy.
+    NextAt(7);
+    EXPECT_EQ(MarkedLines(wizard->Editor(3)), "5:1 7:2 8:2 9:2");
+    NextAt(10);
+    EXPECT_EQ(MarkedLines(wizard->Editor(4)), "5:1 7:2 8:2 9:2 10:4");
+}
+
+TEST_F(ExportWizard, FinishNeverReplacesAnExistingPage)
+{
+    const OleVariant none;
+    TksParams body;
+    body.SetValue("index.html", OleVariant::fromBytes("<p>sample</p>"));
+    body.SetValue("page.html", OleVariant::fromBytes("<p>sample under the page's name</p>"));
+    body.SetValue("gone.htm", none);
+    body.SetValue("new.htm", OleVariant::fromBytes("<p>new</p>"));
+    body.SetValue("old.js", none);
+    body.SetValue("x.js", OleVariant::fromBytes("x"));
+    item->FilesBody = body.GetParams();
+    item->Images = {{"pic.gif", OleVariant::fromBytes("GIF")}};
+    OleCheck(item->PrepareImageList(images.get()));
+    Write(dir.filePath("index.html"), "<p>mine</p>");
+    Write(dir.filePath("gone.htm"), "<p>also mine</p>");
+    Write(dir.filePath("old.js"), "old");
+    Write(dir.filePath("page.html"), "<body>\n</body>");
+
+    Choose("page.html");
+    wizard->NextButton()->click();
+    NextAt(2); // each part goes before "</body>"
+    NextAt(3);
+    NextAt(6);
+    // Edits on the last page are written too.
+    wizard->Editor(4)->insertAt("<!-- mine -->\n", 0, 0);
+    wizard->NextButton()->click();
+
+    EXPECT_TRUE(prompt.Messages.empty());
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(ReadAll(dir.filePath("page.html")),
+              "<!-- mine -->\n<body>\n<script src=\"a.js\"></script>\n<script>\nvar g;\n</script>\n"
+              "<script>g.init();</script>\n</body>");
+    EXPECT_EQ(ReadAll(dir.filePath("index.html")), "<p>mine</p>");
+    EXPECT_EQ(ReadAll(dir.filePath("gone.htm")), "<p>also mine</p>");
+    EXPECT_EQ(ReadAll(dir.filePath("new.htm")), "<p>new</p>");
+    EXPECT_EQ(ReadAll(dir.filePath("x.js")), "x");
+    EXPECT_FALSE(QFile::exists(dir.filePath("old.js"))) << "an entry without a body deletes other files";
+    EXPECT_EQ(ReadAll(dir.filePath("img/pic.gif")), "GIF");
+}
+
+TEST_F(ExportWizard, APageThatCannotHoldTheTextIsLeftAsItWas)
+{
+    Write(dir.filePath("page.html"), "caf\xE9\n");
+    item->FilesBody = OleVariant();
+    Choose("page.html");
+    for (int i = 0; i < 4; ++i) wizard->NextButton()->click();
+    wizard->Editor(4)->insertAt(u"\u20AC"_qs, 0, 0);
+    wizard->NextButton()->click();
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->PageIndex(), 4);
+    EXPECT_EQ(ReadAll(dir.filePath("page.html")), "caf\xE9\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"page.html"});
+}
+
+} // namespace
