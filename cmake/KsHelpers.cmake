@@ -102,10 +102,11 @@ function(ks_version_record target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# ks_component_library(<name> VERSION <a.b.c.d> SOURCES <files...> [LIBS <targets...>]):
+# ks_component_library(<name> [VERSION <a.b.c.d>] SOURCES <files...> [LIBS <targets...>]):
 # a component plug-in library (framework/kscomponentlibrary.h): a module loaded by
-# path (no "lib" prefix) linking the plug-in framework, with its version record and
-# its pictures, res/*.png, each reached as ":/<name>/<file name without extension>".
+# path (no "lib" prefix) linking the plug-in framework, with its version record (the
+# project's version without VERSION) and its pictures, res/*.png, each reached as
+# ":/<name>/<file name without extension>".
 function(ks_component_library name)
   cmake_parse_arguments(C "" "VERSION" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${C_SOURCES})

@@ -100,6 +100,23 @@ inline std::vector<ComPtr<Iks_ObjectTreeItem>> KsTreeItems(Iks_ObjectTree* Tree)
     return Items;
 }
 
+// Whether Item has a next (a prior) item in its level; false for a null item.
+inline bool KsHasNextItem(Iks_ObjectTreeItem* Item)
+{
+    VARIANT_BOOL Exists = VARIANT_FALSE;
+    if (Item)
+        OleCheck(Item->ExistNextItem(&Exists));
+    return Exists != VARIANT_FALSE;
+}
+
+inline bool KsHasPriorItem(Iks_ObjectTreeItem* Item)
+{
+    VARIANT_BOOL Exists = VARIANT_FALSE;
+    if (Item)
+        OleCheck(Item->ExistPriorItem(&Exists));
+    return Exists != VARIANT_FALSE;
+}
+
 // The item that owns the level Item belongs to; empty at the top level.
 inline ComPtr<Iks_ObjectTreeItem> KsParentItem(Iks_ObjectTreeItem* Item)
 {

@@ -304,7 +304,14 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     if (ElementNestingDepth(Root, ObjectTreeElementNames(), MaxObjectTreeLevels) > MaxObjectTreeLevels)
         return Refuse(InvalidFormat);
 
-    LoadObjectTree(Root, nullptr);
+    // A loader refuses a file by throwing: no half-read tree stays behind.
+    try {
+        LoadObjectTree(Root, nullptr);
+    } catch (const std::exception& E) {
+        OleCheck(ObjectTree->Clear());
+        PropSets.Clear();
+        return Refuse(ExceptionText(E));
+    }
     LoadImagesFromXml(Root, Error, Images);
     if (!Error.isEmpty())
         return;

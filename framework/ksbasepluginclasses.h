@@ -181,7 +181,8 @@ public:
     virtual QStringList ObjectTreeElementNames();
     static constexpr int MaxObjectTreeLevels = 64;
     // Builds tree items and property sets from the child elements of Node, below
-    // Parent (nil: the top level). Nothing in the base.
+    // Parent (nil: the top level); throws to refuse the file (LoadProjectFile then
+    // answers the exception's text and keeps no tree). Nothing in the base.
     virtual void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
     // The template extensions of the item kind (standard and PRO); opening a file
     // with one of them sets TemplateMode. The base answers ItemInfo's.

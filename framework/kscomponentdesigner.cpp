@@ -1,5 +1,6 @@
 #include "kscomponentdesigner.h"
 
+#include "ksobjecttreeaccess.h"
 #include "ksprompt.h"
 #include "kswebbrowser.h"
 
@@ -10,7 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -140,4 +143,137 @@ QsciLexer* TksComponentDesigner::GetHighlighter()
 QsciScintilla* TksComponentDesigner::GetCodeEditor()
 {
     return FCode;
+}
+
+// --- nodes -------------------------------------------------------------------------------
+
+ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::AddNode(Iks_ObjectTreeItem* Parent, const TksNodeKind& Kind,
+                                                         const QString& Caption, ksObjectState State,
+                                                         TksPropItem*& Set)
+{
+    ComPtr<Iks_ObjectTreeItem> Node = AddOTItem(Parent);
+    const QString ImageName = QString::fromLatin1(Kind.ImageName);
+    OleCheck(Node->put_Code(QString::fromLatin1(Kind.Code)));
+    OleCheck(Node->put_Caption(Caption));
+    OleCheck(Node->put_ImageName(ImageName));
+    OleCheck(Node->put_Image(ResourcePicture(ImageName)));
+    OleCheck(Node->put_ItemType(Kind.ItemType));
+    OleCheck(Node->put_State(State));
+    Set = PropSets.Add();
+    Set->ItemID = KsItemID(Node.get());
+    Set->ItemKind = Kind.ItemType;
+    TksBaseProperty* Root =
+        Set->CreateProperty(Kind.RootClass(), Kind.Level < 0 ? KsItemLevel(Node.get()) : Kind.Level, ProFlag());
+    HookChildrenScript(Root);
+    if (Kind.CaptionSlot) {
+        TksBaseProperty& Named = Root->Prop(QString::fromLatin1(Kind.CaptionSlot));
+        Set->CaptionPropID = Named.ID;
+        Named.SetValue(Caption);
+    }
+    return Node;
+}
+
+ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::LoadNode(pugi::xml_node Element, Iks_ObjectTreeItem* Parent,
+                                                          const TksNodeKind& Kind, const QString& Caption,
+                                                          const QString& StopWords)
+{
+    TksPropItem* Set = nullptr;
+    ComPtr<Iks_ObjectTreeItem> Node = AddNode(Parent, Kind, Caption, osNormal, Set);
+    Set->Property->LoadSubPropertiesFromXml(Element.first_child(), StopWords);
+    if (Set->CaptionPropID != -1)
+        OleCheck(Node->put_Caption(Set->Property->FindByID(Set->CaptionPropID)->GetValue()));
+    return Node;
+}
+
+void TksComponentDesigner::LoadListTree(pugi::xml_node Root, const TksNodeKind& List, const TksNodeKind& Item,
+                                        int ItemDepth)
+{
+    // Element names are compared with their exact case.
+    const auto Named = [](pugi::xml_node Element, const char* Code) {
+        return Element.type() == pugi::node_element && std::strcmp(Element.name(), Code) == 0;
+    };
+    pugi::xml_node ListElement;
+    for (pugi::xml_node Child = Root.first_child(); Child && !ListElement; Child = Child.next_sibling())
+        if (Named(Child, List.Code))
+            ListElement = Child;
+    if (!ListElement)
+        throw std::runtime_error("Invalid file format or file is corrupt");
+
+    const QString StopWords = QString::fromLatin1(List.Code) + QLatin1Char(';') + QString::fromLatin1(Item.Code);
+    const auto LoadItems = [&](const auto& Self, pugi::xml_node Element, Iks_ObjectTreeItem* Parent,
+                               int Depth) -> void {
+        for (pugi::xml_node Child = Element.first_child(); Child; Child = Child.next_sibling()) {
+            if (!Named(Child, Item.Code))
+                continue;
+            ComPtr<Iks_ObjectTreeItem> Node = LoadNode(Child, Parent, Item, QString(), StopWords);
+            if (ItemDepth <= 0 || Depth < ItemDepth)
+                Self(Self, Child, Node.get(), Depth + 1);
+        }
+    };
+    ComPtr<Iks_ObjectTreeItem> ListNode = LoadNode(ListElement, nullptr, List, ItemInfo.Caption, StopWords);
+    LoadItems(LoadItems, ListElement, ListNode.get(), 1);
+}
+
+TksBaseProperty* TksComponentDesigner::NodeRoot(Iks_ObjectTreeItem* Node) const
+{
+    TksPropItem* Set = Node ? PropSets.FindByID(KsItemID(Node)) : nullptr;
+    return Set ? Set->Property : nullptr;
+}
+
+// --- tree commands -----------------------------------------------------------------------
+
+void TksComponentDesigner::NodeAdded(Iks_ObjectTreeItem* Parent, Iks_ObjectTreeItem* Added)
+{
+    DoChange();
+    RefreshDesigner();
+    DoAddOTItem(Parent, Added);
+}
+
+bool TksComponentDesigner::DeleteNodeCommand(Iks_ObjectTreeItem* Node, const QString& Question)
+{
+    const int ID = KsItemID(Node);
+    if (!DeleteOTItem(Node, Question, true))
+        return false;
+    DoChange();
+    RefreshDesigner();
+    DoDeleteOTItem(ID);
+    return true;
+}
+
+bool TksComponentDesigner::MoveNodeCommand(Iks_ObjectTreeItem* Node, bool Down)
+{
+    if (!(Down ? KsHasNextItem(Node) : KsHasPriorItem(Node)))
+        return false;
+    const int ID = KsItemID(Node);
+    DoChange();
+    DoPostValue();
+    VARIANT_BOOL Moved = VARIANT_FALSE;
+    if (Down) {
+        DoMoveDownOTItem(ID);
+        OleCheck(Node->MoveDown(&Moved));
+    } else {
+        DoMoveUpOTItem(ID);
+        OleCheck(Node->MoveUp(&Moved));
+    }
+    DoRefreshToolbar();
+    RefreshDesigner();
+    return true;
+}
+
+bool TksComponentDesigner::MoveNodeToParentCommand(Iks_ObjectTreeItem* Node)
+{
+    if (KsItemLevel(Node) <= 1)
+        return false;
+    const int ID = KsItemID(Node);
+    DoChange();
+    DoPostValue();
+    DoMoveToParentOTItem(ID);
+    // A copy with the same ID and children goes to the end of the parent's level;
+    // then the node leaves its own.
+    VARIANT_BOOL Moved = VARIANT_FALSE;
+    OleCheck(Node->MoveToParent(&Moved));
+    DeleteOTItem(Node, QString(), false);
+    DoRefreshToolbar();
+    RefreshDesigner();
+    return true;
 }

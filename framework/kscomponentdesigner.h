@@ -46,9 +46,31 @@
 //         {"MOVETOPARENT", "Move to parent level", "KS_MENU_TB_MOVETOPARENT", {}},   // no key
 //         ...
 //     };
+// A list component (menu, side bar, tree) keeps a list node holding nested item
+// nodes; its designer describes the two kinds of node and lets the designer add,
+// load, delete and move them:
+//
+//     const TksNodeKind MenuLevel = {"MLevel", "KS_MENU_OT_LEVEL", 0, &ksSlot<TksMenuLevelFormat>, 0};
+//     const TksNodeKind MenuItem = {"MItem", "KS_MENU_OT_ITEM", 1, &ksSlot<TksMenuItem>, -1, "Text"};
+//
+//     void TfrmMenuDesigner::LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem*)
+//     {
+//         LoadListTree(Node, MenuLevel, MenuItem, 0);        // items nested to any depth
+//     }
+//     ... "DELETEMENUITEM": DeleteNodeCommand(Node, "Are you sure to delete menu item ?")
 #include "ksbasepluginclasses.h"
 
 #include <span>
+
+// One kind of node of a component's object tree and the root of its property set.
+struct TksNodeKind {
+    const char* Code;                       // node code and project element: "MItem"
+    const char* ImageName;                  // the node's picture in the library: "KS_MENU_OT_ITEM"
+    int ItemType;                           // the node's item type, also its set's kind
+    const TksPropertyClass& (*RootClass)(); // &ksSlot<TksMenuItem>
+    int Level = -1;                         // the root's level; -1: the node's object-tree level
+    const char* CaptionSlot = nullptr;      // the root's slot that names the node ("Text"); nullptr: none
+};
 
 class QTabWidget;
 class QsciLexerJavaScript;
@@ -73,6 +95,42 @@ public:
     void LoadEditorSettings(bool Refresh) override;
     QsciLexer* GetHighlighter() override;
     QsciScintilla* GetCodeEditor() override;
+
+    // --- nodes -------------------------------------------------------------------------
+    // 1 for the PRO item, 0 for the standard one: the ProFlag of the model's roots.
+    int ProFlag() const { return ItemInfo.Pro ? 1 : 0; }
+    // A node of Kind under Parent (nil: the top level) with Caption and State, and its
+    // property set: a root of Kind's class at Kind's level with ProFlag, hooked to the
+    // children script; Kind's caption slot takes Caption and names the node from now on.
+    ComPtr<Iks_ObjectTreeItem> AddNode(Iks_ObjectTreeItem* Parent, const TksNodeKind& Kind, const QString& Caption,
+                                       ksObjectState State, TksPropItem*& Set);
+    // A node of Kind read from Element: its root reads the property elements up to the
+    // first element named in StopWords ("MLevel;MItem"); the node is named by the
+    // caption slot's value, or Caption when Kind has none.
+    ComPtr<Iks_ObjectTreeItem> LoadNode(pugi::xml_node Element, Iks_ObjectTreeItem* Parent, const TksNodeKind& Kind,
+                                        const QString& Caption, const QString& StopWords);
+    // The nodes of a list component: the first List element under Root is the list
+    // node (named by the item's caption) and the Item elements under it and under its
+    // items, ItemDepth levels of items at most (0: any depth), its items. A second
+    // list, an item elsewhere and any other element are skipped like unknown names.
+    // Throws "Invalid file format or file is corrupt" when Root holds no list.
+    void LoadListTree(pugi::xml_node Root, const TksNodeKind& List, const TksNodeKind& Item, int ItemDepth);
+    // The root property of Node's set; nil when it has none.
+    TksBaseProperty* NodeRoot(Iks_ObjectTreeItem* Node) const;
+
+    // --- tree commands -------------------------------------------------------------------
+    // Each marks the preview out of date, tells the host, refreshes the designer and
+    // answers whether it acted.
+    // After a command added Added under Parent (nil: the top level).
+    void NodeAdded(Iks_ObjectTreeItem* Parent, Iks_ObjectTreeItem* Added);
+    // Removes Node (with its children) after Question; false when the answer is No.
+    bool DeleteNodeCommand(Iks_ObjectTreeItem* Node, const QString& Question);
+    // Node changes places with its next (Down) or prior sibling, children and
+    // property sets going with it; false when there is none.
+    bool MoveNodeCommand(Iks_ObjectTreeItem* Node, bool Down);
+    // Node, with its children and property sets, becomes the last node of the level
+    // that holds its parent; false for a node of the top two levels.
+    bool MoveNodeToParentCommand(Iks_ObjectTreeItem* Node);
 
     // --- the window --------------------------------------------------------------------
     QTabWidget* Pages() const { return FPages; }

@@ -126,15 +126,8 @@ bool TksDataGridDesigner::AddChildCommand(Iks_ObjectTreeItem* Selected, int Cont
 
 bool TksDataGridDesigner::DeleteChildCommand(Iks_ObjectTreeItem* Selected, int ChildType, const QString& Question)
 {
-    if (KsItemType(Selected) != ChildType)
-        return false;
-    const int ID = KsItemID(Selected);
-    if (!DeleteOTItem(Selected, Question, true))
-        return false;
-    DoChange();
-    RefreshDesigner();
-    DoDeleteOTItem(ID);
-    return true; // the project changed
+    // True: the project changed.
+    return KsItemType(Selected) == ChildType && DeleteNodeCommand(Selected, Question);
 }
 
 bool TksDataGridDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode)

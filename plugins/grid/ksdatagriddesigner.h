@@ -41,8 +41,6 @@ public:
     virtual bool EditData() = 0;
 
 protected:
-    // The edition as the models take it: 1 for the PRO item, 0 for the standard one.
-    int ProFlag() const { return ItemInfo.Pro ? 1 : 0; }
     const TksGridItemKind& Kind(int Type) const { return ItemKindOf(FKinds, Type); }
 
     // Visible and enabled commands for the activated Item of type Kind: EDITDATA

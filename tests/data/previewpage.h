@@ -43,6 +43,18 @@ inline bool copyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
+// Copies the installed files of the item kind `code` (System/<code>/) into dir.
+inline bool copySystemFiles(const QString& code, const QString& dir)
+{
+    const QDir system(QStringLiteral(KS_BIN_DIR "/System/") + code);
+    if (!QDir().mkpath(dir))
+        return false;
+    for (const QString& name : system.entryList(QDir::Files))
+        if (!copyFile(system.filePath(name), dir + "/" + name))
+            return false;
+    return true;
+}
+
 // The preview folder of the item kind `code` in tmp: its installed files, the
 // pictures of `images` (a folder of the installation data) in img/, the fixture
 // `definition` as `mainScript` and an empty style sheet. Answers its index.html.
@@ -50,13 +62,9 @@ inline QString layOutPreview(const QTemporaryDir& tmp, const QString& code, cons
                              const QString& mainScript, const QString& images)
 {
     const QString dir = tmp.filePath(code);
-    const QDir system(QStringLiteral(KS_BIN_DIR "/System/") + code);
     const QDir pictures(kSource + "/data/" + images);
-    if (!QDir().mkpath(dir + "/img"))
+    if (!QDir().mkpath(dir + "/img") || !copySystemFiles(code, dir))
         return {};
-    for (const QString& name : system.entryList(QDir::Files))
-        if (!copyFile(system.filePath(name), dir + "/" + name))
-            return {};
     for (const QString& name : pictures.entryList({"*.gif"}, QDir::Files))
         if (!copyFile(pictures.filePath(name), dir + "/img/" + name))
             return {};
@@ -105,6 +113,14 @@ protected:
         if (!state->first)
             loop.exec();
         return state->second;
+    }
+
+    // Lets the page's timers run for ms milliseconds.
+    static void wait(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     // A script's value as text, and the console errors so far, for readable failures.

@@ -1,0 +1,803 @@
+/*
+ * Kestrova runtime, the menu view shared by both editions (kestrovasdk.js after the
+ * common helpers). The edition file (kestrovamenustd.js or kestrovamenupro.js) turns
+ * the view into CMenu with the menu types the edition knows.
+ *
+ * A page uses it as the designer's page parts do:
+ *     var menuVar = new CMenu(MenuDef, "menuVar");   // the definition of kestrovami.js, the variable's name
+ *     menuVar.create();                              // builds the top level
+ *     menuVar.run();                                 // shows it (a popup waits for a right click)
+ *
+ * The definition: the top level's options ("type", "style", "itemover", "itemon",
+ * "separator", "position", "defaction", "timer", "otime", "autoclose", "imgblank") and
+ * its "items"; an item has "text", "textover", "texton", "style", "styleover",
+ * "styleon", "pos", "action", "type", "value", "frm" and, for a submenu, "menu" (a
+ * level's options without the top-level ones, and its "items"). A missing key means
+ * its default. Styles, the hovered and "on" styles, the separator and the default
+ * action of a level go on to its submenus; an item's own styles and action are its
+ * alone.
+ */
+(function (global) {
+  "use strict";
+
+  const { isObject, obj, toInt, toFlag, addCss, applyLook } = global.KsSdk;
+
+  // The look of what the definition leaves unset. The rules weigh nothing (:where),
+  // so the definition's values and the page's own classes win.
+  const DEFAULT_CSS = [
+    ":where(.ksm-level){position:absolute;box-sizing:content-box;background:#F0F0F0;border:1px solid #808080}",
+    ":where(.ksm-free){background:transparent;border:0}",
+    ":where(.ksm-item){position:absolute;box-sizing:border-box;display:flex;align-items:center;overflow:hidden;" +
+      "white-space:nowrap;padding:0 6px;font:12px Tahoma,Verdana,Arial,sans-serif;color:#000;cursor:default}",
+    ":where(.ksm-free .ksm-item){background:#F0F0F0;border:1px solid #808080}",
+    ":where(.ksm-over){background:#316AC5;color:#fff}",
+    ":where(.ksm-on){font-weight:bold}",
+    ":where(.ksm-frm){cursor:auto}",
+    ":where(.ksm-text){flex:1 1 auto;overflow:hidden}",
+    ":where(.ksm-icon){flex:none;border:0}",
+    ":where(.ksm-sep-line){flex:1 1 auto;border-top:1px solid #A0A0A0;border-bottom:1px solid #fff}",
+    ":where(.ksm-bar){position:absolute;background:blue}",
+    ":where(.ksm-bar[data-drag]){cursor:move}"
+  ].join("\n");
+
+  const DEFAULT_SIZE = [100, 22];
+  const SEPARATOR_THICKNESS = 8;
+  const TOOLBAR_GRIP = 8;
+  // The icons of an item: [left, right] while plain, with a closed and an open submenu.
+  const ICONS = {
+    plain: ["imgitem", "imgitemend"],
+    closed: ["imgdir", "imgendoff"],
+    open: ["imgdiropen", "imgendon"]
+  };
+  // Settings of a level style that belong to the container while the level is boxed
+  // and to each item otherwise.
+  const MIXED = ["border", "shadow", "opacity", "bgimg"];
+
+  // ------------------------------------------------------------------------------------
+  // Small helpers
+
+  // Objects merged left to right: a later key wins; a "border" is merged one level down.
+  function merge(...parts) {
+    const result = {};
+    for (const part of parts) {
+      if (!isObject(part))
+        continue;
+      for (const key of Object.keys(part)) {
+        const value = part[key];
+        if (value === undefined || value === null)
+          continue;
+        result[key] = key === "border" && isObject(result.border) && isObject(value)
+          ? Object.assign({}, result.border, value) : value;
+      }
+    }
+    return result;
+  }
+
+  function has(value) {
+    return value !== undefined && value !== null && String(value).trim() !== "";
+  }
+
+  function text(value) {
+    return has(value) ? String(value).trim() : "";
+  }
+
+  // [x, y] of an array or {x, y}; missing parts are 0.
+  function pair(value) {
+    if (Array.isArray(value))
+      return [toInt(value[0], 0), toInt(value[1], 0)];
+    const o = obj(value);
+    return [toInt(o.x, 0), toInt(o.y, 0)];
+  }
+
+  function sizeOf(value, fallback) {
+    if (!Array.isArray(value))
+      return fallback.slice();
+    return [toInt(value[0], fallback[0]), toInt(value[1], fallback[1])];
+  }
+
+  function make(tag, className) {
+    const el = document.createElement(tag);
+    if (className)
+      el.className = className;
+    return el;
+  }
+
+  function place(el, x, y, w, h) {
+    el.style.left = x + "px";
+    el.style.top = y + "px";
+    if (w !== undefined)
+      el.style.width = Math.max(0, w) + "px";
+    if (h !== undefined)
+      el.style.height = Math.max(0, h) + "px";
+  }
+
+  // A point of a box: "nw", "n", "ne", "e", "se", "s", "sw", "w".
+  function corner(name, x, y, w, h) {
+    const n = text(name).toLowerCase();
+    const px = n.includes("w") ? x : n.includes("e") ? x + w : x + w / 2;
+    const py = n.includes("n") ? y : n.includes("s") ? y + h : y + h / 2;
+    return [px, py];
+  }
+
+  // A colour with an opacity of 0-100, through the canvas's reading of colour names.
+  let colorReader = null;
+  function rgba(color, opacity) {
+    colorReader = colorReader || document.createElement("canvas").getContext("2d");
+    colorReader.fillStyle = "#000";
+    colorReader.fillStyle = text(color) || "#000";
+    const hex = /^#([0-9a-f]{6})$/i.exec(colorReader.fillStyle);
+    const alpha = Math.min(100, Math.max(0, toInt(opacity, 100))) / 100;
+    if (!hex)
+      return colorReader.fillStyle;
+    const n = parseInt(hex[1], 16);
+    return "rgba(" + (n >> 16) + "," + ((n >> 8) & 255) + "," + (n & 255) + "," + alpha + ")";
+  }
+
+  function url(value) {
+    return "url(\"" + String(value).replace(/["\\]/g, "\\$&") + "\")";
+  }
+
+  // Runs a piece of the definition's code in the page's global scope; answers its value.
+  function run(code) {
+    return has(code) ? (0, eval)(String(code)) : undefined;
+  }
+
+  function pagePoint(el) {
+    const r = el.getBoundingClientRect();
+    return [r.left + global.scrollX, r.top + global.scrollY, r.width, r.height];
+  }
+
+  // ------------------------------------------------------------------------------------
+  // Looks
+
+  // Puts the mixed settings and the colours of a style on an element; a missing
+  // value clears what an earlier state set.
+  function paint(el, style, withMixed) {
+    el.style.color = text(style.color);
+    el.style.backgroundColor = text(style.bgcolor);
+    if (withMixed) {
+      el.style.backgroundImage = has(style.bgimg) ? url(style.bgimg) : "";
+      el.style.opacity = has(style.opacity) ? String(toInt(style.opacity, 100) / 100) : "";
+      paintShadow(el, style.shadow);
+      paintBorder(el, style.border);
+    }
+  }
+
+  function paintShadow(el, shadow) {
+    const s = obj(shadow);
+    const width = toInt(s.width, 0);
+    el.style.boxShadow = width > 0 ? width + "px " + width + "px 0 " + rgba(s.color || "#808080", s.opacity) : "";
+  }
+
+  // A border: its width ("size", else "width"), colour and style, and per side (t, b,
+  // l, r) a colour and width of its own; a side with a "size" (its length) or an
+  // "offset" is drawn as a line of that length from that offset.
+  function paintBorder(el, border) {
+    for (const line of el.querySelectorAll(":scope > .ksm-line"))
+      line.remove();
+    const b = obj(border);
+    if (!Object.keys(b).length) {
+      el.style.border = "";
+      return;
+    }
+    const width = toInt(has(b.size) ? b.size : b.width, 1);
+    const color = text(b.color) || "#808080";
+    const style = text(b.style) || "solid";
+    const sides = { t: "Top", b: "Bottom", l: "Left", r: "Right" };
+    for (const key of Object.keys(sides)) {
+      const side = obj(b[key]);
+      const w = toInt(side.width, width);
+      const c = text(side.color) || color;
+      const prop = "border" + sides[key];
+      if (has(side.size) || has(side.offset)) {
+        el.style[prop] = "0";
+        const line = make("div", "ksm-line");
+        const length = has(side.size) ? toInt(side.size, 0) + "px" : "100%";
+        const offset = toInt(side.offset, 0) + "px";
+        const across = key === "t" || key === "b";
+        Object.assign(line.style, {
+          position: "absolute", background: c,
+          left: across ? offset : key === "l" ? "0" : "", right: key === "r" ? "0" : "",
+          top: across ? (key === "t" ? "0" : "") : offset, bottom: key === "b" ? "0" : "",
+          width: across ? length : w + "px", height: across ? w + "px" : length
+        });
+        el.appendChild(line);
+      } else {
+        el.style[prop] = w + "px " + style + " " + c;
+      }
+    }
+  }
+
+  function image(src, spec) {
+    const img = make("img", "ksm-icon");
+    img.src = String(src);
+    img.alt = "";
+    if (has(spec.width))
+      img.width = toInt(spec.width, 0);
+    if (has(spec.height))
+      img.height = toInt(spec.height, 0);
+    return img;
+  }
+
+  // ------------------------------------------------------------------------------------
+  // A level: the top menu or a submenu
+
+  class MenuLevel {
+    constructor(menu, def, parentItem) {
+      this.menu = menu;
+      this.def = obj(def);
+      this.parentItem = parentItem;
+      this.parent = parentItem ? parentItem.level : null;
+      this.depth = this.parent ? this.parent.depth + 1 : 0;
+      this.el = null;
+      this.items = [];
+      this.openItem = null;
+      this.width = 0;
+      this.height = 0;
+
+      const up = this.parent;
+      const own = obj(this.def.style);
+      // The decoration bar and the fixed sizes are the level's own.
+      this.style = merge(up ? up.style : {}, own);
+      delete this.style.bar;
+      this.bar = this.barOf(own.bar);
+      if (up) {
+        delete this.style.fixwidth;
+        delete this.style.fixheight;
+      }
+      // A dropdown's top level runs across, its submenus down; other menus go down
+      // unless a level says otherwise.
+      const dropdown = menu.type === "dropdown";
+      this.direction = text(own.direction) || (dropdown ? (up ? "v" : "h") : (up ? up.direction : "v"));
+      this.box = toFlag(this.style.box, true);
+      this.over = merge(up ? up.over : {}, this.def.itemover);
+      this.on = merge(up ? up.on : {}, this.def.itemon);
+      this.separator = merge(up ? up.separator : {}, this.def.separator);
+      this.action = merge(up ? up.action : {}, this.def.defaction);
+      this.position = obj(this.def.position);
+      this.items = (Array.isArray(this.def.items) ? this.def.items : [])
+        .map((itemDef, index) => new MenuItem(this, itemDef, index));
+    }
+
+    // The bar of the level: a toolbar's top level always has one to be dragged by.
+    barOf(def) {
+      const own = obj(def);
+      const toolbar = this.menu.type === "toolbar" && !this.parent;
+      if (!isObject(def) && !toolbar)
+        return null;
+      const dir = text(own.dir).toLowerCase() === "v" ? "v" : "h";
+      const across = dir === "h";
+      return {
+        dir: dir,
+        size: sizeOf(own.size, across ? [-1, TOOLBAR_GRIP] : [TOOLBAR_GRIP, -1]),
+        src: text(own.src),
+        bgcolor: text(own.bgcolor),
+        drag: !this.parent && toFlag(own.drag, toolbar)
+      };
+    }
+
+    build() {
+      if (this.el)
+        return this.el;
+      const el = make("div", "ksm-level" + (this.box ? "" : " ksm-free"));
+      el.style.visibility = "hidden";
+      el.style.zIndex = String(toInt(this.menu.top.style.z, 1) + this.depth);
+      if (has(this.style.css) && this.box)
+        applyLook(el, String(this.style.css));
+      if (this.box)
+        paint(el, { bgimg: this.style.bgimg, opacity: this.style.opacity, shadow: this.style.shadow,
+                    border: this.style.border }, true);
+      el.addEventListener("mouseenter", () => this.menu.keepOpen());
+      el.addEventListener("mouseleave", () => this.menu.leave());
+      for (const item of this.items)
+        el.appendChild(item.build());
+      this.el = el;
+      return el;
+    }
+
+    // Places the items (and the bar) and sizes the level.
+    layout() {
+      const [ox, oy] = pair(this.style.itemoffset);
+      const across = this.direction === "h";
+      let startX = ox;
+      let startY = oy;
+      let barEl = null;
+      if (this.bar && this.box) {
+        barEl = this.el.querySelector(":scope > .ksm-bar") || this.buildBar();
+        if (this.bar.dir === "h")
+          startY += Math.max(0, this.bar.size[1]);
+        else
+          startX += Math.max(0, this.bar.size[0]);
+      }
+      let x = startX;
+      let y = startY;
+      let extentX = 0;
+      let extentY = 0;
+      for (const item of this.items) {
+        const [w, h] = item.measure();
+        let ix = x;
+        let iy = y;
+        if (!this.box && Array.isArray(item.def.pos)) {
+          // A free item stands where its own position says, from the level's glue point.
+          [ix, iy] = pair(item.def.pos);
+        }
+        place(item.el, ix, iy, w, h);
+        item.rect = [ix, iy, w, h];
+        extentX = Math.max(extentX, ix + w);
+        extentY = Math.max(extentY, iy + h);
+        if (across)
+          x += w + ox;
+        else
+          y += h + oy;
+      }
+      let width = this.items.length ? extentX + ox : startX + ox;
+      let height = this.items.length ? extentY + oy : startY + oy;
+      if (this.bar && this.box) {
+        const [bw, bh] = this.bar.size;
+        if (this.bar.dir === "h")
+          width = Math.max(width, bw);
+        else
+          height = Math.max(height, bh);
+        place(barEl, 0, 0, this.bar.dir === "h" ? (bw < 0 ? width : bw) : bw,
+              this.bar.dir === "h" ? bh : (bh < 0 ? height : bh));
+      }
+      if (!this.box) {
+        // Without a box the level is as large as its first item, or its fixed size.
+        const first = this.items.length ? this.items[0].rect : [0, 0, 0, 0];
+        width = first[2];
+        height = first[3];
+      }
+      if (!this.parent) {
+        width = toInt(this.style.fixwidth, width) || width;
+        height = toInt(this.style.fixheight, height) || height;
+      }
+      this.width = width;
+      this.height = height;
+      this.el.style.width = width + "px";
+      this.el.style.height = height + "px";
+    }
+
+    buildBar() {
+      const bar = make("div", "ksm-bar");
+      if (this.bar.bgcolor)
+        bar.style.backgroundColor = this.bar.bgcolor;
+      if (this.bar.src)
+        bar.style.backgroundImage = url(this.bar.src);
+      if (this.bar.drag) {
+        bar.dataset.drag = "1";
+        bar.addEventListener("mousedown", (e) => this.menu.startDrag(e));
+      }
+      this.el.insertBefore(bar, this.el.firstChild);
+      return bar;
+    }
+
+    // Shows a submenu glued to its item: the item's anchor point meets the level's
+    // anchor-side point, moved by the menu offset.
+    openAt(item) {
+      this.build();
+      if (!this.el.parentNode)
+        document.body.appendChild(this.el);
+      this.layout();
+      const [x, y, w, h] = pagePoint(item.el);
+      const pos = obj(this.position);
+      const defaultAnchor = this.menu.type === "dropdown" && !item.level.parent ? "sw" : "ne";
+      const [ax, ay] = corner(pos.anchor || defaultAnchor, x, y, w, h);
+      const [sx, sy] = corner(pos.anchor_side || "nw", 0, 0, this.width, this.height);
+      const [mx, my] = pair(pos.menuoffset);
+      const [px, py] = pair(pos.pos);
+      place(this.el, ax - sx + mx + px, ay - sy + my + py);
+      this.el.style.visibility = "visible";
+    }
+
+    close() {
+      if (this.openItem)
+        this.openItem.closeSubmenu();
+      this.openItem = null;
+      if (this.parent && this.el)
+        this.el.style.visibility = "hidden";
+    }
+  }
+
+  // ------------------------------------------------------------------------------------
+  // An item
+
+  class MenuItem {
+    constructor(level, def, index) {
+      this.level = level;
+      this.def = obj(def);
+      this.index = index;
+      const type = text(this.def.type).toLowerCase();
+      this.separator = type === "separator";
+      this.bool = type === "bool";
+      this.form = toFlag(this.def.frm, false);
+      this.on = this.bool && toFlag(this.def.value, false);
+      this.over = false;
+      const menu = obj(this.def.menu);
+      this.submenu = Array.isArray(menu.items) && menu.items.length ? new MenuLevel(level.menu, menu, this) : null;
+      this.action = merge(level.action, this.def.action);
+      this.el = null;
+      this.rect = [0, 0, 0, 0];
+    }
+
+    get open() {
+      return this.level.openItem === this;
+    }
+
+    // The item's style in its state: the level's, the item's own, then the hovered
+    // and "on" overrides.
+    styleNow() {
+      const d = this.def;
+      const parts = [this.level.style, d.style];
+      if (this.on)
+        parts.push(this.level.on, d.styleon);
+      if (this.over || this.open)
+        parts.push(this.level.over, d.styleover);
+      return merge(...parts);
+    }
+
+    build() {
+      const el = make("div", "ksm-item");
+      el.dataset.index = String(this.index);
+      this.el = el;
+      if (this.separator) {
+        this.buildSeparator();
+        return el;
+      }
+      if (has(this.action.title))
+        el.title = String(this.action.title);
+      if (!this.form) {
+        el.addEventListener("mouseenter", () => this.enter());
+        el.addEventListener("mouseleave", () => this.leave());
+        el.addEventListener("click", (e) => this.click(e));
+      }
+      this.render();
+      return el;
+    }
+
+    buildSeparator() {
+      const sep = this.level.separator;
+      const style = obj(sep.style);
+      this.el.className = "ksm-item ksm-sep";
+      if (has(style.css))
+        applyLook(this.el, String(style.css));
+      paint(this.el, style, true);
+      this.el.style.textAlign = text(style.align);
+      this.el.style.zIndex = has(style.z) ? String(toInt(style.z, 1)) : "";
+      if (has(sep.text)) {
+        const label = make("span", "ksm-text");
+        label.innerHTML = String(sep.text);
+        this.el.appendChild(label);
+      } else if (!has(style.bgimg) && !has(style.bgcolor)) {
+        this.el.appendChild(make("span", "ksm-sep-line"));
+      }
+    }
+
+    // Draws the text, icons and look of the item's state.
+    render() {
+      const el = this.el;
+      const style = this.styleNow();
+      const d = this.def;
+      el.className = "ksm-item" + (this.over || this.open ? " ksm-over" : "") + (this.on ? " ksm-on" : "") +
+        (this.form ? " ksm-frm" : "");
+      if (has(style.css))
+        applyLook(el, String(style.css));
+      el.replaceChildren();
+      paint(el, style, !this.level.box);
+
+      const space = toInt(style.imgspace, 0);
+      const left = this.icon(style, 0);
+      const label = make("span", "ksm-text");
+      label.style.textAlign = text(style.align);
+      let html = d.text;
+      if (this.on && has(d.texton))
+        html = d.texton;
+      else if ((this.over || this.open) && has(d.textover))
+        html = d.textover;
+      label.innerHTML = has(html) ? String(html) : "";
+      if (left) {
+        left.style.marginRight = space + "px";
+        el.appendChild(left);
+      }
+      el.appendChild(label);
+      const right = this.icon(style, 1);
+      if (right) {
+        right.style.marginLeft = space + "px";
+        el.appendChild(right);
+      }
+    }
+
+    // The left (0) or right (1) icon of the state. When another state shows an icon
+    // on that side, the blank image keeps its place so that the text stays put.
+    icon(style, side) {
+      const keys = this.submenu ? [ICONS.closed[side], ICONS.open[side]] : [ICONS.plain[side]];
+      const key = this.submenu ? (this.open ? ICONS.open : ICONS.closed)[side] : ICONS.plain[side];
+      const now = obj(style[key]);
+      if (has(now.src))
+        return image(now.src, now);
+      const d = this.def;
+      const level = this.level;
+      for (const other of [level.style, d.style, level.over, d.styleover, level.on, d.styleon])
+        for (const k of keys) {
+          const spec = obj(obj(other)[k]);
+          if (has(spec.src))
+            return image(text(level.menu.def.imgblank) || "img/1x1.gif", spec);
+        }
+      return null;
+    }
+
+    // The item's size: the style's, a separator's across the level, or its content's
+    // height when the level sizes items automatically (never below the style's).
+    measure() {
+      const style = merge(this.level.style, this.def.style);
+      const [w, h] = sizeOf(style.size, DEFAULT_SIZE);
+      if (this.separator) {
+        const sepSize = obj(this.level.separator.style).size;
+        const across = this.level.direction === "h";
+        const fallback = across ? [SEPARATOR_THICKNESS, h] : [w, SEPARATOR_THICKNESS];
+        return Array.isArray(sepSize) ? sizeOf(sepSize, fallback) : fallback;
+      }
+      if (!toFlag(style.autosize, false) || !this.level.menu.edition.autosize)
+        return [w, h];
+      this.el.style.width = w + "px";
+      this.el.style.height = "auto";
+      this.el.style.minHeight = h + "px";
+      this.el.style.whiteSpace = "normal";
+      return [w, Math.max(h, this.el.scrollHeight)];
+    }
+
+    enter() {
+      const menu = this.level.menu;
+      menu.keepOpen();
+      this.over = true;
+      this.render();
+      run(this.action.over);
+      // A moment later this item's submenu opens and a sibling's closes.
+      menu.schedule(() => {
+        if (!this.over)
+          return;
+        if (this.level.openItem && this.level.openItem !== this)
+          this.level.openItem.closeSubmenu();
+        this.openSubmenu();
+      });
+    }
+
+    leave() {
+      this.over = false;
+      this.render();
+      run(this.action.out);
+    }
+
+    // A click opens the submenu at once, switches a Boolean item and runs the action:
+    // its code first, whose false keeps the URL from being followed.
+    click(e) {
+      e.stopPropagation();
+      const menu = this.level.menu;
+      menu.keepOpen();
+      if (this.submenu)
+        this.openSubmenu();
+      if (this.bool) {
+        this.on = !this.on;
+        this.render();
+        run(this.on ? this.action.on : this.action.off);
+      }
+      const follow = run(this.action.js);
+      if (has(this.action.url) && follow !== false) {
+        const target = text(this.action.target);
+        if (target)
+          global.open(String(this.action.url), target);
+        else
+          global.location.href = String(this.action.url);
+      }
+      if (!this.bool && !this.submenu)
+        menu.closeAll();
+    }
+
+    openSubmenu() {
+      if (!this.submenu || this.open)
+        return;
+      this.level.openItem = this;
+      this.submenu.openAt(this);
+      this.render();
+    }
+
+    closeSubmenu() {
+      if (!this.submenu)
+        return;
+      this.submenu.close();
+      if (this.level.openItem === this)
+        this.level.openItem = null;
+      this.render();
+    }
+  }
+
+  // ------------------------------------------------------------------------------------
+  // The menu
+
+  class KsMenuView {
+    constructor(def, name, edition) {
+      this.def = obj(def);
+      this.name = text(name) || "menu";
+      this.edition = Object.assign({ types: ["bar", "popup", "dropdown"], autosize: false }, edition);
+      const type = text(this.def.type).toLowerCase();
+      this.type = this.edition.types.includes(type) ? type : "bar";
+      this.timer = Math.max(0, toInt(this.def.timer, 1000));
+      this.openTime = Math.max(0, toInt(this.def.otime, 100));
+      this.autoClose = toFlag(this.def.autoclose, false);
+      this.top = new MenuLevel(this, this.def, null);
+      this.holder = null;
+      this.closeTimer = 0;
+      this.openTimer = 0;
+      this.shown = false;
+    }
+
+    // Builds the top level: beside the script that calls it when the menu is placed
+    // relatively, else in the page's body.
+    create() {
+      if (!document.body) {
+        const script = document.currentScript;
+        document.addEventListener("DOMContentLoaded", () => this.createAt(script), { once: true });
+        return;
+      }
+      this.createAt(document.currentScript);
+    }
+
+    createAt(script) {
+      addCss("ksm", DEFAULT_CSS);
+      const el = this.top.build();
+      el.id = this.name;
+      const pos = this.top.position;
+      const relative = this.edition.relative && has(pos.absolute) && !toFlag(pos.absolute, true) &&
+        this.type !== "popup";
+      if (relative) {
+        this.holder = make("div", "ksm-holder");
+        this.holder.style.position = "relative";
+        if (script && script.parentNode)
+          script.parentNode.insertBefore(this.holder, script);
+        else
+          document.body.appendChild(this.holder);
+        this.holder.appendChild(el);
+      } else {
+        document.body.appendChild(el);
+      }
+      this.top.layout();
+      if (this.holder) {
+        this.holder.style.width = this.top.width + "px";
+        this.holder.style.height = this.top.height + "px";
+      }
+      this.placeTop();
+      document.addEventListener("click", (e) => {
+        if (!this.contains(e.target))
+          this.closeAll();
+      });
+      document.addEventListener("keydown", (e) => {
+        if (e.key === "Escape")
+          this.closeAll();
+      });
+      global.addEventListener("resize", () => this.placeTop());
+    }
+
+    // Shows the menu: at once, or for a popup at each right click on the page.
+    run() {
+      if (!this.top.el) {
+        document.addEventListener("DOMContentLoaded", () => this.run(), { once: true });
+        return;
+      }
+      if (this.type === "popup") {
+        document.addEventListener("contextmenu", (e) => {
+          e.preventDefault();
+          this.popup(e.pageX, e.pageY);
+        });
+        return;
+      }
+      this.top.el.style.visibility = "visible";
+      this.shown = true;
+    }
+
+    // Opens the popup with its anchor-side point at page point (x, y), moved by the
+    // menu offset.
+    popup(x, y) {
+      this.closeAll();
+      const pos = this.top.position;
+      const [sx, sy] = corner(pos.anchor_side || "nw", 0, 0, this.top.width, this.top.height);
+      const [mx, my] = pair(pos.menuoffset);
+      place(this.top.el, x - sx + mx, y - sy + my);
+      this.top.el.style.visibility = "visible";
+      this.shown = true;
+      if (this.autoClose)
+        this.leave();
+    }
+
+    // The top level at its coordinates, aligned to the window's edges when asked.
+    placeTop() {
+      if (!this.top.el || this.type === "popup")
+        return;
+      const pos = this.top.position;
+      let [x, y] = pair(pos.pos);
+      if (this.edition.align && !this.holder) {
+        const align = text(pos.align).toLowerCase();
+        const valign = text(pos.valign).toLowerCase();
+        const freeX = document.documentElement.clientWidth - this.top.width;
+        const freeY = document.documentElement.clientHeight - this.top.height;
+        if (align === "right")
+          x = freeX - x;
+        else if (align === "center")
+          x += freeX / 2;
+        if (valign === "bottom")
+          y = freeY - y;
+        else if (valign === "center")
+          y += freeY / 2;
+      }
+      place(this.top.el, Math.round(x), Math.round(y));
+    }
+
+    contains(node) {
+      for (let level of this.openLevels())
+        if (level.el && level.el.contains(node))
+          return true;
+      return false;
+    }
+
+    openLevels() {
+      const levels = [];
+      for (let level = this.top; level; level = level.openItem ? level.openItem.submenu : null)
+        levels.push(level);
+      return levels;
+    }
+
+    schedule(action) {
+      clearTimeout(this.openTimer);
+      this.openTimer = setTimeout(action, this.openTime);
+    }
+
+    keepOpen() {
+      clearTimeout(this.closeTimer);
+      this.closeTimer = 0;
+    }
+
+    // The mouse left the menu: after the timer every submenu closes (a popup too).
+    leave() {
+      this.keepOpen();
+      this.closeTimer = setTimeout(() => this.closeAll(), this.timer);
+    }
+
+    closeAll() {
+      this.keepOpen();
+      clearTimeout(this.openTimer);
+      this.top.close();
+      if (this.type === "popup" && this.top.el) {
+        this.top.el.style.visibility = "hidden";
+        this.shown = false;
+      }
+    }
+
+    // A draggable bar moves the top level with the mouse.
+    startDrag(e) {
+      if (e.button !== 0)
+        return;
+      e.preventDefault();
+      this.closeAll();
+      const el = this.top.el;
+      const startX = e.clientX - el.offsetLeft;
+      const startY = e.clientY - el.offsetTop;
+      const move = (m) => place(el, m.clientX - startX, m.clientY - startY);
+      const stop = () => {
+        document.removeEventListener("mousemove", move);
+        document.removeEventListener("mouseup", stop);
+      };
+      document.addEventListener("mousemove", move);
+      document.addEventListener("mouseup", stop);
+    }
+
+    // The menu class of one edition: the same view with the edition's menu types and
+    // features.
+    static edition(features) {
+      return class CMenu extends KsMenuView {
+        constructor(def, name) {
+          super(def, name, features);
+        }
+      };
+    }
+  }
+
+  global.KsMenuView = KsMenuView;
+})(window);

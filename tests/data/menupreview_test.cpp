@@ -1,0 +1,215 @@
+// The menu's page of the installation, laid out as the designer writes its preview
+// folder (runtime files, kestrovami.js, styles.css, img/), run in the embedded
+// browser: new menus of both editions, submenus opening on hover, the actions, the
+// four menu types, and a page holding a grid and a menu together.
+#include "previewpage.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using namespace previewpage;
+
+class MenuPreview : public PreviewPageTest
+{
+protected:
+    // Loads the page of item kind Code with the fixture Definition ("kestrovami_menu.js")
+    // as its script, or with Script when it is given.
+    bool open(const QString& code, const char* definition, const QByteArray& script = {})
+    {
+        // A page never shown has its timers slowed down to one a second.
+        page->setVisible(true);
+        page->errors.clear();
+        const QString index = layOutPreview(tmp, code, QString::fromLatin1(definition), "kestrovami.js", "Images");
+        const QString dir = QFileInfo(index).absolutePath();
+        if (index.isEmpty() || !copyFile(QStringLiteral(KS_BIN_DIR "/System/1x1.gif"), dir + "/img/1x1.gif"))
+            return false;
+        if (!script.isEmpty()) {
+            QFile file(dir + "/kestrovami.js");
+            if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+                return false;
+        }
+        return load(index);
+    }
+    // Runs a mouse event of Type on the Index-th item of the Level-th level.
+    void mouse(int level, int index, const char* type)
+    {
+        eval(QStringLiteral("document.querySelectorAll('.ksm-level')[%1].querySelectorAll(':scope > .ksm-item')[%2]"
+                            ".dispatchEvent(new MouseEvent('%3', {bubbles: %4}))")
+                 .arg(level)
+                 .arg(index)
+                 .arg(QString::fromLatin1(type))
+                 .arg(QString::fromLatin1(std::string(type) == "click" ? "true" : "false")));
+    }
+    // The texts of the items of the Level-th level, joined by "|", when it is shown;
+    // "hidden" when it is not, "none" when it was never built.
+    std::string shown(int level)
+    {
+        return text(QStringLiteral("(() => { const l = document.querySelectorAll('.ksm-level')[%1];"
+                                   " if (!l) return 'none'; if (getComputedStyle(l).visibility !== 'visible')"
+                                   " return 'hidden'; return [...l.querySelectorAll(':scope > .ksm-item')]"
+                                   ".map(i => i.textContent).join('|'); })()")
+                        .arg(level));
+    }
+    // The same once it is Expected, or after ten seconds (the page's timers run late
+    // on a busy machine).
+    std::string shownSoon(int level, const std::string& expected)
+    {
+        std::string now = shown(level);
+        for (int i = 0; i < 200 && now != expected; ++i) {
+            wait(50);
+            now = shown(level);
+        }
+        return now;
+    }
+    // Left, top, width and height of an element on the page, joined by ",".
+    std::string box(const QString& selector)
+    {
+        return text("(() => { const r = document.querySelector(\"" + selector
+                    + "\").getBoundingClientRect(); return [r.left, r.top, r.width, r.height].join(','); })()");
+    }
+};
+
+TEST_F(MenuPreview, ANewMenuOfEachEditionRunsAndShowsItsItem)
+{
+    for (const char* code : {"Menu", "MenuPro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(QString::fromLatin1(code), "kestrovami_menu.js"));
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(shown(0), "Menu item");
+        EXPECT_EQ(box(".ksm-item"), "1,1,100,26") << "inside the level's border";
+        EXPECT_EQ(text("document.querySelector('.ksm-level').id"), "menuVar");
+    }
+}
+
+TEST_F(MenuPreview, HoveringOpensSubmenusAndClicksRunTheActions)
+{
+    ASSERT_TRUE(open("MenuPro", "kestrovami_filemenu.js"));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(shown(0), "File|Bold||Form ");
+    EXPECT_EQ(shown(1), "none") << "submenus are built when they first open";
+
+    // Hovering "File" opens its submenu beside it, at its top right corner.
+    mouse(0, 0, "mouseenter");
+    EXPECT_EQ(shownSoon(1, "Open|Recent"), "Open|Recent");
+    EXPECT_EQ(text("(() => { const i = document.querySelectorAll('.ksm-level')[0].querySelector('.ksm-item')"
+                   ".getBoundingClientRect(), s = document.querySelectorAll('.ksm-level')[1]"
+                   ".getBoundingClientRect(); return [s.left === i.right, s.top === i.top].join(); })()"),
+              "true,true");
+    mouse(1, 1, "mouseenter");
+    EXPECT_EQ(shownSoon(2, "One"), "One");
+
+    // "Open": its code runs and answers false, so the URL is not followed; the menu closes.
+    mouse(1, 0, "click");
+    EXPECT_EQ(text("String(window.opened)"), "1");
+    EXPECT_EQ(text("location.protocol"), "file:");
+    EXPECT_EQ(shown(1), "hidden");
+    EXPECT_EQ(shown(2), "hidden");
+
+    // The Boolean item switches on and off, with its "on" text.
+    mouse(0, 1, "click");
+    EXPECT_EQ(text("String(window.bold)"), "true");
+    EXPECT_EQ(text("document.querySelectorAll('.ksm-item')[1].innerHTML.includes('<b>Bold</b>')"), "true");
+    mouse(0, 1, "click");
+    EXPECT_EQ(text("String(window.bold)"), "false");
+
+    // Leaving the menu closes its submenus when the timer runs out.
+    mouse(0, 0, "mouseenter");
+    EXPECT_EQ(shownSoon(1, "Open|Recent"), "Open|Recent");
+    eval("document.querySelectorAll('.ksm-level')[0].dispatchEvent(new MouseEvent('mouseleave'))");
+    EXPECT_EQ(shown(1), "Open|Recent") << "the timer has not run out";
+    EXPECT_EQ(shownSoon(1, "hidden"), "hidden");
+
+    // The form item takes no hover; its field stays usable.
+    mouse(0, 3, "mouseenter");
+    EXPECT_EQ(text("document.querySelectorAll('.ksm-item')[3].className"), "ksm-item ksm-frm");
+    EXPECT_EQ(text("document.getElementById('f').tagName"), "INPUT");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(MenuPreview, EachMenuTypeActsAsItsHintSays)
+{
+    const QByteArray Items = "items: [ { text: 'A', menu: { items: [ { text: 'A1' } ] } }, { text: 'B' } ]";
+
+    // A dropdown runs across and drops its submenus below.
+    ASSERT_TRUE(open("Menu", "kestrovami_menu.js", "var MenuDef = { type: 'dropdown', otime: 0, style: { size: [80, 20] }, " + Items + " };"));
+    EXPECT_EQ(box(".ksm-level .ksm-item:nth-child(2)"), "81,1,80,20");
+    mouse(0, 0, "mouseenter");
+    EXPECT_EQ(shownSoon(1, "A1"), "A1");
+    EXPECT_EQ(box(".ksm-level:nth-of-type(2)").substr(0, 5), "1,21,") << box(".ksm-level:nth-of-type(2)");
+
+    // A bar runs down by default.
+    ASSERT_TRUE(open("Menu", "kestrovami_menu.js", "var MenuDef = { style: { size: [80, 20] }, " + Items + " };"));
+    EXPECT_EQ(box(".ksm-level .ksm-item:nth-child(2)"), "1,21,80,20");
+
+    // A popup is hidden until the page is right-clicked, then opens there.
+    ASSERT_TRUE(open("Menu", "kestrovami_menu.js", "var MenuDef = { type: 'popup', " + Items + " };"));
+    EXPECT_EQ(shown(0), "hidden");
+    eval("document.body.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, cancelable: true,"
+         " clientX: 200, clientY: 150}))");
+    EXPECT_EQ(shown(0), "A|B");
+    EXPECT_EQ(box(".ksm-level").substr(0, 8), "200,150,");
+    eval("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))");
+    EXPECT_EQ(shown(0), "hidden");
+
+    // A toolbar is dragged by its bar; the standard edition knows no toolbar.
+    for (const char* code : {"MenuPro", "Menu"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code, "kestrovami_menu.js", "var MenuDef = { type: 'toolbar', position: { pos: [10, 10] }, " + Items + " };"));
+        const bool pro = std::string(code) == "MenuPro";
+        EXPECT_EQ(eval("!!document.querySelector('.ksm-bar[data-drag]')").toBool(), pro);
+        if (!pro)
+            continue;
+        eval("(() => { const b = document.querySelector('.ksm-bar').getBoundingClientRect();"
+             " const at = (t, dx) => new MouseEvent(t, {bubbles: true, button: 0, clientX: b.left + 2 + dx,"
+             " clientY: b.top + 2 + dx});"
+             " document.querySelector('.ksm-bar').dispatchEvent(at('mousedown', 0));"
+             " document.dispatchEvent(at('mousemove', 40)); document.dispatchEvent(at('mouseup', 40)); })()");
+        EXPECT_EQ(box(".ksm-level").substr(0, 6), "50,50,");
+    }
+
+    // A PRO menu placed relatively stands in the page's flow where it is created.
+    ASSERT_TRUE(open("MenuPro", "kestrovami_menu.js", "var MenuDef = { position: { absolute: false }, " + Items + " };"));
+    EXPECT_EQ(text("document.querySelector('.ksm-holder').nextElementSibling.tagName"), "SCRIPT");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(MenuPreview, AGridAndAMenuShareOnePageAndItsRuntimeFile)
+{
+    const QString grid = layOutPreview(tmp, "Grid", "ksgriddef_grid.js", "ksgriddef.js", "Images/Grid");
+    ASSERT_FALSE(grid.isEmpty());
+    const QString dir = QFileInfo(grid).absolutePath();
+    QFile gridSdk(dir + "/kestrovasdk.js");
+    ASSERT_TRUE(gridSdk.open(QIODevice::ReadOnly));
+    const QByteArray sdk = gridSdk.readAll();
+    gridSdk.close();
+    ASSERT_TRUE(copySystemFiles("Menu", dir));
+    QFile menuSdk(dir + "/kestrovasdk.js");
+    ASSERT_TRUE(menuSdk.open(QIODevice::ReadOnly));
+    EXPECT_EQ(menuSdk.readAll(), sdk) << "export writes one file for both";
+    ASSERT_TRUE(copyFile(kSource + "/tests/data/fixtures/kestrovami_menu.js", dir + "/kestrovami.js"));
+    QFile page_(dir + "/page.html");
+    ASSERT_TRUE(page_.open(QIODevice::WriteOnly));
+    page_.write(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<script language="javascript1.2" src="kestrovasdk.js"></script>
+<script language="javascript1.2" src="kestrovagridstd.js"></script>
+<script language="javascript1.2" src="kestrovatype.js"></script>
+<script language="javascript" src="ksgriddef.js"></script>
+<script language="javascript" src="kestrovamenustd.js"></script>
+<script language="javascript1.2" src=kestrovami.js></script>
+</head><body style="margin:0">
+<script>var menuVar = new CMenu(MenuDef, "menuVar");</script>
+<script language="javascript">var g = new CKestrovaGrid("g", 5, 6);</script>
+<script>menuVar.create(); menuVar.run();</script>
+<script language="javascript">g.init(gridDef); g.doAction();</script>
+</body></html>
+)");
+    page_.close();
+    ASSERT_TRUE(load(dir + "/page.html"));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(shown(0), "Menu item");
+    EXPECT_EQ(text("[...document.querySelectorAll('#g thead th')].map(t => t.textContent).join('|')"), "|A||Column");
+}
+
+} // namespace
