@@ -10,8 +10,10 @@
 #include "kscomserver.h"
 #include "ksconnectionpoint.h"
 #include "ksdispatch.h"
+#include "ksintfshared.h"
 #include "ksparams.h"
 #include "ksprompt.h"
+#include "ksregistry.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,48 @@ inline QStringList DiscoveredPlugins(const QString& Prefix)
             Found << Name + " " + Description;
     }
     return Found;
+}
+
+// Registration of the library ks<Stem>Plugin writes its three classes (the item,
+// the plug-in and the options sheet, with these class IDs) with their descriptions
+// and ProgIDs into the category; unregistration takes them out again, and the
+// library is registered again at the end.
+inline void ExpectRegistrationOfTheThreeClasses(const char* Stem, const GUID& ItemID, const GUID& PluginID,
+                                                const GUID& SheetID)
+{
+    const QString Library = QStringLiteral("ks%1Plugin").arg(QLatin1String(Stem));
+    QString Error;
+    void* Module = KsLoadModule(QStringLiteral(KS_BIN_DIR "/") + Library + ".so", &Error);
+    ASSERT_NE(Module, nullptr) << Error.toStdString();
+    auto Unregister = reinterpret_cast<DllUnregisterServerFn>(KsModuleSymbol(Module, "DllUnregisterServer"));
+    auto Register = reinterpret_cast<DllRegisterServerFn>(KsModuleSymbol(Module, "DllRegisterServer"));
+    ASSERT_TRUE(Unregister && Register);
+    KsRegistry& Reg = KsRegistry::instance();
+    const QString Category = "\\Implemented Categories\\" + GUIDToString(CATID_KestrovaObjects);
+    struct Class {
+        GUID ID;
+        QString Name;
+        QString Help;
+    };
+    const Class Classes[] = {
+        {ItemID, QStringLiteral("ks_%1PluginItem").arg(Stem), QStringLiteral("%1 Plugin item for Kestrova Studio").arg(Stem)},
+        {PluginID, QStringLiteral("ks_%1Plugin").arg(Stem), QStringLiteral("%1 Plugin for Kestrova Studio").arg(Stem)},
+        {SheetID, QStringLiteral("ks_%1OptionsSheet").arg(Stem),
+         QStringLiteral("%1 Options Sheet for Kestrova Studio").arg(Stem)},
+    };
+    for (const Class& C : Classes) {
+        SCOPED_TRACE(C.Name.toStdString());
+        const QString Key = "CLSID\\" + GUIDToString(C.ID);
+        EXPECT_EQ(Reg.value(HKEY_CLASSES_ROOT, Key, ""), C.Help);
+        EXPECT_EQ(Reg.value(HKEY_CLASSES_ROOT, Key + "\\ProgID", ""), Library + "." + C.Name);
+        EXPECT_TRUE(Reg.keyExists(HKEY_CLASSES_ROOT, Key + Category));
+    }
+    ASSERT_EQ(Unregister(), S_OK);
+    for (const Class& C : Classes) {
+        EXPECT_FALSE(Reg.keyExists(HKEY_CLASSES_ROOT, "CLSID\\" + GUIDToString(C.ID))) << C.Name.toStdString();
+        EXPECT_FALSE(Reg.keyExists(HKEY_CLASSES_ROOT, Library + "." + C.Name)) << C.Name.toStdString();
+    }
+    ASSERT_EQ(Register(), S_OK);
 }
 
 // The commands of an item: codes, captions and short cuts in order, and their
@@ -343,7 +387,7 @@ protected:
     };
     // The plug-in's Description, version 1, no properties, and Items in this order,
     // each with its values, its picture and one options sheet of code and caption
-    // Sheet, kept and without a page.
+    // Sheet (nullptr: the item's own code and caption), kept and without a page.
     void ExpectOffers(const char* Description, const std::vector<TItemValues>& Items, const char* Sheet)
     {
         std::int32_t Count = 0;
@@ -382,9 +426,9 @@ protected:
             EXPECT_EQ(First.get(), Again.get());
             BSTR SheetText;
             OleCheck(First->get_Code(&SheetText));
-            EXPECT_EQ(SheetText, QLatin1String(Sheet));
+            EXPECT_EQ(SheetText, QLatin1String(Sheet ? Sheet : R.Code));
             OleCheck(First->get_Caption(&SheetText));
-            EXPECT_EQ(SheetText, QLatin1String(Sheet));
+            EXPECT_EQ(SheetText, QLatin1String(Sheet ? Sheet : R.Caption));
             quintptr Page = 0;
             OleCheck(First->PrepareForm(KS_NO_WINDOW, &Page));
             EXPECT_EQ(Page, KS_NO_WINDOW);

@@ -4,8 +4,6 @@
 // commands on the object tree, the data editor, and the page parts against the
 // installed pages.
 #include "componentplugintest.h"
-#include "ksintfshared.h"
-#include "ksregistry.h"
 #include "kstableplugin_tlb.h"
 #include "ksversioninfo.h"
 
@@ -58,37 +56,8 @@ TEST_F(TablePlugin, DiscoveryListsThePluginAndItsVersion)
 // category; unregistration takes them out again.
 TEST_F(TablePlugin, RegistrationPutsTheThreeClassesIntoTheCategory)
 {
-    QString Error;
-    void* Module = KsLoadModule(QStringLiteral(KS_BIN_DIR "/ksTablePlugin.so"), &Error);
-    ASSERT_NE(Module, nullptr) << Error.toStdString();
-    auto Unregister = reinterpret_cast<DllUnregisterServerFn>(KsModuleSymbol(Module, "DllUnregisterServer"));
-    auto Register = reinterpret_cast<DllRegisterServerFn>(KsModuleSymbol(Module, "DllRegisterServer"));
-    ASSERT_TRUE(Unregister && Register);
-    KsRegistry& Reg = KsRegistry::instance();
-    const QString Category = "\\Implemented Categories\\" + GUIDToString(CATID_KestrovaObjects);
-    struct Class {
-        GUID ID;
-        const char* Name;
-        const char* Help;
-    };
-    const Class Classes[] = {
-        {CLSID_ks_TablePluginItem, "ks_TablePluginItem", "Table Plugin item for Kestrova Studio"},
-        {CLSID_ks_TablePlugin, "ks_TablePlugin", "Table Plugin for Kestrova Studio"},
-        {CLSID_ks_TableOptionsSheet, "ks_TableOptionsSheet", "Table Options Sheet for Kestrova Studio"},
-    };
-    for (const Class& C : Classes) {
-        SCOPED_TRACE(C.Name);
-        const QString Key = "CLSID\\" + GUIDToString(C.ID);
-        EXPECT_EQ(Reg.value(HKEY_CLASSES_ROOT, Key, ""), QLatin1String(C.Help));
-        EXPECT_EQ(Reg.value(HKEY_CLASSES_ROOT, Key + "\\ProgID", ""), "ksTablePlugin." + QLatin1String(C.Name));
-        EXPECT_TRUE(Reg.keyExists(HKEY_CLASSES_ROOT, Key + Category));
-    }
-    ASSERT_EQ(Unregister(), S_OK);
-    for (const Class& C : Classes) {
-        EXPECT_FALSE(Reg.keyExists(HKEY_CLASSES_ROOT, "CLSID\\" + GUIDToString(C.ID))) << C.Name;
-        EXPECT_FALSE(Reg.keyExists(HKEY_CLASSES_ROOT, "ksTablePlugin." + QLatin1String(C.Name))) << C.Name;
-    }
-    ASSERT_EQ(Register(), S_OK);
+    ExpectRegistrationOfTheThreeClasses("Table", CLSID_ks_TablePluginItem, CLSID_ks_TablePlugin,
+                                        CLSID_ks_TableOptionsSheet);
 }
 
 TEST_F(TablePlugin, NewTableExportsTheRuntimeFilesAndItsDefinitionScript)
