@@ -2,6 +2,7 @@
 
 #include "kscomerror.h"
 #include "ksobjecttreeaccess.h"
+#include "kssharedclasses.h"
 #include "ksstrutils.h"
 #include "olevariant.h"
 
@@ -70,9 +71,10 @@ int TksOTControl::ImageForItem(Iks_ObjectTreeItem* item)
     if (auto cached = m_imageCache.constFind(key); cached != m_imageCache.constEnd()) return *cached;
     OleVariant body;
     OleCheck(item->get_Image(&body));
+    // A library's pictures are transparent where they have their bottom-left pixel's
+    // colour, as on the toolbar.
     int index = -1;
-    QPixmap picture;
-    if (NodeImages() && body.isArray() && picture.loadFromData(body.toBytes())) index = NodeImages()->Add(picture);
+    if (NodeImages() && body.isArray()) index = TksImageLoader(NodeImages()).AddImage(key, body, false);
     m_imageCache.insert(key, index);
     return index;
 }

@@ -47,6 +47,11 @@ TEST(GridStudio, NewGridSaveAndReopen)
         for (const char* caption : {"Global variables", "Grid", "Columns", "Column", "Toolbar", "Statusbar", "PageTurnbar"})
             EXPECT_NE(tree->FindNodeByCaption(caption), nullptr) << caption;
         EXPECT_EQ(ChildCount(tree, "Toolbar"), 13);
+        // Node pictures are keyed out by their bottom-left pixel.
+        const QImage picture = tree->NodeImages()->Image(tree->FindNodeByCaption("Columns")->Info()->ImageIndex).toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(qAlpha(picture.pixel(0, picture.height() - 1)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
         EXPECT_FALSE(window.PluginButtons().isEmpty());
         EXPECT_EQ(window.windowTitle(), "Kestrova Studio - Untitled");
         window.resize(1280, 860);
