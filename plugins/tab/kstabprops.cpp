@@ -160,11 +160,13 @@ TksTabItem::TksTabItem(const TksCreateArgs& Args) : TksSubItemProperty(Args)
     Slot("Action").Description(QStringLiteral(
         "Tab action settings (optional). Action to perform when a tab is clicked or some other event occurs"));
     if (!Pro) {
-        // A block writes whatever its values hold, so the border's values are
-        // excluded one by one.
+        // A block writes and shows whatever its values hold, so the border's values
+        // are excluded one by one.
         const TksBaseProperty& Border = Prop(QStringLiteral("Border"));
         for (const char* Value : {"Width", "Color"})
-            Border.Slot(QString::fromLatin1(Value)).DefaultValue(QString()).Value(QString()).NoScript();
+            Exclude(Border, Value);
+        for (const char* Value : {"Width", "Color"})
+            Border.Slot(QString::fromLatin1(Value)).DefaultValue(QString()).Value(QString());
         for (const char* Own : {"Css", "CssOver", "CssCurr", "CssHint", "Border", "Align"})
             Exclude(*this, Own);
     }

@@ -56,13 +56,17 @@ struct RowEditsComponent {
     std::vector<NoScriptRow> NoScript; // rows that write no script
     RowCounts Rows;
     size_t MinNodes = 1;               // nodes a new project has at least
+    // Choice rows whose only choice is their value (an edition's single layout):
+    // counted and checked to offer just that value, not edited.
+    std::vector<NoScriptRow> OneChoice = {};
 
-    bool WritesNoScript(const QString& node, const QString& path) const
+    static bool Lists(const std::vector<NoScriptRow>& rows, const QString& node, const QString& path)
     {
-        for (const NoScriptRow& row : NoScript)
+        for (const NoScriptRow& row : rows)
             if (node == row.node && path == row.path) return true;
         return false;
     }
+    bool WritesNoScript(const QString& node, const QString& path) const { return Lists(NoScript, node, path); }
 };
 
 
@@ -340,6 +344,13 @@ inline void RunEveryRowEdits(const RowEditsComponent& component)
                 auto* first = dynamic_cast<TksEditorRow*>(loader.FindRow(path));
                 ASSERT_NE(first, nullptr);
                 const int kind = first->EditorKind;
+                if (RowEditsComponent::Lists(component.OneChoice, caption, path)) {
+                    ++covered[kind];
+                    QStringList choices = first->Items;
+                    choices.removeAll(QString());
+                    EXPECT_EQ(choices, QStringList({first->Value})) << "more than its one choice";
+                    continue;
+                }
                 // A colour row takes a typed colour, then one from the colour dialog.
                 std::vector<Editing> edits = {EditRow};
                 if (kind == ekColor) edits.push_back(PickCustomColor);

@@ -136,6 +136,8 @@ TEST_F(TabDesignerTest, EachEditionShowsItsOwnRowsAndLayouts)
         ComPtr<Iks_ObjectTreeItem> Tab = TabNode(D, 0);
         for (const char* Own : {"Css", "CssOver", "CssCurr", "CssHint", "Border", "Align"})
             EXPECT_EQ(At(D, Tab.get(), {Own}).IsVisible, Pro) << Own;
+        for (const char* Own : {"Width", "Color"})
+            EXPECT_EQ(At(D, Tab.get(), {"Border", Own}).IsVisible, Pro) << "Border." << Own;
         for (const char* Shared : {"Text", "Hint", "Width", "Height", "Action"})
             EXPECT_TRUE(At(D, Tab.get(), {Shared}).IsVisible) << Shared;
         EXPECT_EQ(SelectValues(At(D, SetNode(D).get(), {"Layout"})), Pro ? "top;bottom;right;left" : "top");

@@ -210,6 +210,30 @@ TEST_F(TabPlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksa", "ksap", "Tab");
 }
 
+// The PRO settings of a tab in a standard file are never written, whatever the file
+// gives them; the PRO item writes them.
+TEST_F(TabPlugin, AStandardTabWritesNoneOfThePROSettingsItsFileGives)
+{
+    const QByteArray Tab = "<TabItem><Text>A</Text><Hint>a</Hint><Css>own</Css><CssHint>h</CssHint>"
+                           "<Border><Width>3</Width><Color>Red</Color></Border><Align>left</Align></TabItem>";
+    for (const Edition& E : {kTab, kTabPro}) {
+        SCOPED_TRACE(E.Code);
+        ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
+        const QString File = Dir.filePath(QStringLiteral("own.") + E.Ext);
+        ASSERT_TRUE(WriteFile(File, "<?xml version=\"1.0\"?><Project xmlns=\"Kestrova\" Type=\"" + QByteArray(E.Code)
+                                        + "\"><TabFormat/><TabGroup>" + Tab + "</TabGroup></Project>"));
+        ASSERT_EQ(Open(I.get(), File), QString());
+        const QString S = Script(I.get());
+        const QString Block = E.Index ? QStringLiteral("        text:\"A\", \r\n        hint:\"a\", \r\n        css:\"own\", \r\n"
+                                                       "        csshint:\"h\", \r\n        border:{\r\n            width:3, \r\n"
+                                                       "            color:\"Red\"\r\n        }, \r\n        align:\"left\"\r\n    }")
+                                      : QStringLiteral("        text:\"A\", \r\n        hint:\"a\"\r\n    }");
+        EXPECT_TRUE(S.contains(QStringLiteral("tabs: [ \r\n    {\r\n") + Block)) << S.toStdString();
+        I->Close();
+        Prepared.clear();
+    }
+}
+
 // Every damaged file gets an error or opens as a project whose script is valid.
 TEST_F(TabPlugin, DamagedFilesAnswerAnErrorOrAProject)
 {
