@@ -242,6 +242,17 @@ struct TCommands {
     std::vector<ComPtr<Iks_ToolbarItem>> Items;
 };
 
+// One item kind of a component library: its index among the plug-in's items, its
+// internal code, its runtime library file, the golden definition of a new project
+// (tests/data/fixtures/) and its project extension.
+struct TEdition {
+    int Index;
+    const char* Code;
+    const char* Library;
+    const char* Golden;
+    const char* Ext;
+};
+
 // What the fixture needs to know of one component library.
 struct TComponentLibrary {
     const char* Library;    // "ksGridPlugin"
@@ -259,7 +270,7 @@ protected:
     void SetUp() override
     {
         static QSet<QString> Registered;
-        for (const QString Name : {QStringLiteral("ksBasePlugin"), QString::fromLatin1(FComponent.Library)})
+        for (const QString& Name : {QStringLiteral("ksBasePlugin"), QString::fromLatin1(FComponent.Library)})
             if (!Registered.contains(Name)) {
                 RegisterLibrary(Name + QStringLiteral(".so"));
                 Registered.insert(Name);
@@ -321,6 +332,41 @@ protected:
         TksParams Params;
         OleCheck(Params.SetParams(Body));
         return Params;
+    }
+
+    // The generated files of item I of edition E are Names, in this order: the runtime
+    // files with the bytes installed in System/<Code>/, the main script the golden
+    // definition of E (and the style sheet).
+    void ExpectProjectFiles(Iks_BasePluginItem* I, const TEdition& E, const QStringList& Names) const
+    {
+        const TksParams Params = Files(I, false);
+        QStringList Generated;
+        for (int N = 0; N < Params.GetCount(); ++N)
+            Generated << Params.GetName(N);
+        EXPECT_EQ(Generated, Names);
+        const QString System = QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/";
+        for (const QString& File : Names) {
+            if (File != QLatin1String(FComponent.MainScript) && File != QLatin1String("styles.css")) {
+                EXPECT_EQ(Params.GetValueByName(File).toBytes(), ReadFile(System + File)) << File.toStdString();
+            }
+        }
+        EXPECT_EQ(QString::fromUtf8(Params.GetValueByName(QString::fromLatin1(FComponent.MainScript)).toBytes()),
+                  QString::fromUtf8(ReadFile(kSource + "/tests/data/fixtures/" + E.Golden)));
+    }
+
+    // Page part P of item I, and each of the three parts standing line by line in
+    // the installed page System/<Code>/index.html.
+    static QString Part(Iks_BasePluginItem* I, int P)
+    {
+        BSTR Src;
+        OleCheck(I->GetScriptPartSrc(ksScriptPart(P), &Src));
+        return Src;
+    }
+    static void ExpectPartsInInstalledPage(Iks_BasePluginItem* I, const char* Code)
+    {
+        const QString Page = QString::fromUtf8(ReadFile(QStringLiteral(KS_BIN_DIR "/System/") + Code + "/index.html"));
+        for (int P : {spFileDefinition, spVarDefinition, spCreateDefinition})
+            EXPECT_TRUE(Page.contains(Part(I, P).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))) << P;
     }
 
     QString Script(Iks_BasePluginItem* I) const

@@ -16,15 +16,8 @@ namespace {
 
 using namespace componentplugintest;
 
-struct Edition {
-    int Index;
-    const char* Code;
-    const char* Library;
-    const char* Golden;
-    const char* Ext;
-};
-const Edition kTable{0, "Table", "kestrovatablestd.js", "kstabledef_table.js", "ksta"};
-const Edition kTablePro{1, "TablePro", "kestrovatablepro.js", "kstabledef_tablepro.js", "kstap"};
+const TEdition kTable{0, "Table", "kestrovatablestd.js", "kstabledef_table.js", "ksta"};
+const TEdition kTablePro{1, "TablePro", "kestrovatablepro.js", "kstabledef_tablepro.js", "kstap"};
 
 class TablePlugin : public ComponentPluginTest
 {
@@ -62,20 +55,11 @@ TEST_F(TablePlugin, RegistrationPutsTheThreeClassesIntoTheCategory)
 
 TEST_F(TablePlugin, NewTableExportsTheRuntimeFilesAndItsDefinitionScript)
 {
-    for (const Edition& E : {kTable, kTablePro}) {
+    for (const TEdition& E : {kTable, kTablePro}) {
         SCOPED_TRACE(E.Code);
         ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
-        const TksParams Params = Files(I.get(), false);
-        QStringList Names;
-        for (int N = 0; N < Params.GetCount(); ++N)
-            Names << Params.GetName(N);
-        EXPECT_EQ(Names, QStringList({"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html", "kstabledef.js",
-                                      "styles.css"}));
-        const QString System = QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/";
-        for (const char* File : {"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html"})
-            EXPECT_EQ(Params.GetValueByName(File).toBytes(), ReadFile(System + File)) << File;
-        EXPECT_EQ(QString::fromUtf8(Params.GetValueByName("kstabledef.js").toBytes()),
-                  QString::fromUtf8(ReadFile(kSource + "/tests/data/fixtures/" + E.Golden)));
+        ExpectProjectFiles(I.get(), E, {"kestrovasdk.js", E.Library, "kestrovatype.js", "index.html", "kstabledef.js",
+                                        "styles.css"});
 
         const std::vector<Node> Nodes = Tree();
         ASSERT_EQ(Nodes.size(), 3u);
@@ -109,7 +93,7 @@ void TypeRecord(QDialog* Dialog, const QStringList& Values)
 
 TEST_F(TablePlugin, TypedDataSurvivesSaveAndReopenAndTheBytesStayTheSame)
 {
-    for (const Edition& E : {kTable, kTablePro}) {
+    for (const TEdition& E : {kTable, kTablePro}) {
         SCOPED_TRACE(E.Code);
         ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
         std::vector<Node> Nodes = Tree();
@@ -188,14 +172,10 @@ TEST_F(TablePlugin, LoaderTakesEveryColumnElementAndNeedsNoTableElement)
 // library file, and index.html holds the three parts line by line.
 TEST_F(TablePlugin, PagePartsAreThoseOfTheInstalledPage)
 {
-    for (const Edition& E : {kTable, kTablePro}) {
+    for (const TEdition& E : {kTable, kTablePro}) {
         SCOPED_TRACE(E.Code);
         ComPtr<Iks_BasePluginItem> I = PrepareItem(E.Index);
-        const auto Part = [&](int P) {
-            BSTR Src;
-            OleCheck(I->GetScriptPartSrc(ksScriptPart(P), &Src));
-            return QString(Src);
-        };
+        const auto Part = [&](int P) { return ComponentPluginTest::Part(I.get(), P); };
         EXPECT_TRUE(Part(spFileDefinition).contains(QStringLiteral("src=\"%1\"").arg(QLatin1String(E.Library))));
         EXPECT_EQ(Part(spVarDefinition), QStringLiteral("<script language=\"javascript\">\r\n  var KestrovaTable = new "
                                                         "CKestrovaTable(\"KestrovaTable\");\r\n</script>"));
@@ -203,9 +183,7 @@ TEST_F(TablePlugin, PagePartsAreThoseOfTheInstalledPage)
                                                            "  KestrovaTable.loadData(tableDef);\r\n"
                                                            "  KestrovaTable.doAction();\r\n</script>"));
         EXPECT_EQ(Part(7), QString());
-        const QString Page = QString::fromUtf8(ReadFile(QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/index.html"));
-        for (int P : {spFileDefinition, spVarDefinition, spCreateDefinition})
-            EXPECT_TRUE(Page.contains(Part(P).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))) << P;
+        ExpectPartsInInstalledPage(I.get(), E.Code);
     }
 }
 

@@ -10,15 +10,8 @@ namespace {
 
 using namespace componentplugintest;
 
-struct Edition {
-    int Index;
-    const char* Code;
-    const char* Library;
-    const char* Golden;
-    const char* Ext;
-};
-const Edition kTab{0, "Tab", "kestrovatabstd.js", "kstabdef_tab.js", "ksa"};
-const Edition kTabPro{1, "TabPro", "kestrovatabpro.js", "kstabdef_tabpro.js", "ksap"};
+const TEdition kTab{0, "Tab", "kestrovatabstd.js", "kstabdef_tab.js", "ksa"};
+const TEdition kTabPro{1, "TabPro", "kestrovatabpro.js", "kstabdef_tabpro.js", "ksap"};
 
 class TabPlugin : public ComponentPluginTest
 {
@@ -57,19 +50,10 @@ TEST_F(TabPlugin, RegistrationPutsTheThreeClassesIntoTheCategory)
 
 TEST_F(TabPlugin, NewTabSetExportsTheRuntimeFilesAndItsDefinitionScript)
 {
-    for (const Edition& E : {kTab, kTabPro}) {
+    for (const TEdition& E : {kTab, kTabPro}) {
         SCOPED_TRACE(E.Code);
         ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
-        const TksParams Params = Files(I.get(), false);
-        QStringList Names;
-        for (int N = 0; N < Params.GetCount(); ++N)
-            Names << Params.GetName(N);
-        EXPECT_EQ(Names, QStringList({"kestrovasdk.js", E.Library, "index.html", "kstabdef.js", "styles.css"}));
-        const QString System = QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/";
-        for (const char* File : {"kestrovasdk.js", E.Library, "index.html"})
-            EXPECT_EQ(Params.GetValueByName(File).toBytes(), ReadFile(System + File)) << File;
-        EXPECT_EQ(QString::fromUtf8(Params.GetValueByName("kstabdef.js").toBytes()),
-                  QString::fromUtf8(ReadFile(kSource + "/tests/data/fixtures/" + E.Golden)));
+        ExpectProjectFiles(I.get(), E, {"kestrovasdk.js", E.Library, "index.html", "kstabdef.js", "styles.css"});
         const std::vector<Node> Nodes = Tree();
         ASSERT_EQ(Nodes.size(), 2u);
         EXPECT_EQ(Nodes[0].Caption, QLatin1String(E.Index ? "Tab PRO" : "Tab"));
@@ -84,14 +68,10 @@ TEST_F(TabPlugin, NewTabSetExportsTheRuntimeFilesAndItsDefinitionScript)
 // library file, and index.html holds the three parts line by line.
 TEST_F(TabPlugin, PagePartsAreThoseOfTheInstalledPage)
 {
-    for (const Edition& E : {kTab, kTabPro}) {
+    for (const TEdition& E : {kTab, kTabPro}) {
         SCOPED_TRACE(E.Code);
         ComPtr<Iks_BasePluginItem> I = PrepareItem(E.Index);
-        const auto Part = [&](int P) {
-            BSTR Src;
-            OleCheck(I->GetScriptPartSrc(ksScriptPart(P), &Src));
-            return QString(Src);
-        };
+        const auto Part = [&](int P) { return ComponentPluginTest::Part(I.get(), P); };
         EXPECT_EQ(Part(spFileDefinition),
                   QStringLiteral("<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
                                  "<script language=\"javascript1.2\" src=\"kestrovasdk.js\"></script>\r\n"
@@ -102,9 +82,7 @@ TEST_F(TabPlugin, PagePartsAreThoseOfTheInstalledPage)
                   QStringLiteral("<script language=\"javascript1.2\">\r\n  var ts = new CTabSet(\"ts\");\r\n</script>"));
         EXPECT_EQ(Part(spCreateDefinition), QStringLiteral("<script>\r\n  ts.create(tabDef);\r\n</script>"));
         EXPECT_EQ(Part(3), QString());
-        const QString Page = QString::fromUtf8(ReadFile(QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/index.html"));
-        for (int P : {spFileDefinition, spVarDefinition, spCreateDefinition})
-            EXPECT_TRUE(Page.contains(Part(P).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))) << P;
+        ExpectPartsInInstalledPage(I.get(), E.Code);
     }
 }
 
@@ -203,6 +181,14 @@ TEST_F(TabPlugin, TabsMoveWithinTheGroupAndSurviveSaveAndReopenByteForByte)
     EXPECT_EQ(Tabs().size(), 3);
     ASSERT_EQ(Save(I.get(), Second), QString());
     EXPECT_EQ(ReadFile(Second), ReadFile(First));
+
+    // Saved as "tksap", the tab set opens as a template: no "Save as template".
+    const QString Template = Dir.filePath("t.TKSAP");
+    ASSERT_EQ(Save(I.get(), Template), QString());
+    ASSERT_EQ(Open(I.get(), Template), QString());
+    OleCheck(I->ObjTreeItemActivated(Tree()[0].ID));
+    EXPECT_EQ(TCommands(I.get()).States(), "V V V V E");
+    EXPECT_EQ(Script(I.get()), Designed);
 }
 
 TEST_F(TabPlugin, EachEditionRefusesTheOtherEditionsFiles)
@@ -216,7 +202,7 @@ TEST_F(TabPlugin, AStandardTabWritesNoneOfThePROSettingsItsFileGives)
 {
     const QByteArray Tab = "<TabItem><Text>A</Text><Hint>a</Hint><Css>own</Css><CssHint>h</CssHint>"
                            "<Border><Width>3</Width><Color>Red</Color></Border><Align>left</Align></TabItem>";
-    for (const Edition& E : {kTab, kTabPro}) {
+    for (const TEdition& E : {kTab, kTabPro}) {
         SCOPED_TRACE(E.Code);
         ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
         const QString File = Dir.filePath(QStringLiteral("own.") + E.Ext);
