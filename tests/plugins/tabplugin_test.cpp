@@ -116,9 +116,13 @@ TEST_F(TabPlugin, CommandsAreOfferedAndActOnTheirOwnNodes)
     EXPECT_EQ(Tabs(), QStringList({"Item"}));
 
     // Add from the group and from the first tab: each new tab is the last one.
+    const int FirstID = TabID(0);
     ASSERT_TRUE(Action(I.get(), GroupID, "ADDITEM"));
-    ASSERT_TRUE(Action(I.get(), TabID(0), "ADDITEM"));
+    const int SecondID = TabID(1);
+    ASSERT_TRUE(Action(I.get(), FirstID, "ADDITEM"));
     EXPECT_EQ(Tabs().size(), 3);
+    EXPECT_EQ(TabID(0), FirstID);
+    EXPECT_EQ(TabID(1), SecondID);
     const int Last = TabID(2);
     OleCheck(I->ObjTreeItemActivated(TabID(0)));
     EXPECT_EQ(Commands.States(), "VE VE VE V VE");
