@@ -186,7 +186,7 @@ ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::LoadNode(pugi::xml_node Element
 }
 
 void TksComponentDesigner::LoadListTree(pugi::xml_node Root, const TksNodeKind& List, const TksNodeKind& Item,
-                                        int ItemDepth)
+                                        int ItemDepth, const QString& ItemCaption)
 {
     // Element names are compared with their exact case.
     const auto Named = [](pugi::xml_node Element, const char* Code) {
@@ -205,7 +205,7 @@ void TksComponentDesigner::LoadListTree(pugi::xml_node Root, const TksNodeKind& 
         for (pugi::xml_node Child = Element.first_child(); Child; Child = Child.next_sibling()) {
             if (!Named(Child, Item.Code))
                 continue;
-            ComPtr<Iks_ObjectTreeItem> Node = LoadNode(Child, Parent, Item, QString(), StopWords);
+            ComPtr<Iks_ObjectTreeItem> Node = LoadNode(Child, Parent, Item, ItemCaption, StopWords);
             if (ItemDepth <= 0 || Depth < ItemDepth)
                 Self(Self, Child, Node.get(), Depth + 1);
         }
@@ -267,11 +267,13 @@ bool TksComponentDesigner::MoveNodeToParentCommand(Iks_ObjectTreeItem* Node)
     const int ID = KsItemID(Node);
     DoChange();
     DoPostValue();
-    DoMoveToParentOTItem(ID);
     // A copy with the same ID and children goes to the end of the parent's level;
-    // then the node leaves its own.
+    // only then does the node leave its own, and the host follows.
     VARIANT_BOOL Moved = VARIANT_FALSE;
     OleCheck(Node->MoveToParent(&Moved));
+    if (Moved == VARIANT_FALSE)
+        return false;
+    DoMoveToParentOTItem(ID);
     DeleteOTItem(Node, QString(), false);
     DoRefreshToolbar();
     RefreshDesigner();

@@ -113,8 +113,12 @@ public:
     // node (named by the item's caption) and the Item elements under it and under its
     // items, ItemDepth levels of items at most (0: any depth), its items. A second
     // list, an item elsewhere and any other element are skipped like unknown names.
-    // Throws "Invalid file format or file is corrupt" when Root holds no list.
-    void LoadListTree(pugi::xml_node Root, const TksNodeKind& List, const TksNodeKind& Item, int ItemDepth);
+    // Throws "Invalid file format or file is corrupt" when Root holds no list. An
+    // item starts with ItemCaption in its caption slot, as a new item does, so one
+    // whose file holds no caption (an emptied one equals the default and is not
+    // stored) comes back with it.
+    void LoadListTree(pugi::xml_node Root, const TksNodeKind& List, const TksNodeKind& Item, int ItemDepth,
+                      const QString& ItemCaption = QString());
     // The root property of Node's set; nil when it has none.
     TksBaseProperty* NodeRoot(Iks_ObjectTreeItem* Node) const;
 
@@ -129,7 +133,8 @@ public:
     // property sets going with it; false when there is none.
     bool MoveNodeCommand(Iks_ObjectTreeItem* Node, bool Down);
     // Node, with its children and property sets, becomes the last node of the level
-    // that holds its parent; false for a node of the top two levels.
+    // that holds its parent; false for a node of the top two levels and when no
+    // copy could be made (the node then stays).
     bool MoveNodeToParentCommand(Iks_ObjectTreeItem* Node);
 
     // --- the window --------------------------------------------------------------------

@@ -61,26 +61,6 @@ TEST_F(MenuDesignerTest, ANewMenuIsOneLevelWithOneItem)
 
 TEST_F(MenuDesignerTest, EditionsAndLevelsShowAndWriteTheirOwnSettings)
 {
-    using Change = std::function<void(TfrmMenuDesigner&)>;
-    // Sets the property at Path below the level (Item false) or the first item.
-    auto Set = [](bool Item, std::initializer_list<const char*> Path, const char* Value) -> Change {
-        const std::vector<const char*> Slots(Path);
-        return [=](TfrmMenuDesigner& D) {
-            ComPtr<Iks_ObjectTreeItem> Node = LevelNode(D);
-            if (Item)
-                Node = Child(Node.get(), 0);
-            TksBaseProperty* P = D.NodeRoot(Node.get());
-            for (const char* Slot : Slots)
-                P = &P->Prop(QString::fromLatin1(Slot));
-            P->SetValue(QString::fromLatin1(Value));
-        };
-    };
-    auto Both = [](Change A, Change B) -> Change {
-        return [=](TfrmMenuDesigner& D) {
-            A(D);
-            B(D);
-        };
-    };
     struct Case {
         const char* Name;
         bool Pro;

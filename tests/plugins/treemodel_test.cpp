@@ -1,0 +1,226 @@
+// The tree model as the designer writes it: the definition of a new tree of each
+// edition with its default pictures, what each edition and level shows and writes,
+// variables, quoted keys and nested subtrees.
+#include "treedesigner_fixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+QString ReadFixture(const char* Name)
+{
+    QFile F(QStringLiteral(KS_SOURCE_DIR "/tests/data/fixtures/") + QLatin1String(Name));
+    return F.open(QIODevice::ReadOnly) ? QString::fromUtf8(F.readAll()) : QString();
+}
+
+TEST_F(TreeDesignerTest, ANewTreeIsOneLevelWithOneNodeAndTheDefaultPictures)
+{
+    const QString Expected = ReadFixture("kestrovati_tree.js");
+    ASSERT_FALSE(Expected.isEmpty());
+    for (const bool Pro : {false, true}) {
+        SCOPED_TRACE(Pro ? "PRO" : "standard");
+        auto D = NewTree(Pro);
+        ComPtr<Iks_ObjectTreeItem> Level = LevelNode(*D);
+        ASSERT_EQ(KsTreeCount(D->ObjectTree.get()), 1);
+        EXPECT_EQ(KsItemCode(Level.get()), "TLevel");
+        ASSERT_EQ(KsTreeCount(KsChildTree(Level.get()).get()), 1);
+        ComPtr<Iks_ObjectTreeItem> Node = Child(Level.get(), 0);
+        EXPECT_EQ(KsItemCode(Node.get()), "TItem");
+        EXPECT_EQ(D->NodeRoot(Level.get())->Level, 0);
+        EXPECT_EQ(D->NodeRoot(Node.get())->Level, 1);
+        // The ten pictures and the blank image.
+        EXPECT_EQ(D->Images.Count(), 11);
+        EXPECT_EQ(D->GenerateMainScript() + KsScriptLineBreak, Expected);
+        // A second New on the same window starts afresh.
+        ASSERT_TRUE(D->New(false));
+        EXPECT_EQ(D->Images.Count(), 11);
+        EXPECT_EQ(KsTreeCount(KsChildTree(LevelNode(*D).get()).get()), 1);
+        EXPECT_EQ(D->GenerateMainScript() + KsScriptLineBreak, Expected);
+    }
+}
+
+TEST_F(TreeDesignerTest, AMissingDefaultPictureLeavesItsIconEmpty)
+{
+    const QString Line = QCoreApplication::applicationDirPath() + QStringLiteral("/Images/Tree/line.gif");
+    ASSERT_TRUE(QFile::rename(Line, Line + ".away"));
+    auto D = NewTree(false);
+    ASSERT_TRUE(QFile::rename(Line + ".away", Line));
+    EXPECT_EQ(D->Images.Count(), 10);
+    EXPECT_EQ(At(*D, LevelNode(*D).get(), {"Style", "ImgLine"}).GetValue(), QString());
+    const QString Script = D->GenerateMainScript();
+    EXPECT_FALSE(Script.contains(QStringLiteral("imgline"))) << Script.toStdString();
+    EXPECT_TRUE(Script.contains(QStringLiteral("imgdiropen_l:\"img/l-folder-open.gif\"\r\n    },")))
+        << Script.toStdString();
+}
+
+TEST_F(TreeDesignerTest, SingleEditsWriteWhatEachEditionAndLevelWrites)
+{
+    // A child "Child" below the first node, and one below that child.
+    const Change Children = [](TfrmTreeDesigner& D) {
+        ComPtr<Iks_ObjectTreeItem> Child1 = AddNode(D, Child(LevelNode(D).get(), 0).get(), "Child");
+        AddNode(D, Child1.get(), "Grandchild");
+    };
+    struct Case {
+        const char* Name;
+        bool Pro;
+        Change Edit;
+        const char* Present; // nullptr: nothing to look for
+        const char* Absent;  // nullptr: nothing to rule out
+    };
+    const Case Cases[] = {
+        {"useDual keeps its capital", false, Set(false, {"UseDual"}, "false"), "    useDual:false", nullptr},
+        {"useIconLink keeps its capital", true, Set(false, {"UseIconLink"}, "false"), "    useIconLink:false",
+         nullptr},
+        {"nomorestyle is lower case", false, Set(false, {"NoMoreStyle"}, "true"), "    nomorestyle:true", nullptr},
+        {"the defaults write nothing", true,
+         Both(Both(Set(false, {"UseDual"}, "TRUE"), Set(false, {"NoMoreStyle"}, "False")),
+              Set(false, {"Position", "Absolute_"}, "true")),
+         nullptr, "usedual"},
+        {"standard: absolute false read from a file", false, Set(false, {"Position", "Absolute_"}, "false"),
+         "    position:{absolute:false}", nullptr},
+        {"PRO: absolute and pos on one line", true,
+         Both(Set(false, {"Position", "Absolute_"}, "false"), Set(false, {"Position", "Pos", "X"}, "5")),
+         "    position:{pos:[5,0], absolute:false}", nullptr},
+        {"standard: no css", false, Set(false, {"Style", "Css"}, "tcls"), nullptr, "css"},
+        {"standard: no css of a node", false, Set(true, {"StyleOver", "Css"}, "tcls"), nullptr, "css"},
+        {"PRO: css", true, Set(false, {"Style", "Css"}, "tcls"), "        css:\"tcls\", ", nullptr},
+        {"a hidden z of the hovered style is written", false, Set(false, {"StyleOver", "Z"}, "5"),
+         "    styleover:{\r\n        z:5\r\n    }", nullptr},
+        {"a node's hidden offset is written", true, Set(true, {"Style", "ItemOffset", "X"}, "3"),
+         "        style:{\r\n            itemoffset:{x:3}\r\n        }", nullptr},
+        {"compact border and shadow", true,
+         Both(Set(false, {"Style", "Border", "Width"}, "2"), Set(false, {"Style", "Shadow", "Color"}, "gray")),
+         "        border:{width:2}, \r\n        shadow:{color:\"gray\"}, ", nullptr},
+        {"a width alone gives a height of 0", false, Set(false, {"Style", "Size", "Width"}, "120"),
+         "img/line.gif\", \r\n        size:[120,0]\r\n    },", nullptr},
+        {"a form node", false, Set(true, {"Style", "Form"}, "true"),
+         "        style:{\r\n            form:true\r\n        }", nullptr},
+        {"a node's action and events", false,
+         Both(Set(true, {"Action", "URL"}, "a.html"), Set(true, {"OnOpen"}, "opened()")),
+         "        action:{\r\n            url:\"a.html\"\r\n        }, \r\n        onopen:\"opened()\"", nullptr},
+        {"a node's id comes first", false, Set(true, {"ID", }, "n1"), "    {\r\n        id:\"n1\", \r\n        text:",
+         nullptr},
+        {"a subtree's target", false, Set(true, {"Menu", "Target"}, "_top"),
+         "        menu:{\r\n            target:\"_top\"\r\n        }", nullptr},
+        {"an emptied text is no key, the node stays", false, Set(true, {"Text"}, ""), "    items: [     {}\r\n    ]",
+         "text"},
+        {"children in the subtree's list", false, Children,
+         "    {\r\n"
+         "        text:\"Tree node\", \r\n"
+         "        menu:{\r\n"
+         "            items:[\r\n"
+         "            {\r\n"
+         "                text:\"Child\", \r\n"
+         "                menu:{\r\n"
+         "                    items:[\r\n"
+         "                    {\r\n"
+         "                        text:\"Grandchild\"\r\n"
+         "                    }\r\n"
+         "                    ]\r\n"
+         "                }\r\n"
+         "            }\r\n"
+         "            ]\r\n"
+         "        }\r\n"
+         "    }\r\n"
+         "    ]\r\n"
+         "};",
+         nullptr},
+        {"a text is a string literal", false, Set(true, {"Text"}, "a\"b\\c</script>"),
+         "        text:\"a\\\"b\\\\c<\\/script>\"", nullptr},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Reset();
+        auto D = NewTree(C.Pro);
+        C.Edit(*D);
+        const QString Script = D->GenerateMainScript();
+        if (C.Present)
+            EXPECT_TRUE(Script.contains(QString::fromLatin1(C.Present))) << Script.toStdString();
+        if (C.Absent)
+            EXPECT_FALSE(Script.contains(QString::fromLatin1(C.Absent), Qt::CaseInsensitive)) << Script.toStdString();
+    }
+}
+
+TEST_F(TreeDesignerTest, EditionsAndLevelsShowTheirOwnRows)
+{
+    struct Case {
+        bool Pro;
+        bool Node; // the first node, else the level
+        std::initializer_list<const char*> Path;
+        bool Visible;
+    };
+    const Case Cases[] = {
+        {false, false, {"Style", "Css"}, false},
+        {true, false, {"Style", "Css"}, true},
+        {false, true, {"StyleOver", "Css"}, false},
+        {true, true, {"Menu", "Style", "Css"}, true},
+        {true, false, {"StyleOver", "Color"}, true},
+        {true, false, {"StyleOver", "Z"}, false},
+        {true, false, {"StyleOver", "ImgLine"}, false},
+        {true, true, {"StyleOver", "OverExpand"}, false},
+        {true, false, {"Style", "OverExpand"}, true},
+        {true, true, {"Style", "ImgItem"}, true},
+        {true, true, {"Style", "ItemOffset"}, false},
+        {true, true, {"Style", "Lined"}, false},
+        {true, true, {"Style", "Form"}, true},
+        {false, false, {"Position", "Absolute_"}, false},
+        {true, false, {"Position", "Absolute_"}, true},
+        {true, false, {"UseDual"}, true},
+        {true, true, {"Menu", "UseDual"}, false},
+        {true, true, {"Menu", "NoMoreStyle"}, false},
+        {true, true, {"Menu", "Position"}, false},
+        {true, true, {"Menu", "Position", "Pos"}, false},
+        {true, true, {"Menu", "Items"}, false},
+        {true, true, {"Menu", "Target"}, true},
+        {true, true, {"Menu", "Style", "ItemOffset"}, true},
+    };
+    std::unique_ptr<TfrmTreeDesigner> Trees[2] = {NewTree(false), NewTree(true)};
+    for (const Case& C : Cases) {
+        TfrmTreeDesigner& D = *Trees[C.Pro ? 1 : 0];
+        ComPtr<Iks_ObjectTreeItem> Item = LevelNode(D);
+        if (C.Node)
+            Item = Child(Item.get(), 0);
+        QString Name;
+        for (const char* Slot : C.Path)
+            Name += QLatin1Char('.') + QString::fromLatin1(Slot);
+        EXPECT_EQ(At(D, Item.get(), C.Path).IsVisible, C.Visible)
+            << (C.Pro ? "PRO " : "standard ") << (C.Node ? "node" : "level") << Name.toStdString();
+    }
+    const TksBaseProperty& Absolute = At(*Trees[0], LevelNode(*Trees[0]).get(), {"Position", "Absolute_"});
+    EXPECT_EQ(Absolute.GetCaption(), "Absolute");
+    EXPECT_EQ(Absolute.GetValue(), "true");
+}
+
+TEST_F(TreeDesignerTest, VariablesAndQuotedKeys)
+{
+    auto D = NewTree(false);
+    ComPtr<Iks_ObjectTreeItem> Level = LevelNode(*D);
+    At(*D, Level.get(), {"Style", "ImgLine"}).IsVariable = true;
+    At(*D, Child(Level.get(), 0).get(), {"Text"}).IsVariable = true;
+    QuotePropNames = true;
+    const QString Script = D->GenerateMainScript();
+    EXPECT_TRUE(Script.startsWith(ScriptLines({"// Variable definition", "var IMGLINE1 = \"img/line.gif\";",
+                                               "var TEXT1 = \"Tree node\";", "// Tree definition",
+                                               "var TreeDef = {", "    \"style\":{",
+                                               "        \"imgitem\":\"img/t-item.gif\", "})))
+        << Script.toStdString();
+    EXPECT_TRUE(Script.contains(QStringLiteral("        \"imgline\":IMGLINE1\r\n    },\r\n    \"items\": [ ")))
+        << Script.toStdString();
+    EXPECT_TRUE(Script.contains(QStringLiteral("        \"text\":TEXT1\r\n"))) << Script.toStdString();
+    // Each script starts afresh.
+    EXPECT_EQ(D->GenerateMainScript(), Script);
+}
+
+TEST_F(TreeDesignerTest, ALevelWithNothingToWriteIsAnEmptyDefinition)
+{
+    auto D = Designer(true);
+    TksPropItem* Set = nullptr;
+    D->AddTLevelOTItem(nullptr, Set, osNormal);
+    EXPECT_EQ(D->Images.Count(), 0) << "a level read from a file takes no pictures";
+    EXPECT_EQ(D->GenerateMainScript(), "var TreeDef = {};");
+}
+
+} // namespace
