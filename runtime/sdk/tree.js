@@ -1,0 +1,417 @@
+/*
+ * Kestrova runtime, the tree view shared by both editions (kestrovasdk.js after the
+ * common helpers). The edition file (kestrovatreestd.js or kestrovatreepro.js) turns
+ * the view into CTree; the PRO edition also gives items the CSS classes of their
+ * styles.
+ *
+ * A page uses it as the designer's page parts do:
+ *     var treeVar = new CTree(TreeDef, "treeVar");   // the definition of kestrovati.js, the variable's name
+ *     treeVar.create();                              // the tree's element: the page's element of id "treeVar",
+ *                                                    // else a new one where this script runs
+ *     treeVar.draw();                                // shows the top nodes
+ *
+ * The definition: the tree's "style", "styleover", "position", "nomorestyle",
+ * "useDual", "useIconLink", "target" and its "items"; a node has "id", "text",
+ * "style", "styleover", "action", "onopen", "onclose" and, for a subtree, "menu" (a
+ * level's "style", "styleover" and "target" with its "items"). A missing key means
+ * its default. A level's styles go on to its subtrees; a node's own styles are its
+ * alone. With "nomorestyle" only the tree's own styles count.
+ *
+ * Layout: every node is a row of "size" (default [100, 20]) holding its icon and
+ * its text; a subtree's rows are indented by "itemoffset.x" (default 20) and rows
+ * follow each other "itemoffset.y" (default 0) apart; a "lined" tree keeps them
+ * together and draws "imgline" beside the rows of deeper levels where a list goes
+ * on. "fixwidth" and "fixheight" reserve the tree's room.
+ */
+(function (global) {
+  "use strict";
+
+  const { isObject, obj, toInt, toFlag, addCss, applyLook } = global.KsSdk;
+
+  // The look of what the definition leaves unset; the rules weigh nothing (:where).
+  const DEFAULT_CSS = [
+    ":where(.kst-tree){box-sizing:content-box}",
+    ":where(.kst-item){position:absolute;box-sizing:border-box;display:flex;align-items:center;overflow:hidden;" +
+      "white-space:nowrap;font:12px Tahoma,Verdana,Arial,sans-serif;color:#000;cursor:default}",
+    ":where(.kst-link){cursor:pointer}",
+    ":where(.kst-icon){flex:none;border:0;height:100%}",
+    ":where(.kst-text){flex:1 1 auto;overflow:hidden;padding:0 2px}",
+    ":where(.kst-line){position:absolute;border:0}"
+  ].join("\n");
+
+  const DEFAULT_SIZE = [100, 20];
+  const DEFAULT_OFFSET = [20, 0];
+  // Keys of a level's style that belong to the whole tree, not to a subtree.
+  const TREE_ONLY = ["fixwidth", "fixheight"];
+  // Keys of a level's style that a node's own style does not take.
+  const LEVEL_ONLY = ["itemoffset", "fixwidth", "fixheight", "lined", "singlecol", "overexpand"];
+
+  // ------------------------------------------------------------------------------------
+  // Small helpers
+
+  function given(value) {
+    return value !== undefined && value !== null && String(value).trim() !== "";
+  }
+
+  // The keys of the later objects over those of the earlier ones; unset values
+  // leave what was there.
+  function over(...parts) {
+    const result = {};
+    for (const part of parts.filter(isObject))
+      for (const [key, value] of Object.entries(part))
+        if (value !== undefined && value !== null)
+          result[key] = value;
+    return result;
+  }
+
+  function without(style, keys) {
+    const result = Object.assign({}, style);
+    for (const key of keys)
+      delete result[key];
+    return result;
+  }
+
+  // [a, b] of an array [a, b] or of an object {x, y}; missing parts are the fallback's.
+  function twoOf(value, fallback) {
+    if (Array.isArray(value))
+      return [toInt(value[0], fallback[0]), toInt(value[1], fallback[1])];
+    if (isObject(value))
+      return [toInt(value.x, fallback[0]), toInt(value.y, fallback[1])];
+    return fallback.slice();
+  }
+
+  // Runs a piece of the definition's code in the page's global scope.
+  function run(code) {
+    if (given(code))
+      (0, eval)(String(code));
+  }
+
+  function cssUrl(value) {
+    return "url(\"" + String(value).replace(/["\\]/g, "\\$&") + "\")";
+  }
+
+  // Colours, background, border and shadow of a style; a missing value clears what
+  // an earlier state set.
+  function paint(el, style) {
+    el.style.color = given(style.color) ? String(style.color) : "";
+    el.style.backgroundColor = given(style.bgcolor) ? String(style.bgcolor) : "";
+    el.style.backgroundImage = given(style.bgimg) ? cssUrl(style.bgimg) : "";
+    const border = obj(style.border);
+    el.style.border = given(border.width) || given(border.color)
+      ? Math.max(0, toInt(border.width, 1)) + "px solid " + (given(border.color) ? border.color : "#808080") : "";
+    const shadow = obj(style.shadow);
+    const depth = toInt(shadow.width, 0);
+    el.style.boxShadow = depth > 0 ? depth + "px " + depth + "px 0 " + (given(shadow.color) ? shadow.color : "#808080")
+      : "";
+  }
+
+  // ------------------------------------------------------------------------------------
+  // A level: the tree's top nodes or a node's subtree
+
+  class TreeLevel {
+    constructor(tree, def, parentNode) {
+      this.tree = tree;
+      this.def = obj(def);
+      this.parentNode = parentNode;
+      const up = parentNode ? parentNode.level : null;
+      this.depth = up ? up.depth + 1 : 0;
+      // With "nomorestyle" a subtree keeps the styles of the tree.
+      const own = tree.noMoreStyle && up ? {} : this.def;
+      this.style = up ? over(without(up.style, TREE_ONLY), own.style) : obj(this.def.style);
+      this.styleover = up ? over(up.styleover, own.styleover) : obj(this.def.styleover);
+      this.target = given(this.def.target) ? String(this.def.target) : (up ? up.target : "");
+      this.lined = toFlag(this.style.lined, false);
+      this.size = twoOf(this.style.size, DEFAULT_SIZE);
+      this.offset = twoOf(this.style.itemoffset, DEFAULT_OFFSET);
+      if (this.lined)
+        this.offset[1] = 0;
+      this.nodes = (Array.isArray(this.def.items) ? this.def.items : [])
+        .map((nodeDef, index, all) => new TreeNode(this, nodeDef, index, index === all.length - 1));
+    }
+  }
+
+  // ------------------------------------------------------------------------------------
+  // A node
+
+  class TreeNode {
+    constructor(level, def, index, last) {
+      const tree = level.tree;
+      this.level = level;
+      this.def = obj(def);
+      this.index = index;
+      this.last = last;
+      this.first = level.depth === 0 && index === 0;
+      this.number = tree.nodes.length;
+      tree.nodes.push(this);
+      this.id = given(this.def.id) ? String(this.def.id) : String(this.number);
+      const own = tree.noMoreStyle ? {} : obj(this.def.style);
+      this.form = toFlag(obj(this.def.style).form, false);
+      this.style = over(level.style, without(own, LEVEL_ONLY));
+      this.styleover = over(level.styleover, tree.noMoreStyle ? {} : this.def.styleover);
+      this.action = this.form ? {} : obj(this.def.action);
+      this.size = twoOf(own.size, level.size);
+      const menu = obj(this.def.menu);
+      this.subtree = Array.isArray(menu.items) && menu.items.length ? new TreeLevel(tree, menu, this) : null;
+      this.opened = false;
+      this.hovered = false;
+      this.el = null;
+      this.icon = null;
+    }
+
+    // The icon of the node's state: a folder's closed or open one, else the plain
+    // one; the first node of the tree and the last of a list may have their own.
+    iconSrc() {
+      const base = this.subtree ? (this.opened ? "imgdiropen" : "imgdir") : "imgitem";
+      const s = this.style;
+      if (this.first && given(s[base + "_f"]))
+        return s[base + "_f"];
+      if (this.last && given(s[base + "_l"]))
+        return s[base + "_l"];
+      return s[base];
+    }
+
+    build() {
+      const tree = this.level.tree;
+      const el = document.createElement("div");
+      el.className = "kst-item";
+      el.dataset.id = this.id;
+      if (given(this.action.title))
+        el.title = String(this.action.title);
+      if (this.action.url || this.action.js || this.subtree)
+        el.classList.add("kst-link");
+      const icon = document.createElement("img");
+      icon.className = "kst-icon";
+      icon.alt = "";
+      const label = document.createElement("span");
+      label.className = "kst-text";
+      label.innerHTML = given(this.def.text) ? String(this.def.text) : "";
+      el.append(icon, label);
+      this.el = el;
+      this.icon = icon;
+      this.showState();
+
+      label.addEventListener("click", () => this.clicked());
+      el.addEventListener("click", (e) => {
+        if (e.target === el)
+          this.clicked();
+      });
+      icon.addEventListener("click", () => (tree.useIconLink ? this.clicked() : this.toggle()));
+      // The icon takes part in hovering only when it acts as the link does.
+      const hoverables = tree.useIconLink ? [el] : [label];
+      for (const part of hoverables) {
+        part.addEventListener("mouseenter", () => this.hover(true));
+        part.addEventListener("mouseleave", () => this.hover(false));
+      }
+      return el;
+    }
+
+    // The look of the node's state: its style, and its hovered style over it while
+    // hovered (form items are never hovered).
+    showState() {
+      const style = this.hovered ? over(this.style, this.styleover) : this.style;
+      paint(this.el, style);
+      this.el.style.zIndex = String(toInt(style.z, 1));
+      this.el.className = "kst-item" + (this.el.classList.contains("kst-link") ? " kst-link" : "");
+      if (this.level.tree.edition.css && given(style.css))
+        applyLook(this.el, String(style.css));
+      const src = this.iconSrc();
+      if (given(src)) {
+        this.icon.src = String(src);
+        this.icon.style.display = "";
+      } else {
+        this.icon.removeAttribute("src");
+        this.icon.style.display = "none";
+      }
+    }
+
+    hover(on) {
+      if (this.form)
+        return;
+      this.hovered = on;
+      this.showState();
+      run(on ? this.action.jsover : this.action.jsout);
+      if (on && this.subtree && this.level.tree.overExpand && !this.opened)
+        this.open();
+    }
+
+    // A click opens or closes a folder, then does the node's action.
+    clicked() {
+      if (this.subtree)
+        this.toggle();
+      if (this.form)
+        return;
+      run(this.action.js);
+      if (given(this.action.url)) {
+        const target = given(this.action.target) ? String(this.action.target) : this.level.target;
+        if (target)
+          global.open(String(this.action.url), target);
+        else
+          global.location.href = String(this.action.url);
+      }
+    }
+
+    toggle() {
+      if (this.opened)
+        this.close();
+      else
+        this.open();
+    }
+
+    open() {
+      if (!this.subtree || this.opened)
+        return;
+      // A single-column tree keeps one folder of a level open.
+      if (toFlag(this.level.style.singlecol, false))
+        for (const sibling of this.level.nodes)
+          if (sibling !== this && sibling.opened)
+            sibling.close();
+      this.opened = true;
+      this.showState();
+      run(this.def.onopen);
+      this.level.tree.layout();
+    }
+
+    close() {
+      if (!this.opened)
+        return;
+      this.opened = false;
+      this.showState();
+      run(this.def.onclose);
+      this.level.tree.layout();
+    }
+  }
+
+  // ------------------------------------------------------------------------------------
+  // The tree
+
+  class KsTreeView {
+    constructor(def, name, edition) {
+      this.def = obj(def);
+      this.name = given(name) ? String(name).trim() : "tree";
+      this.edition = Object.assign({ css: false }, edition);
+      this.noMoreStyle = toFlag(this.def.nomorestyle, false);
+      // Browsers of today show the hovered style without a second layer.
+      this.useDual = toFlag(this.def.useDual, true);
+      this.useIconLink = toFlag(this.def.useIconLink, true);
+      this.position = obj(this.def.position);
+      this.nodes = [];
+      this.top = new TreeLevel(this, this.def, null);
+      this.overExpand = toFlag(this.top.style.overexpand, false);
+      this.el = null;
+      this.drawn = false;
+    }
+
+    // The tree's element: the page's element whose id is the tree's name, else a
+    // new one where the calling script stands (at the end of the body once the page
+    // is loaded).
+    create() {
+      if (this.el)
+        return this.el;
+      addCss("kst", DEFAULT_CSS);
+      let el = document.getElementById(this.name);
+      if (!el) {
+        el = document.createElement("div");
+        el.id = this.name;
+        const script = document.currentScript;
+        if (script && script.parentNode && document.readyState === "loading")
+          script.parentNode.insertBefore(el, script);
+        else
+          (document.body || document.documentElement).appendChild(el);
+      }
+      el.classList.add("kst-tree");
+      const absolute = toFlag(this.position.absolute, true);
+      const [x, y] = twoOf(this.position.pos, [0, 0]);
+      el.style.position = absolute ? "absolute" : "relative";
+      el.style.left = x + "px";
+      el.style.top = y + "px";
+      el.style.zIndex = String(toInt(this.top.style.z, 1));
+      if (this.edition.css && given(this.top.style.css))
+        applyLook(el, String(this.top.style.css));
+      this.el = el;
+      return el;
+    }
+
+    // Shows the top nodes (creating the tree's element first when needed).
+    draw() {
+      if (!this.el && !document.body) {
+        document.addEventListener("DOMContentLoaded", () => this.draw(), { once: true });
+        return;
+      }
+      this.create();
+      if (!this.drawn) {
+        for (const node of this.nodes)
+          this.el.appendChild(node.build());
+        this.drawn = true;
+      }
+      this.layout();
+    }
+
+    // Places the rows of the open levels one below the other, draws the lines of a
+    // lined tree and sizes the tree.
+    layout() {
+      if (!this.el)
+        return;
+      for (const line of this.el.querySelectorAll(":scope > .kst-line"))
+        line.remove();
+      for (const node of this.nodes)
+        node.el.style.display = "none";
+      let width = 0;
+      let height = 0;
+      let y = 0;
+      const place = (level, x, rails) => {
+        for (const node of level.nodes) {
+          const [w, h] = node.size;
+          const el = node.el;
+          el.style.display = "";
+          el.style.left = x + "px";
+          el.style.top = y + "px";
+          el.style.width = Math.max(0, w) + "px";
+          el.style.height = Math.max(0, h) + "px";
+          if (level.lined)
+            for (const rail of rails)
+              this.addLine(rail.src, rail.x, y, h);
+          width = Math.max(width, x + w);
+          height = Math.max(height, y + h);
+          y += h + level.offset[1];
+          if (node.subtree && node.opened) {
+            // Beside a subtree the list of its node goes on where the node is not last.
+            const more = !node.last && given(level.style.imgline) ? [{ src: level.style.imgline, x: x }] : [];
+            place(node.subtree, x + level.offset[0], rails.concat(more));
+          }
+        }
+      };
+      place(this.top, 0, []);
+      const fixWidth = toInt(this.top.style.fixwidth, 0);
+      const fixHeight = toInt(this.top.style.fixheight, 0);
+      this.el.style.width = (fixWidth > 0 ? fixWidth : width) + "px";
+      this.el.style.height = (fixHeight > 0 ? fixHeight : height) + "px";
+    }
+
+    addLine(src, x, y, h) {
+      const line = document.createElement("img");
+      line.className = "kst-line";
+      line.alt = "";
+      line.src = String(src);
+      line.style.left = x + "px";
+      line.style.top = y + "px";
+      line.style.height = h + "px";
+      this.el.appendChild(line);
+    }
+
+    // The node of an id (its "id", else its number in the tree); null when none.
+    nodeById(id) {
+      return this.nodes.find((node) => node.id === String(id)) || null;
+    }
+
+    // The tree class of one edition: the same view with the edition's features.
+    static edition(features) {
+      return class CTree extends KsTreeView {
+        constructor(def, name) {
+          super(def, name, features);
+        }
+      };
+    }
+  }
+
+  global.KsTreeView = KsTreeView;
+})(window);
