@@ -2,7 +2,7 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
 find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(MOZJS IMPORTED_TARGET mozjs-102)
+pkg_check_modules(MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
 find_package(pugixml REQUIRED)
 # The desktop keyring, where the studio keeps the proxy password.
 find_package(Qt6Keychain REQUIRED)

@@ -11,6 +11,10 @@ function(ks_add_gtest name)
   else()
     target_link_libraries(${name} PRIVATE ks_test_main)
   endif()
+  # A test that runs scripts runs them in the studio's engine (ksjsevaluate.h).
+  if(PkgConfig::MOZJS IN_LIST T_LIBS)
+    list(APPEND T_LIBS ksframework_js)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"

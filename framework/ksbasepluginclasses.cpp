@@ -2,6 +2,7 @@
 
 #include "kscomerror.h"
 #include "ksdebuglog.h"
+#include "ksjsengine.h"
 #include "kshelp.h"
 #include "ksobjecttreeaccess.h"
 #include "ksparams.h"
@@ -1246,9 +1247,105 @@ void TksBasePluginForm::LoadEditorSettings(bool)
 
 // --- script import ----------------------------------------------------------------------------
 
-bool TksBasePluginForm::ImportScript(const QString&, QString& RaisedError)
+namespace {
+
+// "Error importing file "<file>". " CR LF and what went wrong.
+QString ImportErrorText(const QString& ScriptFile, const QString& Detail)
+{
+    return QStringLiteral("Error importing file \"%1\". ").arg(ScriptFile) + KsScriptLineBreak + Detail;
+}
+
+// The values of every property of the document, put back when an import fails
+// after it began to read.
+class TksValueSnapshot
+{
+public:
+    explicit TksValueSnapshot(const TksPropList& Sets)
+    {
+        std::vector<TksBaseProperty*> Pending;
+        for (int I = 0; I < Sets.Count(); ++I)
+            if (Sets.Items(I)->Property)
+                Pending.push_back(Sets.Items(I)->Property);
+        while (!Pending.empty()) {
+            TksBaseProperty* P = Pending.back();
+            Pending.pop_back();
+            FValues.emplace_back(P, P->Value);
+            for (int I = 0; I < P->SubPropertyCount(); ++I)
+                Pending.push_back(P->SubProperty(I));
+        }
+    }
+    void Restore() const
+    {
+        for (const auto& [Property, Value] : FValues)
+            Property->Value = Value;
+    }
+
+private:
+    std::vector<std::pair<TksBaseProperty*, QString>> FValues;
+};
+
+} // namespace
+
+bool TksBasePluginForm::ImportScript(const QString& ScriptFile, QString& RaisedError)
 {
     RaisedError.clear();
+    try {
+        const TksJSLimits& Limits = TksJSEngine::DefaultLimits;
+        QFile File(ScriptFile);
+        if (!QFileInfo(ScriptFile).isFile()) {
+            RaisedError = QStringLiteral("File \"%1\" not found").arg(ScriptFile);
+            return false;
+        }
+        if (File.size() > Limits.MaxScriptFile) {
+            RaisedError = ImportErrorText(ScriptFile, QStringLiteral("The file is larger than %1; it was not read.")
+                                                          .arg(TksJSEngine::SizeText(Limits.MaxScriptFile)));
+            return false;
+        }
+        if (!File.open(QIODevice::ReadOnly)) {
+            RaisedError = ImportErrorText(ScriptFile, File.errorString());
+            return false;
+        }
+        const QString Text = QString::fromUtf8(File.read(Limits.MaxScriptFile + 1));
+        File.close();
+
+        // Nothing of the document changes unless the script and the reading of its
+        // objects ran to their end.
+        TksJSEngine Engine(Limits);
+        if (!Engine.Evaluate(Text, ScriptFile)) {
+            RaisedError = ImportErrorText(ScriptFile, Engine.FailureText());
+            return false;
+        }
+        const TksValueSnapshot Before(PropSets);
+        if (std::unique_ptr<TksJSObject> Global = Engine.GlobalObject())
+            ImportFromGlobalObject(*Global, 0);
+        Engine.Disarm();
+        // Reading the objects ran script (getters, toString) that failed or was stopped.
+        if (Engine.Failed()) {
+            Before.Restore();
+            RaisedError = ImportErrorText(ScriptFile, Engine.FailureText());
+            return false;
+        }
+
+        DoReceiveObjectTree(ObjectTree.get());
+        const std::vector<ComPtr<Iks_ObjectTreeItem>> Top = KsTreeItems(ObjectTree.get());
+        if (!Top.empty())
+            ObjTreeItemActivated(KsItemID(Top.front().get()));
+        PreviewOutOfDate = true;
+        RefreshDesigner();
+        for (const TksJSNotice& Notice : Engine.Warnings())
+            KsPrompt().MessageBox(KsMsgType::Warning,
+                                  QStringLiteral("Javascript Notice\n\nNotice type: Warning\nMessage: %1\nLine: %2")
+                                      .arg(Notice.Message)
+                                      .arg(Notice.Line),
+                                  KsMsgButtons::OK, this);
+        return true;
+    } catch (const std::exception& E) {
+        RaisedError = QString::fromUtf8(E.what());
+    } catch (...) {
+        RaisedError = QStringLiteral("Unknown error");
+    }
+    if (RaisedError.isEmpty())
+        RaisedError = ImportErrorText(ScriptFile, QStringLiteral("Unknown error"));
     return false;
 }
 

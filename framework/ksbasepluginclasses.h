@@ -315,7 +315,16 @@ public:
     virtual void LoadEditorSettings(bool Refresh);
 
     // --- script import ---------------------------------------------------------------
+    // Runs ScriptFile (UTF-8, at most TksJSEngine::DefaultLimits.MaxScriptFile bytes)
+    // in a fresh engine under its limits (ksjsengine.h) and hands the global object
+    // to ImportFromGlobalObject; then sends the tree, activates its first item and
+    // refreshes. Warnings of the engine are shown afterwards. False, with
+    // RaisedError "Error importing file "<file>". " CR LF "Line: 3, Message: ..."
+    // (or the limit that stopped the script), when the script fails; a failure of
+    // the script itself leaves the document as it was. Never throws.
     virtual bool ImportScript(const QString& ScriptFile, QString& RaisedError);
+    // Reads the script's global variables into the document (Level 0 at the top);
+    // nothing in the base.
     virtual void ImportFromGlobalObject(const TksJSObjectView& GlobalObject, int Level);
 
     // --- folders ---------------------------------------------------------------------

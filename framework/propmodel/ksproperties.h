@@ -75,11 +75,11 @@ class TksPropList;
 class TksPropertyClass;
 
 // What the property model reads from an object of an imported script; the script
-// engine supplies the implementation. Type codes are the engine's.
+// engine supplies the implementation (ksjsengine.h). Type codes are the engine's.
 class TksJSObjectView
 {
 public:
-    enum : int { jsUndefined = 0, jsObject = 1, jsString = 3, jsNumber = 4, jsBoolean = 5 };
+    enum : int { jsUndefined = 0, jsObject = 1, jsFunction = 2, jsString = 3, jsNumber = 4, jsBoolean = 5 };
     virtual ~TksJSObjectView() = default;
     // Names of the enumerable properties, in the engine's order.
     virtual QStringList PropertyNames() const = 0;
@@ -87,7 +87,7 @@ public:
     virtual QString ValueAsText(const QString& Name) const = 0;
     virtual int ValueAsInt32(const QString& Name) const = 0;
     virtual bool ValueAsBoolean(const QString& Name) const = 0;
-    // True when the engine holds the number as an integer.
+    // True when the number has no fraction and lies within +-2147483647.
     virtual bool ValueIsInteger(const QString& Name) const = 0;
     // Nil when the value is null or missing.
     virtual std::unique_ptr<TksJSObjectView> ValueAsObject(const QString& Name) const = 0;
@@ -531,6 +531,8 @@ public:
     bool IsEmpty() const override;
     QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                         const QString& Separator) const override;
+    // Keys "0", "1", ... set the elements in slot order as text; a number element
+    // takes only an integer text. Other keys and indices past the slots are ignored.
     void ImportFromJSObject(const TksJSObjectView& JSObject) override;
     virtual QString JoinValues(const QString& Separator) const;
 };

@@ -197,8 +197,13 @@ void TksArrayProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
         if (!IsIntegerText(Key))
             continue;
         const int N = Key.toInt();
-        if (N >= 0 && N < SubPropertyCount())
-            SubProperty(N)->SetValue(JSObject.ValueAsText(Key));
+        if (N < 0 || N >= SubPropertyCount())
+            continue;
+        TksBaseProperty* Element = SubProperty(N);
+        const QString Text = JSObject.ValueAsText(Key);
+        // A number element takes only an integer: it is written without quotes.
+        if (Element->ValueKind != vkInteger || IsIntegerText(Text))
+            Element->SetValue(Text);
     }
 }
 

@@ -1,0 +1,428 @@
+#include "ksjsengine.h"
+
+#include "ksjsinit.h"
+
+#include <js/CompilationAndEvaluation.h>
+#include <js/ContextOptions.h>
+#include <js/Conversions.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/Initialization.h>
+#include <js/Interrupt.h>
+#include <js/SourceText.h>
+#include <js/Warnings.h>
+#include <jsapi.h>
+// Qt's "slots" keyword would break a member of the engine's object layout.
+#pragma push_macro("slots")
+#undef slots
+#include <jsfriendapi.h>
+#pragma pop_macro("slots")
+
+#include <QFile>
+
+#include <cmath>
+#include <unistd.h>
+
+// The engine's stack roots link local variables into the context by design; GCC 12
+// takes that for a dangling pointer.
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+
+TksJSLimits TksJSEngine::DefaultLimits;
+
+namespace {
+
+// The engine that lives on this thread (one at most).
+thread_local TksJSEngine* ThreadEngine = nullptr;
+
+const JSClass GlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+// Resident memory of the process in bytes; 0 when it cannot be read.
+long long ResidentMemory()
+{
+    QFile Statm(QStringLiteral("/proc/self/statm"));
+    if (!Statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> Fields = Statm.readAll().split(' ');
+    return Fields.size() > 1 ? Fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+QString ToQString(JSContext* Cx, JSString* Text)
+{
+    if (!Text)
+        return QString();
+    const std::size_t Length = JS_GetStringLength(Text);
+    QString Result(qsizetype(Length), Qt::Uninitialized);
+    if (!JS_CopyStringChars(Cx, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(Result.data()), Length), Text))
+        return QString();
+    return Result;
+}
+
+QString Duration(int Ms)
+{
+    return Ms % 1000 == 0 ? QStringLiteral("%1 s").arg(Ms / 1000) : QStringLiteral("%1 ms").arg(Ms);
+}
+
+} // namespace
+
+// The global object, rooted for the life of the engine, and the realm entered with it.
+struct TksJSEngine::TGlobal {
+    explicit TGlobal(JSContext* Cx) : Object(Cx) {}
+    JS::PersistentRootedObject Object;
+    JS::Realm* OldRealm = nullptr;
+};
+
+struct TksJSObject::TRoot {
+    TRoot(JSContext* Cx, JSObject* O) : Object(Cx, O) {}
+    JS::PersistentRootedObject Object;
+};
+
+// ---------------------------------------------------------------------------------------
+// The engine
+
+TksJSEngine::TksJSEngine(const TksJSLimits& Limits) : FLimits(Limits)
+{
+    FStop = TksJSStop::Engine;
+    if (ThreadEngine || !KsJSInit())
+        return;
+    JSContext* Cx = JS_NewContext(FLimits.HeapBytes);
+    if (!Cx)
+        return;
+    JS_SetContextPrivate(Cx, this);
+    JS_SetNativeStackQuota(Cx, FLimits.StackQuota);
+    JS::ContextOptionsRef(Cx).setWasm(false).setWasmBaseline(false).setWasmIon(false);
+    // Without a job queue, a promise reaction crashes the engine; the jobs never run.
+    if (!js::UseInternalJobQueues(Cx) || !JS::InitSelfHostedCode(Cx) || !JS_AddInterruptCallback(Cx, InterruptCallback)) {
+        JS_DestroyContext(Cx);
+        return;
+    }
+    JS::SetWarningReporter(Cx, WarningReporter);
+
+    JS::RealmOptions Options;
+    auto Global = std::make_unique<TGlobal>(Cx);
+    Global->Object = JS_NewGlobalObject(Cx, &GlobalClass, nullptr, JS::FireOnNewGlobalHook, Options);
+    if (!Global->Object) {
+        Global.reset();
+        JS_DestroyContext(Cx);
+        return;
+    }
+    Global->OldRealm = JS::EnterRealm(Cx, Global->Object);
+    if (!JS::InitRealmStandardClasses(Cx)) {
+        JS::LeaveRealm(Cx, Global->OldRealm);
+        Global.reset();
+        JS_DestroyContext(Cx);
+        return;
+    }
+    FContext = Cx;
+    FGlobal = std::move(Global);
+    FStop = TksJSStop::None;
+    ThreadEngine = this;
+}
+
+TksJSEngine::~TksJSEngine()
+{
+    Disarm();
+    if (!FContext)
+        return;
+    JS::LeaveRealm(FContext, FGlobal->OldRealm);
+    FGlobal.reset();
+    JS_DestroyContext(FContext);
+    ThreadEngine = nullptr;
+}
+
+bool TksJSEngine::Evaluate(const QString& Script, const QString& FileName, QString* ResultText)
+{
+    if (ResultText)
+        ResultText->clear();
+    if (!FContext)
+        return false;
+    // Each evaluation reports only its own errors; a limit that stopped the script
+    // stays.
+    if (FStop == TksJSStop::Error) {
+        FStop = TksJSStop::None;
+        FLine = 0;
+        FMessage.clear();
+    }
+    Arm();
+    if (!CanRun())
+        return false;
+    const QByteArray File = FileName.toUtf8();
+    JS::CompileOptions Options(FContext);
+    Options.setFileAndLine(File.constData(), 1);
+    JS::SourceText<char16_t> Source;
+    JS::RootedValue Result(FContext);
+    if (!Source.init(FContext, reinterpret_cast<const char16_t*>(Script.utf16()), std::size_t(Script.size()),
+                     JS::SourceOwnership::Borrowed)
+        || !JS::Evaluate(FContext, Options, Source, &Result)) {
+        CatchFailure();
+        return false;
+    }
+    if (ResultText) {
+        JS::RootedString Text(FContext, JS::ToString(FContext, Result));
+        if (!Text) {
+            CatchFailure();
+            return false;
+        }
+        *ResultText = ToQString(FContext, Text);
+    }
+    return CanRun();
+}
+
+std::unique_ptr<TksJSObject> TksJSEngine::GlobalObject()
+{
+    if (!FContext)
+        return nullptr;
+    return std::make_unique<TksJSObject>(*this, FGlobal->Object);
+}
+
+QString TksJSEngine::SizeText(long long Bytes)
+{
+    return Bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(Bytes / (1024 * 1024))
+                                      : QStringLiteral("%1 bytes").arg(Bytes);
+}
+
+QString TksJSEngine::FailureText() const
+{
+    switch (FStop) {
+    case TksJSStop::None:
+        return QString();
+    case TksJSStop::Error:
+        return QStringLiteral("Line: %1, Message: %2").arg(FLine).arg(FMessage);
+    case TksJSStop::Time:
+        return QStringLiteral("The script ran longer than %1 and was stopped.").arg(Duration(FLimits.TimeMs));
+    case TksJSStop::Memory:
+        return QStringLiteral("The script used more than %1 of memory and was stopped.").arg(SizeText(FLimits.MemoryGrowth));
+    case TksJSStop::Engine:
+        break;
+    }
+    return FContext ? QStringLiteral("The JavaScript engine stopped the script (out of memory).")
+                    : QStringLiteral("The JavaScript engine could not be started.");
+}
+
+// --- limits -------------------------------------------------------------------------------
+
+void TksJSEngine::Arm()
+{
+    if (FArmed || !FContext)
+        return;
+    FArmed = true;
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FLimits.TimeMs);
+    FBaseMemory = ResidentMemory();
+    FWatchdog = std::thread([this] { Watch(); });
+}
+
+void TksJSEngine::Disarm()
+{
+    if (!FWatchdog.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> Lock(FWatchLock);
+        FWatchEnd = true;
+    }
+    FWatchWake.notify_all();
+    FWatchdog.join();
+}
+
+void TksJSEngine::Watch()
+{
+    std::unique_lock<std::mutex> Lock(FWatchLock);
+    while (!FWatchEnd) {
+        FWatchWake.wait_for(Lock, std::chrono::milliseconds(10));
+        if (FWatchEnd)
+            break;
+        if (std::chrono::steady_clock::now() >= FDeadline)
+            RequestStop(TksJSStop::Time);
+        else if (FBaseMemory > 0 && ResidentMemory() - FBaseMemory > FLimits.MemoryGrowth)
+            RequestStop(TksJSStop::Memory);
+        // Asked again on every tick: script that runs later (a getter) stops too.
+        if (FStopRequest.load() != int(TksJSStop::None))
+            JS_RequestInterruptCallback(FContext);
+    }
+}
+
+void TksJSEngine::RequestStop(TksJSStop Reason)
+{
+    int None = int(TksJSStop::None);
+    FStopRequest.compare_exchange_strong(None, int(Reason));
+}
+
+bool TksJSEngine::InterruptCallback(JSContext* Cx)
+{
+    auto* Engine = static_cast<TksJSEngine*>(JS_GetContextPrivate(Cx));
+    if (!Engine)
+        return true;
+    if (Engine->FArmed && std::chrono::steady_clock::now() >= Engine->FDeadline)
+        Engine->RequestStop(TksJSStop::Time);
+    // False ends the script without an exception.
+    return Engine->FStopRequest.load() == int(TksJSStop::None);
+}
+
+bool TksJSEngine::CanRun()
+{
+    if (!FContext)
+        return false;
+    if (FStop != TksJSStop::None)
+        return false;
+    if (FArmed && std::chrono::steady_clock::now() >= FDeadline)
+        RequestStop(TksJSStop::Time);
+    const int Request = FStopRequest.load();
+    if (Request != int(TksJSStop::None)) {
+        FStop = TksJSStop(Request);
+        return false;
+    }
+    return true;
+}
+
+void TksJSEngine::CatchFailure()
+{
+    if (!FContext)
+        return;
+    if (!JS_IsExceptionPending(FContext)) {
+        // Ended without an exception: a limit, or the engine itself.
+        if (FStop == TksJSStop::None) {
+            const int Request = FStopRequest.load();
+            FStop = Request != int(TksJSStop::None) ? TksJSStop(Request) : TksJSStop::Engine;
+        }
+        return;
+    }
+    JS::ExceptionStack Exception(FContext);
+    const bool Stolen = JS::StealPendingExceptionStack(FContext, &Exception);
+    JS_ClearPendingException(FContext);
+    if (FStop != TksJSStop::None)
+        return;
+    FStop = TksJSStop::Error;
+    FLine = 0;
+    FMessage = QStringLiteral("unknown error");
+    if (!Stolen)
+        return;
+    // The report is built without running script (no toString, no getters).
+    JS::ErrorReportBuilder Report(FContext);
+    if (Report.init(FContext, Exception, JS::ErrorReportBuilder::NoSideEffects)) {
+        if (Report.report())
+            FLine = int(Report.report()->lineno);
+        if (Report.toStringResult())
+            FMessage = QString::fromUtf8(Report.toStringResult().c_str());
+    }
+    JS_ClearPendingException(FContext);
+}
+
+void TksJSEngine::WarningReporter(JSContext* Cx, JSErrorReport* Report)
+{
+    auto* Engine = static_cast<TksJSEngine*>(JS_GetContextPrivate(Cx));
+    if (!Engine || !Report)
+        return;
+    Engine->FWarnings.append(
+        {int(Report->lineno), Report->message() ? QString::fromUtf8(Report->message().c_str()) : QString()});
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+TksJSObject::TksJSObject(TksJSEngine& Engine, JSObject* Object)
+    : FEngine(Engine), FRoot(std::make_unique<TRoot>(Engine.Context(), Object))
+{
+}
+
+TksJSObject::~TksJSObject() = default;
+
+namespace {
+
+// Reads Name of Object into Value; false (recorded by the engine) on a failure.
+bool ReadValue(TksJSEngine& Engine, JS::HandleObject Object, const QString& Name, JS::MutableHandleValue Value)
+{
+    if (!Engine.CanRun() || !Object)
+        return false;
+    if (!JS_GetUCProperty(Engine.Context(), Object, reinterpret_cast<const char16_t*>(Name.utf16()),
+                          std::size_t(Name.size()), Value)) {
+        Engine.CatchFailure();
+        return false;
+    }
+    return Engine.CanRun();
+}
+
+} // namespace
+
+QStringList TksJSObject::PropertyNames() const
+{
+    QStringList Names;
+    JSContext* Cx = FEngine.Context();
+    if (!FEngine.CanRun() || !FRoot->Object)
+        return Names;
+    JS::RootedIdVector Ids(Cx);
+    if (!js::GetPropertyKeys(Cx, FRoot->Object, JSITER_OWNONLY, &Ids)) {
+        FEngine.CatchFailure();
+        return Names;
+    }
+    Names.reserve(qsizetype(Ids.length()));
+    for (std::size_t I = 0; I < Ids.length(); ++I) {
+        // A long list is checked against the limits as it is copied.
+        if (I % 4096 == 4095 && !FEngine.CanRun())
+            return QStringList();
+        const jsid Id = Ids[I];
+        if (Id.isInt())
+            Names << QString::number(Id.toInt());
+        else if (Id.isString())
+            Names << ToQString(Cx, Id.toString());
+    }
+    return FEngine.CanRun() ? Names : QStringList();
+}
+
+int TksJSObject::TypeOf(const QString& Name) const
+{
+    JS::RootedValue Value(FEngine.Context());
+    if (!ReadValue(FEngine, FRoot->Object, Name, &Value))
+        return jsUndefined;
+    return int(JS_TypeOfValue(FEngine.Context(), Value));
+}
+
+QString TksJSObject::ValueAsText(const QString& Name) const
+{
+    JSContext* Cx = FEngine.Context();
+    JS::RootedValue Value(Cx);
+    if (!ReadValue(FEngine, FRoot->Object, Name, &Value))
+        return QString();
+    JS::RootedString Text(Cx, JS::ToString(Cx, Value));
+    if (!Text) {
+        FEngine.CatchFailure();
+        return QString();
+    }
+    return FEngine.CanRun() ? ToQString(Cx, Text) : QString();
+}
+
+int TksJSObject::ValueAsInt32(const QString& Name) const
+{
+    JSContext* Cx = FEngine.Context();
+    JS::RootedValue Value(Cx);
+    if (!ReadValue(FEngine, FRoot->Object, Name, &Value))
+        return 0;
+    std::int32_t N = 0;
+    if (!JS::ToInt32(Cx, Value, &N)) {
+        FEngine.CatchFailure();
+        return 0;
+    }
+    return FEngine.CanRun() ? int(N) : 0;
+}
+
+bool TksJSObject::ValueAsBoolean(const QString& Name) const
+{
+    JS::RootedValue Value(FEngine.Context());
+    if (!ReadValue(FEngine, FRoot->Object, Name, &Value))
+        return false;
+    return JS::ToBoolean(Value);
+}
+
+bool TksJSObject::ValueIsInteger(const QString& Name) const
+{
+    JS::RootedValue Value(FEngine.Context());
+    if (!ReadValue(FEngine, FRoot->Object, Name, &Value) || !Value.isNumber())
+        return false;
+    const double N = Value.toNumber();
+    return std::isfinite(N) && N == std::trunc(N) && std::fabs(N) <= 2147483647.0;
+}
+
+std::unique_ptr<TksJSObjectView> TksJSObject::ValueAsObject(const QString& Name) const
+{
+    JS::RootedValue Value(FEngine.Context());
+    if (!ReadValue(FEngine, FRoot->Object, Name, &Value) || !Value.isObject())
+        return nullptr;
+    return std::make_unique<TksJSObject>(FEngine, &Value.toObject());
+}
