@@ -1,11 +1,14 @@
 // The designer window: a property change up to the rewritten preview files, and
-// opening plus saving a large project.
+// opening plus saving a large project; the tree designer's script and save of a
+// large tree.
 //
 // Run by hand: build/testbin/designer_bench. The registry and the preview folder go
 // to a temporary home, never the person's own.
 #include "designer_fixture.h"
 
+#include "ksobjecttreeaccess.h"
 #include "kspaths.h"
+#include "ufrmtreedesigner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <deque>
 
 namespace {
 
@@ -158,6 +163,69 @@ void BM_EditWithVariableCaptions(benchmark::State& State)
         D.UpdatePropertyValue(Caption, QStringLiteral("Last %1").arg(++N), OleVariant());
 }
 BENCHMARK(BM_EditWithVariableCaptions)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The tree designer over a large PRO tree: the definition script written again after
+// an edit (every edit rewrites it), and saving the project.
+// A PRO tree of N nodes, five node levels deep, five nodes to a list, filled level
+// by level; answers the last node added.
+ComPtr<Iks_ObjectTreeItem> FillTree(TfrmTreeDesigner& D, int Nodes)
+{
+    D.ItemInfo.InternalCode = QStringLiteral("TreePro");
+    D.ItemInfo.Caption = QStringLiteral("Tree PRO");
+    D.ItemInfo.Pro = true;
+    D.Mode = pmBatch;
+    D.New(false);
+    std::deque<ComPtr<Iks_ObjectTreeItem>> Parents{KsTreeItem(D.ObjectTree.get(), 0)};
+    ComPtr<Iks_ObjectTreeItem> Last = KsTreeItem(KsChildTree(Parents.front().get()).get(), 0);
+    for (int Added = 1; Added < Nodes && !Parents.empty();) {
+        ComPtr<Iks_ObjectTreeItem> Parent = Parents.front();
+        Parents.pop_front();
+        for (int I = KsTreeCount(KsChildTree(Parent.get()).get()); I < 5 && Added < Nodes; ++I, ++Added) {
+            TksPropItem* Set = nullptr;
+            Last = D.AddTItemOTItem(Parent.get(), Set, osNew);
+            Set->Property->Prop(QStringLiteral("Text")).SetValue(QStringLiteral("Node %1").arg(Added));
+            if (KsItemLevel(Last.get()) < 5)
+                Parents.push_back(Last);
+        }
+    }
+    return Last;
+}
+
+void BM_TreeScriptAfterAnEdit(benchmark::State& State)
+{
+    TTestInstallation Install;
+    TfrmTreeDesigner D;
+    ComPtr<Iks_ObjectTreeItem> Last = FillTree(D, int(State.range(0)));
+    TksBaseProperty& Text = D.NodeRoot(Last.get())->Prop(QStringLiteral("Text"));
+    int N = 0;
+    qsizetype Size = 0;
+    for (auto _ : State) {
+        Text.SetValue(QStringLiteral("Edited %1").arg(++N));
+        Size = D.GenerateMainScript().size();
+        benchmark::DoNotOptimize(Size);
+    }
+    State.SetLabel(QStringLiteral("%1 characters of script").arg(Size).toStdString());
+}
+BENCHMARK(BM_TreeScriptAfterAnEdit)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_TreeSave(benchmark::State& State)
+{
+    TTestInstallation Install;
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("large.kstp"));
+    TfrmTreeDesigner D;
+    FillTree(D, int(State.range(0)));
+    for (auto _ : State) {
+        QString Error;
+        D.Save(File, Error);
+        if (!Error.isEmpty()) {
+            State.SkipWithError(Error.toStdString().c_str());
+            break;
+        }
+    }
+    State.SetLabel(QStringLiteral("%1 bytes").arg(QFileInfo(File).size()).toStdString());
+}
+BENCHMARK(BM_TreeSave)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
