@@ -122,4 +122,33 @@ TEST_F(TreePreview, StylesHoverAndActionsFollowTheirNodes)
     }
 }
 
+TEST_F(TreePreview, OptionsOfTheTreeAsAWhole)
+{
+    ASSERT_TRUE(open("Tree", "kestrovati_options.js"));
+    EXPECT_EQ(errors(), "");
+    // In the page's own element, in its flow, with its fixed room.
+    EXPECT_EQ(text("(() => { const t = document.getElementById('treeVar'); return [t.parentNode.id,"
+                   " getComputedStyle(t).position, t.style.left, t.style.width, t.style.height].join(','); })()"),
+              "holder,relative,5px,300px,100px");
+    // The icon only opens a folder: no action, no hover.
+    mouse("A", "mouseenter", "img");
+    EXPECT_EQ(shown(), "A|B");
+    mouse("A", "click", "img");
+    EXPECT_EQ(shown(), "A|A1|B");
+    EXPECT_EQ(clicks(), "");
+    // One style for the whole tree: neither the subtree's nor the node's own colour.
+    EXPECT_EQ(row("A1", "return r.style.color;"), "black");
+    mouse("A", "click", "img");
+    EXPECT_EQ(shown(), "A|B");
+    // Hovering the text opens the folder; a click on it closes it and acts.
+    mouse("A", "mouseenter");
+    EXPECT_EQ(shown(), "A|A1|B");
+    mouse("A", "click");
+    EXPECT_EQ(shown(), "A|B");
+    mouse("B", "click");
+    EXPECT_EQ(clicks(), "A|B");
+    EXPECT_EQ(text("location.hash"), "#b");
+    EXPECT_EQ(errors(), "");
+}
+
 } // namespace
