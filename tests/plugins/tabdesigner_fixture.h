@@ -1,74 +1,33 @@
 #pragma once
-// The tab designer driven in-process the way its item drives it: a window of one
-// edition with the item's values, in batch mode (the preview files are written, no
-// page is shown), over the base plug-in library of the build. The test runs from a
-// folder laid out as the program folder, where the tab strip's runtime files are.
+// The tab designer driven in-process the way its item drives it
+// (listdesigner_fixture.h), with a new tab set: the set, the group "Tabs" and
+// one tab.
 #include "kstabprops.h"
-#include "ksobjecttreeaccess.h"
 #include "ufrmtabdesigner.h"
 
-#include "../contract/basepluginlib.h"
-
-#include <gtest/gtest.h>
+#include "listdesigner_fixture.h"
 
 #include <QFile>
 
-#include <initializer_list>
-#include <memory>
-#include <ostream>
+inline constexpr TListItemValues kTabItem{"Tab", "Tab", "ksa", "tksa", false};
+inline constexpr TListItemValues kTabProItem{"TabPro", "Tab PRO", "ksap", "tksap", true};
 
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
-
-class TabDesignerTest : public ::testing::Test
+class TabDesignerTest : public ListDesignerTest<TfrmTabDesigner>
 {
 protected:
-    void SetUp() override
-    {
-        registerBasePlugin();
-        Reset();
-    }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        ExpressionIndent = 4;
-        QuotePropNames = false;
-        ScriptVariables.Clear();
-    }
-
-    // A designer of the edition as its item prepares it, with a new tab set.
     static std::unique_ptr<TfrmTabDesigner> NewTabSet(bool Pro)
     {
-        auto D = std::make_unique<TfrmTabDesigner>();
-        D->ItemInfo.InternalCode = Pro ? QStringLiteral("TabPro") : QStringLiteral("Tab");
-        D->ItemInfo.Caption = Pro ? QStringLiteral("Tab PRO") : QStringLiteral("Tab");
-        D->ItemInfo.SupportFileExt = Pro ? QStringLiteral("ksap") : QStringLiteral("ksa");
-        D->ItemInfo.TemplateFileExt = Pro ? QStringLiteral("tksap") : QStringLiteral("tksa");
-        D->ItemInfo.WorkDirName = D->ItemInfo.InternalCode;
-        D->ItemInfo.Pro = Pro;
-        D->Mode = pmBatch;
-        D->FillSupportFiles();
-        D->FillToolbarItems();
+        auto D = Designer(Pro ? kTabProItem : kTabItem);
         EXPECT_TRUE(D->New(false));
         return D;
     }
 
     // The nodes of a tab set: the set, the group and the group's Index-th tab.
-    static ComPtr<Iks_ObjectTreeItem> SetNode(TfrmTabDesigner& D) { return KsTreeItem(D.ObjectTree.get(), 0); }
+    static ComPtr<Iks_ObjectTreeItem> SetNode(TfrmTabDesigner& D) { return LevelNode(D); }
     static ComPtr<Iks_ObjectTreeItem> GroupNode(TfrmTabDesigner& D) { return KsTreeItem(D.ObjectTree.get(), 1); }
     static ComPtr<Iks_ObjectTreeItem> TabNode(TfrmTabDesigner& D, int Index)
     {
-        return KsTreeItem(KsChildTree(GroupNode(D).get()).get(), Index);
-    }
-    // The property at Path below the root of Node's set: {"Border", "Width"}.
-    static TksBaseProperty& At(TfrmTabDesigner& D, Iks_ObjectTreeItem* Node, std::initializer_list<const char*> Path)
-    {
-        TksBaseProperty* P = D.NodeRoot(Node);
-        for (const char* Slot : Path)
-            P = &P->Prop(QString::fromLatin1(Slot));
-        return *P;
+        return Child(GroupNode(D).get(), Index);
     }
 
     // The definition of a new tab set of the edition, as the page tests load it

@@ -53,9 +53,8 @@ TEST_F(TabDesignerTest, ANewTabSetIsTheSetTheGroupAndOneTab)
 
 TEST_F(TabDesignerTest, SingleEditsWriteWhatDiffersFromTheDefault)
 {
-    using Edit = std::function<void(TfrmTabDesigner&)>;
     // Sets the property at Path below the tab set (Tab false) or the first tab.
-    auto Set = [](bool Tab, std::initializer_list<const char*> Path, const char* Value) -> Edit {
+    auto Put = [](bool Tab, std::initializer_list<const char*> Path, const char* Value) -> Change {
         const std::vector<const char*> Slots(Path);
         return [=](TfrmTabDesigner& D) {
             TksBaseProperty* P = D.NodeRoot((Tab ? TabNode(D, 0) : SetNode(D)).get());
@@ -64,7 +63,7 @@ TEST_F(TabDesignerTest, SingleEditsWriteWhatDiffersFromTheDefault)
             P->SetValue(QString::fromLatin1(Value));
         };
     };
-    auto ClearAll = [](bool Tab, std::initializer_list<const char*> Slots) -> Edit {
+    auto ClearAll = [](bool Tab, std::initializer_list<const char*> Slots) -> Change {
         const std::vector<const char*> Names(Slots);
         return [=](TfrmTabDesigner& D) {
             TksBaseProperty* Root = D.NodeRoot((Tab ? TabNode(D, 0) : SetNode(D)).get());
@@ -75,29 +74,29 @@ TEST_F(TabDesignerTest, SingleEditsWriteWhatDiffersFromTheDefault)
     struct Case {
         const char* Name;
         bool Pro;
-        Edit Change;
+        Change Edit;
         const char* Present; // nullptr: nothing to look for
         const char* Absent;  // nullptr: nothing to rule out
     };
     const Case Cases[] = {
-        {"offset 10 is its default", false, Set(false, {"Offset"}, "10"), nullptr, "offset"},
-        {"offset 12 is written", false, Set(false, {"Offset"}, "12"), "    offset:12, \r\n", nullptr},
-        {"x 10 is still written", false, Set(false, {"X"}, "10"), "{\r\n    x:10, \r\n    y:10, ", nullptr},
-        {"an emptied x is no line", false, Set(false, {"X"}, ""), "{\r\n    y:10, ", "x:"},
-        {"a width in percent is a text", false, Set(false, {"Width"}, "50%"), "    width:\"50%\", ", nullptr},
-        {"borderonlyhint false is written", false, Set(false, {"BorderOnlyHint"}, "false"),
+        {"offset 10 is its default", false, Put(false, {"Offset"}, "10"), nullptr, "offset"},
+        {"offset 12 is written", false, Put(false, {"Offset"}, "12"), "    offset:12, \r\n", nullptr},
+        {"x 10 is still written", false, Put(false, {"X"}, "10"), "{\r\n    x:10, \r\n    y:10, ", nullptr},
+        {"an emptied x is no line", false, Put(false, {"X"}, ""), "{\r\n    y:10, ", "x:"},
+        {"a width in percent is a text", false, Put(false, {"Width"}, "50%"), "    width:\"50%\", ", nullptr},
+        {"borderonlyhint false is written", false, Put(false, {"BorderOnlyHint"}, "false"),
          "    borderonlyhint:false,\r\n    tabs: [ ", nullptr},
-        {"an emptied border colour leaves the width", true, Set(false, {"Border", "Color"}, ""),
+        {"an emptied border colour leaves the width", true, Put(false, {"Border", "Color"}, ""),
          "    border:{\r\n        width:1\r\n    }", nullptr},
-        {"the url parameter", false, Set(false, {"UrlParam"}, "tab"), "    urlparam:\"tab\"", nullptr},
-        {"a tab's action", false, Set(true, {"Action", "JSOver"}, "over(1)"),
+        {"the url parameter", false, Put(false, {"UrlParam"}, "tab"), "    urlparam:\"tab\"", nullptr},
+        {"a tab's action", false, Put(true, {"Action", "JSOver"}, "over(1)"),
          "        action:{\r\n            jsover:\"over(1)\"\r\n        }", nullptr},
-        {"a tab width of 150 is its default", false, Set(true, {"Width"}, "150"), nullptr, "150"},
-        {"a standard tab writes no align", false, Set(true, {"Align"}, "left"), nullptr, "        align"},
-        {"a standard tab writes no class", false, Set(true, {"CssHint"}, "h"), nullptr, "csshint"},
-        {"a standard tab writes no border", false, Set(true, {"Border", "Width"}, "3"), nullptr, "        border"},
-        {"a PRO tab writes its class", true, Set(true, {"Css"}, "t"), "        css:\"t\", ", nullptr},
-        {"a PRO tab's align left", true, Set(true, {"Align"}, "left"), "        align:\"left\"\r\n    }", nullptr},
+        {"a tab width of 150 is its default", false, Put(true, {"Width"}, "150"), nullptr, "150"},
+        {"a standard tab writes no align", false, Put(true, {"Align"}, "left"), nullptr, "        align"},
+        {"a standard tab writes no class", false, Put(true, {"CssHint"}, "h"), nullptr, "csshint"},
+        {"a standard tab writes no border", false, Put(true, {"Border", "Width"}, "3"), nullptr, "        border"},
+        {"a PRO tab writes its class", true, Put(true, {"Css"}, "t"), "        css:\"t\", ", nullptr},
+        {"a PRO tab's align left", true, Put(true, {"Align"}, "left"), "        align:\"left\"\r\n    }", nullptr},
         {"an emptied PRO tab still writes its align and border", true, ClearAll(true, {"Text", "Hint"}),
          "    {\r\n        border:{\r\n            width:1, \r\n            color:\"Black\"\r\n        }, \r\n"
          "        align:\"center\"\r\n    }",
@@ -107,8 +106,8 @@ TEST_F(TabDesignerTest, SingleEditsWriteWhatDiffersFromTheDefault)
         {"a set that writes nothing leaves the list alone, without a comma", false,
          [=](TfrmTabDesigner& D) {
              ClearAll(false, {"X", "Y", "Width", "Height", "Layout", "Align"})(D);
-             Set(false, {"Border", "Width"}, "")(D);
-             Set(false, {"Border", "Color"}, "")(D);
+             Put(false, {"Border", "Width"}, "")(D);
+             Put(false, {"Border", "Color"}, "")(D);
          },
          "// Tab definition\r\nvar tabDef = {\r\n    tabs: [ \r\n", nullptr},
     };
@@ -116,7 +115,7 @@ TEST_F(TabDesignerTest, SingleEditsWriteWhatDiffersFromTheDefault)
         SCOPED_TRACE(C.Name);
         Reset();
         auto D = NewTabSet(C.Pro);
-        C.Change(*D);
+        C.Edit(*D);
         const QString Script = D->GenerateMainScript();
         if (C.Present) {
             EXPECT_TRUE(Script.contains(QString::fromLatin1(C.Present))) << Script.toStdString();
