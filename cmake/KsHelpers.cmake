@@ -82,6 +82,16 @@ function(ks_test_program_folder target)
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KS_RUNTIME_DIR}/${file})
     endforeach()
   endif()
+  # The edition files (runtime/CMakeLists.txt, ks_edition_file).
+  get_property(editions GLOBAL PROPERTY KS_EDITION_FILES)
+  foreach(entry ${editions})
+    string(REGEX REPLACE "/.*" "" code ${entry})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/System/${code}
+      COMMAND ${CMAKE_COMMAND} -E copy ${KS_RUNTIME_DIR}/${entry} ${dir}/System/${entry})
+    add_dependencies(${target} ks_edition_${code})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KS_RUNTIME_DIR}/${entry})
+  endforeach()
   foreach(dep ${T_DEPENDS})
     if(TARGET ${dep})
       add_dependencies(${target} ${dep})

@@ -1,0 +1,2 @@
+// The PRO edition: highlight_css, preview_css and opacity are honoured.
+KestrovaCalendar.pro = true;

@@ -1,0 +1,2 @@
+// The standard edition: the PRO settings are left to their defaults.
+KestrovaCalendar.pro = false;
