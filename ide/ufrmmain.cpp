@@ -436,7 +436,7 @@ void TfrmKSIDE::CreateMenus()
     bsiImport = new QMenu("&Import", file);
     bsiImport->setObjectName("bsiImport");
     bsiImportEntry = file->addMenu(bsiImport);
-    bsiImportEntry->setVisible(false); // nothing offers the import yet
+    bsiImportEntry->setVisible(false); // shown when an item offers the import (BuildItemMenus)
     QMenu* exportMenu = file->addMenu("&Export");
     exportMenu->addAction(Action("actExportToJS"));
     exportMenu->addAction(Action("actExportToClipboard"));
@@ -533,6 +533,7 @@ void TfrmKSIDE::BuildItemMenus()
     }
     bsiNew->addSeparator();
     bsiNew->addAction(Action("actNewFromTemplate"));
+    bsiImportEntry->setVisible(!bsiImport->isEmpty());
     BuildFileFilters(3, 1, nullptr, nullptr);
     ksPILControl->LoadPlugins(FPlugins.get());
 }

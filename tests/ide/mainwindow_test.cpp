@@ -112,6 +112,16 @@ TEST_F(MainWindow, StartsWithItemMenusAndNoProject)
     EXPECT_EQ(window->Action("actShowProjectImages")->shortcut(), QKeySequence("Ctrl+I"));
 }
 
+// File > Import shows exactly when an item offers the import.
+TEST_F(MainWindow, ImportSubmenuShowsOnlyWithAnImportingItem)
+{
+    EXPECT_TRUE(window->ImportMenu()->menuAction()->isVisible());
+    window.reset();
+    window = std::make_unique<TfrmKSIDE>([this](TksPlugins& plugins) { AddFakePlugin(plugins, grid, "Kestrova Grid"); });
+    EXPECT_TRUE(window->ImportMenu()->isEmpty());
+    EXPECT_FALSE(window->ImportMenu()->menuAction()->isVisible());
+}
+
 TEST_F(MainWindow, CommandsAndTheWindowHaveTheirPictures)
 {
     for (QAction* action : window->actions())
