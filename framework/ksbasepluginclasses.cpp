@@ -850,6 +850,13 @@ QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, b
         if (TksPropItem* Set = PropSets.FindByID(KsItemID(Item.get())); Set && Set->Property) {
             if (!Text.isEmpty())
                 Text += QLatin1Char(',');
+            // The item's children script (GetChildrenScript) finds the item here
+            // instead of searching the whole tree for each item.
+            FWritingItems.push_back(Item);
+            struct PopOnExit {
+                std::vector<ComPtr<Iks_ObjectTreeItem>>& Items;
+                ~PopOnExit() { Items.pop_back(); }
+            } Pop{FWritingItems};
             QString Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
             // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
             Text += Script.isEmpty() ? TksBaseProperty::Indent(Level) + QStringLiteral("{}") : Script;
@@ -864,7 +871,11 @@ QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, b
 void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text)
 {
     Text.clear();
-    ComPtr<Iks_ObjectTreeItem> Item = PropItem ? FindOTItem(PropItem->ItemID) : ComPtr<Iks_ObjectTreeItem>();
+    ComPtr<Iks_ObjectTreeItem> Item;
+    if (PropItem && !FWritingItems.empty() && KsItemID(FWritingItems.back().get()) == PropItem->ItemID)
+        Item = FWritingItems.back();
+    else if (PropItem)
+        Item = FindOTItem(PropItem->ItemID);
     ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
     if (KsTreeCount(Children.get()) > 0)
         Text = BuildObjectsScript(Children.get(), Level, false);

@@ -58,6 +58,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 class QsciLexer;
 class QsciScintilla;
@@ -349,4 +350,6 @@ protected:
 
 private:
     const QHash<int, TksPropItem*>* FSetIndex = nullptr;
+    // The items whose scripts BuildObjectsScript is writing, innermost last.
+    std::vector<ComPtr<Iks_ObjectTreeItem>> FWritingItems;
 };
