@@ -31,6 +31,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QSet>
+#include <QUrl>
 
 #include <sstream>
 #include <utility>
@@ -1035,7 +1036,9 @@ void TksBasePluginForm::BuildPreview(bool, bool WithImages, bool Navigate, TksPr
 {
     PagePath.clear();
     ScriptErrorSeen = false;
+    ScriptProblems.clear();
     Script = GenerateMainScript();
+    const QStringList Problems = ScriptProblems;
 
     QString Folder;
     if (Mode == pmBatch || IsSameText(InternalCode, ItemInfo.InternalCode))
@@ -1083,8 +1086,13 @@ void TksBasePluginForm::BuildPreview(bool, bool WithImages, bool Navigate, TksPr
         ImagesChanged = false;
     }
 
-    if (Navigate && Browser)
+    if (Navigate && Browser) {
         Browser->Navigate(PagePath);
+        // What the script had to leave out is the first error of the page.
+        if (!Problems.isEmpty())
+            Browser->ReportError({QString(), QString(), QString(), Problems.first(),
+                                  QUrl::fromLocalFile(ScriptFile).toString()});
+    }
 }
 
 bool TksBasePluginForm::AskForMissingFile(const QString& InitialDir, const QString& FileName, QString& Path)

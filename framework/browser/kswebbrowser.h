@@ -93,6 +93,9 @@ public:
     void Navigate(const QString& FileName);
     void HideErrorPanel();
     bool ScriptErrorSeen() const { return FScriptErrorSeen; }
+    // Tells about an error of the page as if its scripts had reported it: the
+    // designer's own word on what it wrote (a value it left out of the script).
+    void ReportError(const TksScriptError& Error) { HandleScriptError(Error); }
 
 signals:
     // A script error was put into the panel (the preview is out of date).

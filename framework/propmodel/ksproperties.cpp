@@ -6,12 +6,21 @@
 #include "ksprompt.h"
 #include "ksstrutils.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
 
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
+QStringList ScriptProblems;
+
+void AddScriptProblem(const QString& Problem)
+{
+    if (!ScriptProblems.contains(Problem))
+        ScriptProblems.append(Problem);
+}
 
 namespace {
 
@@ -431,6 +440,9 @@ QString TksBaseProperty::QuoteKey(const QString& Key) const
 
 QString TksBaseProperty::QuoteLiteral(const QString& Text) const
 {
+    // A bare text is code to the page: only a name or a number stays bare.
+    if (OpenQuote.isEmpty() && CloseQuote.isEmpty())
+        return ScriptBareLiteral(Text);
     const bool JSString = OpenQuote.size() == 1 && OpenQuote == CloseQuote
         && (OpenQuote.at(0) == u'"' || OpenQuote.at(0) == u'\'');
     const QString Body = JSString ? EscapeJSString(Text, OpenQuote.at(0)) : Text;
@@ -440,6 +452,11 @@ QString TksBaseProperty::QuoteLiteral(const QString& Text) const
     Result += Body;
     Result += CloseQuote;
     return Result;
+}
+
+QString TksBaseProperty::ScriptTextLiteral(const QString& Text) const
+{
+    return QuoteLiteral(Text);
 }
 
 QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
@@ -455,7 +472,9 @@ QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariab
     switch (ValueKind) {
     case vkText:
         // One line needs no joining, only trimming.
-        Literal = QuoteLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
+        Literal = ScriptTextLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
+        if (Literal.isEmpty())
+            return QString();
         break;
     case vkInteger:
         Literal = ScriptIntegerLiteral(V);
@@ -754,6 +773,42 @@ QString ScriptBooleanLiteral(const QString& Value)
         if (Value.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0)
             return QLatin1String(Word);
     return QLatin1Char('"') + EscapeJSString(Value) + QLatin1Char('"');
+}
+
+bool IsScriptIdentifier(QStringView Text)
+{
+    static const QSet<QString> Reserved = [] {
+        QSet<QString> Words;
+        for (const char* Word :
+             {"await", "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete", "do",
+              "else", "enum", "export", "extends", "false", "finally", "for", "function", "if", "implements",
+              "import", "in", "instanceof", "interface", "let", "new", "null", "package", "private", "protected",
+              "public", "return", "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var",
+              "void", "while", "with", "yield"})
+            Words.insert(QString::fromLatin1(Word));
+        return Words;
+    }();
+    if (Text.isEmpty() || (Text.front() >= u'0' && Text.front() <= u'9'))
+        return false;
+    const bool Letters = std::all_of(Text.begin(), Text.end(), [](QChar C) {
+        return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_'
+            || C == u'$';
+    });
+    return Letters && !Reserved.contains(Text.toString());
+}
+
+QString ScriptBareLiteral(const QString& Value)
+{
+    const QString Text = Value.trimmed();
+    const QList<QStringView> Parts = QStringView(Text).split(u'.');
+    if (std::all_of(Parts.begin(), Parts.end(), [](QStringView Part) { return IsScriptIdentifier(Part); }))
+        return Text;
+    return ScriptIntegerLiteral(Value);
+}
+
+QString ScriptObjectKey(const QString& Name)
+{
+    return IsScriptIdentifier(Name) ? Name : QLatin1Char('"') + EscapeJSString(Name) + QLatin1Char('"');
 }
 
 QString EscapeJSString(const QString& Text, QChar Quote)

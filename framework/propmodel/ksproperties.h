@@ -348,8 +348,13 @@ public:
     // The key written for this object held in slot Name, before quoting.
     QString ScriptKeyFor(const QString& Name) const;
     // OpenQuote + Text + CloseQuote; a JavaScript string literal (both quotes a double
-    // or both a single quote) gets its text escaped.
+    // or both a single quote) gets its text escaped. Without quotes the text is written
+    // as ScriptBareLiteral writes it.
     QString QuoteLiteral(const QString& Text) const;
+    // The literal a text value (vkText, trimmed and on one line) is written as:
+    // QuoteLiteral. A class that writes text in a form of its own overrides it; an
+    // empty answer leaves the line out.
+    virtual QString ScriptTextLiteral(const QString& Text) const;
 
     // Blanks that start a line at Level (Level x ExpressionIndent).
     static QString Indent(int Level);
@@ -488,7 +493,9 @@ public:
 
     QString GetValue() const override;
     pugi::xml_node SaveToXml(pugi::xml_node Parent, const QString& Name) const override;
-    // A style body of name=value pairs joined by "|" as the entries of a script object.
+    // A style body of name=value pairs joined by "|" as the entries of a script object:
+    // each value a string literal, each name bare when it is an identifier and a
+    // string literal otherwise ("font-family"), so no part of the body is code.
     virtual QString StyleTextToScript(const QString& Text) const;
 };
 
@@ -566,6 +573,17 @@ QString ScriptIntegerLiteral(const QString& Value);
 // A Boolean value as script: "true" or "false" in any letter case is written bare in
 // lower case; any other text becomes a double-quoted, escaped string literal.
 QString ScriptBooleanLiteral(const QString& Value);
+// True when Text is a JavaScript identifier of ASCII letters, digits, "_" and "$" (no
+// digit first) that is no reserved word.
+bool IsScriptIdentifier(QStringView Text);
+// A value written without quotes (a function name, a choice number) as script: a
+// name (identifiers joined by dots: "sortByDate", "KsType.compare") or a plain
+// integer is written bare, blanks around dropped; any other text becomes a
+// double-quoted, escaped string literal.
+QString ScriptBareLiteral(const QString& Value);
+// A key of an object literal: Name bare when it is an identifier, else a
+// double-quoted, escaped string literal.
+QString ScriptObjectKey(const QString& Name);
 
 // --- property exchange with the object inspector --------------------------------
 
@@ -583,5 +601,11 @@ void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
 // Unit state, one instance per library or program.
 extern QString ImageUrlPrefix;
 extern TksJSVariableList ScriptVariables;
+// What the writers had to leave out of the script and why, in the words shown to
+// the user, each once: a data value that is no array of values. The designer clears
+// it before it writes a preview and shows the first in the preview's error panel.
+extern QStringList ScriptProblems;
+// Adds Problem to ScriptProblems unless it is there.
+void AddScriptProblem(const QString& Problem);
 // The shared work table property classes build their parameter tables in.
 TksParams& GetGlobalParams();

@@ -79,7 +79,7 @@ QString TksStyleProperty::StyleTextToScript(const QString& Text) const
         const QString V = Eq < 0 ? QString() : Word.mid(Eq + 1);
         if (!Result.isEmpty())
             Result += QLatin1Char(',');
-        Result += N + QLatin1String(":\"") + EscapeJSString(V) + QLatin1Char('"');
+        Result += ScriptObjectKey(N) + QLatin1String(":\"") + EscapeJSString(V) + QLatin1Char('"');
     }
     return Result;
 }

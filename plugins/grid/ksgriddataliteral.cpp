@@ -1,5 +1,9 @@
 #include "ksgriddataliteral.h"
 
+#include "ksproperties.h"
+
+#include <QRegularExpression>
+
 namespace {
 
 bool IsBlank(QChar C)
@@ -93,6 +97,37 @@ public:
         return true;
     }
 
+    // The array of rows at the cursor as the definition script carries it, see
+    // GridDataScriptLiteral; false when it is no such array or text follows it.
+    bool ReadScriptRows(QString& Literal)
+    {
+        SkipBlanks();
+        QStringList rows;
+        bool hole = false;
+        const bool closed = ReadArray(
+            [&] {
+                SkipBlanks();
+                QStringList values;
+                const bool rowClosed = ReadArray(
+                    [&] {
+                        QString value;
+                        if (!ReadScriptValue(value))
+                            return false;
+                        values.append(value);
+                        return true;
+                    },
+                    [&] { hole = true; });
+                rows.append(QLatin1Char('[') + values.join(QLatin1Char(',')) + QLatin1Char(']'));
+                return rowClosed;
+            },
+            [&] { hole = true; });
+        SkipBlanks();
+        if (!closed || hole || !AtEnd())
+            return false;
+        Literal = QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']');
+        return true;
+    }
+
     // The text with every separator outside the string values changed into To.
     // A quote starts a string only where a value starts, as when reading.
     QString ChangeSeparators(QChar To)
@@ -126,6 +161,29 @@ public:
     }
 
 private:
+    // A value of a row as script: a string (quoted again), a number or one of the
+    // words true, false and null (as read); false for anything else.
+    bool ReadScriptValue(QString& Literal)
+    {
+        SkipBlanks();
+        QString value;
+        if (IsQuote(Peek())) {
+            if (!ReadQuoted(value))
+                return false;
+            Literal = QuoteGridValue(value);
+            return true;
+        }
+        if (Peek() == QLatin1Char('[') || Peek() == QLatin1Char('{') || !ReadValue(value))
+            return false;
+        static const QRegularExpression number(
+            QStringLiteral("^-?(?:0|[1-9][0-9]*)(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?$"));
+        if (value != QLatin1String("true") && value != QLatin1String("false") && value != QLatin1String("null")
+            && !number.match(value).hasMatch())
+            return false;
+        Literal = value;
+        return true;
+    }
+
     // A string value at the cursor (a quote): an escaped literal that ends the
     // value, else an old-style string written without escaping.
     bool ReadQuoted(QString& Value)
@@ -205,6 +263,20 @@ private:
     const QString FSeparators;
     int FPos = 0;
 };
+
+// A value in quotes loses them (and its escapes are read); a value whose
+// quotes enclose unescaped quotes loses just the outer pair; anything else is
+// kept as written.
+QString Unquote(const QString& Value)
+{
+    if (Value.size() < 2 || !IsQuote(Value.front()) || Value.back() != Value.front())
+        return Value;
+    int pos = 0;
+    QString text;
+    if (ReadGridStringLiteral(Value, pos, text) && pos == Value.size())
+        return text;
+    return Value.mid(1, Value.size() - 2);
+}
 
 int HexValue(QChar C)
 {
@@ -388,4 +460,71 @@ QString BuildGridData(const TksGridDataRows& Rows, const TksDataSeparators& Sepa
 QString ChangeDataSeparators(const QString& Text, const TksDataSeparators& Separators, QChar To)
 {
     return TksLiteralReader(Text, Separators.Read).ChangeSeparators(To);
+}
+
+bool GridDataScriptLiteral(const QString& Text, const TksDataSeparators& Separators, QString& Literal)
+{
+    return TksLiteralReader(Text, Separators.Read).ReadScriptRows(Literal);
+}
+
+QList<QPair<QString, QString>> SplitGridStyleText(const QString& Text)
+{
+    // Words at commas that stand outside quotes and parentheses.
+    QStringList words;
+    QString word;
+    QChar quote;
+    int depth = 0;
+    for (int i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (!quote.isNull()) {
+            word += c;
+            if (c == QLatin1Char('\\') && i + 1 < Text.size())
+                word += Text[++i];
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (IsQuote(c))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && depth > 0)
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            words.append(word);
+            word.clear();
+            continue;
+        }
+        word += c;
+    }
+    words.append(word);
+
+    QList<QPair<QString, QString>> pairs;
+    for (const QString& w : std::as_const(words)) {
+        if (w.trimmed().isEmpty())
+            continue;
+        const int colon = w.indexOf(QLatin1Char(':'));
+        if (colon < 0) {
+            pairs.append({QString(), QString()});
+            continue;
+        }
+        pairs.append({w.left(colon).trimmed(), Unquote(w.mid(colon + 1).trimmed())});
+    }
+    return pairs;
+}
+
+QString JoinGridStyleText(const QList<QPair<QString, QString>>& Pairs)
+{
+    QStringList out;
+    out.reserve(Pairs.size());
+    for (const auto& [name, value] : Pairs)
+        out.append(name + QLatin1Char(':') + QuoteGridValue(value));
+    return out.join(QLatin1Char(','));
+}
+
+QString GridStyleScriptText(const QString& Text)
+{
+    QList<QPair<QString, QString>> pairs = SplitGridStyleText(Text);
+    pairs.removeIf([](const QPair<QString, QString>& Pair) { return !IsScriptIdentifier(Pair.first); });
+    return JoinGridStyleText(pairs);
 }

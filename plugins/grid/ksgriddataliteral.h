@@ -15,8 +15,17 @@
 // Older texts still load: values written without escaping ("say "hi""), bare
 // values (numbers, words), a flat array for one row, rows without the outer
 // brackets.
+//
+// The definition script carries the data only as values: GridDataScriptLiteral
+// writes the rows again from what it read, and a text that holds anything else
+// (code, a nested object, a value after the array) is no data to it.
+//
+// The style text of a standard-edition grid style is read here too: the body of
+// an inline style object, name:"value" pairs joined by ",", whose values are the
+// same string literals.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +58,25 @@ QString QuoteGridValue(const QString& Value);
 // into Value and moves Pos past it; false (Pos unchanged) when it is not closed.
 bool ReadGridStringLiteral(const QString& Text, int& Pos, QString& Value);
 // Text with every separator of Separators that stands outside the string values
-// changed into To; the values and everything else stay as written. The table's
-// script writer gives the grid's form with it.
+// changed into To; the values and everything else stay as written.
 QString ChangeDataSeparators(const QString& Text, const TksDataSeparators& Separators, QChar To);
+
+// Text read as an array of rows of strings, numbers, true, false and null, and
+// written again as the definition script carries it into Literal: values and rows
+// joined by ",", strings double-quoted and escaped, numbers (JSON's form) and the
+// three words as read, no blanks. Strings may use either quote, the usual escapes
+// or the old unescaped form. False, Literal untouched, when Text is no such array:
+// another value (a bare word, an expression, a nested array or object), a hole
+// between two separators, a row that is no array, text after the array.
+bool GridDataScriptLiteral(const QString& Text, const TksDataSeparators& Separators, QString& Literal);
+
+// The pairs of a style text, in order: name (trimmed) and value (trimmed, a
+// quoted value unquoted). Pairs are split at commas outside quotes and
+// parentheses; a part without a colon gives an empty pair.
+QList<QPair<QString, QString>> SplitGridStyleText(const QString& Text);
+// name:"value" pairs joined by ",", values escaped as JavaScript strings.
+QString JoinGridStyleText(const QList<QPair<QString, QString>>& Pairs);
+// The style text as the body of a script object: the pairs SplitGridStyleText
+// reads whose name is an identifier, joined by JoinGridStyleText, so that every
+// value is a string; the other pairs are left out. Empty when none is left.
+QString GridStyleScriptText(const QString& Text);

@@ -157,19 +157,26 @@ TksGridData::TksGridData(const TksCreateArgs& Args) : TksStrProperty(Args)
     CloseQuote.clear();
 }
 
+QString TksGridStyleProperty::ScriptTextLiteral(const QString& Text) const
+{
+    if (IsGridPro(ProFlag))
+        return inherited::ScriptTextLiteral(Text);
+    const QString Body = GridStyleScriptText(Text);
+    return Body.isEmpty() ? QString() : QLatin1Char('{') + Body + QLatin1Char('}');
+}
+
 QString TksGridData::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* VarList,
                                  const QString& Separator) const
 {
-    // Always written, as stored: the data literal is no quoted text.
-    return WriteDataLine(GetValue(), Level, VarList, Separator);
-}
-
-QString TksGridData::WriteDataLine(const QString& Literal, int Level, TksJSVariableList* VarList,
-                                   const QString& Separator) const
-{
+    // Always written; the data literal is no quoted text, so only values go through.
+    const QString Value = GetValue();
+    QString Literal = QStringLiteral("\"\"");
+    if (!Value.isEmpty() && !GridDataScriptLiteral(Value, *Separators, Literal)) {
+        AddScriptProblem(Problem);
+        return QString();
+    }
     const QString Key = QStringLiteral("data");
-    return Indent(Level) + QuoteKey(Key) + Separator
-        + GetScriptValue(VarList, Key, Literal.isEmpty() ? QStringLiteral("\"\"") : Literal);
+    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
 }
 
 TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Args)

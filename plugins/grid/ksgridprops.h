@@ -20,6 +20,7 @@
 //   - GenerateMainScript: GenerateGridScript with the roots of the first top-level
 //     item of each code; GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc:
 //     KS_GRID_MAIN_SCRIPT, GridSupportFiles and GridScriptPartSrc.
+#include "ksgriddataliteral.h"
 #include "ksproperties.h"
 
 #include <QString>
@@ -38,16 +39,23 @@ inline bool IsGridPro(int ProFlag)
 // Property classes
 
 // A style of the grid. Standard edition: the body of an inline style object
-// (name:"value" pairs joined by ","), written between braces and edited in the
-// designer's style dialog. PRO edition: a quoted CSS class name.
+// (name:"value" pairs joined by ","), edited in the designer's style dialog and
+// written between braces from the pairs the dialog reads (GridStyleScriptText):
+// names that are identifiers, values as string literals; the other pairs are left
+// out, and so is the line when none is left. PRO edition: a quoted CSS class name.
 class TksGridStyleProperty : public TksStyleProperty
 {
     KS_PROPERTY_CLASS(TksGridStyleProperty, TksStyleProperty)
 public:
     explicit TksGridStyleProperty(const TksCreateArgs& Args);
+    QString ScriptTextLiteral(const QString& Text) const override;
 };
 
-// The grid's data: a JavaScript array literal kept as text and written as it stands.
+// The grid's data: a JavaScript array literal of rows kept as text (the data
+// editor's, ksgriddataliteral.h), always written. An empty value is written as
+// two quotes; any other is written again from the rows of values it holds
+// (GridDataScriptLiteral). A value that is no array of rows of values is kept in
+// the project but left out of the script, and the preview tells so (Problem).
 class TksGridData : public TksStrProperty
 {
     KS_PROPERTY_CLASS(TksGridData, TksStrProperty)
@@ -56,10 +64,10 @@ public:
     QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                         const QString& Separator) const override;
 
-protected:
-    // The "data" line with Literal as it stands; an empty literal as two quotes.
-    QString WriteDataLine(const QString& Literal, int Level, TksJSVariableList* VarList,
-                          const QString& Separator) const;
+    // How the value separates values and rows; the table's stores "|".
+    const TksDataSeparators* Separators = &KsGridDataSeparators;
+    // What the preview says of a value left out.
+    QString Problem = QStringLiteral("Grid data is not an array of values");
 };
 
 // A column: root of each column item and the default column of the global variables.

@@ -29,25 +29,6 @@ QStringList Words(std::initializer_list<const char*> List)
     return out;
 }
 
-bool IsQuote(QChar C)
-{
-    return C == QLatin1Char('"') || C == QLatin1Char('\'');
-}
-
-// A value in quotes loses them (and its escapes are read); a value whose
-// quotes enclose unescaped quotes loses just the outer pair; anything else is
-// kept as written.
-QString Unquote(const QString& Value)
-{
-    if (Value.size() < 2 || !IsQuote(Value.front()) || Value.back() != Value.front())
-        return Value;
-    int pos = 0;
-    QString text;
-    if (ReadGridStringLiteral(Value, pos, text) && pos == Value.size())
-        return text;
-    return Value.mid(1, Value.size() - 2);
-}
-
 // The text a colour row shows for what it holds.
 QString ColorDisplayText(const QString& Value)
 {
@@ -182,61 +163,6 @@ bool ksChooseColorDialog(QWidget* Parent, TColor& Color)
         return false;
     Color = dialog.Color;
     return true;
-}
-
-QList<QPair<QString, QString>> SplitGridStyleText(const QString& Text)
-{
-    // Words at commas that stand outside quotes and parentheses.
-    QStringList words;
-    QString word;
-    QChar quote;
-    int depth = 0;
-    for (int i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (!quote.isNull()) {
-            word += c;
-            if (c == QLatin1Char('\\') && i + 1 < Text.size())
-                word += Text[++i];
-            else if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (IsQuote(c))
-            quote = c;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')') && depth > 0)
-            --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            words.append(word);
-            word.clear();
-            continue;
-        }
-        word += c;
-    }
-    words.append(word);
-
-    QList<QPair<QString, QString>> pairs;
-    for (const QString& w : std::as_const(words)) {
-        if (w.trimmed().isEmpty())
-            continue;
-        const int colon = w.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            pairs.append({QString(), QString()});
-            continue;
-        }
-        pairs.append({w.left(colon).trimmed(), Unquote(w.mid(colon + 1).trimmed())});
-    }
-    return pairs;
-}
-
-QString JoinGridStyleText(const QList<QPair<QString, QString>>& Pairs)
-{
-    QStringList out;
-    out.reserve(Pairs.size());
-    for (const auto& [name, value] : Pairs)
-        out.append(name + QLatin1Char(':') + QuoteGridValue(value));
-    return out.join(QLatin1Char(','));
 }
 
 QString GridStyleColorValue(const QString& Text)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "ksgriddataliteral.h"
 #include "ksstrutils.h"
 #include "ksbaseform.h"
 
@@ -19,12 +20,6 @@ class QTableWidget;
 using TksChooseColor = std::function<bool(QWidget* Parent, TColor& Color)>;
 // The standard form: the colour dialog.
 bool ksChooseColorDialog(QWidget* Parent, TColor& Color);
-
-// The pairs of a style text, in order: name (trimmed) and value (trimmed, a
-// quoted value unquoted). Pairs are split at commas outside quotes.
-QList<QPair<QString, QString>> SplitGridStyleText(const QString& Text);
-// name:"value" pairs joined by ",", values escaped as JavaScript strings.
-QString JoinGridStyleText(const QList<QPair<QString, QString>>& Pairs);
 
 class TfrmGridStdStyle : public QDialog, public TksBaseForm
 {

@@ -129,13 +129,8 @@ TksTableStyleProperty::TksTableStyleProperty(const TksCreateArgs& Args) : TksSty
 
 TksTableData::TksTableData(const TksCreateArgs& Args) : TksGridData(Args)
 {
-}
-
-QString TksTableData::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* VarList,
-                                  const QString& Separator) const
-{
-    return WriteDataLine(ChangeDataSeparators(GetValue(), KsTableDataSeparators, QLatin1Char(',')), Level, VarList,
-                         Separator);
+    Separators = &KsTableDataSeparators;
+    Problem = QStringLiteral("Table data is not an array of values");
 }
 
 TksTableColumnValueProperty::TksTableColumnValueProperty(const TksCreateArgs& Args) : TksStrProperty(Args)

@@ -42,15 +42,13 @@ public:
 };
 
 // The table's data: the data literal as the table's editor stores it (values and
-// rows joined by "|"), written with "," as the grid's. Only the separators
-// change: a "|" or "," inside a value stays.
+// rows joined by "|"), written with "," as the grid's: a "|" or "," inside a value
+// stays. A value that is no array of values is left out as the grid's is.
 class TksTableData : public TksGridData
 {
     KS_PROPERTY_CLASS(TksTableData, TksGridData)
 public:
     explicit TksTableData(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
 };
 
 // A column's Value: the inside of a JavaScript array, written between "[" and "]".

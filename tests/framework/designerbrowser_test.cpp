@@ -51,6 +51,8 @@ public:
     }
     QString GenerateMainScript() override
     {
+        if (!Problem.isEmpty())
+            AddScriptProblem(Problem);
         return Broken ? QStringLiteral("var test = ;") : TTestDesigner::GenerateMainScript();
     }
     // Refreshes and waits for the page.
@@ -63,6 +65,7 @@ public:
 
     TksPreviewBrowser Browser;
     bool Broken = false;
+    QString Problem; // what the script leaves out, as a property writer tells it
     int Loads = 0;
 };
 
@@ -102,6 +105,25 @@ TEST(DesignerBrowser, ThePreviewIsUpToDateExactlyWhenItsPageRanWithoutError)
     // Any change leaves it out of date until the page is shown again.
     D.DoChange();
     EXPECT_TRUE(D.PreviewOutOfDate);
+
+    // What the writers left out of the script is the page's first error, named by
+    // the script's file, even when the page then fails too.
+    for (bool Broken : {false, true}) {
+        SCOPED_TRACE(Broken ? "broken page" : "sound page");
+        D.Problem = QStringLiteral("Grid data is not an array of values");
+        D.Broken = Broken;
+        ASSERT_TRUE(D.Show());
+        EXPECT_TRUE(D.ScriptErrorSeen);
+        EXPECT_TRUE(D.PreviewOutOfDate);
+        EXPECT_TRUE(D.Browser.ErrorPanel()->isVisible());
+        EXPECT_EQ(D.Browser.ErrorPanel()->MessageText(), D.Problem);
+        EXPECT_EQ(D.Browser.ErrorPanel()->FileText(), QStringLiteral("test.js"));
+    }
+    D.Problem.clear();
+    D.Broken = false;
+    ASSERT_TRUE(D.Show());
+    EXPECT_FALSE(D.ScriptErrorSeen);
+    EXPECT_FALSE(D.Browser.ErrorPanel()->isVisible());
 }
 
 } // namespace

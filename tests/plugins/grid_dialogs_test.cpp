@@ -73,6 +73,63 @@ TEST(GridDataLiteral, WritesQuotedStringsThatReadBack)
     EXPECT_EQ(ParseGridData(BuildGridData(tricky)), tricky);
 }
 
+// The definition script takes the data only as rows of values, written again; any
+// other text is no data to it.
+TEST(GridDataLiteral, ScriptLiteralIsWrittenOnlyFromRowsOfValues)
+{
+    const Rows tricky = {
+        {"a,b", "c]d", "say \"hi\"", "it's", "C:\\temp", "two\r\nlines", "</script>", "", "A|B"},
+        {QString::fromUcs4(U"\u00e9\u2028\U0001F600")},
+    };
+    const QString dialogText = BuildGridData(tricky);
+    struct Case
+    {
+        const char* Name;
+        QString Text;
+        const TksDataSeparators& Separators;
+        QString Written; // empty: no data to the script
+    } cases[] = {
+        {"what the data editor writes, unchanged", dialogText, KsGridDataSeparators, dialogText},
+        {"the table editor's form with commas", BuildGridData(tricky, KsTableDataSeparators), KsTableDataSeparators,
+         dialogText},
+        {"numbers and the three words as written", "[[1,-2.5,0,1e-3,6.02E+23],[true,false,null]]",
+         KsGridDataSeparators, "[[1,-2.5,0,1e-3,6.02E+23],[true,false,null]]"},
+        {"blanks dropped, single quotes and escapes read", "[ [ 'a' , \"\\u0041\" ],\r\n [] , ]",
+         KsGridDataSeparators, R"([["a","A"],[]])"},
+        {"trailing commas", R"([["a",],])", KsGridDataSeparators, R"([["a"]])"},
+        {"old unescaped quotes", R"([["say "hi"","x"]])", KsGridDataSeparators, R"([["say \"hi\"","x"]])"},
+        {"no rows", "[]", KsGridDataSeparators, "[]"},
+        {"a bare word", "[[globalThis]]", KsGridDataSeparators, {}},
+        {"an assignment", "[[globalThis.x=1]]", KsGridDataSeparators, {}},
+        {"a call as a row", R"([["a"],alert(1)])", KsGridDataSeparators, {}},
+        {"code after the array", R"([["a"]];globalThis.x=1)", KsGridDataSeparators, {}},
+        {"code after a string", R"([["a"+(globalThis.x=1)]])", KsGridDataSeparators, {}},
+        {"a nested array", R"([[["a"]]])", KsGridDataSeparators, {}},
+        {"an object", R"([[{"a":1}]])", KsGridDataSeparators, {}},
+        {"a hole", R"([["a",,"b"]])", KsGridDataSeparators, {}},
+        {"a hole between rows", R"([["a"],,["b"]])", KsGridDataSeparators, {}},
+        {"a flat array", R"(["a","b"])", KsGridDataSeparators, {}},
+        {"rows without the outer brackets", R"(["a"],["b"])", KsGridDataSeparators, {}},
+        {"words in another case", "[[True]]", KsGridDataSeparators, {}},
+        {"not closed", R"([["a"])", KsGridDataSeparators, {}},
+        {"a string", "\"[]\"", KsGridDataSeparators, {}},
+        {"pipes are no separators of the grid", R"([["a"|"b"]])", KsGridDataSeparators, R"([["a\"|\"b"]])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString written = QStringLiteral("untouched");
+        EXPECT_EQ(GridDataScriptLiteral(c.Text, c.Separators, written), !c.Written.isEmpty());
+        EXPECT_EQ(written, c.Written.isEmpty() ? QStringLiteral("untouched") : c.Written);
+    }
+    // Numbers only in the form JSON writes them.
+    for (const char* number : {"0x10", "01", "1.", ".5", "+1", "1e", "Infinity", "NaN", "1_000"}) {
+        SCOPED_TRACE(number);
+        QString written;
+        EXPECT_FALSE(GridDataScriptLiteral(QStringLiteral("[[%1]]").arg(QLatin1String(number)), KsGridDataSeparators,
+                                           written));
+    }
+}
+
 class GridDataDialog : public ::testing::Test
 {
 protected:
@@ -198,6 +255,36 @@ TEST(GridStyleText, SplitsAtCommasOutsideQuotes)
     }
     const P pairs = {{"fontfamily", "'A', \"B\""}, {"backgroundimage", "url(c:\\x.gif)"}};
     EXPECT_EQ(SplitGridStyleText(JoinGridStyleText(pairs)), pairs);
+}
+
+// The definition script writes the pairs the dialog reads: names that are
+// identifiers, every value a string.
+TEST(GridStyleText, ScriptTextKeepsNamedPairsWithStringValues)
+{
+    struct Case
+    {
+        const char* Name;
+        QString Text;
+        QString Written;
+    } cases[] = {
+        {"what the dialog writes, unchanged", R"(borderwidth:"thin",fontfamily:"Arial, sans-serif",cursor:"a\"b<\/c")",
+         R"(borderwidth:"thin",fontfamily:"Arial, sans-serif",cursor:"a\"b<\/c")"},
+        {"other quotes and bare values become strings", "color:'red',padding:2px",
+         R"(color:"red",padding:"2px")"},
+        {"code as a value is a string", "tableclass:(globalThis.x=1),a:b()",
+         R"x(tableclass:"(globalThis.x=1)",a:"b()")x"},
+        {"code around a string stays in the string", R"x(a:"x"+(globalThis.x=1)+"y")x",
+         R"x(a:"x\"+(globalThis.x=1)+\"y")x"},
+        {"names that are no identifiers are left out", R"(font-size:"1px","color":"red",[x]:"1",x y:"2",ok:"3")",
+         R"(ok:"3")"},
+        {"a reserved word is no name", R"(delete:"1",ok:"3")", R"(ok:"3")"},
+        {"parts without a colon are left out", "(globalThis.x=1),color:\"red\"", R"(color:"red")"},
+        {"nothing readable", "globalThis.x=1", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(GridStyleScriptText(c.Text), c.Written);
+    }
 }
 
 class GridStyleDialog : public ::testing::Test

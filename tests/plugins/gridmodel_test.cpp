@@ -86,6 +86,13 @@ TEST_F(GridModelTest, ValueCasesOfTheDefinition)
          {}},
         {"column function name written bare", 0, Column("CompareFunction", "myCompare"),
          "            compareFunction:myCompare" + Sep, {}},
+        {"column function that is no name is a string", 0, Column("CompareFunction", "f(1)"),
+         "            compareFunction:\"f(1)\"" + Sep, {}},
+        {"standard style values are strings", 0, Set(gitGrid, {"TableStyle", "ThClass"}, "color:red,x-y:\"1\""),
+         "        thClass:{color:\"red\"}" + Sep, {}},
+        {"standard style without a readable pair is left out", 0,
+         Set(gitGrid, {"TableStyle", "TableClass"}, "(globalThis.x=1)"), {}, "tableClass"},
+        {"data that is no array of values is left out", 0, Set(gitGrid, {"Data"}, "[[1]];f()"), {}, "data:"},
         {"global texts are string literals", 0, Set(gitGridVars, {"DateFormat"}, "d\"m\\y"),
          "var DATE_FORMAT = \"d\\\"m\\\\y\";\r\n", {}},
         {"default column of the global variables", 0, Set(gitGridVars, {"DefaultColdef", "Width"}, "50"),
@@ -108,6 +115,23 @@ TEST_F(GridModelTest, ValueCasesOfTheDefinition)
             EXPECT_FALSE(Script.contains(C.Absent)) << Script.toStdString();
         }
     }
+}
+
+// Data the script leaves out is told, once however often the script is written, in
+// the words of the component.
+TEST_F(GridModelTest, DataLeftOutOfTheScriptIsTold)
+{
+    TGridTestTree Tree(0);
+    Tree.BuildNew();
+    TksBaseProperty& Data = Tree.RootOf(gitGrid).Prop(QStringLiteral("Data"));
+    Data.SetValue(QStringLiteral("[[\"a\"]]"));
+    EXPECT_TRUE(Tree.Script().contains(QStringLiteral("    data:[[\"a\"]]")));
+    EXPECT_EQ(ScriptProblems, QStringList());
+    Data.SetValue(QStringLiteral("alert(1)"));
+    Tree.Script();
+    EXPECT_EQ(Tree.Script().count(QStringLiteral("alert")), 0);
+    EXPECT_EQ(ScriptProblems, QStringList{QStringLiteral("Grid data is not an array of values")});
+    EXPECT_EQ(Data.GetValue(), QStringLiteral("alert(1)"));
 }
 
 TEST_F(GridModelTest, VariablesAreDefinedAheadOfTheDefinition)

@@ -106,5 +106,6 @@ protected:
         ExpressionIndent = 4;
         QuotePropNames = false;
         ScriptVariables.Clear();
+        ScriptProblems.clear();
     }
 };

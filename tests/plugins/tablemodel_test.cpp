@@ -158,6 +158,21 @@ TksBaseProperty& At(const TksBaseProperty& Root, const QStringList& Path)
 
 // A project file of a standard table that fills every PRO setting (as one written by
 // hand or pasted from a PRO table) writes none of them and shows none.
+// The table's data is read with its own separators and, when it holds anything but
+// values, left out and told in the table's words.
+TEST_F(TableModelTest, DataLeftOutOfTheScriptIsTold)
+{
+    TTableTestTree Tree(0);
+    Tree.BuildNew();
+    TksBaseProperty& Data = Tree.RootOf(titTable).Prop(QStringLiteral("Data"));
+    Data.SetValue(QStringLiteral(R"([["a"|1]|[null|"b|c"]])"));
+    EXPECT_TRUE(Tree.Script().contains(QStringLiteral(R"(    data:[["a",1],[null,"b|c"]])")));
+    EXPECT_EQ(ScriptProblems, QStringList());
+    Data.SetValue(QStringLiteral(R"([["a"]|f()])"));
+    EXPECT_FALSE(Tree.Script().contains(QStringLiteral("data:")));
+    EXPECT_EQ(ScriptProblems, QStringList{QStringLiteral("Table data is not an array of values")});
+}
+
 TEST_F(TableModelTest, StandardEditionNeitherWritesNorShowsProSettings)
 {
     TTableTestTree Standard(0);

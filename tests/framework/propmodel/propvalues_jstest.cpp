@@ -56,3 +56,40 @@ TEST_F(PropValuesTest, OnlyPlainNumbersAndBooleansAreWrittenBare)
             << Script.toStdString();
     }
 }
+
+// A bare text (a function name, a choice number) and the names of a style body: a
+// name stays code, and nothing else a file brings runs.
+TEST_F(PropValuesTest, BareTextsAndStyleNamesNeverRunAsCode)
+{
+    const QString Before = QStringLiteral("var hit = 0; var KsType = {compare: \"fn\"};\r\n");
+    const std::pair<QString, QString> Bare[] = {
+        {"KsType.compare", "[\"fn\",0]"},
+        {"7", "[7,0]"},
+        {"hit=1", "[\"hit=1\",0]"},
+        {"(hit=1)", "[\"(hit=1)\",0]"},
+        {"hit++", "[\"hit++\",0]"},
+        {"KsType.compare;hit=1", "[\"KsType.compare;hit=1\",0]"},
+        {"`${hit=1}`", "[\"`${hit=1}`\",0]"},
+        {QStringLiteral("a\u2028hit=1"), "[\"a\u2028hit=1\",0]"},
+        {"new Function(\"hit=1\")()", "[\"new Function(\\\"hit=1\\\")()\",0]"},
+    };
+    for (const auto& [Value, Held] : Bare) {
+        SCOPED_TRACE(Value.toStdString());
+        SetUp();
+        auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
+        TksSlotSetter(Item->Prop("Type_")).Bare().Value(Value);
+        const QString Script = Before + QStringLiteral("var item = {") + Item->WriteSubPropertiesScript(0, &ScriptVariables)
+            + QStringLiteral("\r\n};");
+        EXPECT_EQ(KsEvaluateScript(Script, QStringLiteral("JSON.stringify([item.type, hit])")), Held)
+            << Script.toStdString();
+    }
+
+    auto Style = ksNewProperty<TksStyleProperty>(nullptr, 0, 0);
+    const QString Body = Style->StyleTextToScript(
+        QStringLiteral("color=red|x:(hit=1),y=2|font-family=a\"b|[hit=1]=3|a\u2028b=4|=5"));
+    EXPECT_EQ(KsEvaluateScript(Before + QStringLiteral("var s = {") + Body + QStringLiteral("};"),
+                               QStringLiteral("JSON.stringify([s, hit])")),
+              QStringLiteral("[{\"color\":\"red\",\"x:(hit\":\"1),y=2\",\"font-family\":\"a\\\"b\",\"[hit\":\"1]=3\","
+                             "\"a\u2028b\":\"4\",\"\":\"5\"},0]"))
+        << Body.toStdString();
+}

@@ -52,6 +52,17 @@ TEST_F(PropWriterTest, LinesByKindOmissionAndKey)
         {"colour number out of range as it stands", "Color",
          [](TTestItem& I) { I.Prop("Color").SetValue("99999999999"); }, "    color:\"99999999999\""},
         {"bare combo", "Type_", [](TTestItem& I) { I.Slot("Type_").Bare().Value("0"); }, "    type:0"},
+        {"bare name with dots", "Type_", [](TTestItem& I) { I.Slot("Type_").Bare().Value(" KsType.compare "); },
+         "    type:KsType.compare"},
+        {"bare text that is no name is a string", "Type_",
+         [](TTestItem& I) { I.Slot("Type_").Bare().Value("f(globalThis.x=\"1\")"); },
+         "    type:\"f(globalThis.x=\\\"1\\\")\""},
+        {"bare assignment to a name is a string", "Type_", [](TTestItem& I) { I.Slot("Type_").Bare().Value("a.b=1"); },
+         "    type:\"a.b=1\""},
+        {"bare reserved word is a string", "Type_", [](TTestItem& I) { I.Slot("Type_").Bare().Value("delete"); },
+         "    type:\"delete\""},
+        {"bare empty part of a name is a string", "Type_", [](TTestItem& I) { I.Slot("Type_").Bare().Value("a..b"); },
+         "    type:\"a..b\""},
         // escaping of script strings
         {"quote, backslash, </ and line separators escaped", "Title",
          [](TTestItem& I) { I.Prop("Title").SetValue(QStringLiteral("a\"b\\c</d\u2028e\u2029f")); },
@@ -220,8 +231,10 @@ TEST_F(PropWriterTest, StyleTextBecomesScriptEntries)
     const std::pair<QString, QString> Cases[] = {
         {"color=red|width=10px", "color:\"red\",width:\"10px\""},
         {"|color=red||", "color:\"red\""},
-        {"novalue|a=b=c", ":\"\",a:\"b=c\""},
-        {"font-family=\"Arial\", sans", "font-family:\"\\\"Arial\\\", sans\""},
+        {"novalue|a=b=c", "\"\":\"\",a:\"b=c\""},
+        {"font-family=\"Arial\", sans", "\"font-family\":\"\\\"Arial\\\", sans\""},
+        {"x:(globalThis.y=1),z=1", "\"x:(globalThis.y\":\"1),z=1\""},
+        {"a\"</b=1", "\"a\\\"<\\/b\":\"1\""},
         {"", ""},
     };
     for (const auto& [Text, Expected] : Cases)
