@@ -99,34 +99,10 @@ public:
 
     // The array of rows at the cursor as the definition script carries it, see
     // GridDataScriptLiteral; false when it is no such array or text follows it.
-    bool ReadScriptRows(QString& Literal)
-    {
-        SkipBlanks();
-        QStringList rows;
-        bool hole = false;
-        const bool closed = ReadArray(
-            [&] {
-                SkipBlanks();
-                QStringList values;
-                const bool rowClosed = ReadArray(
-                    [&] {
-                        QString value;
-                        if (!ReadScriptValue(value))
-                            return false;
-                        values.append(value);
-                        return true;
-                    },
-                    [&] { hole = true; });
-                rows.append(QLatin1Char('[') + values.join(QLatin1Char(',')) + QLatin1Char(']'));
-                return rowClosed;
-            },
-            [&] { hole = true; });
-        SkipBlanks();
-        if (!closed || hole || !AtEnd())
-            return false;
-        Literal = QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']');
-        return true;
-    }
+    bool ReadScriptRows(QString& Literal) { return ReadScriptWhole(&TksLiteralReader::ReadScriptRow, Literal); }
+
+    // One row at the cursor and nothing after it, see GridRowScriptLiteral.
+    bool ReadScriptRowOnly(QString& Literal) { return ReadScriptWhole(&TksLiteralReader::ReadScriptValue, Literal); }
 
     // The text with every separator outside the string values changed into To.
     // A quote starts a string only where a value starts, as when reading.
@@ -161,6 +137,46 @@ public:
     }
 
 private:
+    // The array at the cursor as script, each element read by ReadOne: "[" + the
+    // elements joined by "," + "]". False for an element ReadOne cannot read, a
+    // hole or an array not closed.
+    bool ReadScriptList(bool (TksLiteralReader::*ReadOne)(QString&), QString& Literal)
+    {
+        SkipBlanks();
+        QStringList elements;
+        bool hole = false;
+        const bool closed = ReadArray(
+            [&] {
+                QString element;
+                if (!(this->*ReadOne)(element))
+                    return false;
+                elements.append(element);
+                return true;
+            },
+            [&] { hole = true; });
+        if (!closed || hole)
+            return false;
+        Literal = QLatin1Char('[') + elements.join(QLatin1Char(',')) + QLatin1Char(']');
+        return true;
+    }
+
+    // A row of values at the cursor as script.
+    bool ReadScriptRow(QString& Literal) { return ReadScriptList(&TksLiteralReader::ReadScriptValue, Literal); }
+
+    // The array at the cursor as ReadScriptList reads it, into Literal only when the
+    // text ends with it.
+    bool ReadScriptWhole(bool (TksLiteralReader::*ReadOne)(QString&), QString& Literal)
+    {
+        QString literal;
+        if (!ReadScriptList(ReadOne, literal))
+            return false;
+        SkipBlanks();
+        if (!AtEnd())
+            return false;
+        Literal = literal;
+        return true;
+    }
+
     // A value of a row as script: a string (quoted again), a number or one of the
     // words true, false and null (as read); false for anything else.
     bool ReadScriptValue(QString& Literal)
@@ -465,6 +481,12 @@ QString ChangeDataSeparators(const QString& Text, const TksDataSeparators& Separ
 bool GridDataScriptLiteral(const QString& Text, const TksDataSeparators& Separators, QString& Literal)
 {
     return TksLiteralReader(Text, Separators.Read).ReadScriptRows(Literal);
+}
+
+bool GridRowScriptLiteral(const QString& Values, QString& Literal)
+{
+    const QString Text = QLatin1Char('[') + Values + QLatin1Char(']');
+    return TksLiteralReader(Text, KsGridDataSeparators.Read).ReadScriptRowOnly(Literal);
 }
 
 QList<QPair<QString, QString>> SplitGridStyleText(const QString& Text)

@@ -69,6 +69,10 @@ QString ChangeDataSeparators(const QString& Text, const TksDataSeparators& Separ
 // another value (a bare word, an expression, a nested array or object), a hole
 // between two separators, a row that is no array, text after the array.
 bool GridDataScriptLiteral(const QString& Text, const TksDataSeparators& Separators, QString& Literal);
+// The inside of one row (values joined by ",", without the brackets) as the script
+// carries it: "[" + the values written as GridDataScriptLiteral writes them + "]".
+// False, Literal untouched, when Values are not values only.
+bool GridRowScriptLiteral(const QString& Values, QString& Literal);
 
 // The pairs of a style text, in order: name (trimmed) and value (trimmed, a
 // quoted value unquoted). Pairs are split at commas outside quotes and

@@ -139,6 +139,12 @@ TksTableColumnValueProperty::TksTableColumnValueProperty(const TksCreateArgs& Ar
     CloseQuote = QStringLiteral("]");
 }
 
+QString TksTableColumnValueProperty::ScriptTextLiteral(const QString& Text) const
+{
+    QString Literal;
+    return GridRowScriptLiteral(Text, Literal) ? Literal : QLatin1Char('[') + QuoteGridValue(Text) + QLatin1Char(']');
+}
+
 TksTableColumn::TksTableColumn(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
     Slot("Title").Value(QStringLiteral("Column")).AlwaysWritten().Description(QStringLiteral(

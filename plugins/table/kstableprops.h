@@ -51,12 +51,16 @@ public:
     explicit TksTableData(const TksCreateArgs& Args);
 };
 
-// A column's Value: the inside of a JavaScript array, written between "[" and "]".
+// A column's Value: the inside of a JavaScript array ('Yes', 'No'), written between
+// "[" and "]" from the values it holds (GridRowScriptLiteral: strings, numbers,
+// true, false, null); a value that holds anything else is written as one string
+// (Yes, No gives ["Yes, No"]), so it is seen and never runs.
 class TksTableColumnValueProperty : public TksStrProperty
 {
     KS_PROPERTY_CLASS(TksTableColumnValueProperty, TksStrProperty)
 public:
     explicit TksTableColumnValueProperty(const TksCreateArgs& Args);
+    QString ScriptTextLiteral(const QString& Text) const override;
 };
 
 // A column: root of each column item and the default column of the global variables.

@@ -128,6 +128,23 @@ TEST(GridDataLiteral, ScriptLiteralIsWrittenOnlyFromRowsOfValues)
         EXPECT_FALSE(GridDataScriptLiteral(QStringLiteral("[[%1]]").arg(QLatin1String(number)), KsGridDataSeparators,
                                            written));
     }
+
+    // The inside of one row, as a table column's values.
+    const std::pair<QString, QString> rows[] = {
+        {"'Yes', \"No\", 2, true", R"(["Yes","No",2,true])"},
+        {"'Change ID', 'callPopup()'", R"x(["Change ID","callPopup()"])x"},
+        {"'a'], x:[f()", {}},
+        {"'a'],['b'", {}},
+        {"'a', f()", {}},
+        {"'a',,'b'", {}},
+        {"['a']", {}},
+    };
+    for (const auto& [values, literal] : rows) {
+        SCOPED_TRACE(values.toStdString());
+        QString written = QStringLiteral("untouched");
+        EXPECT_EQ(GridRowScriptLiteral(values, written), !literal.isEmpty());
+        EXPECT_EQ(written, literal.isEmpty() ? QStringLiteral("untouched") : literal);
+    }
 }
 
 class GridDataDialog : public ::testing::Test

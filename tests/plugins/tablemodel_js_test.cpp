@@ -39,6 +39,15 @@ TEST_F(TableModelTest, GeneratedScriptsRunInTheEngine)
          },
          "[JSON.stringify(tableDef.colDef[0].value), tableDef.colDef[0].width, tableDef.colDef[0].useSort].join('|')",
          "[\"Yes\",\"No\"]|20%|false"},
+        {"column values and data that hold code", 0,
+         [&](TTableTestTree& Tree) {
+             Column("Value", "'a', (globalThis.pwned=1)")(Tree);
+             Column("CompareFunction", "(globalThis.pwned=1)")(Tree);
+             Tree.RootOf(titTable).Prop(QStringLiteral("Data")).SetValue(QStringLiteral("[[\"a\"]|(globalThis.pwned=1)]"));
+         },
+         "[JSON.stringify(tableDef.colDef[0].value), tableDef.colDef[0].compareFunction, 'data' in tableDef, "
+         "typeof pwned].join('|')",
+         "[\"'a', (globalThis.pwned=1)\"]|(globalThis.pwned=1)|false|undefined"},
         {"data with separators inside its values", 0,
          [](TTableTestTree& Tree) {
              Tree.RootOf(titTable).Prop(QStringLiteral("Data")).SetValue(
