@@ -52,13 +52,20 @@ def page(c):
 def folder(c, open_):
     c.fill(10, 5, 13, 6, FOLDER_DARK)
     c.frame(10, 5, 13, 6, OUTLINE)
-    c.fill(10, 7, 19, 15, FOLDER_FACE)
-    c.frame(10, 7, 19, 15, OUTLINE)
-    if open_:
-        # the front flap lies open: a darker back and a lighter face lower down
-        c.fill(11, 8, 18, 9, FOLDER_DARK)
-        c.fill(11, 10, 18, 14, FOLDER_FACE)
-        c.fill(10, 10, 19, 10, OUTLINE)
+    if not open_:
+        c.fill(10, 7, 19, 15, FOLDER_FACE)
+        c.frame(10, 7, 19, 15, OUTLINE)
+        return
+    # open: the dark back, and the front flap tipped towards the viewer
+    c.fill(10, 7, 17, 15, FOLDER_DARK)
+    c.frame(10, 7, 17, 15, OUTLINE)
+    for y in range(10, 16):
+        left = 12 - (y - 10) // 2
+        c.fill(left, y, left + 7, y, FOLDER_FACE)
+        c.dot(left, y, OUTLINE)
+        c.dot(left + 7, y, OUTLINE)
+    c.fill(12, 10, 19, 10, OUTLINE)
+    c.fill(10, 15, 17, 15, OUTLINE)
 
 
 def box(c, plus):
