@@ -230,7 +230,7 @@
       this.hovered = on;
       this.showState();
       run(on ? this.action.jsover : this.action.jsout);
-      if (on && this.subtree && this.level.tree.overExpand && !this.opened)
+      if (on && this.subtree && toFlag(this.level.style.overexpand, false) && !this.opened)
         this.open();
     }
 
@@ -296,7 +296,6 @@
       this.position = obj(this.def.position);
       this.nodes = [];
       this.top = new TreeLevel(this, this.def, null);
-      this.overExpand = toFlag(this.top.style.overexpand, false);
       this.el = null;
       this.drawn = false;
     }

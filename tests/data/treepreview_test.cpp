@@ -80,6 +80,11 @@ TEST_F(TreePreview, FoldersOpenAndCloseOnAClickAndKeepOneOpenInASingleColumn)
     // The icon clicked acts as the text does.
     mouse("B", "click", "img");
     EXPECT_EQ(shown(), "A|B|B1|C") << "A closes when B opens";
+    // B's subtree opens its folders on hover; the tree's top level does not.
+    mouse("B1", "mouseenter");
+    EXPECT_EQ(shown(), "A|B|B1|B11|C");
+    mouse("A", "mouseenter");
+    EXPECT_EQ(shown(), "A|B|B1|B11|C");
     mouse("B", "click");
     EXPECT_EQ(shown(), "A|B|C");
     EXPECT_EQ(clicks(), "open A|close A");
