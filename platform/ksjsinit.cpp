@@ -5,6 +5,25 @@
 #include <cstdlib>
 #include <mutex>
 
+namespace {
+
+thread_local bool ThreadClaimed = false;
+
+} // namespace
+
+bool KsJSClaimThread()
+{
+    if (ThreadClaimed)
+        return false;
+    ThreadClaimed = true;
+    return true;
+}
+
+void KsJSReleaseThread()
+{
+    ThreadClaimed = false;
+}
+
 bool KsJSInit()
 {
     static std::once_flag Once;

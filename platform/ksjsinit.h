@@ -13,3 +13,9 @@
 // Starts the engine on the first call; answers whether it runs. Thread-safe; the
 // first call should come from the thread that makes the first context.
 KS_PLATFORM_EXPORT bool KsJSInit();
+
+// A thread holds at most one engine context (a second one crashes the engine),
+// whichever library makes it. KsJSClaimThread answers false when the calling thread
+// holds one already; KsJSReleaseThread ends the claim when the context is destroyed.
+KS_PLATFORM_EXPORT bool KsJSClaimThread();
+KS_PLATFORM_EXPORT void KsJSReleaseThread();

@@ -31,9 +31,6 @@ TksJSLimits TksJSEngine::DefaultLimits;
 
 namespace {
 
-// The engine that lives on this thread (one at most).
-thread_local TksJSEngine* ThreadEngine = nullptr;
-
 const JSClass GlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 // Resident memory of the process in bytes; 0 when it cannot be read.
@@ -82,40 +79,43 @@ struct TksJSObject::TRoot {
 TksJSEngine::TksJSEngine(const TksJSLimits& Limits) : FLimits(Limits)
 {
     FStop = TksJSStop::Engine;
-    if (ThreadEngine || !KsJSInit())
+    if (!KsJSInit() || !KsJSClaimThread())
         return;
     JSContext* Cx = JS_NewContext(FLimits.HeapBytes);
-    if (!Cx)
-        return;
-    JS_SetContextPrivate(Cx, this);
-    JS_SetNativeStackQuota(Cx, FLimits.StackQuota);
-    JS::ContextOptionsRef(Cx).setWasm(false).setWasmBaseline(false).setWasmIon(false);
-    // Without a job queue, a promise reaction crashes the engine; the jobs never run.
-    if (!js::UseInternalJobQueues(Cx) || !JS::InitSelfHostedCode(Cx) || !JS_AddInterruptCallback(Cx, InterruptCallback)) {
-        JS_DestroyContext(Cx);
-        return;
-    }
-    JS::SetWarningReporter(Cx, WarningReporter);
-
-    JS::RealmOptions Options;
-    auto Global = std::make_unique<TGlobal>(Cx);
-    Global->Object = JS_NewGlobalObject(Cx, &GlobalClass, nullptr, JS::FireOnNewGlobalHook, Options);
-    if (!Global->Object) {
+    std::unique_ptr<TGlobal> Global;
+    bool InRealm = false;
+    const auto Start = [&] {
+        if (!Cx)
+            return false;
+        JS_SetContextPrivate(Cx, this);
+        JS_SetNativeStackQuota(Cx, FLimits.StackQuota);
+        JS::ContextOptionsRef(Cx).setWasm(false).setWasmBaseline(false).setWasmIon(false);
+        // Without a job queue, a promise reaction crashes the engine; the jobs never run.
+        if (!js::UseInternalJobQueues(Cx) || !JS::InitSelfHostedCode(Cx)
+            || !JS_AddInterruptCallback(Cx, InterruptCallback))
+            return false;
+        JS::SetWarningReporter(Cx, WarningReporter);
+        JS::RealmOptions Options;
+        Global = std::make_unique<TGlobal>(Cx);
+        Global->Object = JS_NewGlobalObject(Cx, &GlobalClass, nullptr, JS::FireOnNewGlobalHook, Options);
+        if (!Global->Object)
+            return false;
+        Global->OldRealm = JS::EnterRealm(Cx, Global->Object);
+        InRealm = true;
+        return JS::InitRealmStandardClasses(Cx);
+    };
+    if (!Start()) {
+        if (InRealm)
+            JS::LeaveRealm(Cx, Global->OldRealm);
         Global.reset();
-        JS_DestroyContext(Cx);
-        return;
-    }
-    Global->OldRealm = JS::EnterRealm(Cx, Global->Object);
-    if (!JS::InitRealmStandardClasses(Cx)) {
-        JS::LeaveRealm(Cx, Global->OldRealm);
-        Global.reset();
-        JS_DestroyContext(Cx);
+        if (Cx)
+            JS_DestroyContext(Cx);
+        KsJSReleaseThread();
         return;
     }
     FContext = Cx;
     FGlobal = std::move(Global);
     FStop = TksJSStop::None;
-    ThreadEngine = this;
 }
 
 TksJSEngine::~TksJSEngine()
@@ -126,7 +126,7 @@ TksJSEngine::~TksJSEngine()
     JS::LeaveRealm(FContext, FGlobal->OldRealm);
     FGlobal.reset();
     JS_DestroyContext(FContext);
-    ThreadEngine = nullptr;
+    KsJSReleaseThread();
 }
 
 bool TksJSEngine::Evaluate(const QString& Script, const QString& FileName, QString* ResultText)
