@@ -202,6 +202,11 @@ TksSlotSetter& TksSlotSetter::Group(const QString& Text)
     return *this;
 }
 
+TksSlotSetter& TksSlotSetter::Starts(const QString& Default)
+{
+    return DefaultValue(Default).Value(Default);
+}
+
 TksSlotSetter& TksSlotSetter::IsVisible(bool On)
 {
     P.IsVisible = On;
@@ -317,6 +322,12 @@ TksBaseProperty& TksBaseProperty::Prop(const QString& SlotName) const
         throw std::logic_error(ClassName().toStdString() + " has no slot '" + SlotName.toStdString()
                                + "'");
     return *FSlots[std::size_t(Index)];
+}
+
+void TksBaseProperty::HideSlots(std::initializer_list<const char*> SlotNames) const
+{
+    for (const char* Name : SlotNames)
+        Slot(QString::fromLatin1(Name)).Hidden();
 }
 
 void TksBaseProperty::WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const

@@ -210,10 +210,15 @@ public:
     TksSlotSetter& KeepKeyCase(bool On = true);
     TksSlotSetter& DefaultValue(const QString& Text);
     TksSlotSetter& Value(const QString& Text);
+    // A default the value starts with: DefaultValue and Value.
+    TksSlotSetter& Starts(const QString& Default);
     TksSlotSetter& Description(const QString& Text);
     TksSlotSetter& Group(const QString& Text);
     TksSlotSetter& IsVisible(bool On);
     TksSlotSetter& NoScript(bool On = true);
+    // No row in the inspector and, for a simple value, nothing in the script (a block
+    // or an array still writes what its children hold).
+    TksSlotSetter& Hidden() { return IsVisible(false).NoScript(); }
     TksSlotSetter& Compact(bool On = true);
     TksSlotSetter& ForceDisableVariable(bool On = true);
     TksSlotSetter& AllowEmptyValue(bool On = true);
@@ -310,6 +315,8 @@ public:
         return *Typed;
     }
     TksSlotSetter Slot(const QString& SlotName) const { return TksSlotSetter(Prop(SlotName)); }
+    // Hidden() on each of the slots named.
+    void HideSlots(std::initializer_list<const char*> SlotNames) const;
 
     // Virtual operations.
     virtual void ClearProperties();

@@ -7,25 +7,6 @@
 
 namespace {
 
-// A default the value starts with.
-TksSlotSetter Starts(TksSlotSetter Setter, const QString& Default)
-{
-    Setter.DefaultValue(Default).Value(Default);
-    return Setter;
-}
-
-// No row in the inspector and, for a simple value, nothing in the script.
-void Hide(const TksBaseProperty& Owner, const char* Slot)
-{
-    Owner.Slot(QString::fromLatin1(Slot)).IsVisible(false).NoScript();
-}
-
-void HideAll(const TksBaseProperty& Owner, std::initializer_list<const char*> Slots)
-{
-    for (const char* Slot : Slots)
-        Hide(Owner, Slot);
-}
-
 const QString KOpacityHint =
     QStringLiteral("Menu or item opacity (optional). A value in range from 0 (transparent) to 100 (opaque)");
 const QString KZHint = QStringLiteral("Start z-index (optional). Default value is 1.");
@@ -212,7 +193,7 @@ TksMenuBorder::TksMenuBorder(const TksCreateArgs& Args) : TksSubItemProperty(Arg
     Slot("Color").Description(QStringLiteral("Border color"));
     Slot("Size").Description(
         QStringLiteral("Border width. Required. This value is the default for other subsettings"));
-    Starts(Slot("Style"), QStringLiteral("solid"))
+    Slot("Style").Starts(QStringLiteral("solid"))
         .Description(QStringLiteral("Border style (possible values are same as in CSS, default is \"solid\"). Can "
                                     "be applied to menu item only. For Netscape 4 this is always \"solid\""));
     Slot("T").Description(QStringLiteral("Top border style"));
@@ -220,7 +201,7 @@ TksMenuBorder::TksMenuBorder(const TksCreateArgs& Args) : TksSubItemProperty(Arg
     Slot("L").Description(QStringLiteral("Left border style"));
     Slot("R").Description(QStringLiteral("Right border style"));
     if (Level == 0)
-        Hide(*this, "Size");
+        Slot("Size").Hidden();
 }
 
 TksMenuStyleShadow::TksMenuStyleShadow(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -228,9 +209,9 @@ TksMenuStyleShadow::TksMenuStyleShadow(const TksCreateArgs& Args) : TksSubItemPr
     Compact = true;
     Slot("Color").Description(QStringLiteral("Shadow's color"));
     Slot("Width").Description(QStringLiteral("Shadow's width"));
-    Starts(Slot("Opacity"), QStringLiteral("100")).Description(QStringLiteral("Shadow's opacity"));
+    Slot("Opacity").Starts(QStringLiteral("100")).Description(QStringLiteral("Shadow's opacity"));
     if (!IsMenuPro(ProFlag)) {
-        Hide(*this, "Opacity");
+        Slot("Opacity").Hidden();
         IsVisible = false;
         NoScript = true;
     }
@@ -239,14 +220,14 @@ TksMenuStyleShadow::TksMenuStyleShadow(const TksCreateArgs& Args) : TksSubItemPr
 TksMenuStyleBar::TksMenuStyleBar(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
     Slot("Src").Description(QStringLiteral("URL of background image (optional)"));
-    Starts(Slot("Bgcolor"), QStringLiteral("Blue"))
+    Slot("Bgcolor").Starts(QStringLiteral("Blue"))
         .Description(QStringLiteral("Background color (optional, default is \"blue\")"));
     Slot("Size").Description(QStringLiteral(
         "Bar size (required). If some value is negative, corresponding size of a menu container is used"));
-    Starts(Slot("Drag"), QStringLiteral("false"))
+    Slot("Drag").Starts(QStringLiteral("false"))
         .Description(QStringLiteral("Is menu draggable (optional). Applied only to the top level bar. When menu "
                                     "type is \"toolbar\", default value is true, otherwise it's false."));
-    Starts(Slot("Dir"), QStringLiteral("h")).SelectValues(QStringLiteral("h;v"))
+    Slot("Dir").Starts(QStringLiteral("h")).SelectValues(QStringLiteral("h;v"))
         .Description(QStringLiteral("Bar direction (optional). Can be horizontal (\"h\")or vertical (\"v\"). "
                                     "Default value is the same as for its parent menu"));
 }
@@ -257,7 +238,7 @@ TksMenuStyleBar::TksMenuStyleBar(const TksCreateArgs& Args) : TksSubItemProperty
 TksMenuLevelStyle::TksMenuLevelStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
     Slot("Css").Description(KCssHint);
-    Starts(Slot("Align"), QStringLiteral("left")).SelectValues(KAlignChoices).Description(KAlignHint);
+    Slot("Align").Starts(QStringLiteral("left")).SelectValues(KAlignChoices).Description(KAlignHint);
     Slot("Color").Description(KColorHint);
     Slot("Bgcolor").Description(KBgcolorHint);
     Slot("Size").Description(QStringLiteral(
@@ -282,7 +263,7 @@ TksMenuLevelStyle::TksMenuLevelStyle(const TksCreateArgs& Args) : TksSubItemProp
         "Offset of the first item relatively to the menu edge and subsequent items relatively to each other "
         "(optional). When menu direction is vertical, horizontal offset is not used to shift subsequent items "
         "(the same is for horizontal direction and vertical offset). Default values are 0."));
-    Starts(Slot("Box"), QStringLiteral("true")).Description(QStringLiteral(
+    Slot("Box").Starts(QStringLiteral("true")).Description(QStringLiteral(
         "Container parameter (optional). This parameter affects some style and positioning settings, described "
         "in \"mixed\" style section. When container is activated (true), items are visually enclosed into the "
         "container and all \"mixed\" settings are applied to container. Otherwise they are applied to a "
@@ -295,7 +276,7 @@ TksMenuLevelStyle::TksMenuLevelStyle(const TksCreateArgs& Args) : TksSubItemProp
         "Fixed menu height (optional, but recommended for non-boxed menu). Applied only to non-boxed menu. "
         "Specifies the vertical space to be reserved for the menu items. Useful for relatively positioned "
         "menus. Default value is the height of the first item"));
-    Starts(Slot("AutoSize"), QStringLiteral("false")).Description(QStringLiteral(
+    Slot("AutoSize").Starts(QStringLiteral("false")).Description(QStringLiteral(
         "Auto size (optional). When activated (true), a height of each item is recalculated depending on size "
         "of its content. Unfortunately this consumes two-three times more resources, so this feature is "
         "disabled by default"));
@@ -303,26 +284,26 @@ TksMenuLevelStyle::TksMenuLevelStyle(const TksCreateArgs& Args) : TksSubItemProp
         "Decoration bar (optional). Specifies the decoration bar (like one in MS Windows start menu) drawn at "
         "the top or at the left side of a boxed menu."));
     Slot("BgImg").Description(KBgImgHint);
-    Starts(Slot("Z"), QStringLiteral("1")).Description(KZHint);
-    Starts(Slot("Opacity"), QStringLiteral("100")).Description(KOpacityHint);
+    Slot("Z").Starts(QStringLiteral("1")).Description(KZHint);
+    Slot("Opacity").Starts(QStringLiteral("100")).Description(KOpacityHint);
     Slot("Shadow").Description(QStringLiteral("Shadow (optional)"));
     Slot("Border").Description(QStringLiteral("Border (optional)"));
     if (Level > 0)
-        HideAll(*this, {"FixWidth", "FixHeight"});
+        HideSlots({"FixWidth", "FixHeight"});
     if (!IsMenuPro(ProFlag))
-        HideAll(*this, {"AutoSize", "Opacity"});
+        HideSlots({"AutoSize", "Opacity"});
 }
 
 TksMenuLevelLightStyle::TksMenuLevelLightStyle(const TksCreateArgs& Args) : TksMenuLevelStyle(Args)
 {
-    HideAll(*this, {"Size", "Direction", "ItemOffset", "Box", "FixWidth", "FixHeight", "AutoSize", "Bar", "Z",
+    HideSlots({"Size", "Direction", "ItemOffset", "Box", "FixWidth", "FixHeight", "AutoSize", "Bar", "Z",
                     "Opacity", "Shadow"});
 }
 
 TksMenuSeparatorStyle::TksMenuSeparatorStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
     Slot("Css").Description(KCssHint);
-    Starts(Slot("Align"), QStringLiteral("left")).SelectValues(KAlignChoices).Description(KAlignHint);
+    Slot("Align").Starts(QStringLiteral("left")).SelectValues(KAlignChoices).Description(KAlignHint);
     Slot("Color").Description(KColorHint);
     Slot("Size").Description(QStringLiteral(
         "Item size (optional). This is a default separator size. Autosize parameter has no effect on "
@@ -331,10 +312,10 @@ TksMenuSeparatorStyle::TksMenuSeparatorStyle(const TksCreateArgs& Args) : TksSub
     Slot("Bgcolor").Description(KBgcolorHint);
     Slot("Border").Description(QStringLiteral("Border (optional)"));
     Slot("Shadow").Description(QStringLiteral("Shadow (optional)"));
-    Starts(Slot("Z"), QStringLiteral("1")).Description(KZHint);
-    Starts(Slot("Opacity"), QStringLiteral("100")).Description(KOpacityHint);
+    Slot("Z").Starts(QStringLiteral("1")).Description(KZHint);
+    Slot("Opacity").Starts(QStringLiteral("100")).Description(KOpacityHint);
     if (!IsMenuPro(ProFlag))
-        Hide(*this, "Opacity");
+        Slot("Opacity").Hidden();
 }
 
 TksMenuSeparator::TksMenuSeparator(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -354,12 +335,12 @@ TksMenuPosition::TksMenuPosition(const TksCreateArgs& Args) : TksSubItemProperty
     Slot("Absolute_").Caption(QStringLiteral("Absolute")).ScriptKey(QStringLiteral("Absolute"))
         .DefaultValue(Pro ? QStringLiteral("true") : QString()).Value(QStringLiteral("true"))
         .Description(QStringLiteral("Absolute or relative positioning. Default is absolute (true)"));
-    Starts(Slot("Align"), QStringLiteral(" ")).SelectValues(QStringLiteral("left;right;center"))
+    Slot("Align").Starts(QStringLiteral(" ")).SelectValues(QStringLiteral("left;right;center"))
         .Description(QStringLiteral(
             "Automatic alignment (optional). When this parameter is set, a menu is automatically aligned to "
             "corresponding window edge or centered. Possible values are \"left\", \"right\" and \"center\". "
             "Works only for absolutely positioned menus."));
-    Starts(Slot("VAlign"), QStringLiteral(" ")).SelectValues(QStringLiteral("top;bottom;center"))
+    Slot("VAlign").Starts(QStringLiteral(" ")).SelectValues(QStringLiteral("top;bottom;center"))
         .Description(QStringLiteral("Vertical alignment (experimental, optional). The same as for align, but "
                                     "vertically. Possible values are \"top\", \"bottom\" and \"center\""));
     Slot("MenuOffset").Description(QStringLiteral(
@@ -383,9 +364,9 @@ TksMenuPosition::TksMenuPosition(const TksCreateArgs& Args) : TksSubItemProperty
         "\"n\" (middle of the north (top) side), \"s\" (middle of the south (bottom) side), \"e\" (middle of the "
         "east (right) side), \"w\" (middle of the west (left) side). Default value is \"nw\"."));
     if (!Pro)
-        HideAll(*this, {"Absolute_", "Align", "VAlign"});
+        HideSlots({"Absolute_", "Align", "VAlign"});
     if (Level > 0)
-        Hide(*this, "Absolute_");
+        Slot("Absolute_").Hidden();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -422,42 +403,28 @@ TksMenuLevelFormat::TksMenuLevelFormat(const TksCreateArgs& Args) : TksSubItemPr
         "Separator item description. This is a usual item except that it cannot contain any graphics (icons). "
         "It's defined only for the whole menu (can be overridden at lower levels, though)."));
     Slot("Position").Description(QStringLiteral("Menu positioning settings."));
-    Starts(Slot("Timer"), QStringLiteral("1000")).Description(QStringLiteral(
+    Slot("Timer").Starts(QStringLiteral("1000")).Description(QStringLiteral(
         "Timer settings (optional). This is a number specifying the time span (in milliseconds) before the "
         "submenu is closed, when the mouse is moved out of the menu. Default value is 1000 (1 second)"));
-    Starts(Slot("OTime"), QStringLiteral("100")).Description(QStringLiteral(
+    Slot("OTime").Starts(QStringLiteral("100")).Description(QStringLiteral(
         "Time span to open (optional). The time span value (in milliseconds) between the mouse hovers an item "
         "and its submenu is opened. Default value is 100."));
-    Starts(Slot("AutoClose"), QStringLiteral("false")).Description(QStringLiteral(
+    Slot("AutoClose").Starts(QStringLiteral("false")).Description(QStringLiteral(
         "Auto close setting (optional). When the menu type is popup, the submenu is not closed until a user "
         "moves the mouse in and out of the menu. When this parameter is specified and set to true, the popup "
         "menu is automatically closed after the time span defined by timer."));
-    Starts(Slot("ImgBlank"), QStringLiteral("1x1.gif")).Description(QStringLiteral(
+    Slot("ImgBlank").Starts(QStringLiteral("1x1.gif")).Description(QStringLiteral(
         "Blank image URL (optional). Specifies the URL of a transparent blank image used by menu. Default value "
         "is \"img/1x1.gif\""));
     if (Level > 0)
-        HideAll(*this, {"Type_", "Timer", "OTime", "AutoClose", "ImgBlank"});
-}
-
-TksMenuItemSubItems::TksMenuItemSubItems(const TksCreateArgs& Args) : TksBaseProperty(Args)
-{
-    PropType = ptString;
-    ValueKind = vkObject;
-    IsVisible = false;
-    ForceDisableVariable = true;
-}
-
-QString TksMenuItemSubItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
-                                         const QString& Separator) const
-{
-    return WriteChildList(*this, QStringLiteral("items"), Level, Level, Separator);
+        HideSlots({"Type_", "Timer", "OTime", "AutoClose", "ImgBlank"});
 }
 
 TksMenuItemFormat::TksMenuItemFormat(const TksCreateArgs& Args) : TksMenuLevelFormat(Args)
 {
     ForceDisableVariable = true;
     if (!IsMenuPro(ProFlag))
-        HideAll(*this, {"Style", "ItemOver", "ItemOn"});
+        HideSlots({"Style", "ItemOver", "ItemOn"});
     // A submenu is placed by its anchor: its own coordinates and alignment are
     // written only when a project file holds them.
     const TksBaseProperty& Position = Prop(QStringLiteral("Position"));
@@ -466,7 +433,7 @@ TksMenuItemFormat::TksMenuItemFormat(const TksCreateArgs& Args) : TksMenuLevelFo
     Position.Slot(QStringLiteral("VAlign")).IsVisible(false);
 }
 
-TksMenuItem::TksMenuItem(const TksCreateArgs& Args) : TksSubItemProperty(Args)
+TksMenuItem::TksMenuItem(const TksCreateArgs& Args) : TksListItemProperty(Args)
 {
     // A random default no entered text equals: any text is written and saved, an
     // emptied one is written nowhere.
@@ -485,31 +452,24 @@ TksMenuItem::TksMenuItem(const TksCreateArgs& Args) : TksSubItemProperty(Args)
         "Specified position is relative to the \"glue\" point."));
     Slot("Action").Description(QStringLiteral("Item action settings (optional). Action to perform when an item is "
                                               "clicked or some other event occurs"));
-    Starts(Slot("Type_").Caption(QStringLiteral("Type")).ScriptKey(QStringLiteral("Type")), QStringLiteral(" "))
+    Slot("Type_").Caption(QStringLiteral("Type")).ScriptKey(QStringLiteral("Type")).Starts(QStringLiteral(" "))
         .SelectValues(QStringLiteral("separator;bool"))
         .Description(QStringLiteral(
             "Item type (optional). Item can be of three types: default, boolean and separator. Boolean items can "
             "have two states (true or false). Separators are items whose style settings are defined in their "
             "parent menu levels. Possible values are \"\", \"separator\", \"bool\" Default is \"\"."));
-    Starts(Slot("ItemValue").Caption(QStringLiteral("Value")).ScriptKey(QStringLiteral("Value")),
-           QStringLiteral("false"))
+    Slot("ItemValue").Caption(QStringLiteral("Value")).ScriptKey(QStringLiteral("Value")).Starts(QStringLiteral("false"))
         .Description(QStringLiteral(
             "Item value (state) - optional. Start value for boolean items. When value is true, item is in \"on\" "
             "state, otherwise in \"off\" state. Default is false"));
-    Starts(Slot("Frm"), QStringLiteral("false")).Description(QStringLiteral(
+    Slot("Frm").Starts(QStringLiteral("false")).Description(QStringLiteral(
         "Form field containing item (optional). When set to true, no hover and boolean states are applied. "
         "Moreover, such an item cannot have any action. The only intention is to be able to hold form fields, "
         "such as select boxes, input boxes, buttons etc. Default is false"));
     Slot("Menu").Description(
         QStringLiteral("Submenu description (optional). Defines a submenu for this item."));
     if (!IsMenuPro(ProFlag))
-        HideAll(*this, {"Style", "StyleOver", "StyleOn"});
-}
-
-QString TksMenuItem::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
-{
-    const QString Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
-    return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+        HideSlots({"Style", "StyleOver", "StyleOn"});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 //   - GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc: KS_MENU_MAIN_SCRIPT,
 //     MenuSupportFiles and MenuScriptPartSrc.
 #include "ksdefaction.h"
+#include "kslistitem.h"
 #include "ksproperties.h"
 
 #include <QString>
@@ -155,13 +156,11 @@ public:
 
 // The "items" list of a submenu: the child items of the item that owns it, asked
 // from the designer through the item root's OnWriteSubItems.
-class TksMenuItemSubItems : public TksBaseProperty
+class TksMenuItemSubItems : public TksListChildrenProperty
 {
-    KS_PROPERTY_CLASS(TksMenuItemSubItems, TksBaseProperty)
+    KS_PROPERTY_CLASS(TksMenuItemSubItems, TksListChildrenProperty)
 public:
-    explicit TksMenuItemSubItems(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    using TksListChildrenProperty::TksListChildrenProperty;
 };
 
 // An item's submenu.
@@ -173,12 +172,11 @@ public:
 };
 
 // Root of an item node: writes itself as a block "{ ... }" in its list.
-class TksMenuItem : public TksSubItemProperty
+class TksMenuItem : public TksListItemProperty
 {
-    KS_PROPERTY_CLASS(TksMenuItem, TksSubItemProperty)
+    KS_PROPERTY_CLASS(TksMenuItem, TksListItemProperty)
 public:
     explicit TksMenuItem(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -199,8 +199,83 @@
     return box;
   }
 
+  // ------------------------------------------------------------------------------------
+  // Looks and places of the list components (menu, side bar)
+
+  // Objects merged left to right: a later key wins; a "border" is merged one level down.
+  function merge(...parts) {
+    const result = {};
+    for (const part of parts) {
+      if (!isObject(part))
+        continue;
+      for (const key of Object.keys(part)) {
+        const value = part[key];
+        if (value === undefined || value === null)
+          continue;
+        result[key] = key === "border" && isObject(result.border) && isObject(value)
+          ? Object.assign({}, result.border, value) : value;
+      }
+    }
+    return result;
+  }
+
+  function has(value) {
+    return value !== undefined && value !== null && String(value).trim() !== "";
+  }
+
+  function text(value) {
+    return has(value) ? String(value).trim() : "";
+  }
+
+  // [x, y] of an array or {x, y}; missing parts are 0.
+  function pair(value) {
+    if (Array.isArray(value))
+      return [toInt(value[0], 0), toInt(value[1], 0)];
+    const o = obj(value);
+    return [toInt(o.x, 0), toInt(o.y, 0)];
+  }
+
+  function sizeOf(value, fallback) {
+    if (!Array.isArray(value))
+      return fallback.slice();
+    return [toInt(value[0], fallback[0]), toInt(value[1], fallback[1])];
+  }
+
+  function place(el, x, y, w, h) {
+    el.style.left = x + "px";
+    el.style.top = y + "px";
+    if (w !== undefined)
+      el.style.width = Math.max(0, w) + "px";
+    if (h !== undefined)
+      el.style.height = Math.max(0, h) + "px";
+  }
+
+  // A colour with an opacity of 0-100, through the canvas's reading of colour names.
+  let colorReader = null;
+  function rgba(color, opacity) {
+    colorReader = colorReader || document.createElement("canvas").getContext("2d");
+    colorReader.fillStyle = "#000";
+    colorReader.fillStyle = text(color) || "#000";
+    const hex = /^#([0-9a-f]{6})$/i.exec(colorReader.fillStyle);
+    const alpha = Math.min(100, Math.max(0, toInt(opacity, 100))) / 100;
+    if (!hex)
+      return colorReader.fillStyle;
+    const n = parseInt(hex[1], 16);
+    return "rgba(" + (n >> 16) + "," + ((n >> 8) & 255) + "," + (n & 255) + "," + alpha + ")";
+  }
+
+  function url(value) {
+    return "url(\"" + String(value).replace(/["\\]/g, "\\$&") + "\")";
+  }
+
+  // Runs a piece of the definition's code in the page's global scope; answers its value.
+  function run(code) {
+    return has(code) ? (0, eval)(String(code)) : undefined;
+  }
+
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
-    globalFunction, globalValue, addCss, readColumns, readRows, filterBox
+    globalFunction, globalValue, addCss, readColumns, readRows, filterBox,
+    merge, has, text, pair, sizeOf, place, rgba, url, run
   };
 })(window);

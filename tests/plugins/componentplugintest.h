@@ -434,7 +434,7 @@ protected:
     // The plug-in's Description, version 1, no properties, and Items in this order,
     // each with its values, its picture and one options sheet of code and caption
     // Sheet (nullptr: the item's own code and caption), kept and without a page.
-    void ExpectOffers(const char* Description, const std::vector<TItemValues>& Items, const char* Sheet)
+    void ExpectOffers(const char* Description, const std::vector<TItemValues>& Items, const char* Sheet = nullptr)
     {
         std::int32_t Count = 0;
         OleCheck(Plugin->get_Count(&Count));

@@ -108,6 +108,57 @@ protected:
         };
     }
 
+    // Sets the property at Path below the root of the node Node picks.
+    using NodeOf = std::function<ComPtr<Iks_ObjectTreeItem>(TDesigner&)>;
+    static Change SetAt(NodeOf Node, std::initializer_list<const char*> Path, const char* Value)
+    {
+        const std::vector<const char*> Slots(Path);
+        return [=](TDesigner& D) {
+            TksBaseProperty* P = D.NodeRoot(Node(D).get());
+            for (const char* Slot : Slots)
+                P = &P->Prop(QString::fromLatin1(Slot));
+            P->SetValue(QString::fromLatin1(Value));
+        };
+    }
+    // An edit of a new project of the edition and what its script then holds.
+    struct ScriptCase {
+        const char* Name;
+        bool Pro;
+        Change Edit;
+        const char* Present; // nullptr: nothing to look for
+        const char* Absent;  // nullptr: nothing to rule out
+    };
+    // Runs each case on a new project made by NewProject(Pro).
+    template <class MakeProject>
+    static void ExpectScripts(MakeProject NewProject, std::initializer_list<ScriptCase> Cases)
+    {
+        for (const ScriptCase& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            Reset();
+            auto D = NewProject(C.Pro);
+            C.Edit(*D);
+            const QString Script = D->GenerateMainScript();
+            if (C.Present) {
+                EXPECT_TRUE(Script.contains(QString::fromLatin1(C.Present))) << Script.toStdString();
+            }
+            if (C.Absent) {
+                EXPECT_FALSE(Script.contains(QString::fromLatin1(C.Absent))) << Script.toStdString();
+            }
+        }
+    }
+    // Runs Body twice: keys plain with an indent of 4, keys quoted with none.
+    template <class F>
+    static void ForEachKeyStyle(F Body)
+    {
+        for (const bool Quoted : {false, true}) {
+            SCOPED_TRACE(Quoted ? "keys quoted, no indent" : "keys plain");
+            Reset();
+            QuotePropNames = Quoted;
+            ExpressionIndent = Quoted ? 0 : 4;
+            Body();
+        }
+    }
+
     // The property at Path below the root of Node's set: {"Style", "Size", "Width"}.
     static TksBaseProperty& At(TDesigner& D, Iks_ObjectTreeItem* Node, std::initializer_list<const char*> Path)
     {

@@ -1,0 +1,29 @@
+#include "kslistitem.h"
+
+#include "ksscriptwriter.h"
+
+KS_PROPERTY_SLOTS(TksListItemProperty)
+
+KS_PROPERTY_SLOTS(TksListChildrenProperty)
+
+TksListItemProperty::TksListItemProperty(const TksCreateArgs& Args) : TksSubItemProperty(Args) {}
+
+QString TksListItemProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+{
+    const QString Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
+    return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+}
+
+TksListChildrenProperty::TksListChildrenProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
+{
+    PropType = ptString;
+    ValueKind = vkObject;
+    IsVisible = false;
+    ForceDisableVariable = true;
+}
+
+QString TksListChildrenProperty::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
+                                             const QString& Separator) const
+{
+    return WriteChildList(*this, QStringLiteral("items"), Level, Level, Separator);
+}
