@@ -273,9 +273,64 @@
     return has(code) ? (0, eval)(String(code)) : undefined;
   }
 
+  // The icon keys of a style, [left, right], of a plain item and of one whose list
+  // (submenu) is closed or open.
+  const ICONS = {
+    plain: ["imgitem", "imgitemend"],
+    closed: ["imgdir", "imgendoff"],
+    open: ["imgdiropen", "imgendon"]
+  };
+
+  // The icon of one side (0 left, 1 right) of an item in its state, as [src, spec]:
+  // the icon its style Style shows; else, when one of Looks (all the item's styles)
+  // shows an icon on that side in another state, the Blank image of that icon's size,
+  // so that the text stays put; else null. WithList: the item opens a list, Open: it
+  // is open.
+  function iconOf(style, looks, withList, open, side, blank) {
+    const keys = withList ? [ICONS.closed[side], ICONS.open[side]] : [ICONS.plain[side]];
+    const now = obj(style[withList ? (open ? ICONS.open : ICONS.closed)[side] : ICONS.plain[side]]);
+    if (has(now.src))
+      return [String(now.src), now];
+    for (const other of looks)
+      for (const key of keys) {
+        const spec = obj(obj(other)[key]);
+        if (has(spec.src))
+          return [blank, spec];
+      }
+    return null;
+  }
+
+  // Runs Build(script) with the script element that calls it, once the page has a
+  // body: at once, or when the document is read (a component created in the head).
+  function whenBody(build) {
+    const script = document.currentScript;
+    if (document.body)
+      build(script);
+    else
+      document.addEventListener("DOMContentLoaded", () => build(script), { once: true });
+  }
+
+  // Puts a component's element into the page: in the page's flow, inside a holder of
+  // class HolderClass standing where Script (the script that creates it) stands, when
+  // InFlow; else at the end of the body. Answers the holder, or null.
+  function mount(el, inFlow, holderClass, script) {
+    if (!inFlow) {
+      document.body.appendChild(el);
+      return null;
+    }
+    const holder = make("div", holderClass);
+    holder.style.position = "relative";
+    if (script && script.parentNode)
+      script.parentNode.insertBefore(holder, script);
+    else
+      document.body.appendChild(holder);
+    holder.appendChild(el);
+    return holder;
+  }
+
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, filterBox,
-    merge, has, text, pair, sizeOf, place, rgba, url, run
+    merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf
   };
 })(window);

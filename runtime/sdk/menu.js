@@ -20,8 +20,8 @@
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run } =
-    global.KsSdk;
+  const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run,
+    whenBody, mount, iconOf } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
@@ -44,12 +44,6 @@
   const DEFAULT_SIZE = [100, 22];
   const SEPARATOR_THICKNESS = 8;
   const TOOLBAR_GRIP = 8;
-  // The icons of an item: [left, right] while plain, with a closed and an open submenu.
-  const ICONS = {
-    plain: ["imgitem", "imgitemend"],
-    closed: ["imgdir", "imgendoff"],
-    open: ["imgdiropen", "imgendon"]
-  };
   // Settings of a level style that belong to the container while the level is boxed
   // and to each item otherwise.
   const MIXED = ["border", "shadow", "opacity", "bgimg"];
@@ -439,20 +433,11 @@
     // The left (0) or right (1) icon of the state. When another state shows an icon
     // on that side, the blank image keeps its place so that the text stays put.
     icon(style, side) {
-      const keys = this.submenu ? [ICONS.closed[side], ICONS.open[side]] : [ICONS.plain[side]];
-      const key = this.submenu ? (this.open ? ICONS.open : ICONS.closed)[side] : ICONS.plain[side];
-      const now = obj(style[key]);
-      if (has(now.src))
-        return image(now.src, now);
       const d = this.def;
       const level = this.level;
-      for (const other of [level.style, d.style, level.over, d.styleover, level.on, d.styleon])
-        for (const k of keys) {
-          const spec = obj(obj(other)[k]);
-          if (has(spec.src))
-            return image(text(level.menu.def.imgblank) || "img/1x1.gif", spec);
-        }
-      return null;
+      const found = iconOf(style, [level.style, d.style, level.over, d.styleover, level.on, d.styleon],
+                           !!this.submenu, this.open, side, text(level.menu.def.imgblank) || "img/1x1.gif");
+      return found ? image(found[0], found[1]) : null;
     }
 
     // The item's size: the style's, a separator's across the level, or its content's
@@ -563,12 +548,7 @@
     // Builds the top level: beside the script that calls it when the menu is placed
     // relatively, else in the page's body.
     create() {
-      if (!document.body) {
-        const script = document.currentScript;
-        document.addEventListener("DOMContentLoaded", () => this.createAt(script), { once: true });
-        return;
-      }
-      this.createAt(document.currentScript);
+      whenBody((script) => this.createAt(script));
     }
 
     createAt(script) {
@@ -578,17 +558,7 @@
       const pos = this.top.position;
       const relative = this.edition.relative && has(pos.absolute) && !toFlag(pos.absolute, true) &&
         this.type !== "popup";
-      if (relative) {
-        this.holder = make("div", "ksm-holder");
-        this.holder.style.position = "relative";
-        if (script && script.parentNode)
-          script.parentNode.insertBefore(this.holder, script);
-        else
-          document.body.appendChild(this.holder);
-        this.holder.appendChild(el);
-      } else {
-        document.body.appendChild(el);
-      }
+      this.holder = mount(el, relative, "ksm-holder", script);
       this.top.layout();
       if (this.holder) {
         this.holder.style.width = this.top.width + "px";

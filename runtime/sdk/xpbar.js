@@ -45,8 +45,8 @@
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run } =
-    global.KsSdk;
+  const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run,
+    whenBody, mount, iconOf, make } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
@@ -69,12 +69,6 @@
   const DEFAULT_SIZE = [100, 22];
   const SEPARATOR_HEIGHT = 8;
   const SCROLLER_HEIGHT = 16;
-  // The icons of a group or item: [left, right] while plain, with a closed and an open list.
-  const ICONS = {
-    plain: ["imgitem", "imgitemend"],
-    closed: ["imgdir", "imgendoff"],
-    open: ["imgdiropen", "imgendon"]
-  };
 
   // Puts the settings of a box (the bar or a list) on its element.
   function paintBox(el, style, edition) {
@@ -102,12 +96,6 @@
       img.height = toInt(spec.height, 0);
     img.style.margin = "0 " + space + "px";
     return img;
-  }
-
-  function make(tag, className) {
-    const el = document.createElement(tag);
-    el.className = className;
-    return el;
   }
 
   // ------------------------------------------------------------------------------------
@@ -200,19 +188,11 @@
     // The left (0) or right (1) icon of the state; the blank image keeps the place of
     // an icon another state shows on that side, so that the text stays put.
     icon(style, side, space) {
-      const keys = this.list ? [ICONS.closed[side], ICONS.open[side]] : [ICONS.plain[side]];
-      const key = this.list ? (this.open ? ICONS.open : ICONS.closed)[side] : ICONS.plain[side];
-      const now = obj(style[key]);
-      if (has(now.src))
-        return image(now.src, now, space);
       const d = this.def;
-      for (const other of [this.looks.style, d.style, this.looks.over, d.styleover, this.looks.on, d.styleon])
-        for (const k of keys) {
-          const spec = obj(obj(other)[k]);
-          if (has(spec.src))
-            return image(text(this.bar.def.imgblank) || "img/1x1.gif", spec, space);
-        }
-      return null;
+      const looks = this.looks;
+      const found = iconOf(style, [looks.style, d.style, looks.over, d.styleover, looks.on, d.styleon], !!this.list,
+                           this.open, side, text(this.bar.def.imgblank) || "img/1x1.gif");
+      return found ? image(found[0], found[1], space) : null;
     }
 
     hover(over) {
@@ -384,12 +364,7 @@
     // Builds the bar, hidden: beside the script that calls it when it is placed
     // relatively, else in the page's body.
     create() {
-      if (!document.body) {
-        const script = document.currentScript;
-        document.addEventListener("DOMContentLoaded", () => this.createAt(script), { once: true });
-        return;
-      }
-      this.createAt(document.currentScript);
+      whenBody((script) => this.createAt(script));
     }
 
     createAt(script) {
@@ -407,17 +382,7 @@
       this.el = el;
       const relative = this.edition.relative && has(this.position.absolute) &&
         !toFlag(this.position.absolute, true);
-      if (relative) {
-        this.holder = make("div", "ksx-holder");
-        this.holder.style.position = "relative";
-        if (script && script.parentNode)
-          script.parentNode.insertBefore(this.holder, script);
-        else
-          document.body.appendChild(this.holder);
-        this.holder.appendChild(el);
-      } else {
-        document.body.appendChild(el);
-      }
+      this.holder = mount(el, relative, "ksx-holder", script);
       this.layout();
       global.addEventListener("resize", () => this.placeBar());
     }

@@ -176,21 +176,8 @@ TEST_F(MenuPreview, EachMenuTypeActsAsItsHintSays)
 
 TEST_F(MenuPreview, AGridAndAMenuShareOnePageAndItsRuntimeFile)
 {
-    const QString grid = layOutPreview(tmp, "Grid", "ksgriddef_grid.js", "ksgriddef.js", "Images/Grid");
-    ASSERT_FALSE(grid.isEmpty());
-    const QString dir = QFileInfo(grid).absolutePath();
-    QFile gridSdk(dir + "/kestrovasdk.js");
-    ASSERT_TRUE(gridSdk.open(QIODevice::ReadOnly));
-    const QByteArray sdk = gridSdk.readAll();
-    gridSdk.close();
-    ASSERT_TRUE(copySystemFiles("Menu", dir));
-    QFile menuSdk(dir + "/kestrovasdk.js");
-    ASSERT_TRUE(menuSdk.open(QIODevice::ReadOnly));
-    EXPECT_EQ(menuSdk.readAll(), sdk) << "export writes one file for both";
-    ASSERT_TRUE(copyFile(kSource + "/tests/data/fixtures/kestrovami_menu.js", dir + "/kestrovami.js"));
-    QFile page_(dir + "/page.html");
-    ASSERT_TRUE(page_.open(QIODevice::WriteOnly));
-    page_.write(R"(<!DOCTYPE html>
+    const QString shared = layOutSharedPage(tmp, {"Grid", "ksgriddef_grid.js", "ksgriddef.js", "Images/Grid"},
+                                           {"Menu", "kestrovami_menu.js", "kestrovami.js"}, R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <script language="javascript1.2" src="kestrovasdk.js"></script>
 <script language="javascript1.2" src="kestrovagridstd.js"></script>
@@ -205,8 +192,8 @@ TEST_F(MenuPreview, AGridAndAMenuShareOnePageAndItsRuntimeFile)
 <script language="javascript">g.init(gridDef); g.doAction();</script>
 </body></html>
 )");
-    page_.close();
-    ASSERT_TRUE(load(dir + "/page.html"));
+    ASSERT_FALSE(shared.isEmpty()) << "one kestrovasdk.js serves both";
+    ASSERT_TRUE(load(shared));
     EXPECT_EQ(errors(), "");
     EXPECT_EQ(shown(0), "Menu item");
     EXPECT_EQ(text("[...document.querySelectorAll('#g thead th')].map(t => t.textContent).join('|')"), "|A||Column");

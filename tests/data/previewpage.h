@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -74,6 +75,43 @@ inline QString layOutPreview(const QTemporaryDir& tmp, const QString& code, cons
     if (!css.open(QIODevice::WriteOnly) || css.write("\r\n") != 2)
         return {};
     return dir + "/index.html";
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One component of a page: its item kind, its definition fixture, the name the page
+// loads it by and the installation folder of its pictures.
+struct PageComponent {
+    QString code;
+    QString definition;
+    QString mainScript;
+    QString images = QStringLiteral("Images");
+};
+
+// The preview folder of First (as layOutPreview lays it out) with the installed
+// files and the definition of Second added, and the page Html as page.html: the
+// folder an export of two components onto one page writes. Answers the page; empty
+// when a file fails or the two kinds' kestrovasdk.js differ (an export writes one
+// file for both).
+inline QString layOutSharedPage(const QTemporaryDir& tmp, const PageComponent& first, const PageComponent& second,
+                                const QByteArray& html)
+{
+    const QString index = layOutPreview(tmp, first.code, first.definition, first.mainScript, first.images);
+    if (index.isEmpty())
+        return {};
+    const QString dir = QFileInfo(index).absolutePath();
+    const QByteArray sdk = readFile(dir + "/kestrovasdk.js");
+    if (!copySystemFiles(second.code, dir) || readFile(dir + "/kestrovasdk.js") != sdk
+        || !copyFile(kSource + "/tests/data/fixtures/" + second.definition, dir + "/" + second.mainScript))
+        return {};
+    QFile page(dir + "/page.html");
+    if (!page.open(QIODevice::WriteOnly) || page.write(html) != html.size())
+        return {};
+    return page.fileName();
 }
 
 class PreviewPageTest : public ::testing::Test

@@ -151,21 +151,8 @@ TEST_F(XPBarPreview, RadioModeScrollerAndEditionsActAsTheirHintsSay)
 
 TEST_F(XPBarPreview, AMenuAndASideBarShareOnePageAndItsRuntimeFile)
 {
-    const QString bar = layOutPreview(tmp, "XPBar", "kestrovaxpbi_bar.js", "kestrovaxpbi.js", "Images");
-    ASSERT_FALSE(bar.isEmpty());
-    const QString dir = QFileInfo(bar).absolutePath();
-    QFile barSdk(dir + "/kestrovasdk.js");
-    ASSERT_TRUE(barSdk.open(QIODevice::ReadOnly));
-    const QByteArray sdk = barSdk.readAll();
-    barSdk.close();
-    ASSERT_TRUE(copySystemFiles("Menu", dir));
-    QFile menuSdk(dir + "/kestrovasdk.js");
-    ASSERT_TRUE(menuSdk.open(QIODevice::ReadOnly));
-    EXPECT_EQ(menuSdk.readAll(), sdk) << "export writes one file for both";
-    ASSERT_TRUE(copyFile(kSource + "/tests/data/fixtures/kestrovami_menu.js", dir + "/kestrovami.js"));
-    QFile page_(dir + "/page.html");
-    ASSERT_TRUE(page_.open(QIODevice::WriteOnly));
-    page_.write(R"(<!DOCTYPE html>
+    const QString shared = layOutSharedPage(tmp, {"XPBar", "kestrovaxpbi_bar.js", "kestrovaxpbi.js"},
+                                           {"Menu", "kestrovami_menu.js", "kestrovami.js"}, R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <script language="javascript1.2" src="kestrovasdk.js"></script>
 <script language="javascript1.2" src="kestrovaxpbarstd.js"></script>
@@ -179,8 +166,8 @@ TEST_F(XPBarPreview, AMenuAndASideBarShareOnePageAndItsRuntimeFile)
 <script>menuVar.create(); menuVar.run();</script>
 </body></html>
 )");
-    page_.close();
-    ASSERT_TRUE(load(dir + "/page.html"));
+    ASSERT_FALSE(shared.isEmpty()) << "one kestrovasdk.js serves both";
+    ASSERT_TRUE(load(shared));
     EXPECT_EQ(errors(), "");
     EXPECT_EQ(shown(), "Group");
     EXPECT_EQ(text("document.querySelector('.ksm-level .ksm-item').textContent"), "Menu item");
