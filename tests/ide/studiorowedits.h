@@ -16,6 +16,8 @@
 #include "gridstudiotest.h"
 #include "ksprompt.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -225,6 +227,17 @@ struct Edited {
     QString written;
 };
 
+// How often the script holds what an edit writes. An integer or Boolean (":" and
+// its value) counts as a value of its own after its key's ":" or inside an array
+// ("[" or ","): a size written as "size:[101,26]" holds "101" once.
+inline qsizetype Occurrences(const QString& script, const QString& written)
+{
+    if (!written.startsWith(':')) return script.count(written, Qt::CaseInsensitive);
+    const QRegularExpression value("[:\\[,]\\s*" + QRegularExpression::escape(written.mid(1)) + "(?![0-9A-Za-z_.])",
+                                   QRegularExpression::CaseInsensitiveOption);
+    return script.count(value);
+}
+
 // Gives the row a new valid value through its editor, as a person does.
 inline Edited EditRow(TfrmKSIDE& window, KsScriptedPromptService& prompt, TksEditorRow* row)
 {
@@ -377,7 +390,7 @@ inline void RunEveryRowEdits(const RowEditsComponent& component)
                     if (component.WritesNoScript(caption, path))
                         EXPECT_EQ(scriptAfter, scriptBefore) << KindName(kind) << " row wrote script";
                     else
-                        EXPECT_GT(scriptAfter.count(edited.written, Qt::CaseInsensitive), scriptBefore.count(edited.written, Qt::CaseInsensitive))
+                        EXPECT_GT(Occurrences(scriptAfter, edited.written), Occurrences(scriptBefore, edited.written))
                             << KindName(kind) << " row did not write " << edited.written.toStdString() << "\n"
                             << scriptAfter.toStdString();
 
