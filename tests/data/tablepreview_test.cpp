@@ -1,8 +1,10 @@
 // The table preview page of the installation, laid out as the designer writes its
-// preview folder, loaded in the embedded browser: a new table of each edition, and a
+// preview folder, loaded in the embedded browser: a new table of each edition, a
 // definition with data drawn as written, turned a page, sorted, searched, filtered,
-// marked and edited.
+// marked and edited, and a grid and a table sharing one folder.
 #include "previewpage.h"
+
+#include <tuple>
 
 namespace {
 
@@ -145,6 +147,41 @@ TEST_F(TablePreview, TheStandardEditionNeitherSortsNorSearches)
          "a.dispatchEvent(new Event('change'))");
     EXPECT_EQ(text(kPageText), "Page 1 of 2");
     EXPECT_EQ(errors(), "");
+}
+
+// A grid and a table exported into one folder share its kestrovasdk.js and
+// kestrovatype.js (the installation holds the same bytes for both), and both pages
+// work from it.
+TEST_F(TablePreview, AGridAndATableShareOneFolder)
+{
+    const QString dir = tmp.filePath("site");
+    ASSERT_TRUE(QDir().mkpath(dir + "/img"));
+    for (const auto& [code, page, definition, script] :
+         {std::tuple{"Grid", "grid.html", "ksgriddef_data.js", "ksgriddef.js"},
+          std::tuple{"Table", "table.html", "kstabledef_data.js", "kstabledef.js"}}) {
+        const QDir system(QStringLiteral(KS_BIN_DIR "/System/") + code);
+        for (const QString& name : system.entryList(QDir::Files)) {
+            const QString target = dir + "/" + (name == "index.html" ? QString::fromLatin1(page) : name);
+            if (QFile::exists(target)) {
+                QFile a(target), b(system.filePath(name));
+                ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+                EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString() << " differs between the components";
+            }
+            ASSERT_TRUE(copyFile(system.filePath(name), target));
+        }
+        ASSERT_TRUE(copyFile(kSource + "/tests/data/fixtures/" + definition, dir + "/" + script));
+    }
+    QFile css(dir + "/styles.css");
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.close();
+    EXPECT_EQ(QDir(dir).entryList({"kestrovasdk.js"}, QDir::Files).size(), 1);
+
+    ASSERT_TRUE(load(dir + "/grid.html"));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(count("#g tbody tr"), 3);
+    ASSERT_TRUE(load(dir + "/table.html"));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(text(kBody), "|3|Cid|5.00 $|Boston/|1|Ann|3.50 $|Athens/|2|Bob|4.00 $|Boston");
 }
 
 } // namespace

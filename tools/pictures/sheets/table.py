@@ -92,9 +92,10 @@ def column():
 
 
 def edit_data():
-    """The table with a pencil across it."""
+    """The table with a pencil across it (the bottom-left dot stays background: the
+    host keys the background colour out by it)."""
     c = Canvas()
-    striped(c, 0, 3, 11, 15, 2)
+    striped(c, 1, 3, 11, 14, 2)
     for i in range(6):
         c.dot(9 + i - 1, 9 - i, INK)
         c.dot(9 + i, 9 - i, GOLD)
