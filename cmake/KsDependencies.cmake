@@ -8,6 +8,7 @@ find_package(pugixml REQUIRED)
 find_package(Qt6Keychain REQUIRED)
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
 find_package(ZLIB REQUIRED)
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 

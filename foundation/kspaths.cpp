@@ -51,6 +51,7 @@ QString UserTemplatesFolder() { return UserFolder() + QStringLiteral("Templates/
 QString UpdateFolder() { return UserFolder() + QStringLiteral("Update/"); }
 QString StyleRepositoryFile() { return UserFolder() + QStringLiteral("ksStyles.ksst"); }
 QString UpdateManifestFile() { return UserFolder() + QStringLiteral("kssupdate.xml"); }
+QString UpdateSignatureFile() { return UpdateManifestFile() + QStringLiteral(".sig"); }
 
 QString UserDocumentsFolder()
 {

@@ -25,6 +25,7 @@ QString UserTemplatesFolder();    // templates the user saved
 QString UpdateFolder();           // downloaded updates waiting for the updater
 QString StyleRepositoryFile();    // the style repository "ksStyles.ksst"
 QString UpdateManifestFile();     // the last fetched update manifest "kssupdate.xml"
+QString UpdateSignatureFile();    // its signature "kssupdate.xml.sig"
 
 // The user's documents folder (the home folder where the desktop names none or it
 // does not exist): where

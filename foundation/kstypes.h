@@ -12,12 +12,14 @@ struct TksULFileInfo {
     QString Description;
     QString Version;
     QString Size;
-    double ArcCrc = 0; // CRC-32 of the update archive
+    QString Sha256;    // SHA-256 of the installed file, hexadecimal
+    QString ArcSha256; // SHA-256 of the package (the zip archive), hexadecimal
+    QString ArcSize;   // size of the package in bytes, decimal
 };
 
 // Connection settings of the online update.
 struct TAppInternetSettings {
-    bool DirectConnect = false;
+    bool DirectConnect = true;
     QString ProxyAddress;
     QString ProxyPort;
     bool NeedUserInfo = false;

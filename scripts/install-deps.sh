@@ -12,6 +12,7 @@ PACKAGES=(
   libpugixml-dev
   qtkeychain-qt6-dev
   libzip-dev zlib1g-dev
+  libssl-dev ca-certificates
   libgtest-dev libgmock-dev
   libbenchmark-dev
   qt6-qpa-plugins libgl-dev libx11-dev

@@ -1,0 +1,281 @@
+#include "ksupdatefiles.h"
+
+#include "kspaths.h"
+#include "ksstrutils.h"
+#include "ksversioninfo.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+bool isSha256Text(const QString& text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return hex.match(text).hasMatch();
+}
+
+bool isBadSegment(const QString& segment)
+{
+    return segment.isEmpty() || segment == u"." || segment == u".." || segment.contains(u':');
+}
+
+// Base (canonical, with "/") + Segments: every existing folder a real folder.
+bool checkFolders(const QString& base, const QStringList& segments, QString* folder, QString* error)
+{
+    QString path = base;
+    bool checking = true;
+    for (const QString& segment : segments) {
+        path += segment + u'/';
+        if (!checking) continue;
+        const QFileInfo info(path.chopped(1));
+        if (info.isSymLink()) {
+            if (error) *error = QStringLiteral("The folder \"%1\" is a symbolic link").arg(info.filePath());
+            return false;
+        }
+        if (!info.exists()) {
+            checking = false; // the rest is created below a real folder
+        } else if (!info.isDir()) {
+            if (error) *error = QStringLiteral("\"%1\" is not a folder").arg(info.filePath());
+            return false;
+        }
+    }
+    *folder = path;
+    return true;
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QString() : canonical + u'/';
+}
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// A name inside a package that could lead outside the folder it is unpacked into.
+bool isUnsafeArchiveName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\')) return true;
+    if (name.size() >= 2 && name[1] == u':') return true; // a drive
+    const QStringList segments = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return segments.contains(QStringLiteral(".."));
+}
+
+bool isArchiveSymlink(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, const TksULFileInfo& entry, QString* error)
+{
+    std::unique_ptr<zip_file_t, ZipFileCloser> source(zip_fopen_index(archive, index, 0));
+    QSaveFile out(target);
+    if (!source || !out.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("File \"%1\" cannot be unpacked").arg(entry.FileName);
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(source.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (n < 0) {
+            *error = QStringLiteral("File \"%1\" is damaged in the archive").arg(entry.FileName);
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0) break;
+        total += n;
+        if (total > KsMaxUpdateFileSize) {
+            *error = QStringLiteral("File \"%1\" is larger than allowed").arg(entry.FileName);
+            out.cancelWriting();
+            return false;
+        }
+        const QByteArrayView chunk(buffer.constData(), static_cast<qsizetype>(n));
+        hash.addData(chunk);
+        if (out.write(chunk.data(), chunk.size()) != chunk.size()) break;
+    }
+    if (!SameSha256(QString::fromLatin1(hash.result().toHex()), entry.Sha256)) {
+        *error = QStringLiteral("Invalid checksum of file \"%1\"").arg(entry.FileName);
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        *error = QStringLiteral("File \"%1\" cannot be written: %2").arg(target, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool unpack(const QString& package, const TksULFileInfo& entry, QString* error)
+{
+    if (!SameSha256(FileSha256(package), entry.ArcSha256)) {
+        *error = QStringLiteral("Invalid checksum");
+        return false;
+    }
+    const QString target = PendingFile(entry, error);
+    if (target.isEmpty()) return false;
+
+    int code = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive) {
+        *error = QStringLiteral("The package of \"%1\" is no valid archive").arg(entry.FileName);
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    zip_int64_t found = -1;
+    int matches = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (isUnsafeArchiveName(name) || isArchiveSymlink(archive.get(), static_cast<zip_uint64_t>(i))) {
+            *error = QStringLiteral("The package of \"%1\" holds the unsafe entry \"%2\"").arg(entry.FileName, name);
+            return false;
+        }
+        if (name == entry.FileName) {
+            found = i;
+            ++matches;
+        }
+    }
+    if (matches != 1) {
+        *error = matches == 0 ? QStringLiteral("File \"%1\" not found in archive").arg(entry.FileName)
+                              : QStringLiteral("File \"%1\" is in the archive more than once").arg(entry.FileName);
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+        *error = QStringLiteral("The folder of \"%1\" cannot be created").arg(target);
+        return false;
+    }
+    return unpackEntry(archive.get(), static_cast<zip_uint64_t>(found), target, entry, error);
+}
+
+} // namespace
+
+bool SplitLocalPath(const QString& LocalPath, QStringList* Segments)
+{
+    Segments->clear();
+    QString path = LocalPath;
+    if (path.isEmpty()) return true;
+    if (path.startsWith(u'/') || path.startsWith(u'\\')) return false;
+    if (path.endsWith(u'/') || path.endsWith(u'\\')) path.chop(1);
+    const QStringList segments = path.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    for (const QString& segment : segments)
+        if (isBadSegment(segment)) return false;
+    *Segments = segments;
+    return true;
+}
+
+QString CheckEntryFields(const TksULFileInfo& Entry)
+{
+    QStringList segments;
+    if (Entry.FileName.isEmpty() || SafeFileName(Entry.FileName) != Entry.FileName)
+        return QStringLiteral("The file name \"%1\" is not allowed").arg(Entry.FileName);
+    if (!SplitLocalPath(Entry.LocalPath, &segments))
+        return QStringLiteral("The folder \"%1\" is not allowed").arg(Entry.LocalPath);
+    if (!isSha256Text(Entry.Sha256)) return QStringLiteral("The entry has no valid checksum of its file");
+    if (!isSha256Text(Entry.ArcSha256)) return QStringLiteral("The entry has no valid checksum of its package");
+    if (PackageSize(Entry) < 0) return QStringLiteral("The entry has no valid package size");
+    return {};
+}
+
+QString EntryPath(const QString& Base, const TksULFileInfo& Entry, QString* Error)
+{
+    QString error = CheckEntryFields(Entry);
+    QStringList segments;
+    SplitLocalPath(Entry.LocalPath, &segments);
+    QString folder;
+    const QString base = canonicalFolder(Base);
+    if (error.isEmpty() && base.isEmpty()) error = QStringLiteral("The folder \"%1\" does not exist").arg(Base);
+    if (error.isEmpty() && checkFolders(base, segments, &folder, &error)) return folder + Entry.FileName;
+    if (Error) *Error = error;
+    return {};
+}
+
+QString InstalledFile(const TksULFileInfo& Entry, QString* Error)
+{
+    return EntryPath(ProgramFolder(), Entry, Error);
+}
+
+QString PendingFile(const TksULFileInfo& Entry, QString* Error)
+{
+    QDir().mkpath(UpdateFolder());
+    return EntryPath(UpdateFolder(), Entry, Error);
+}
+
+QString PackageName(const TksULFileInfo& Entry)
+{
+    const QString name = SafeFileName(Entry.FileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot > 0 ? name.left(dot) : name) + QStringLiteral(".zip");
+}
+
+qint64 PackageSize(const TksULFileInfo& Entry)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+    return digits.match(Entry.ArcSize).hasMatch() ? Entry.ArcSize.toLongLong() : -1;
+}
+
+QString FileSha256(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+bool SameSha256(const QString& Hash, const QString& Expected)
+{
+    return !Hash.isEmpty() && Hash.compare(Expected, Qt::CaseInsensitive) == 0;
+}
+
+bool RenameOver(const QString& From, const QString& To)
+{
+    return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+}
+
+bool NeedsUpdate(const TksULFileInfo& Entry, bool* RestartFlag)
+{
+    const TksVersionNumber newVersion = StrToVersion(Entry.Version);
+    const QString pending = PendingFile(Entry);
+    if (!pending.isEmpty() && QFileInfo::exists(pending)) {
+        if (SameSha256(FileSha256(pending), Entry.Sha256)) {
+            if (RestartFlag) *RestartFlag = true; // already waiting for the updater
+            return false;
+        }
+        QFile::remove(pending); // not the file the list names: never trusted
+    }
+    const QString installed = InstalledFile(Entry);
+    if (installed.isEmpty() || !QFileInfo::exists(installed)) return true;
+    KsFileVersion version;
+    if (KsReadFileVersion(installed, &version))
+        return IsVersionNewer(newVersion, {version.Major, version.Minor, version.Release, version.Build});
+    return FilteredStrToInt(Entry.Size) != QFileInfo(installed).size();
+}
+
+bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error)
+{
+    QString error;
+    const bool ok = unpack(Package, Entry, &error);
+    QFile::remove(Package);
+    if (!ok && Error) *Error = error;
+    return ok;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The file work of the online update: where an entry of the update list lives,
+// whether its names may be used at all, hashes, whether it needs an update, and
+// unpacking its package into the update folder.
+//
+// Name rules. An entry is used only when
+//   - FileName is a plain name (equal to its SafeFileName: no "/", "\" or ":"),
+//   - LocalPath is relative, its segments separated by "/" or "\", none of them
+//     empty, "." or ".." and none a drive (one trailing separator is allowed),
+//   - Sha256 and ArcSha256 are 64 hexadecimal digits and ArcSize a size in bytes,
+//   - and, where the file goes, every folder that already exists below the
+//     (canonical) base folder is a real folder, not a symbolic link.
+// Every file the update writes stays inside UpdateFolder() (pending files) or
+// ProgramFolder() (installed files).
+#include "kstypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Largest file the update unpacks from a package.
+inline constexpr qint64 KsMaxUpdateFileSize = 256LL * 1024 * 1024;
+
+// The segments of LocalPath, or false when it breaks the rules above.
+bool SplitLocalPath(const QString& LocalPath, QStringList* Segments);
+// Empty when Entry keeps the rules for names, hashes and size; else why not.
+QString CheckEntryFields(const TksULFileInfo& Entry);
+// The path of Entry's file below Base (Base + LocalPath + FileName), checked against
+// the folders on disk; empty with the reason in *Error when a rule is broken.
+QString EntryPath(const QString& Base, const TksULFileInfo& Entry, QString* Error = nullptr);
+// The installed file (below ProgramFolder()) and the pending file (below UpdateFolder()).
+QString InstalledFile(const TksULFileInfo& Entry, QString* Error = nullptr);
+QString PendingFile(const TksULFileInfo& Entry, QString* Error = nullptr);
+// The package's name: the file name without its extension, plus ".zip".
+QString PackageName(const TksULFileInfo& Entry);
+// The package size ArcSize announces, or -1 when it is no size.
+qint64 PackageSize(const TksULFileInfo& Entry);
+
+// The SHA-256 of a file in lower-case hexadecimal; empty when it cannot be read.
+QString FileSha256(const QString& FileName);
+// Hash (as written in a list) equals Expected, ignoring letter case; false for empty texts.
+bool SameSha256(const QString& Hash, const QString& Expected);
+
+// Renames From over To, replacing To in one step.
+bool RenameOver(const QString& From, const QString& To);
+
+// Whether Entry is newer than what is installed. A pending file whose hash equals
+// Sha256 is already waiting: *RestartFlag is set and the answer is false; any other
+// pending file is deleted and the installed file decides: missing means true, a
+// version record is compared with Version, without one the size with Size.
+bool NeedsUpdate(const TksULFileInfo& Entry, bool* RestartFlag);
+
+// Unpacks Entry's file from the downloaded Package into its pending place. The
+// package is checked against ArcSha256 before it is opened, every archive entry must
+// be a plain relative name and no symbolic link, exactly one must be named FileName,
+// and the unpacked bytes must match Sha256 before they replace the pending file.
+// The package is deleted in every case. False with the reason in *Error.
+bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error);

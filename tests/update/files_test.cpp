@@ -1,0 +1,146 @@
+// Unpacking a downloaded package into the update folder, and deciding whether an
+// entry of the list needs an update.
+#include "ksupdatefiles.h"
+#include "updatetestfolders.h"
+#include "updatetestkit.h"
+
+namespace {
+
+class UnpackTest : public UpdateFoldersTest {};
+
+TEST_F(UnpackTest, OnlyAVerifiedPackageWithOneSafeMatchingEntryIsUnpacked)
+{
+    const QByteArray file = "var kestrova = 1;";
+    struct Case {
+        const char* name;
+        QList<TestZipEntry> entries;
+        const char* error; // empty: unpacked
+        bool wrongArcSha = false;
+        bool wrongSha = false;
+    } cases[] = {
+        {"good", {{"readme.txt", "other"}, {"kestrovasdk.js", file}}, ""},
+        {"wrong ArcSha256", {{"kestrovasdk.js", file}}, "Invalid checksum", true},
+        {"parent entry", {{"kestrovasdk.js", file}, {"../x", "evil"}}, "unsafe entry \"../x\""},
+        {"deep parent entry", {{"kestrovasdk.js", file}, {"a/../../x", "evil"}}, "unsafe entry"},
+        {"absolute entry", {{"kestrovasdk.js", file}, {"/x", "evil"}}, "unsafe entry \"/x\""},
+        {"drive entry", {{"kestrovasdk.js", file}, {"C:/x", "evil"}}, "unsafe entry"},
+        {"symlink entry", {{"kestrovasdk.js", "/etc/passwd", true}}, "unsafe entry"},
+        {"file missing", {{"other.js", file}}, "File \"kestrovasdk.js\" not found in archive"},
+        {"file in a folder only", {{"sub/kestrovasdk.js", file}}, "File \"kestrovasdk.js\" not found in archive"},
+        {"file under another letter case", {{"KestrovaSDK.js", file}}, "not found"},
+        {"wrong Sha256", {{"kestrovasdk.js", "var kestrova = 2;"}}, "Invalid checksum of file \"kestrovasdk.js\"", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Update()).removeRecursively();
+        QDir().mkpath(Update());
+        const QByteArray package = MakeZip(c.entries);
+        TksULFileInfo e = MakeEntry("System/Grid", "kestrovasdk.js", file, c.wrongArcSha ? QByteArray("other") : package);
+        const QString p = Update("download.zip");
+        WriteFile(p, package);
+
+        QString error;
+        const bool ok = UnpackUpdate(p, e, &error);
+        EXPECT_FALSE(QFileInfo::exists(p)); // never left behind
+        if (QByteArray(c.error).isEmpty()) {
+            EXPECT_TRUE(ok) << error.toStdString();
+            EXPECT_EQ(Files(Update()), QStringList{"System/Grid/kestrovasdk.js"});
+            EXPECT_EQ(ReadFile(Update("System/Grid/kestrovasdk.js")), file);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+            EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
+        }
+        EXPECT_TRUE(Files(Program()).isEmpty());
+    }
+}
+
+TEST_F(UnpackTest, ARefusedPackageKeepsTheFileAlreadyWaiting)
+{
+    const QByteArray waiting = "waiting";
+    WriteFile(Update("a.txt"), waiting);
+    const QByteArray package = MakeZip({{"a.txt", "new bytes"}});
+    TksULFileInfo e = MakeEntry("", "a.txt", "something else", package);
+    WriteFile(Update("p.zip"), package);
+    QString error;
+    EXPECT_FALSE(UnpackUpdate(Update("p.zip"), e, &error));
+    EXPECT_EQ(ReadFile(Update("a.txt")), waiting);
+}
+
+TEST_F(UnpackTest, SameFileNameInTwoFoldersStaysApart)
+{
+    const QByteArray grid = "grid", pro = "pro";
+    const QByteArray gridZip = MakeZip({{"kestrovasdk.js", grid}}), proZip = MakeZip({{"kestrovasdk.js", pro}});
+    WriteFile(Update("1.zip"), gridZip);
+    WriteFile(Update("2.zip"), proZip);
+    QString error;
+    ASSERT_TRUE(UnpackUpdate(Update("1.zip"), MakeEntry("System/Grid", "kestrovasdk.js", grid, gridZip), &error));
+    ASSERT_TRUE(UnpackUpdate(Update("2.zip"), MakeEntry("System/GridPro", "kestrovasdk.js", pro, proZip), &error));
+    EXPECT_EQ(ReadFile(Update("System/Grid/kestrovasdk.js")), grid);
+    EXPECT_EQ(ReadFile(Update("System/GridPro/kestrovasdk.js")), pro);
+}
+
+TEST_F(UnpackTest, NoSymlinkInsideTheUpdateFolderIsFollowed)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), Update("System")));
+    const QByteArray package = MakeZip({{"a.js", "a"}});
+    WriteFile(Update("p.zip"), package);
+    QString error;
+    EXPECT_FALSE(UnpackUpdate(Update("p.zip"), MakeEntry("System", "a.js", "a", package), &error));
+    EXPECT_TRUE(Files(outside.path()).isEmpty());
+}
+
+TEST_F(UnpackTest, PackageNameDropsTheExtension)
+{
+    TksULFileInfo e;
+    for (const auto& [name, package] : {std::pair{"kestrovasdk.js", "kestrovasdk.zip"}, {"KSStudio", "KSStudio.zip"},
+                                        {"lib.so.1", "lib.so.zip"}, {".hidden", ".hidden.zip"}}) {
+        e.FileName = name;
+        EXPECT_EQ(PackageName(e), package);
+    }
+}
+
+class NeedsUpdateTest : public UpdateFoldersTest {};
+
+TEST_F(NeedsUpdateTest, Table)
+{
+    const QByteArray newFile = Versioned("2.3.0.0");
+    struct Case {
+        const char* name;
+        QByteArray installed; // empty: not installed
+        QByteArray pending;   // empty: nothing waiting
+        const char* version;
+        const char* size;
+        bool needs;
+        bool restart;
+        bool pendingKept;
+    } cases[] = {
+        {"newer version", Versioned("2.2.0.0"), {}, "2.3.0.0", "", true, false, false},
+        {"same version", Versioned("2.3.0.0"), {}, "2.3.0.0", "", false, false, false},
+        {"older version", Versioned("2.4.0.0"), {}, "2.3.0.0", "", false, false, false},
+        {"not installed", {}, {}, "2.3.0.0", "", true, false, false},
+        {"verified pending", Versioned("2.2.0.0"), newFile, "2.3.0.0", "", false, true, true},
+        {"stale pending, installed older", Versioned("2.2.0.0"), Versioned("2.2.5.0"), "2.3.0.0", "", true, false, false},
+        {"stale pending, installed same", Versioned("2.3.0.0"), "tampered", "2.3.0.0", "", false, false, false},
+        {"no version, other size", "12345", {}, "", "1,000", true, false, false},
+        {"no version, same size", "12345", {}, "", "5", false, false, false},
+        {"no version, size with separators", QByteArray(1000, 'x'), {}, "", "1,000", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Update()).removeRecursively();
+        QFile::remove(Program("System/a.so"));
+        TksULFileInfo e = MakeEntry("System", "a.so", newFile, "zip");
+        e.Version = c.version;
+        e.Size = c.size;
+        if (!c.installed.isEmpty()) WriteFile(Program("System/a.so"), c.installed);
+        if (!c.pending.isEmpty()) WriteFile(Update("System/a.so"), c.pending);
+        bool restart = false;
+        EXPECT_EQ(NeedsUpdate(e, &restart), c.needs);
+        EXPECT_EQ(restart, c.restart);
+        EXPECT_EQ(QFileInfo::exists(Update("System/a.so")), c.pendingKept);
+    }
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The signed update list: the signature over the exact bytes, reading the list,
+// and the name rules every entry has to keep before anything is written for it.
+#include "ksupdatefiles.h"
+#include "ksupdatemanifest.h"
+#include "updatetestfolders.h"
+#include "updatetestkit.h"
+
+namespace {
+
+class ManifestTest : public UpdateFoldersTest {};
+
+TEST_F(ManifestTest, SignatureHoldsOnlyForTheExactBytesAndTheRightKey)
+{
+    TestSigningKey key, other;
+    const QByteArray manifest = MakeManifest({MakeEntry("", "a.txt", "A", "zip")});
+    const QByteArray signature = key.Sign(manifest);
+    QByteArray changed = manifest;
+    changed[changed.size() / 2] = changed[changed.size() / 2] ^ 1;
+
+    EXPECT_TRUE(VerifyManifestSignature(manifest, signature, key.PublicKey()));
+    EXPECT_TRUE(VerifyManifestSignature(manifest, "\n " + signature + "\r\n", key.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(changed, signature, key.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(manifest, other.Sign(manifest), key.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(manifest, signature, other.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(manifest, "", key.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(manifest, signature.left(20), key.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(manifest, "!!" + signature, key.PublicKey()));
+    EXPECT_FALSE(VerifyManifestSignature(manifest, signature, key.PublicKey().left(31)));
+}
+
+TEST_F(ManifestTest, ReadVerifiedManifestAnswersTheBytesItChecked)
+{
+    TestSigningKey key;
+    const QByteArray manifest = MakeManifest({MakeEntry("System", "a.txt", "A", "zip")});
+    WriteFile(UpdateManifestFile(), manifest);
+    QByteArray bytes;
+    QString error;
+    EXPECT_FALSE(ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), key.PublicKey(), &bytes, &error));
+    EXPECT_EQ(error, "The update list is not signed correctly");
+
+    WriteFile(UpdateSignatureFile(), key.Sign(manifest));
+    ASSERT_TRUE(ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), key.PublicKey(), &bytes, &error));
+    EXPECT_EQ(bytes, manifest);
+}
+
+TEST_F(ManifestTest, EntriesAreTheChildrenOfTheFirstElementInOrder)
+{
+    const QByteArray xml = R"(<?xml version="1.0"?>
+<Update><!-- files --><Files>
+  <File LocalPath="System\Grid\" RemotePath="https://h/u/" Version="2.2.0.1" Size="1,024" Sha256="ab" ArcSha256="cd" ArcSize="12"> kestrovasdk.js </File>
+  <File Description="The studio">KSStudio</File>
+</Files><Other><File>ignored.txt</File></Other></Update>)";
+    QList<TksULFileInfo> entries;
+    QString error;
+    ASSERT_TRUE(ParseManifest(xml, &entries, &error)) << error.toStdString();
+    ASSERT_EQ(entries.size(), 2);
+    const TksULFileInfo& sdk = entries[0];
+    EXPECT_TRUE(sdk.Marked);
+    EXPECT_EQ(sdk.FileName, "kestrovasdk.js");
+    EXPECT_EQ(sdk.Description, "kestrovasdk.js"); // no description: the file name
+    EXPECT_EQ(sdk.LocalPath, "System\\Grid\\");
+    EXPECT_EQ(sdk.RemotePath, "https://h/u/");
+    EXPECT_EQ(sdk.Version, "2.2.0.1");
+    EXPECT_EQ(sdk.Size, "1,024");
+    EXPECT_EQ(sdk.Sha256, "ab");
+    EXPECT_EQ(sdk.ArcSha256, "cd");
+    EXPECT_EQ(sdk.ArcSize, "12");
+    EXPECT_EQ(entries[1].Description, "The studio");
+    EXPECT_TRUE(entries[1].LocalPath.isEmpty());
+
+    EXPECT_TRUE(ParseManifest("<Update/>", &entries, &error));
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_FALSE(ParseManifest("<Update><Files><File>a</Files>", &entries, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ManifestTest, NameRules)
+{
+    const TksULFileInfo good = MakeEntry("System/Grid", "kestrovasdk.js", "data", "zip");
+    struct Case {
+        const char* localPath;
+        const char* fileName;
+        bool allowed;
+    } cases[] = {
+        {"", "KSStudio", true},
+        {"System/Grid", "kestrovasdk.js", true},
+        {"System\\GridPro\\", "kestrovasdk.js", true},
+        {"System/Grid/", "kestrovasdk.js", true},
+        {"System", "../KSStudio", false},
+        {"System", "sub/a.js", false},
+        {"System", "sub\\a.js", false},
+        {"System", "C:a.js", false},
+        {"System", "..", false},
+        {"System", ".", false},
+        {"System", "", false},
+        {"/etc", "passwd", false},
+        {"\\etc", "passwd", false},
+        {"System/../..", "a.js", false},
+        {"..", "a.js", false},
+        {"System/./Grid", "a.js", false},
+        {"System//Grid", "a.js", false},
+        {"C:\\Program Files", "a.js", false},
+        {"System/Grid//", "a.js", false},
+    };
+    for (const Case& c : cases) {
+        TksULFileInfo e = good;
+        e.LocalPath = c.localPath;
+        e.FileName = c.fileName;
+        EXPECT_EQ(CheckEntryFields(e).isEmpty(), c.allowed) << c.localPath << " | " << c.fileName;
+        EXPECT_EQ(InstalledFile(e).isEmpty(), !c.allowed) << c.localPath << " | " << c.fileName;
+    }
+    EXPECT_EQ(InstalledFile(good), QFileInfo(Program()).canonicalFilePath() + "/System/Grid/kestrovasdk.js");
+    EXPECT_EQ(PendingFile(good), QFileInfo(Update()).canonicalFilePath() + "/System/Grid/kestrovasdk.js");
+
+    struct Field {
+        QString TksULFileInfo::*field;
+        const char* value;
+    } fields[] = {
+        {&TksULFileInfo::Sha256, ""},
+        {&TksULFileInfo::Sha256, "abc"},
+        {&TksULFileInfo::Sha256, "zz00000000000000000000000000000000000000000000000000000000000000"},
+        {&TksULFileInfo::ArcSha256, ""},
+        {&TksULFileInfo::ArcSize, ""},
+        {&TksULFileInfo::ArcSize, "-5"},
+        {&TksULFileInfo::ArcSize, "1,000"},
+    };
+    for (const Field& f : fields) {
+        TksULFileInfo e = good;
+        e.*f.field = f.value;
+        EXPECT_FALSE(CheckEntryFields(e).isEmpty()) << f.value;
+    }
+}
+
+TEST_F(ManifestTest, FoldersOnDiskMustBeRealFolders)
+{
+    TksULFileInfo e = MakeEntry("System/Grid", "kestrovasdk.js", "data", "zip");
+    QTemporaryDir outside;
+    QDir().mkpath(Program("System"));
+    ASSERT_TRUE(QFile::link(outside.path(), Program("System/Grid")));
+    QString error;
+    EXPECT_TRUE(InstalledFile(e, &error).isEmpty());
+    EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
+
+    // A link to a folder that is gone still counts as a link.
+    QFile::remove(Program("System/Grid"));
+    ASSERT_TRUE(QFile::link(Program("nowhere"), Program("System/Grid")));
+    EXPECT_TRUE(InstalledFile(e).isEmpty());
+
+    QFile::remove(Program("System/Grid"));
+    WriteFile(Program("System/Grid"), "a file, not a folder");
+    EXPECT_TRUE(InstalledFile(e).isEmpty());
+
+    QFile::remove(Program("System/Grid"));
+    EXPECT_FALSE(InstalledFile(e).isEmpty()); // missing folders are created later
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "updatetestkit.h"
+
+#include <QCryptographicHash>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpServer>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <pugixml.hpp>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <stdexcept>
+
+QByteArray Sha256Hex(const QByteArray& Data)
+{
+    return QCryptographicHash::hash(Data, QCryptographicHash::Sha256).toHex();
+}
+
+struct TestSigningKey::Key {
+    EVP_PKEY* pkey = nullptr;
+};
+
+TestSigningKey::TestSigningKey() : m_key(std::make_unique<Key>())
+{
+    m_key->pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
+    if (!m_key->pkey) throw std::runtime_error("no Ed25519 key");
+}
+
+TestSigningKey::~TestSigningKey()
+{
+    EVP_PKEY_free(m_key->pkey);
+}
+
+QByteArray TestSigningKey::PublicKey() const
+{
+    QByteArray raw(32, '\0');
+    size_t size = 32;
+    EVP_PKEY_get_raw_public_key(m_key->pkey, reinterpret_cast<unsigned char*>(raw.data()), &size);
+    return raw;
+}
+
+QByteArray TestSigningKey::Sign(const QByteArray& Data) const
+{
+    QByteArray signature(64, '\0');
+    size_t size = 64;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestSignInit(context, nullptr, nullptr, nullptr, m_key->pkey);
+    EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
+                   reinterpret_cast<const unsigned char*>(Data.constData()), static_cast<size_t>(Data.size()));
+    EVP_MD_CTX_free(context);
+    return signature.toBase64();
+}
+
+QByteArray MakeZip(const QList<TestZipEntry>& Entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (const TestZipEntry& e : Entries) {
+        QByteArray* data = new QByteArray(e.Data); // freed with the archive
+        zip_source_t* source = zip_source_buffer(archive, data->constData(), static_cast<zip_uint64_t>(data->size()), 0);
+        const zip_int64_t index = zip_file_add(archive, e.Name.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+        if (e.Link)
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+    }
+    zip_close(archive);
+    QByteArray result;
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    result.resize(static_cast<qsizetype>(zip_source_tell(target)));
+    zip_source_seek(target, 0, SEEK_SET);
+    zip_source_read(target, result.data(), static_cast<zip_uint64_t>(result.size()));
+    zip_source_close(target);
+    zip_source_free(target);
+    return result;
+}
+
+QByteArray MakeManifest(const QList<TksULFileInfo>& Entries)
+{
+    pugi::xml_document document;
+    pugi::xml_node list = document.append_child("KSUpdate").append_child("Files");
+    for (const TksULFileInfo& e : Entries) {
+        pugi::xml_node node = list.append_child("File");
+        node.text().set(e.FileName.toUtf8().constData());
+        const auto put = [&](const char* name, const QString& value) {
+            if (!value.isEmpty()) node.append_attribute(name).set_value(value.toUtf8().constData());
+        };
+        put("LocalPath", e.LocalPath);
+        put("RemotePath", e.RemotePath);
+        put("Description", e.Description);
+        put("Version", e.Version);
+        put("Size", e.Size);
+        put("Sha256", e.Sha256);
+        put("ArcSha256", e.ArcSha256);
+        put("ArcSize", e.ArcSize);
+    }
+    struct Writer : pugi::xml_writer {
+        QByteArray out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), static_cast<qsizetype>(size)); }
+    } writer;
+    document.save(writer);
+    return writer.out;
+}
+
+TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, const QByteArray& Data, const QByteArray& Package,
+                        const QString& RemotePath)
+{
+    TksULFileInfo e;
+    e.Marked = true;
+    e.LocalPath = LocalPath;
+    e.RemotePath = RemotePath;
+    e.FileName = Name;
+    e.Size = QString::number(Data.size());
+    e.Sha256 = QString::fromLatin1(Sha256Hex(Data));
+    e.ArcSha256 = QString::fromLatin1(Sha256Hex(Package));
+    e.ArcSize = QString::number(Package.size());
+    return e;
+}
+
+TestCertificate MakeLocalCertificate()
+{
+    EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    X509* x509 = X509_new();
+    X509_set_version(x509, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x509), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x509), 3600L * 24);
+    X509_set_pubkey(x509, key);
+    X509_NAME* name = X509_get_subject_name(x509);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(x509, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, x509, x509, nullptr, nullptr, 0);
+    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+        X509_add_ext(x509, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
+    X509_sign(x509, key, EVP_sha256());
+
+    BIO* certBio = BIO_new(BIO_s_mem());
+    BIO* keyBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(certBio, x509);
+    PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    const auto read = [](BIO* bio) {
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio, &data);
+        return QByteArray(data, static_cast<qsizetype>(size));
+    };
+    TestCertificate result{QSslCertificate(read(certBio), QSsl::Pem), QSslKey(read(keyBio), QSsl::Ec, QSsl::Pem)};
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    X509_free(x509);
+    EVP_PKEY_free(key);
+    return result;
+}
+
+TestHttpsServer::TestHttpsServer(const TestCertificate& Certificate)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(Certificate.Certificate);
+    configuration.setPrivateKey(Certificate.Key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(configuration);
+    connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++m_connections; });
+    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            auto* ssl = static_cast<QSslSocket*>(socket);
+            connect(ssl, &QIODevice::readyRead, this, [this, ssl] { answer(ssl); });
+            connect(ssl, &QAbstractSocket::disconnected, ssl, &QObject::deleteLater);
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost);
+}
+
+QString TestHttpsServer::Url(const QString& Path) const
+{
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(Port()).arg(Path);
+}
+
+void TestHttpsServer::answer(QSslSocket* socket)
+{
+    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+    socket->setProperty("head", head);
+    if (!head.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+    socket->setProperty("answered", true);
+    m_requests.append(QString::fromLatin1(head));
+    const QString path = QString::fromLatin1(head.split(' ').value(1));
+    const Route route = m_routes.value(path, Route{404, "not found", {}});
+    QByteArray reply = "HTTP/1.1 " + QByteArray::number(route.Status) + " Answer\r\n";
+    if (!route.Location.isEmpty()) reply += "Location: " + route.Location + "\r\n";
+    reply += "Content-Length: " + QByteArray::number(route.Body.size()) + "\r\nConnection: close\r\n\r\n" + route.Body;
+    socket->write(reply);
+    socket->disconnectFromHost();
+}
+
+quint16 ClosedLocalPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort(); // free again once the probe closes
+}

@@ -1,0 +1,79 @@
+#pragma once
+// What the update tests build for themselves: an Ed25519 key pair that signs their
+// update lists, packages, a self-signed certificate for 127.0.0.1 and a small HTTPS
+// server on 127.0.0.1 that answers from a table. Nothing here reaches another host.
+#include "kstypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QString>
+
+#include <memory>
+
+QByteArray Sha256Hex(const QByteArray& Data);
+
+// A fresh Ed25519 key pair.
+class TestSigningKey {
+public:
+    TestSigningKey();
+    ~TestSigningKey();
+    QByteArray PublicKey() const; // the 32 raw bytes
+    QByteArray Sign(const QByteArray& Data) const; // base64 of the signature
+
+private:
+    struct Key;
+    std::unique_ptr<Key> m_key;
+};
+
+// One file of a package; a link entry is marked as a symbolic link to Data.
+struct TestZipEntry {
+    QString Name;
+    QByteArray Data;
+    bool Link = false;
+};
+QByteArray MakeZip(const QList<TestZipEntry>& Entries);
+
+// An update list with one element per entry, attributes written only when not empty.
+QByteArray MakeManifest(const QList<TksULFileInfo>& Entries);
+// An entry for file Name in LocalPath whose installed bytes are Data, packed in Package.
+TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, const QByteArray& Data, const QByteArray& Package,
+                        const QString& RemotePath = {});
+
+// A self-signed certificate for 127.0.0.1 (common and alternative name).
+struct TestCertificate {
+    QSslCertificate Certificate;
+    QSslKey Key;
+};
+TestCertificate MakeLocalCertificate();
+
+// HTTPS on 127.0.0.1, port chosen by the system. Each connection gets one answer:
+// the Route of the request's path, else 404.
+class TestHttpsServer : public QObject {
+    Q_OBJECT
+public:
+    struct Route {
+        int Status = 200;
+        QByteArray Body;
+        QByteArray Location; // sent with redirects
+    };
+    explicit TestHttpsServer(const TestCertificate& Certificate);
+    void SetRoute(const QString& Path, const Route& R) { m_routes.insert(Path, R); }
+    QString Url(const QString& Path) const;
+    quint16 Port() const { return m_server.serverPort(); }
+    int Connections() const { return m_connections; }
+    QStringList Requests() const { return m_requests; } // raw request heads
+
+private:
+    void answer(QSslSocket* socket);
+    QSslServer m_server;
+    QHash<QString, Route> m_routes;
+    int m_connections = 0;
+    QStringList m_requests;
+};
+
+// A port on 127.0.0.1 on which nothing listens.
+quint16 ClosedLocalPort();
