@@ -1,0 +1,232 @@
+#include "ksinternet.h"
+
+#include "ksupdatefiles.h"
+#include "ksupdatemanifest.h"
+
+#include "kspaths.h"
+#include "ksregistry.h"
+#include "ksstrutils.h"
+
+#include <QAuthenticator>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace {
+
+QString& serverUrlOverride()
+{
+    static QString url;
+    return url;
+}
+
+QList<QSslCertificate>& testCertificates()
+{
+    static QList<QSslCertificate> certificates;
+    return certificates;
+}
+
+bool readBool(const QString& key, const QString& name, bool defaultValue)
+{
+    bool ok = false;
+    const int value = KsRegistry::instance().value(HKEY_CURRENT_USER, key, name).trimmed().toInt(&ok);
+    return ok ? value != 0 : defaultValue;
+}
+
+// The proxy of the settings: none at all for a direct connection, so that no
+// proxy of the environment is used either.
+bool makeProxy(const TAppInternetSettings& settings, QNetworkProxy* proxy)
+{
+    if (settings.DirectConnect) {
+        *proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+        return true;
+    }
+    int port = 0;
+    try {
+        port = FilteredStrToInt(settings.ProxyPort);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    if (settings.ProxyAddress.trimmed().isEmpty() || port <= 0 || port > 65535) return false;
+    *proxy = QNetworkProxy(QNetworkProxy::HttpProxy, settings.ProxyAddress.trimmed(), static_cast<quint16>(port));
+    if (settings.NeedUserInfo) {
+        proxy->setUser(settings.UserName);
+        proxy->setPassword(settings.UserPswd);
+    }
+    return true;
+}
+
+int resultOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError: return kdrOK;
+    case QNetworkReply::HostNotFoundError: return kdrHostNotFound;
+    case QNetworkReply::SslHandshakeFailedError: return kdrUntrusted;
+    case QNetworkReply::InsecureRedirectError: return kdrInsecure;
+    default: return kdrUnknown;
+    }
+}
+
+int download(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
+             int* HttpStatus);
+
+} // namespace
+
+QString DownloadErrorText(int Code)
+{
+    switch (Code) {
+    case kdrUrlNotExist: return QStringLiteral("URL not exist");
+    case kdrCannotDelete: return QStringLiteral("Destination file cannot delete");
+    case kdrHostNotFound: return QStringLiteral("Socket error or host not found");
+    case kdrUnknown: return QStringLiteral("Unknow error");
+    case kdrInsecure: return QStringLiteral("Only secure (HTTPS) addresses are allowed");
+    case kdrUntrusted: return QStringLiteral("The server certificate is not trusted");
+    case kdrTooLarge: return QStringLiteral("The download is larger than announced");
+    case kdrBadSignature: return KsBadSignatureText();
+    default: return {};
+    }
+}
+
+void ReadInternetSettings(const QString& Key, const QString& Section, TAppInternetSettings& Settings)
+{
+    const QString key = Key + u'\\' + Section;
+    KsRegistry& registry = KsRegistry::instance();
+    Settings.DirectConnect = readBool(key, QStringLiteral("IntDirectConnect"), true);
+    Settings.ProxyAddress = registry.value(HKEY_CURRENT_USER, key, QStringLiteral("IntProxyAddress"));
+    Settings.ProxyPort = registry.value(HKEY_CURRENT_USER, key, QStringLiteral("IntProxyPort"));
+    Settings.NeedUserInfo = readBool(key, QStringLiteral("IntNeedUserInfo"), false);
+    Settings.UserName = registry.value(HKEY_CURRENT_USER, key, QStringLiteral("IntUserName"));
+    Settings.UserPswd.clear();
+}
+
+int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize)
+{
+    return HttpDownloadFile(URL.trimmed(), DestFile, Settings, MaxSize);
+}
+
+int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize)
+{
+    return download(URL, DestFile, Settings, MaxSize, nullptr);
+}
+
+namespace {
+
+// The fetch; *HttpStatus gets the server's answer status (0 when there was none).
+int download(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
+             int* HttpStatus)
+{
+    if (HttpStatus) *HttpStatus = 0;
+    const QUrl url(URL, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+        return kdrInsecure;
+    QNetworkProxy proxy;
+    if (!makeProxy(Settings, &proxy)) return kdrUnknown;
+    QSaveFile out(DestFile);
+    if (!out.open(QIODevice::WriteOnly)) return kdrCannotDelete;
+
+    QNetworkAccessManager manager;
+    manager.setProxy(proxy);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(KsDownloadTimeout * 1000);
+    request.setRawHeader("Pragma", "no-cache");
+    if (!testCertificates().isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(testCertificates());
+        request.setSslConfiguration(ssl);
+    }
+
+    int result = kdrOK;
+    bool sslFailed = false, askedProxy = false;
+    qint64 received = 0;
+    QNetworkReply* reply = manager.get(request);
+    const auto fail = [&](int code) {
+        if (result == kdrOK) result = code;
+        reply->abort();
+    };
+    QObject::connect(&manager, &QNetworkAccessManager::proxyAuthenticationRequired,
+                     [&](const QNetworkProxy&, QAuthenticator* authenticator) {
+                         // One answer with the stored credentials; a refusal ends the fetch.
+                         if (askedProxy || !Settings.NeedUserInfo) return;
+                         askedProxy = true;
+                         authenticator->setUser(Settings.UserName);
+                         authenticator->setPassword(Settings.UserPswd);
+                     });
+    QObject::connect(reply, &QNetworkReply::sslErrors, [&] { sslFailed = true; });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > MaxSize) fail(kdrTooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (received > MaxSize) fail(kdrTooLarge);
+        else if (out.write(chunk) != chunk.size()) fail(kdrCannotDelete);
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    if (HttpStatus) *HttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (result == kdrOK) result = sslFailed ? kdrUntrusted : resultOf(reply->error());
+    if (result == kdrOK) {
+        const QByteArray rest = reply->readAll();
+        received += rest.size();
+        if (received > MaxSize) result = kdrTooLarge;
+        else if (out.write(rest) != rest.size()) result = kdrCannotDelete;
+    }
+    reply->deleteLater();
+    if (result != kdrOK) {
+        out.cancelWriting();
+        return result;
+    }
+    return out.commit() ? kdrOK : kdrCannotDelete;
+}
+
+} // namespace
+
+QString UpdateServerUrl()
+{
+    return serverUrlOverride().isEmpty() ? QStringLiteral("https://www.kestrova.com/restricted/update/") : serverUrlOverride();
+}
+
+void SetUpdateServerUrlForTests(const QString& Url)
+{
+    serverUrlOverride() = Url;
+}
+
+void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates)
+{
+    testCertificates() = Certificates;
+}
+
+int FetchUpdateManifest(const TAppInternetSettings& Settings)
+{
+    QDir().mkpath(UserFolder());
+    const QString manifest = UpdateManifestFile() + QStringLiteral(".new");
+    const QString signature = UpdateSignatureFile() + QStringLiteral(".new");
+    const auto cleanUp = [&](int code) {
+        QFile::remove(manifest);
+        QFile::remove(signature);
+        return code;
+    };
+    constexpr qint64 maxSignatureSize = 4096;
+    int code = GetUpdateFile(UpdateServerUrl() + QStringLiteral("kssupdate.xml"), Settings, manifest, KsMaxManifestSize);
+    if (code != kdrOK) return cleanUp(code);
+    int status = 0;
+    code = download(UpdateServerUrl() + QStringLiteral("kssupdate.xml.sig"), signature, Settings, maxSignatureSize, &status);
+    if (code == kdrUnknown && status == 404) return cleanUp(kdrBadSignature); // a list published without signature
+    if (code != kdrOK) return cleanUp(code);
+    QByteArray verified;
+    if (!ReadVerifiedManifest(manifest, signature, UpdatePublicKey(), &verified, nullptr)) return cleanUp(kdrBadSignature);
+    if (!RenameOver(signature, UpdateSignatureFile()) || !RenameOver(manifest, UpdateManifestFile()))
+        return cleanUp(kdrCannotDelete);
+    return kdrOK;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Fetching files for the online update, over HTTPS only.
+//
+// A fetch answers a result code (DownloadErrorText gives its text). It accepts
+// only "https://" addresses with a host, verifies the server's certificate the
+// standard way (never ignoring an error), follows only redirects that stay as
+// safe, stops at a size cap and after a time without data, and writes the body to
+// a temporary file that replaces DestFile only when everything succeeded: on any
+// failure DestFile keeps its bytes. While it waits, the window repaints but takes
+// no input, so no second command can start.
+//
+//     TAppInternetSettings settings;
+//     ReadInternetSettings(KsStudioRegistryKey, "Settings", settings);
+//     const int code = GetUpdateFile(url, settings, target, maxSize);
+#include "kstypes.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+enum TksDownloadResult : int {
+    kdrOK = 0,
+    kdrUrlNotExist = 1,
+    kdrCannotDelete = 2,   // DestFile cannot be replaced
+    kdrHostNotFound = 3,
+    kdrUnknown = 4,        // an HTTP error status, a refused connection, a timeout, ...
+    kdrInsecure = 5,       // not an https:// address, or a redirect to a less safe one
+    kdrUntrusted = 6,      // the server's certificate is not trusted
+    kdrTooLarge = 7,       // more bytes than the cap
+    kdrBadSignature = 8,   // the update list's signature does not hold
+};
+
+QString DownloadErrorText(int Code);
+
+// Reads the connection settings of Section below HKEY_CURRENT_USER Key
+// (IntDirectConnect, default True, IntProxyAddress, IntProxyPort, IntNeedUserInfo,
+// IntUserName); the proxy password comes from the secret store, never the registry.
+void ReadInternetSettings(const QString& Key, const QString& Section, TAppInternetSettings& Settings);
+
+// Fetches URL (trimmed) into DestFile; at most MaxSize bytes.
+int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize);
+int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize);
+
+// Seconds without any data after which a fetch gives up.
+inline constexpr int KsDownloadTimeout = 60;
+
+// The folder the update list and the packages are published in (ends with "/").
+QString UpdateServerUrl();
+// Makes UpdateServerUrl answer Url (tests); an empty text restores the real one.
+void SetUpdateServerUrlForTests(const QString& Url);
+// Certificates a test server is trusted by, on top of the system's; empty by default.
+void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates);
+
+// Fetches "kssupdate.xml" and "kssupdate.xml.sig" from UpdateServerUrl(), checks the
+// signature with UpdatePublicKey() and only then replaces UpdateManifestFile() and
+// UpdateSignatureFile(). Answers a result code (kdrBadSignature when the list is
+// not signed correctly); on any failure both stored files stay as they were.
+int FetchUpdateManifest(const TAppInternetSettings& Settings);

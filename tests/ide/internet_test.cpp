@@ -1,0 +1,250 @@
+// Fetching over HTTPS for the online update, against servers on 127.0.0.1 only:
+// the result codes, the certificate check, the proxy settings, and the signed
+// update list that replaces the stored one only once verified.
+#include "ksinternet.h"
+#include "ksupdatemanifest.h"
+#include "updatetestkit.h"
+
+#include "kspaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const TestCertificate& TrustedCertificate()
+{
+    static const TestCertificate certificate = MakeLocalCertificate();
+    return certificate;
+}
+
+class InternetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTrustedCertificatesForTests({TrustedCertificate().Certificate});
+        m_dest = m_dir.filePath("dest.bin");
+        QFile file(m_dest);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old bytes");
+    }
+    void TearDown() override
+    {
+        SetTrustedCertificatesForTests({});
+        SetUpdateServerUrlForTests({});
+        SetUpdatePublicKeyForTests({});
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    TestHttpsServer m_server{TrustedCertificate()};
+    QTemporaryDir m_dir;
+    QString m_dest;
+    TAppInternetSettings m_direct; // DirectConnect by default
+};
+
+TEST_F(InternetTest, ResultCodes)
+{
+    const QByteArray payload(5000, 'k');
+    m_server.SetRoute("/ok", {200, payload, {}});
+    m_server.SetRoute("/big", {200, QByteArray(2000, 'b'), {}});
+    m_server.SetRoute("/down", {302, "", "http://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/ok"});
+    m_server.SetRoute("/up", {302, "", m_server.Url("/ok").toUtf8()});
+    TestHttpsServer stranger(MakeLocalCertificate());
+    stranger.SetRoute("/ok", {200, payload, {}});
+    const QString plain = QStringLiteral("http://127.0.0.1:%1/ok").arg(m_server.Port());
+
+    struct Case {
+        const char* name;
+        QString url;
+        qint64 cap;
+        int code;
+        bool connects;
+    } cases[] = {
+        {"found", m_server.Url("/ok"), 1 << 20, kdrOK, true},
+        {"found, spaces around", "  " + m_server.Url("/ok") + " ", 1 << 20, kdrOK, true},
+        {"redirect to https", m_server.Url("/up"), 1 << 20, kdrOK, true},
+        {"exactly the cap", m_server.Url("/big"), 2000, kdrOK, true},
+        {"not found", m_server.Url("/missing"), 1 << 20, kdrUnknown, true},
+        {"over the cap", m_server.Url("/big"), 1999, kdrTooLarge, true},
+        {"redirect to http", m_server.Url("/down"), 1 << 20, kdrInsecure, true},
+        {"plain http", plain, 1 << 20, kdrInsecure, false},
+        {"file url", "file:///etc/hostname", 1 << 20, kdrInsecure, false},
+        {"file url, upper case", "FILE://" + m_dest, 1 << 20, kdrInsecure, false},
+        {"no host", "https:///ok", 1 << 20, kdrInsecure, false},
+        {"untrusted certificate", stranger.Url("/ok"), 1 << 20, kdrUntrusted, false},
+        {"closed port", QStringLiteral("https://127.0.0.1:%1/ok").arg(ClosedLocalPort()), 1 << 20, kdrUnknown, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_dest);
+        QFile old(m_dest);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old bytes");
+        old.close();
+        const int connections = m_server.Connections();
+        const int code = GetUpdateFile(c.url, m_direct, m_dest, c.cap);
+        EXPECT_EQ(code, c.code) << DownloadErrorText(code).toStdString();
+        if (c.code == kdrOK)
+            EXPECT_EQ(Read(m_dest), c.url.contains("big") ? QByteArray(2000, 'b') : payload);
+        else
+            EXPECT_EQ(Read(m_dest), "old bytes");
+        EXPECT_EQ(m_server.Connections() > connections, c.connects);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dest.bin"}); // no leftovers
+    }
+    EXPECT_TRUE(m_server.Requests().first().contains("Pragma: no-cache"));
+}
+
+TEST_F(InternetTest, ErrorTexts)
+{
+    const std::pair<int, const char*> texts[] = {
+        {0, ""},
+        {1, "URL not exist"},
+        {2, "Destination file cannot delete"},
+        {3, "Socket error or host not found"},
+        {4, "Unknow error"},
+        {5, "Only secure (HTTPS) addresses are allowed"},
+        {6, "The server certificate is not trusted"},
+        {7, "The download is larger than announced"},
+        {8, "The update list is not signed correctly"},
+        {9, ""},
+    };
+    for (const auto& [code, text] : texts) EXPECT_EQ(DownloadErrorText(code), text) << code;
+}
+
+// A proxy on 127.0.0.1 that asks for credentials and then refuses the tunnel; it
+// keeps the request heads it got.
+class TestProxy : public QObject {
+public:
+    TestProxy()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QIODevice::readyRead, this, [this, socket] {
+                    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+                    socket->setProperty("head", head);
+                    if (!head.contains("\r\n\r\n") || socket->property("answered").toBool()) return;
+                    socket->setProperty("answered", true);
+                    Heads.append(head);
+                    socket->write(Heads.size() == 1 ? "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                                      "Proxy-Authenticate: Basic realm=\"test\"\r\n"
+                                                      "Content-Length: 0\r\nConnection: close\r\n\r\n"
+                                                    : "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    quint16 Port() const { return m_server.serverPort(); }
+    QList<QByteArray> Heads;
+
+private:
+    QTcpServer m_server;
+};
+
+TEST_F(InternetTest, DirectConnectionNeverUsesTheStoredProxy)
+{
+    TestProxy proxy;
+    m_server.SetRoute("/ok", {200, "direct", {}});
+    TAppInternetSettings settings;
+    settings.DirectConnect = true;
+    settings.ProxyAddress = "127.0.0.1";
+    settings.ProxyPort = QString::number(proxy.Port());
+    EXPECT_EQ(GetUpdateFile(m_server.Url("/ok"), settings, m_dest, 100), kdrOK);
+    EXPECT_EQ(Read(m_dest), "direct");
+    EXPECT_TRUE(proxy.Heads.isEmpty());
+}
+
+TEST_F(InternetTest, ProxyGetsTheCredentialsAfterAsking)
+{
+    TestProxy proxy;
+    TAppInternetSettings settings;
+    settings.DirectConnect = false;
+    settings.ProxyAddress = "127.0.0.1";
+    settings.ProxyPort = QString::number(proxy.Port());
+    settings.NeedUserInfo = true;
+    settings.UserName = "anna";
+    settings.UserPswd = "s3cret";
+    EXPECT_NE(GetUpdateFile(m_server.Url("/ok"), settings, m_dest, 100), kdrOK);
+    EXPECT_EQ(Read(m_dest), "old bytes");
+    ASSERT_GE(proxy.Heads.size(), 2); // the network layer may try the refused tunnel once more
+    const QByteArray target = "CONNECT 127.0.0.1:" + QByteArray::number(m_server.Port());
+    EXPECT_TRUE(proxy.Heads[0].startsWith(target)) << proxy.Heads[0].toStdString();
+    EXPECT_FALSE(proxy.Heads[0].toLower().contains("proxy-authorization"));
+    EXPECT_TRUE(proxy.Heads[1].contains("Proxy-Authorization: Basic " + QByteArray("anna:s3cret").toBase64()))
+        << proxy.Heads[1].toStdString();
+    EXPECT_EQ(m_server.Connections(), 0);
+}
+
+class ManifestFetchTest : public InternetTest {
+protected:
+    void SetUp() override
+    {
+        InternetTest::SetUp();
+        SetUpdatePublicKeyForTests(m_key.PublicKey());
+        SetUpdateServerUrlForTests(m_server.Url("/restricted/update/"));
+        QDir().mkpath(UserFolder());
+        QFile stored(UpdateManifestFile());
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+        stored.write("stored list");
+        QFile::remove(UpdateSignatureFile());
+    }
+    void Publish(const QByteArray& manifest, const QByteArray& signature)
+    {
+        m_server.SetRoute("/restricted/update/kssupdate.xml", {200, manifest, {}});
+        if (!signature.isNull()) m_server.SetRoute("/restricted/update/kssupdate.xml.sig", {200, signature, {}});
+    }
+    TestSigningKey m_key;
+    const QByteArray m_manifest = MakeManifest({MakeEntry("", "KSStudio", "studio", "zip")});
+};
+
+TEST_F(ManifestFetchTest, AVerifiedListReplacesTheStoredOne)
+{
+    const QByteArray signature = m_key.Sign(m_manifest);
+    Publish(m_manifest, signature);
+    EXPECT_EQ(FetchUpdateManifest(m_direct), kdrOK);
+    EXPECT_EQ(Read(UpdateManifestFile()), m_manifest);
+    EXPECT_EQ(Read(UpdateSignatureFile()), signature);
+}
+
+TEST_F(ManifestFetchTest, AnyListThatIsNotSignedCorrectlyChangesNothing)
+{
+    TestSigningKey other;
+    QByteArray changed = m_manifest;
+    changed.replace("KSStudio", "KSStudiO");
+    const struct {
+        const char* name;
+        QByteArray manifest, signature;
+    } cases[] = {
+        {"a byte changed", changed, m_key.Sign(m_manifest)},
+        {"another key", m_manifest, other.Sign(m_manifest)},
+        {"no signature", m_manifest, QByteArray()},
+        {"an empty signature", m_manifest, QByteArray("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.SetRoute("/restricted/update/kssupdate.xml.sig", {404, "", {}});
+        Publish(c.manifest, c.signature);
+        EXPECT_EQ(FetchUpdateManifest(m_direct), kdrBadSignature);
+        EXPECT_EQ(Read(UpdateManifestFile()), "stored list");
+        EXPECT_FALSE(QFileInfo::exists(UpdateSignatureFile()));
+        EXPECT_EQ(QDir(UserFolder()).entryList({"*.new"}, QDir::Files), QStringList());
+    }
+}
+
+TEST_F(ManifestFetchTest, AListOverTheCapIsRefused)
+{
+    Publish(QByteArray(KsMaxManifestSize + 1, ' '), m_key.Sign(m_manifest));
+    EXPECT_EQ(FetchUpdateManifest(m_direct), kdrTooLarge);
+    EXPECT_EQ(Read(UpdateManifestFile()), "stored list");
+}
+
+} // namespace
