@@ -239,6 +239,10 @@ QVariant TksTreeModel::data(const QModelIndex& index, int role) const
         const QString hint = m_control->TreeGetHint(node, index.column());
         return hint.isEmpty() ? QVariant() : QVariant(hint);
     }
+    case Qt::CheckStateRole:
+        if (index.column() == m_control->MainColumn())
+            if (const auto state = m_control->TreeGetCheckState(node)) return *state;
+        return {};
     case Qt::BackgroundRole:
         if (index.column() < static_cast<int>(m_columns.size()) && m_columns[static_cast<size_t>(index.column())].Color.isValid())
             return m_columns[static_cast<size_t>(index.column())].Color;
@@ -246,6 +250,25 @@ QVariant TksTreeModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+bool TksTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TksTreeNode* node = NodeOf(index);
+    if (!node || role != Qt::CheckStateRole || index.column() != m_control->MainColumn()) return false;
+    if (!m_control->TreeGetCheckState(node)) return false;
+    m_control->TreeSetCheckState(node, value.value<Qt::CheckState>());
+    RepaintNode(node);
+    return true;
+}
+
+Qt::ItemFlags TksTreeModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    TksTreeNode* node = NodeOf(index);
+    if (node && index.column() == m_control->MainColumn() && m_control->TreeGetCheckState(node))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
 }
 
 QVariant TksTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -396,13 +419,14 @@ void TksCustomTreeControl::SetupTree()
     }
 }
 
-void TksCustomTreeControl::AddTextColumn(const QString& Caption, bool HeaderVisible)
+void TksCustomTreeControl::AddTextColumn(const QString& Caption, bool HeaderVisible, const QColor& Color)
 {
     auto columns = m_model->Columns();
     TksTreeColumn text;
     text.Caption = Caption;
     text.MinWidth = 20;
     text.Width = 180;
+    text.Color = Color;
     columns.push_back(text);
     m_model->SetColumns(columns);
     if (!m_tree) return;
@@ -503,6 +527,13 @@ QString TksCustomTreeControl::TreeGetHint(TksTreeNode* node, int column) const
 }
 
 void TksCustomTreeControl::TreeMouseDown(QMouseEvent*) {}
+
+std::optional<Qt::CheckState> TksCustomTreeControl::TreeGetCheckState(TksTreeNode*) const
+{
+    return std::nullopt;
+}
+
+void TksCustomTreeControl::TreeSetCheckState(TksTreeNode*, Qt::CheckState) {}
 
 bool TksCustomTreeControl::IsNodeSelected(TksTreeNode* node) const
 {

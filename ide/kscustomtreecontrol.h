@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QToolBar;
@@ -87,6 +88,8 @@ public:
     int rowCount(const QModelIndex& parent) const override;
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
@@ -172,6 +175,12 @@ public:
     virtual void TreeAfterCellPaint(QPainter* painter, TksTreeNode* node, int column, const QRect& cell) const;
     virtual QString TreeGetHint(TksTreeNode* node, int column) const;
     virtual void TreeMouseDown(QMouseEvent* event);
+    // Check boxes, shown in the main column: a node has one when TreeGetCheckState
+    // answers a state (the base: none); the person's clicks reach TreeSetCheckState.
+    virtual std::optional<Qt::CheckState> TreeGetCheckState(TksTreeNode* node) const;
+    virtual void TreeSetCheckState(TksTreeNode* node, Qt::CheckState state);
+    // The column that carries the caption, the tree lines and the check box.
+    int MainColumn() const { return HasServiceColumn() ? 1 : 0; }
     bool IsNodeSelected(TksTreeNode* node) const;
 
 signals:
@@ -198,8 +207,9 @@ protected:
     virtual void SetupTree();
     // For a panel's SetupTree after the base's: one text column named Caption (width
     // 180, at least 20) that takes the rest of the row; double clicks do not expand,
-    // there are no root lines, and the header shows when HeaderVisible.
-    void AddTextColumn(const QString& Caption, bool HeaderVisible);
+    // there are no root lines, and the header shows when HeaderVisible. A valid Color
+    // paints the column's background.
+    void AddTextColumn(const QString& Caption, bool HeaderVisible, const QColor& Color = {});
     virtual void BeginLoad();
     virtual void FillTree() {}
     virtual void EndLoad();

@@ -6,7 +6,6 @@
 #include "ksstrutils.h"
 #include "olevariant.h"
 
-#include <QHeaderView>
 #include <QScopeGuard>
 
 TksOTControl::TksOTControl(QWidget* owner) : TksCustomTreeControl(owner)

@@ -18,10 +18,12 @@
 #include "ksstrutils.h"
 #include "kstemplates.h"
 #include "kswindowhandle.h"
+#include "ksinternet.h"
 #include "ufrmabout.h"
 #include "ufrmexport.h"
 #include "ufrmexportwizard.h"
 #include "ufrmsettings.h"
+#include "ufrmupdatefiles.h"
 #include "ufrmsplash.h"
 #include "ufrmtemplates.h"
 
@@ -42,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -1591,15 +1594,47 @@ void TfrmKSIDE::actOrderProExecute()
     ExecuteFile("https://www.kestrova.com/studio/order.html");
 }
 
+void TfrmKSIDE::actCheckNewVersionExecute()
+{
+    TAppInternetSettings settings;
+    ReadInternetSettings(QString::fromLatin1(KsStudioRegistryKey), QStringLiteral("Settings"), settings);
+    int code = kdrOK;
+    {
+        TksBusyScope busy({}, {Action("actCheckNewVersion")});
+        code = FetchUpdateManifest(settings);
+    }
+    if (code != kdrOK) {
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              QStringLiteral("Cannot check for new version. Error #%1: %2").arg(code).arg(DownloadErrorText(code)),
+                              KsMsgButtons::OK, this);
+        return;
+    }
+    TfrmUpdateFiles dialog(this);
+    dialog.exec();
+    if (dialog.RestartFlag()) Restart(true);
+}
+
 void TfrmKSIDE::Restart(bool warn)
 {
+    // Only the updater of the program folder, by its absolute path; without it the
+    // studio stays open rather than closing for nothing.
+    const QFileInfo updater(ProgramFolder() + QStringLiteral("KSUpdater"));
+    if (!updater.isFile() || !updater.isExecutable()) {
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              QStringLiteral("The updater \"%1\" is missing: the update cannot be installed").arg(updater.filePath()),
+                              KsMsgButtons::OK, this);
+        return;
+    }
     if (warn)
         KsPrompt().MessageBox(KsMsgType::Warning, "You need to restart Kestrova Studio. Press \"OK\" for restart.",
                               KsMsgButtons::OK, this);
     // The updater replaces the program's files: it starts only when the window
     // has really agreed to close.
     close();
-    if (Closing) ExecuteFile(ProgramFolder() + "KSUpdater", {}, ProgramFolder());
+    if (Closing && !QProcess::startDetached(updater.absoluteFilePath(), {}, ProgramFolder()))
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              QStringLiteral("The updater \"%1\" cannot be started").arg(updater.filePath()),
+                              KsMsgButtons::OK, nullptr);
 }
 
 // The export reads the project: a value still in the inspector's editor goes first.

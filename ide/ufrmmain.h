@@ -245,7 +245,7 @@ private:
     void actSaveAsExecute();
     void actExitExecute();
     void actOptionsExecute();
-    void actCheckNewVersionExecute() {}
+    void actCheckNewVersionExecute();
     void actExportToJSExecute();
     void actExportToHTMLExecute();
     void actShowProjectImagesExecute() {}

@@ -1,0 +1,313 @@
+// The online update in the studio, offscreen against an HTTPS server on 127.0.0.1:
+// the list with each entry's state, the downloads with their checks, the restart
+// flag, and the restart that starts only the program folder's updater, only after
+// the window has closed.
+#include "fakeplugin.h"
+#include "ksinternet.h"
+#include "ksulcontrol.h"
+#include "ksupdatefiles.h"
+#include "ksupdatemanifest.h"
+#include "ufrmmain.h"
+#include "ufrmupdatefiles.h"
+#include "updatetestkit.h"
+
+#include "kspaths.h"
+#include "ksprompt.h"
+#include "ksregistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const TestCertificate& ServerCertificate()
+{
+    static const TestCertificate certificate = MakeLocalCertificate();
+    return certificate;
+}
+
+QByteArray Versioned(const QByteArray& version)
+{
+    return QByteArray("binary ") + "\x01KSVER" + "REC\x02" + version + "\x03 end";
+}
+
+class UpdateStudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid());
+        SetProgramFolder(m_program.path());
+        KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
+        QDir(UpdateFolder()).removeRecursively();
+        QFile::remove(UpdateManifestFile());
+        QFile::remove(UpdateSignatureFile());
+        SetTrustedCertificatesForTests({ServerCertificate().Certificate});
+        SetUpdatePublicKeyForTests(m_key.PublicKey());
+        SetUpdateServerUrlForTests(m_server.Url("/update/"));
+    }
+    void TearDown() override
+    {
+        SetProgramFolder({});
+        SetTrustedCertificatesForTests({});
+        SetUpdatePublicKeyForTests({});
+        SetUpdateServerUrlForTests({});
+    }
+    static void Write(const QString& path, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // An entry whose package the server offers at /update/<package>.
+    TksULFileInfo Offer(const QString& localPath, const QString& name, const QByteArray& data, const QString& version,
+                        const QString& description = {})
+    {
+        const QByteArray package = MakeZip({{name, data}});
+        TksULFileInfo e = MakeEntry(localPath, name, data, package, m_server.Url("/update/" + localPath + "/"));
+        e.Version = version;
+        e.Description = description;
+        m_server.SetRoute("/update/" + localPath + "/" + PackageName(e), {200, package, {}});
+        return e;
+    }
+    void Publish(const QList<TksULFileInfo>& entries)
+    {
+        const QByteArray manifest = MakeManifest(entries);
+        m_server.SetRoute("/update/kssupdate.xml", {200, manifest, {}});
+        m_server.SetRoute("/update/kssupdate.xml.sig", {200, m_key.Sign(manifest), {}});
+    }
+    // The state of every entry: caption, status, check box, message.
+    static QStringList States(TksULControl* list)
+    {
+        QStringList out;
+        TksTreeNode* root = list->Model()->Root();
+        for (int i = 0; i < root->ChildCount(); ++i) {
+            TksTreeNode* node = root->Child(i);
+            const auto box = list->TreeGetCheckState(node);
+            out << QStringLiteral("%1 %2%3 %4")
+                       .arg(node->Info()->Caption)
+                       .arg(list->GetResultInfo(node).Status)
+                       .arg(box ? (*box == Qt::Checked ? "[x]" : "[ ]") : "")
+                       .arg(list->GetResultInfo(node).Message)
+                       .trimmed();
+        }
+        return out;
+    }
+
+    KsScriptedPromptService m_prompt;
+    KsPromptScope m_scope{m_prompt};
+    QTemporaryDir m_program;
+    TestSigningKey m_key;
+    TestHttpsServer m_server{ServerCertificate()};
+};
+
+TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
+{
+    Write(ProgramFolder() + "System/Grid/ksGridPlugin.so", Versioned("2.2.0.0"));
+    Write(ProgramFolder() + "KSStudio", Versioned("2.2.0.0"));
+    Write(ProgramFolder() + "System/Grid/kestrovasdk.js", "old grid");
+    const QByteArray plugin = Versioned("2.3.0.0"), sdk = "new grid sdk", pro = "new pro sdk";
+    TksULFileInfo tampered = Offer("System/GridPro", "kestrovasdk.js", pro, "", "Grid PRO runtime");
+    tampered.Sha256 = QString::fromLatin1(Sha256Hex("the file the list really names"));
+    TksULFileInfo unsafe = Offer("System", "x.so", "x", "2.3.0.0", "Unsafe");
+    unsafe.LocalPath = "../outside";
+    const QList<TksULFileInfo> entries = {
+        Offer("System/Grid", "ksGridPlugin.so", plugin, "2.3.0.0", "Grid plug-in"),
+        Offer("", "KSStudio", Versioned("2.2.0.0"), "2.2.0.0", "Studio"),
+        Offer("System/Grid", "kestrovasdk.js", sdk, ""),
+        tampered,
+        unsafe,
+    };
+    Publish(entries);
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    TksULControl* list = dialog.FileList();
+    EXPECT_EQ(dialog.windowTitle(), "Download new version");
+    EXPECT_EQ(States(list), (QStringList{"Grid plug-in 1[x]", "Studio 0", "kestrovasdk.js 1[x]", "Grid PRO runtime 1[x]",
+                                         "Unsafe 3 The folder \"../outside\" is not allowed"}));
+    EXPECT_TRUE(dialog.UpdateButton()->isEnabled());
+    EXPECT_FALSE(dialog.RestartFlag());
+
+    dialog.UpdateButton()->click();
+    EXPECT_EQ(States(list), (QStringList{"Grid plug-in 2", "Studio 0", "kestrovasdk.js 2",
+                                         "Grid PRO runtime 3[x] Invalid checksum of file \"kestrovasdk.js\"",
+                                         "Unsafe 3 The folder \"../outside\" is not allowed"}));
+    EXPECT_TRUE(dialog.RestartFlag());
+    EXPECT_TRUE(dialog.UpdateButton()->isEnabled()) << "the failed entry may be tried again";
+    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/ksGridPlugin.so"), plugin);
+    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), sdk);
+    EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "System/GridPro/kestrovasdk.js"));
+    EXPECT_EQ(QDir(UpdateFolder()).entryList({"*.zip"}, QDir::Files), QStringList()) << "no package stays";
+    EXPECT_EQ(Read(ProgramFolder() + "System/Grid/kestrovasdk.js"), "old grid") << "installing is the updater's";
+
+    // "Info" shows why the focused entry failed.
+    list->SelectNode(list->Model()->Root()->Child(3), true);
+    QAction* info = list->FindAction(list->objectName() + "actInfo");
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->isEnabled());
+    info->trigger();
+    ASSERT_EQ(m_prompt.Messages.size(), 1u);
+    EXPECT_EQ(m_prompt.Messages[0].text, "Invalid checksum of file \"kestrovasdk.js\"");
+    list->SelectNode(list->Model()->Root()->Child(0), true);
+    EXPECT_FALSE(info->isEnabled());
+
+    // Opened again, the verified waiting files are not offered again, and the restart still is.
+    TfrmUpdateFiles again;
+    again.show();
+    EXPECT_EQ(States(again.FileList()).mid(0, 3), (QStringList{"Grid plug-in 0", "Studio 0", "kestrovasdk.js 0"}));
+    EXPECT_TRUE(again.RestartFlag());
+}
+
+TEST_F(UpdateStudio, UncheckedEntriesAreNotFetched)
+{
+    Publish({Offer("", "a.txt", "a", "", "A"), Offer("", "b.txt", "b", "", "B")});
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    TksULControl* list = dialog.FileList();
+    list->Model()->setData(list->Model()->index(0, list->MainColumn(), {}), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(list->CheckedCount(), 1);
+    const int before = m_server.Connections();
+    dialog.btnUpdateClick();
+    EXPECT_EQ(m_server.Connections(), before + 1);
+    EXPECT_EQ(States(list), (QStringList{"A 1[ ]", "B 2"}));
+    EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "a.txt"));
+
+    list->Model()->setData(list->Model()->index(0, list->MainColumn(), {}), Qt::Unchecked, Qt::CheckStateRole);
+    dialog.btnUpdateClick(); // nothing checked: nothing happens
+    EXPECT_EQ(m_server.Connections(), before + 1);
+}
+
+TEST_F(UpdateStudio, AStoredListThatIsNotSignedCorrectlyListsNothing)
+{
+    const QByteArray manifest = MakeManifest({Offer("", "a.txt", "a", "")});
+    Write(UpdateManifestFile(), manifest);
+    Write(UpdateSignatureFile(), TestSigningKey().Sign(manifest));
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    EXPECT_TRUE(States(dialog.FileList()).isEmpty());
+    EXPECT_FALSE(dialog.UpdateButton()->isEnabled());
+    ASSERT_EQ(m_prompt.Messages.size(), 1u);
+    EXPECT_EQ(m_prompt.Messages[0].text, "The update list is not signed correctly");
+}
+
+class UpdateMainWindow : public UpdateStudio {
+protected:
+    void SetUp() override
+    {
+        UpdateStudio::SetUp();
+        m_grid = KsMakeObject<FakePlugin>();
+        m_grid->Items.push_back(KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg"));
+        m_window = std::make_unique<TfrmKSIDE>([this](TksPlugins& plugins) { AddFakePlugin(plugins, m_grid, "Kestrova Grid"); });
+        m_window->show();
+        m_marker = m_program.filePath("updater-ran");
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        UpdateStudio::TearDown();
+    }
+    // A stand-in updater in the program folder that leaves a marker file.
+    void InstallStubUpdater()
+    {
+        Write(ProgramFolder() + "KSUpdater", "#!/bin/sh\ntouch '" + m_marker.toUtf8() + "'\n");
+        QFile::setPermissions(ProgramFolder() + "KSUpdater", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool WaitForMarker(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFileInfo::exists(m_marker) && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return QFileInfo::exists(m_marker);
+    }
+
+    ComPtr<FakePlugin> m_grid;
+    std::unique_ptr<TfrmKSIDE> m_window;
+    QString m_marker;
+};
+
+TEST_F(UpdateMainWindow, CheckForNewVersionDownloadsAndRestartsThroughTheUpdater)
+{
+    InstallStubUpdater();
+    Publish({Offer("", "a.txt", "new a", "", "A")});
+    // The modal dialog is driven once it runs: download, then Exit.
+    QTimer driver;
+    bool driven = false;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TfrmUpdateFiles*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        driver.stop();
+        driven = true;
+        dialog->UpdateButton()->click();
+        dialog->ExitButton()->click();
+    });
+    driver.start(20);
+    m_prompt.Answers = {KsMsgResult::OK};
+    m_window->Action("actCheckNewVersion")->trigger();
+    EXPECT_TRUE(driven);
+    ASSERT_GE(m_prompt.Messages.size(), 1u);
+    EXPECT_EQ(m_prompt.Messages[0].text, "You need to restart Kestrova Studio. Press \"OK\" for restart.");
+    EXPECT_EQ(Read(UpdateFolder() + "a.txt"), "new a");
+    EXPECT_TRUE(m_window->IsClosing());
+    EXPECT_TRUE(WaitForMarker(5000));
+}
+
+TEST_F(UpdateMainWindow, AFailedCheckSaysWhyAndChangesNothing)
+{
+    Write(UpdateManifestFile(), "stored");
+    const struct {
+        QString server;
+        const char* message;
+    } cases[] = {
+        {m_server.Url("/nothing/"), "Cannot check for new version. Error #4: Unknow error"},
+        {"http://127.0.0.1:1/update/", "Cannot check for new version. Error #5: Only secure (HTTPS) addresses are allowed"},
+    };
+    for (const auto& c : cases) {
+        m_prompt.Messages.clear();
+        SetUpdateServerUrlForTests(c.server);
+        m_window->Action("actCheckNewVersion")->trigger();
+        ASSERT_EQ(m_prompt.Messages.size(), 1u);
+        EXPECT_EQ(m_prompt.Messages[0].text, c.message);
+        EXPECT_EQ(Read(UpdateManifestFile()), "stored");
+        EXPECT_TRUE(m_window->Action("actCheckNewVersion")->isEnabled());
+    }
+}
+
+TEST_F(UpdateMainWindow, RestartStartsTheUpdaterOnlyAfterTheClose)
+{
+    // Missing updater: an error, and the studio stays open.
+    m_window->Restart(true);
+    ASSERT_EQ(m_prompt.Messages.size(), 1u);
+    EXPECT_TRUE(m_prompt.Messages[0].text.contains("KSUpdater")) << m_prompt.Messages[0].text.toStdString();
+    EXPECT_FALSE(m_window->IsClosing());
+    EXPECT_TRUE(m_window->isVisible());
+
+    // The close is refused (the save question is cancelled): the updater does not start.
+    InstallStubUpdater();
+    m_window->NewProject(m_window->Plugins()->Plugin(0)->Items[0]->HostID);
+    m_window->SetModified(false);
+    m_prompt.Answers = {KsMsgResult::OK, KsMsgResult::Cancel};
+    m_window->Restart(true);
+    EXPECT_FALSE(m_window->IsClosing());
+    EXPECT_FALSE(WaitForMarker(300));
+
+    m_prompt.Answers = {KsMsgResult::OK, KsMsgResult::No};
+    m_window->Restart(true);
+    EXPECT_TRUE(m_window->IsClosing());
+    EXPECT_TRUE(WaitForMarker(5000));
+}
+
+} // namespace
