@@ -101,7 +101,7 @@ void TksULControl::TreeSetCheckState(TksTreeNode* node, Qt::CheckState state)
 
 QString TksULControl::GetBarImagesResName() const
 {
-    return QStringLiteral(":/ide/res/KS_ULCTRL_IML.png");
+    return QStringLiteral(":/ide/updatelist/KS_ULCTRL_IML.png");
 }
 
 QString TksULControl::GetNodeImagesResName() const

@@ -140,6 +140,12 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
                                          "Unsafe 3 The folder \"../outside\" is not allowed"}));
     EXPECT_TRUE(dialog.UpdateButton()->isEnabled());
     EXPECT_FALSE(dialog.RestartFlag());
+    ASSERT_EQ(list->NodeImages()->Count(), 4); // the strip: download, done, failed, information
+    TksTreeNode* first = list->Model()->Root()->Child(0);
+    TksTreeNode* second = list->Model()->Root()->Child(1);
+    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 0), TksULControl::imDownload);
+    EXPECT_EQ(list->TreeGetImageIndex(second, TksCustomTreeControl::ikSelected, 0), TksULControl::imDone);
+    EXPECT_EQ(list->TreeGetImageIndex(second, TksCustomTreeControl::ikState, 0), -1);
 
     dialog.UpdateButton()->click();
     EXPECT_EQ(States(list), (QStringList{"Grid plug-in 2", "Studio 0", "kestrovasdk.js 2",
@@ -147,6 +153,10 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
                                          "Unsafe 3 The folder \"../outside\" is not allowed"}));
     EXPECT_TRUE(dialog.RestartFlag());
     EXPECT_TRUE(dialog.UpdateButton()->isEnabled()) << "the failed entry may be tried again";
+    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 0), -1);
+    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 1), TksULControl::imDone);
+    EXPECT_EQ(list->TreeGetImageIndex(list->Model()->Root()->Child(3), TksCustomTreeControl::ikNormal, 1),
+              TksULControl::imFailed);
     EXPECT_EQ(Read(UpdateFolder() + "System/Grid/ksGridPlugin.so"), plugin);
     EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), sdk);
     EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "System/GridPro/kestrovasdk.js"));
