@@ -4,7 +4,8 @@
 #include "ksupdatemanifest.h"
 
 #include "kspaths.h"
-#include "ksregistry.h"
+#include "ksregistryini.h"
+#include "kssecretstore.h"
 #include "ksstrutils.h"
 
 #include <QAuthenticator>
@@ -30,13 +31,6 @@ QList<QSslCertificate>& testCertificates()
 {
     static QList<QSslCertificate> certificates;
     return certificates;
-}
-
-bool readBool(const QString& key, const QString& name, bool defaultValue)
-{
-    bool ok = false;
-    const int value = KsRegistry::instance().value(HKEY_CURRENT_USER, key, name).trimmed().toInt(&ok);
-    return ok ? value != 0 : defaultValue;
 }
 
 // The proxy of the settings: none at all for a direct connection, so that no
@@ -95,14 +89,13 @@ QString DownloadErrorText(int Code)
 
 void ReadInternetSettings(const QString& Key, const QString& Section, TAppInternetSettings& Settings)
 {
-    const QString key = Key + u'\\' + Section;
-    KsRegistry& registry = KsRegistry::instance();
-    Settings.DirectConnect = readBool(key, QStringLiteral("IntDirectConnect"), true);
-    Settings.ProxyAddress = registry.value(HKEY_CURRENT_USER, key, QStringLiteral("IntProxyAddress"));
-    Settings.ProxyPort = registry.value(HKEY_CURRENT_USER, key, QStringLiteral("IntProxyPort"));
-    Settings.NeedUserInfo = readBool(key, QStringLiteral("IntNeedUserInfo"), false);
-    Settings.UserName = registry.value(HKEY_CURRENT_USER, key, QStringLiteral("IntUserName"));
-    Settings.UserPswd.clear();
+    const TksRegistryIniFile ini(HKEY_CURRENT_USER, Key);
+    Settings.DirectConnect = ini.ReadBool(Section, QStringLiteral("IntDirectConnect"), true);
+    Settings.ProxyAddress = ini.ReadString(Section, QStringLiteral("IntProxyAddress"), {});
+    Settings.ProxyPort = ini.ReadString(Section, QStringLiteral("IntProxyPort"), {});
+    Settings.NeedUserInfo = ini.ReadBool(Section, QStringLiteral("IntNeedUserInfo"), false);
+    Settings.UserName = ini.ReadString(Section, QStringLiteral("IntUserName"), {});
+    Settings.UserPswd = Settings.NeedUserInfo ? KsProxyPassword() : QString();
 }
 
 int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize)

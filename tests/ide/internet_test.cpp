@@ -6,6 +6,9 @@
 #include "updatetestkit.h"
 
 #include "kspaths.h"
+#include "ksregistry.h"
+#include "ksregistryini.h"
+#include "kssecretstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,16 +166,53 @@ TEST_F(InternetTest, DirectConnectionNeverUsesTheStoredProxy)
     EXPECT_TRUE(proxy.Heads.isEmpty());
 }
 
+// The options dialog's values for a proxy on 127.0.0.1 that needs user "anna".
+void WriteProxySettings(const QString& port)
+{
+    TksRegistryIniFile ini(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
+    ini.WriteBool("Settings", "IntDirectConnect", false);
+    ini.WriteString("Settings", "IntProxyAddress", "127.0.0.1");
+    ini.WriteString("Settings", "IntProxyPort", port);
+    ini.WriteBool("Settings", "IntNeedUserInfo", true);
+    ini.WriteString("Settings", "IntUserName", "anna");
+}
+
+TEST_F(InternetTest, SettingsComeFromTheRegistryAndThePasswordFromTheSecretStore)
+{
+    KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
+    TAppInternetSettings settings;
+    settings.DirectConnect = false;
+    ReadInternetSettings("Software\\Kestrova\\Studio", "Settings", settings);
+    EXPECT_TRUE(settings.DirectConnect);
+    EXPECT_FALSE(settings.NeedUserInfo);
+
+    KsMemorySecretStore store;
+    KsSecretStoreScope scope(store);
+    store.Values[KsProxyPasswordKey] = "s3cret";
+    WriteProxySettings("3128");
+    TksRegistryIniFile(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio")
+        .WriteString("Settings", "IntUserPswd", "in the clear"); // an old version's value: never used
+    ReadInternetSettings("Software\\Kestrova\\Studio", "Settings", settings);
+    EXPECT_FALSE(settings.DirectConnect);
+    EXPECT_EQ(settings.ProxyAddress, "127.0.0.1");
+    EXPECT_EQ(settings.ProxyPort, "3128");
+    EXPECT_TRUE(settings.NeedUserInfo);
+    EXPECT_EQ(settings.UserName, "anna");
+    EXPECT_EQ(settings.UserPswd, "s3cret");
+    KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
+}
+
 TEST_F(InternetTest, ProxyGetsTheCredentialsAfterAsking)
 {
     TestProxy proxy;
+    KsMemorySecretStore store;
+    KsSecretStoreScope scope(store);
+    store.Values[KsProxyPasswordKey] = "s3cret";
+    WriteProxySettings(QString::number(proxy.Port()));
     TAppInternetSettings settings;
-    settings.DirectConnect = false;
-    settings.ProxyAddress = "127.0.0.1";
-    settings.ProxyPort = QString::number(proxy.Port());
-    settings.NeedUserInfo = true;
-    settings.UserName = "anna";
-    settings.UserPswd = "s3cret";
+    ReadInternetSettings("Software\\Kestrova\\Studio", "Settings", settings);
+    KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
+
     EXPECT_NE(GetUpdateFile(m_server.Url("/ok"), settings, m_dest, 100), kdrOK);
     EXPECT_EQ(Read(m_dest), "old bytes");
     ASSERT_GE(proxy.Heads.size(), 2); // the network layer may try the refused tunnel once more
