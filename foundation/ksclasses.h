@@ -31,7 +31,16 @@ public:
         FItems.clear();
         ++FClears;
     }
-    // Counts the Clears: items never move or go away between two equal readings, so
+    // Removes Item (nothing for nullptr or an item of another list). The items
+    // after it move up, so indexes start over as after Clear.
+    void Delete(T* Item)
+    {
+        const auto it = std::find_if(FItems.begin(), FItems.end(), [&](const auto& p) { return p.get() == Item; });
+        if (it == FItems.end()) return;
+        FItems.erase(it);
+        ++FClears;
+    }
+    // Counts the Clears and Deletes: items never move or go away between two equal readings, so
     // an index keyed by position stays valid while this number stays the same.
     std::uint64_t ClearCount() const { return FClears; }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 OleVariant HexToByteArray(const OleVariant& Source)
@@ -97,4 +98,24 @@ int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit
     } Walk(Names, Limit);
     Node.traverse(Walk); // the walk of the library is a loop, not a recursion
     return Walk.Deepest;
+}
+
+pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type)
+{
+    pugi::xml_node Declaration = Doc.append_child(pugi::node_declaration);
+    Declaration.append_attribute("version") = "1.0";
+    Declaration.append_attribute("encoding") = "UTF-8";
+    Declaration.append_attribute("standalone") = "yes";
+    pugi::xml_node Root = Doc.append_child("Project");
+    Root.append_attribute("xmlns") = "Kestrova";
+    Root.append_attribute("Type") = Type.toUtf8().constData();
+    return Root;
+}
+
+QByteArray XmlDocumentBytes(const pugi::xml_document& Doc)
+{
+    std::ostringstream Stream;
+    Doc.save(Stream, "  ", pugi::format_default, pugi::encoding_utf8);
+    const std::string Text = Stream.str();
+    return QByteArray(Text.data(), qsizetype(Text.size()));
 }

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <QStringList>
+#include <QByteArray>
 
 class OleVariant;
 class QString;
@@ -41,3 +42,11 @@ QString LeadingNodeText(pugi::xml_node Node);
 // without recursion and stops as soon as Limit is passed, so that a crafted
 // document costs neither stack nor time; answers at most Limit + 1.
 int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit);
+
+// Starts Doc (which must be empty) as a document of this system: the declaration
+// (version 1.0, UTF-8, standalone) and the root element "Project" in the default
+// namespace "Kestrova" with the attribute Type. Answers the root element.
+pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type);
+
+// The document as UTF-8 text, one element per line, indented by two blanks.
+QByteArray XmlDocumentBytes(const pugi::xml_document& Doc);

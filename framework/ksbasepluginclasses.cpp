@@ -33,7 +33,6 @@
 #include <QSet>
 #include <QUrl>
 
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -362,13 +361,7 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
     Root = pugi::xml_node();
     try {
         FXMLDocument.reset();
-        pugi::xml_node Declaration = FXMLDocument.append_child(pugi::node_declaration);
-        Declaration.append_attribute("version") = "1.0";
-        Declaration.append_attribute("encoding") = "UTF-8";
-        Declaration.append_attribute("standalone") = "yes";
-        Root = FXMLDocument.append_child("Project");
-        Root.append_attribute("xmlns") = "Kestrova";
-        Root.append_attribute("Type") = Type.toUtf8().constData();
+        Root = AppendProjectRoot(FXMLDocument, Type);
         if (TemplateMode) {
             Root.append_attribute("SubType") = "Template";
             Root.append_attribute("Caption") = TemplateCaption.toUtf8().constData();
@@ -393,10 +386,7 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         SaveImagesToXml(Root, Images);
         Styles.SaveToXml(Root, false);
 
-        std::ostringstream Stream;
-        FXMLDocument.save(Stream, "  ", pugi::format_default, pugi::encoding_utf8);
-        const std::string Text = Stream.str();
-        if (!WriteFileAtomic(ProjectFileName, QByteArray(Text.data(), qsizetype(Text.size())), &Error)) {
+        if (!WriteFileAtomic(ProjectFileName, XmlDocumentBytes(FXMLDocument), &Error)) {
             if (Error.isEmpty())
                 Error = QStringLiteral("Cannot create file %1").arg(ProjectFileName);
             return;

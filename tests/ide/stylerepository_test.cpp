@@ -1,0 +1,151 @@
+// The style repository file: its exact form, what loading takes and refuses, and
+// that a file which cannot be read or written is never lost.
+#include "ksprompt.h"
+#include "ksstylerepository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RepositoryTest : ::testing::Test {
+    QTemporaryDir Dir;
+    KsScriptedPromptService Prompt;
+    KsPromptScope Scope{Prompt};
+    QString FileName = Dir.filePath("ksStyles.ksst");
+
+    void Write(const QByteArray& Data)
+    {
+        QFile File(FileName);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Data);
+    }
+    QByteArray Read(const QString& Name)
+    {
+        QFile File(Name);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
+    }
+    static void AddStyle(TksStyleRepository& R, const char* Name, const char* Value, const char* Group)
+    {
+        TksStyleHolderItem* Item = R.Styles().Add();
+        Item->Name = Name;
+        Item->Value = Value;
+        Item->Group = Group;
+    }
+    static QStringList Names(const TksStyleRepository& R)
+    {
+        QStringList List;
+        for (int I = 0; I < R.Styles().Count(); ++I) {
+            const TksStyleHolderItem* S = R.Styles().GetItem(I);
+            List << S->Name + u'/' + S->Group + u'/' + S->Value;
+        }
+        return List;
+    }
+};
+
+TEST_F(RepositoryTest, SavesTheGoldenFile)
+{
+    TksStyleRepository R(FileName);
+    ASSERT_TRUE(R.Save());
+    EXPECT_EQ(Read(FileName), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                              "<Project xmlns=\"Kestrova\" Type=\"Style Repository\" />\n");
+
+    AddStyle(R, "title", "color=red|font-weight=bold", "KSGRID");
+    AddStyle(R, "empty", "", "KSGRID"); // a style without values is not written
+    AddStyle(R, "cell", "font-family=\"A & B\"", "");
+    ASSERT_TRUE(R.Save());
+    EXPECT_EQ(Read(FileName), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                              "<Project xmlns=\"Kestrova\" Type=\"Style Repository\">\n"
+                              "  <__Styles>\n"
+                              "    <__Style Name=\"title\" Group=\"KSGRID\">color=red|font-weight=bold</__Style>\n"
+                              "    <__Style Name=\"cell\" Group=\"\">font-family=\"A &amp; B\"</__Style>\n"
+                              "  </__Styles>\n"
+                              "</Project>\n");
+    EXPECT_TRUE(Prompt.Messages.empty());
+
+    TksStyleRepository Again(FileName);
+    ASSERT_TRUE(Again.Load());
+    EXPECT_EQ(Names(Again), QStringList({"title/KSGRID/color=red|font-weight=bold", "cell//font-family=\"A & B\""}));
+}
+
+TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
+{
+    const char* Invalid = "Invalid file format or file is corrupt";
+    struct Case {
+        const char* What;
+        const char* File; // nullptr: no file
+        bool Loads;
+        QStringList Styles; // after loading over one style "kept"
+    };
+    const Case Cases[] = {
+        {"missing file leaves the styles", nullptr, true, {"kept//x=1"}},
+        {"not XML", "this is not XML", false, {"kept//x=1"}},
+        {"cut short", "<?xml version=\"1.0\"?><Project><__Styles><__Style Name=\"a\">x=1", false, {"kept//x=1"}},
+        {"another document", "<Template><__Styles><__Style Name=\"a\">x=1</__Style></__Styles></Template>", false,
+         {"kept//x=1"}},
+        {"no declaration", "<Project><__Styles><__Style Name=\"a\" Group=\"G\">x=1</__Style></__Styles></Project>",
+         true, {"a/G/x=1"}},
+        {"no styles", "<?xml version=\"1.0\"?><Project xmlns=\"Kestrova\"/>", true, {}},
+        {"first of a name wins, empty texts are skipped",
+         "<?xml version=\"1.0\"?><Project><__Styles>"
+         "<__Style Name=\"a\"></__Style><__Style Name=\"A\">x=2</__Style><__Style Name=\"a\">x=3</__Style>"
+         "<__Style Name=\"b\">y=1</__Style></__Styles></Project>",
+         true, {"A//x=2", "b//y=1"}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        QFile::remove(FileName);
+        if (C.File) Write(C.File);
+        Prompt.Messages.clear();
+        TksStyleRepository R(FileName);
+        AddStyle(R, "kept", "x=1", "");
+        EXPECT_EQ(R.Load(), C.Loads);
+        EXPECT_EQ(R.LoadFailed(), !C.Loads);
+        EXPECT_EQ(Names(R), C.Styles);
+        ASSERT_EQ(Prompt.Messages.size(), C.Loads ? 0u : 1u);
+        if (!C.Loads) EXPECT_EQ(Prompt.Messages[0].text, Invalid);
+    }
+}
+
+TEST_F(RepositoryTest, AnUnreadableFileIsKeptBesideTheNewOne)
+{
+    Write("not a repository");
+    TksStyleRepository R(FileName);
+    EXPECT_FALSE(R.Load());
+    AddStyle(R, "title", "color=red", "KSGRID");
+    Prompt.Messages.clear();
+    ASSERT_TRUE(R.Save());
+
+    const QStringList Bad = QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files);
+    ASSERT_EQ(Bad.size(), 1);
+    EXPECT_EQ(Read(Dir.filePath(Bad[0])), "not a repository");
+    ASSERT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
+    EXPECT_TRUE(Prompt.Messages[0].text.contains(Bad[0])) << Prompt.Messages[0].text.toStdString();
+
+    TksStyleRepository Again(FileName);
+    ASSERT_TRUE(Again.Load());
+    EXPECT_EQ(Names(Again), QStringList{"title/KSGRID/color=red"});
+
+    // The next save writes over the file it made.
+    ASSERT_TRUE(R.Save());
+    EXPECT_EQ(QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files).size(), 1);
+}
+
+TEST_F(RepositoryTest, AFailedWriteIsShownAndLeavesTheFile)
+{
+    // The folder of the file lies below a regular file: it cannot be created,
+    // whoever runs the test.
+    Write("<Project/>");
+    TksStyleRepository Blocked(FileName + "/styles/ksStyles.ksst");
+    AddStyle(Blocked, "title", "color=red", "");
+    EXPECT_FALSE(Blocked.Save());
+    ASSERT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
+    EXPECT_EQ(Read(FileName), "<Project/>");
+}
+
+} // namespace
