@@ -3,8 +3,8 @@
 // lookup and the root element of a document that starts with its declaration.
 #include <pugixml.hpp>
 
-#include <QStringList>
 #include <QByteArray>
+#include <QStringList>
 
 class OleVariant;
 class QString;

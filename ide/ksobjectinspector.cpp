@@ -2,14 +2,16 @@
 
 #include "kscolordialog.h"
 #include "kscomerror.h"
+#include "ksimagelist.h"
 #include "ksprompt.h"
 #include "ufrmhtmleditor.h"
+#include "ufrmselectstyle.h"
+#include "ufrmstyleeditor.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -43,10 +45,11 @@ QIcon Swatch(const QColor& Color)
     return QIcon(Picture);
 }
 
-// The shown text of a colour value: its name, or "#RRGGBB".
+// The shown text of a colour value: its name, or "#RRGGBB"; a text that names
+// no colour ("transparent") as it is.
 QString ColorText(const QString& Value)
 {
-    if (!IsIntegerText(Value)) return {};
+    if (!IsIntegerText(Value)) return Value;
     const TColor Color = TColor(Value.toInt());
     const QString Name = ColorToColorName(Color);
     return Name.isEmpty() ? u'#' + ColorToHex(Color) : Name;
@@ -202,6 +205,8 @@ QVariant TksOIItemModel::data(const QModelIndex& Index, int Role) const
     if (Index.column() == 0) {
         if (Role == Qt::DisplayRole) return Row->Caption;
         if (Role == Qt::ToolTipRole) return FLoader.RowDescription(Row);
+        if (Role == Qt::DecorationRole && FRowImages && Row->ImageIndex >= 0 && Row->ImageIndex < FRowImages->Count())
+            return FRowImages->Image(Row->ImageIndex);
         return {};
     }
     if (Role == Qt::DisplayRole || Role == Qt::EditRole) return ValueText(Row);
@@ -245,6 +250,12 @@ QVariant TksOIItemModel::headerData(int Section, Qt::Orientation Orientation, in
 {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole) return {};
     return Section == 0 ? QStringLiteral("Property") : QStringLiteral("Value");
+}
+
+void TksOIItemModel::SetRowImages(TksImageList* Images)
+{
+    FRowImages = Images;
+    Refresh();
 }
 
 void TksOIItemModel::Rebuild()
@@ -378,7 +389,7 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
         Box->setInsertPolicy(QComboBox::NoInsert);
         Box->addItems(Row->Items);
         auto* Edit = WithButton(Box, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
-            Loader.StyleEllipsis(Row);
+            Loader.StyleEllipsis(Row, EditorText(Editor));
             if (Loader.Generation() != Generation) return;
             QComboBox* List = ComboOf(Editor);
             const QSignalBlocker Quiet(List);
@@ -472,11 +483,23 @@ TksObjectInspector::TksObjectInspector(QWidget* Parent) : QTreeView(Parent)
     FLoader.ImageDialog.Title = QStringLiteral("Open image");
     FLoader.ImageDialog.Filter =
         QStringLiteral("Images (*.png *.gif *.jpg *.jpeg *.bmp *.ico *.svg);;All files (*)");
-    FLoader.SelectStyle = [this](const QStringList& Names, QString& Chosen) {
-        bool Ok = false;
-        Chosen = QInputDialog::getItem(this, QStringLiteral("Select style for editing"), QString(), Names, 0, false,
-                                       &Ok);
-        return Ok && !Chosen.isEmpty();
+    FLoader.SelectStyle = [this](const QStringList& Names, QString& Chosen, bool AllowCancel) {
+        TfrmSelectStyle Dialog(this);
+        Dialog.SetNames(Names);
+        Dialog.SetAllowCancel(AllowCancel);
+        if (Dialog.exec() != QDialog::Accepted || Dialog.SelectedIndex() < 0) return false;
+        Chosen = Names.at(Dialog.SelectedIndex());
+        return true;
+    };
+    FLoader.EditStyle = [this](const QString& RepositoryGroup, QString& StyleName, QString& StyleText) {
+        TfrmStyleEditor Editor(this);
+        Editor.RepositoryGroup = RepositoryGroup;
+        Editor.StyleName = StyleName;
+        Editor.StyleText = StyleText;
+        if (Editor.exec() != QDialog::Accepted) return false;
+        StyleName = Editor.StyleName;
+        StyleText = Editor.StyleText;
+        return true;
     };
     FLoader.OnRowsRebuilt = [this] {
         FModel->Rebuild();

@@ -14,9 +14,11 @@
 #include "ksoiloader.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+class TksImageList;
 class TksObjectInspector;
 
 // The rows of a loader as a two-column item model (name, value).
@@ -43,8 +45,12 @@ public:
     void Rebuild();
     void Refresh();
 
+    // The pictures of the caption column: a row shows image ImageIndex of the list.
+    void SetRowImages(TksImageList* Images);
+
 private:
     TksOILoader& FLoader;
+    QPointer<TksImageList> FRowImages;
 };
 
 // One editor per editor kind.
@@ -93,6 +99,9 @@ public:
     void SetNameColumnWidth(int Width);
     // The flat look of the Office 11 style, or the classic look.
     void SetFlatLook(bool Flat);
+    // The image list whose picture ImageIndex each row shows before its caption
+    // (OnGetRowImage sets the index); not owned. Null: no pictures.
+    void SetRowImages(TksImageList* Images) { FModel->SetRowImages(Images); }
 
     // Runs Action; an exception becomes an error message. False when it raised.
     bool Guarded(const std::function<void()>& Action);

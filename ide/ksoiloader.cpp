@@ -120,7 +120,7 @@ QString OIColorValue(const QString& Text)
     if (Value.isEmpty()) return {};
     if (Value.startsWith(u'#')) return QString::number(HexToColor(Value));
     if (IsColorName(Value)) return QString::number(ColorNameToColor(Value));
-    return OIIntegerValue(Value);
+    return IsIntegerText(Value) ? OIIntegerValue(Value) : Value;
 }
 
 QStringList OIComboItems(const QString& SelectValues, bool DisableEmpty)
@@ -610,7 +610,7 @@ void TksOILoader::ImageEllipsis(TksOIRow* Row)
     if (FGeneration == Before && !FileName.isEmpty()) EditImageFile(Row, FileName);
 }
 
-bool TksOILoader::ChooseStyle(QString& Name)
+bool TksOILoader::ChooseStyle(QString& Name, bool AllowCancel)
 {
     QString List;
     if (OnRequestStyleList) OnRequestStyleList(List);
@@ -620,7 +620,7 @@ bool TksOILoader::ChooseStyle(QString& Name)
         Name = Candidates.first();
     } else if (Candidates.size() > 1) {
         QString Chosen;
-        if (!SelectStyle || !SelectStyle(Candidates, Chosen)) return false;
+        if (!SelectStyle || !SelectStyle(Candidates, Chosen, AllowCancel)) return false;
         Name = Chosen;
     }
     return true;
@@ -635,11 +635,16 @@ void TksOILoader::EditStyleName(TksOIRow* Row, const QString& Name)
     if (!EventsEnabled) return;
     QString Chosen = Name;
     const quint64 Before = FGeneration;
-    if (!ChooseStyle(Chosen) || FGeneration != Before) return;
+    if (!ChooseStyle(Chosen, false) || FGeneration != Before) return;
     DoValueChanged(Row, Chosen, OleVariant());
 }
 
 void TksOILoader::StyleEllipsis(TksOIRow* Row)
+{
+    if (TksEditorRow* Editor = AsEditor(Row)) StyleEllipsis(Row, Editor->Value);
+}
+
+void TksOILoader::StyleEllipsis(TksOIRow* Row, const QString& EditorText)
 {
     TksEditorRow* Editor = AsEditor(Row);
     if (!Editor) return;
@@ -657,8 +662,8 @@ void TksOILoader::StyleEllipsis(TksOIRow* Row)
         DoValueChanged(Row, Value, OleVariant(QString()));
         return;
     }
-    QString Name = Editor->Value;
-    if (!ChooseStyle(Name) || !EditStyle || Reloaded()) return;
+    QString Name = EditorText;
+    if (!ChooseStyle(Name, true) || !EditStyle || Reloaded()) return;
     QString Text;
     if (OnRequestExtValue) OnRequestExtValue(Name, Text);
     if (Reloaded() || !EditStyle(ItemCode, Name, Text) || Reloaded()) return;

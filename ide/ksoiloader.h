@@ -158,8 +158,10 @@ public:
     std::function<void(QString& List)> OnRequestStyleList;
 
     // The dialogs the edits need; the view sets them, tests script them.
-    // Chooses one of Names (two or more); false when cancelled.
-    std::function<bool(const QStringList& Names, QString& Chosen)> SelectStyle;
+    // Chooses one of Names (two or more); false when cancelled. AllowCancel is
+    // false when a typed name is resolved (a value must result) and true behind
+    // the ellipsis button.
+    std::function<bool(const QStringList& Names, QString& Chosen, bool AllowCancel)> SelectStyle;
     // Edits the named style; false when cancelled. Unset: the ellipsis of a
     // drop-down style row ends once the style is chosen.
     std::function<bool(const QString& RepositoryGroup, QString& StyleName, QString& StyleText)> EditStyle;
@@ -239,6 +241,8 @@ public:
     void EditStyleName(TksOIRow* Row, const QString& Name);
     // Style rows: the ellipsis button.
     void StyleEllipsis(TksOIRow* Row);
+    // The same with the text the row's open editor holds (typed, not yet committed).
+    void StyleEllipsis(TksOIRow* Row, const QString& EditorText);
     // Complex rows: the is-variable check box.
     void EditVarFlag(TksOIRow* Row, int Flag);
 
@@ -266,7 +270,7 @@ private:
     void SetupEditorRow(TksEditorRow* Row, Iks_Property* P, quint8 Kind, bool IsNew);
     void SetupComplexRow(TksMultiEditorRow* Row, Iks_Property* P, bool IsNew);
     QString GetRowPath(const TksOIRow* Row) const;
-    bool ChooseStyle(QString& Name);
+    bool ChooseStyle(QString& Name, bool AllowCancel);
     void Changed(bool Structure);
 
     RowList FRows;
@@ -283,8 +287,10 @@ private:
 };
 
 // The shown text of a Boolean, integer, colour and combo property value; used
-// by the loader and exposed for its tests. Integer and colour texts that do not
-// convert give an empty text.
+// by the loader and exposed for its tests. Integer texts that do not convert give
+// an empty text. A colour text is a decimal TColor when it is "#...", a colour
+// name or an integer; any other text ("transparent", "rgb(1,2,3)") stays as it
+// is, trimmed, and shows with an empty swatch.
 QString OIBooleanValue(const QString& Text);
 QString OIIntegerValue(const QString& Text);
 QString OIColorValue(const QString& Text);

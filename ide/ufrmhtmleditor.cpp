@@ -8,6 +8,21 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+QsciScintilla* BuildTextEditorDialog(QDialog* Dialog, QsciLexer* Lexer)
+{
+    auto* Editor = new QsciScintilla(Dialog);
+    Lexer->setParent(Editor);
+    Editor->setLexer(Lexer);
+    Editor->setUtf8(true);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Dialog);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+    auto* Layout = new QVBoxLayout(Dialog);
+    Layout->addWidget(Editor, 1);
+    Layout->addWidget(Buttons);
+    return Editor;
+}
+
 TfrmHTMLEditor::TfrmHTMLEditor(QWidget* Parent)
     : QDialog(Parent),
       FPlacement(this, QStringLiteral("FormHTMLEditor"), QStringLiteral("Software\\Brenlow\\Velmarine"),
@@ -16,19 +31,9 @@ TfrmHTMLEditor::TfrmHTMLEditor(QWidget* Parent)
     setWindowTitle(QStringLiteral("Editor"));
     resize(593, 480);
 
-    FEditor = new QsciScintilla(this);
-    FEditor->setLexer(new QsciLexerHTML(FEditor));
+    FEditor = BuildTextEditorDialog(this, new QsciLexerHTML);
     FEditor->setAutoIndent(true);
     FEditor->setIndentationsUseTabs(false);
-    FEditor->setUtf8(true);
-
-    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* Layout = new QVBoxLayout(this);
-    Layout->addWidget(FEditor, 1);
-    Layout->addWidget(Buttons);
 
     // Only the position is kept; the size stays the editor's own.
     FPlacement.Restore();

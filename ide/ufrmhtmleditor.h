@@ -5,7 +5,12 @@
 
 #include <QDialog>
 
+class QsciLexer;
 class QsciScintilla;
+
+// Fills Dialog with a multi-line editor using Lexer (owned by the editor) over OK
+// and Cancel, as the text dialogs of the studio look; answers the editor.
+QsciScintilla* BuildTextEditorDialog(QDialog* Dialog, QsciLexer* Lexer);
 
 class TfrmHTMLEditor : public QDialog
 {

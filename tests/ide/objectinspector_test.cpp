@@ -1,5 +1,6 @@
 // The inspector's tree view: rows shown and hidden, editors per kind committing
 // through the loader, the variable check box and the focused row.
+#include "ksimagelist.h"
 #include "ksobjectinspector.h"
 #include "oitestprops.h"
 #include "ufrmhtmleditor.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QApplication>
 #include <QSignalSpy>
@@ -96,6 +98,39 @@ TEST_F(InspectorFixture, ShowsRowsWithTheirValuesAndFollowsTheFilter)
     EXPECT_TRUE(View.isRowHidden(1, Paging));
     View.ApplyFilter("", false);
     EXPECT_FALSE(View.isRowHidden(0, {}));
+}
+
+TEST_F(InspectorFixture, ColourTextsThatNameNoColourKeepTheirTextAndAnEmptySwatch)
+{
+    const QColor Empty = QApplication::palette().color(QPalette::Button);
+    auto SwatchCentre = [&](const QString& Path) {
+        return View.model()->data(ValueIndex(Path), Qt::DecorationRole).value<QIcon>().pixmap(20, 12).toImage().pixelColor(10, 6);
+    };
+    View.LoadProperties("Style", MakeProperties({Prop("Back", ptColor, "transparent", 1), Prop("Fore", ptColor, "Red", 2)}).get());
+    EXPECT_EQ(View.model()->data(ValueIndex("Back")).toString(), "transparent");
+    EXPECT_EQ(SwatchCentre("Back"), Empty);
+    EXPECT_EQ(SwatchCentre("Fore"), QColor(255, 0, 0));
+    // Opening and closing the editor leaves the value untouched.
+    Edit("Back", [](QWidget*) {});
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(InspectorFixture, RowsShowTheImageTheirOwnerGaveThem)
+{
+    TksImageList Images;
+    QPixmap Picture(16, 16);
+    Picture.fill(Qt::blue);
+    Images.Add(Picture);
+    View.Loader().OnGetRowImage = [](TksOIRow* Row, int& ImageIndex, const QString&) {
+        ImageIndex = Row->Caption == "Caption" ? 0 : -1;
+    };
+    View.SetRowImages(&Images);
+    View.LoadProperties("Other", MakeProperties(GridProps()).get());
+    const auto Decoration = [&](const char* Path) {
+        return View.model()->data(View.RowModel()->IndexOf(View.Loader().FindRow(Path), 0), Qt::DecorationRole);
+    };
+    EXPECT_EQ(Decoration("Caption").value<QPixmap>().toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_TRUE(Decoration("Align").isNull());
 }
 
 TEST_F(InspectorFixture, ExpandedRowsStayExpandedForTheSameKindOfObject)

@@ -102,7 +102,10 @@ TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
         {"colour name in other case, padded", Prop("C", ptColor, " rED "), ekColor, "255"},
         {"colour number", Prop("C", ptColor, "255"), ekColor, "255"},
         {"empty colour", Prop("C", ptColor, ""), ekColor, ""},
-        {"colour that does not convert", Prop("C", ptColor, "1-2"), ekColor, ""},
+        // Texts that name no colour stay as typed (and show an empty swatch), never black.
+        {"colour that does not convert", Prop("C", ptColor, "1-2"), ekColor, "1-2"},
+        {"transparent", Prop("C", ptColor, "transparent"), ekColor, "transparent"},
+        {"rgb() colour, padded", Prop("C", ptColor, " rgb(1, 2, 3) "), ekColor, "rgb(1, 2, 3)"},
         {"image shows the file name", Image, ekImage, "logo.png"},
     };
     for (const Case& C : Cases) {
@@ -281,24 +284,59 @@ TEST(OILoaderEdits, StyleNamesResolveAgainstTheProjectStyles)
         Recorder R;
         R.Loader.OnRequestStyleList = [&](QString& List) { List = Styles; };
         QStringList Offered;
-        R.Loader.SelectStyle = [&](const QStringList& Names, QString& Chosen) {
+        bool MayCancel = true;
+        R.Loader.SelectStyle = [&](const QStringList& Names, QString& Chosen, bool AllowCancel) {
             Offered = Names;
+            MayCancel = AllowCancel;
             Chosen = Names.last();
             return true;
         };
         R.Load({Prop("Class", ptStyle, "")});
         R.Loader.EditStyleName(R.Editor("Class"), C.Typed);
         EXPECT_EQ(Offered, C.Offered);
+        if (!Offered.isEmpty()) EXPECT_FALSE(MayCancel) << "a typed name must resolve to a value";
         ASSERT_EQ(R.Reports.size(), 1u);
         EXPECT_EQ(R.Reports[0].Value, C.Reported);
     }
 
+    // Behind the ellipsis the choice may be cancelled.
+    Recorder Ellipsis;
+    Ellipsis.Loader.OnRequestStyleList = [&](QString& List) { List = Styles; };
+    bool MayCancel = false;
+    Ellipsis.Loader.SelectStyle = [&](const QStringList&, QString&, bool AllowCancel) {
+        MayCancel = AllowCancel;
+        return false;
+    };
+    Ellipsis.Load({Prop("Class", ptStyle, "header")});
+    Ellipsis.Loader.StyleEllipsis(Ellipsis.Editor("Class"));
+    EXPECT_TRUE(MayCancel);
+    EXPECT_TRUE(Ellipsis.Reports.empty());
+
     Recorder Cancelled;
     Cancelled.Loader.OnRequestStyleList = [&](QString& List) { List = Styles; };
-    Cancelled.Loader.SelectStyle = [](const QStringList&, QString&) { return false; };
+    Cancelled.Loader.SelectStyle = [](const QStringList&, QString&, bool) { return false; };
     Cancelled.Load({Prop("Class", ptStyle, "")});
     Cancelled.Loader.EditStyleName(Cancelled.Editor("Class"), "header");
     EXPECT_TRUE(Cancelled.Reports.empty());
+}
+
+TEST(OILoaderEdits, StyleEllipsisEditsTheNameInTheEditor)
+{
+    Recorder R;
+    R.Load({Prop("Class", ptStyle, "old")});
+    QString Seen;
+    R.Loader.EditStyle = [&](const QString&, QString& Name, QString& Text) {
+        Seen = Name;
+        Name = QStringLiteral("grid.typed");
+        Text = QStringLiteral("color=red");
+        return true;
+    };
+    R.Loader.StyleEllipsis(R.Editor("Class"), "typed"); // typed, not yet committed
+    EXPECT_EQ(Seen, "typed");
+    ASSERT_EQ(R.Reports.size(), 1u);
+    EXPECT_EQ(R.Reports[0].Value, "grid.typed");
+    EXPECT_EQ(R.Reports[0].ExtValue, OleVariant(QStringLiteral("color=red")));
+    EXPECT_EQ(R.Editor("Class")->Value, "typed"); // the class part
 }
 
 TEST(OILoaderEdits, ExternalStyleEllipsisReportsTheCustomValue)
@@ -577,7 +615,7 @@ TEST(OILoaderReload, ReloadWhileADialogIsOpenDropsTheEdit)
         {"style chooser", Prop("Class", ptStyle, ""),
          [](TksOILoader& L, TksOIRow* Row, const std::function<void()>& Reload) {
              L.OnRequestStyleList = [](QString& List) { List = QStringLiteral("grid.header;bar.header"); };
-             L.SelectStyle = [&](const QStringList& Names, QString& Chosen) {
+             L.SelectStyle = [&](const QStringList& Names, QString& Chosen, bool) {
                  Reload();
                  Chosen = Names.first();
                  return true;

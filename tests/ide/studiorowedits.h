@@ -15,6 +15,7 @@
 //     }
 #include "gridstudiotest.h"
 #include "ksprompt.h"
+#include "modalanswer.h"
 
 #include <QRegularExpression>
 
@@ -71,32 +72,6 @@ struct RowEditsComponent {
     bool WritesNoScript(const QString& node, const QString& path) const { return Lists(NoScript, node, path); }
 };
 
-
-// Answers the next modal dialog: Fill sets it up and tells whether it found
-// what it looked for; then OK, else Cancel.
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(std::function<bool(QDialog*)> fill) : Fill(std::move(fill))
-    {
-        QTimer::singleShot(0, &Context, [this] { Answer(0); });
-    }
-    bool Answered = false;
-
-private:
-    void Answer(int tries)
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (tries < 200) QTimer::singleShot(10, &Context, [this, tries] { Answer(tries + 1); });
-            return;
-        }
-        Answered = Fill(dialog);
-        Answered ? dialog->accept() : dialog->reject();
-    }
-    std::function<bool(QDialog*)> Fill;
-    QObject Context; // its timers end with it
-};
 
 // The grid's style dialog: its "padding" setting gets Padding.
 inline bool FillStyleDialog(QDialog* dialog, const QString& padding)
