@@ -1,6 +1,7 @@
 #include "kssharedclasses.h"
 
 #include "ksimagelist.h"
+#include "kspaths.h"
 #include "ksstrutils.h"
 #include "ksxmlutils.h"
 #include "kswindowhandle.h"
@@ -171,6 +172,16 @@ int TksImageLoader::AddImage(int Key, const OleVariant& Body, bool IsIcon)
 }
 
 // --- windows and trees -----------------------------------------------------------
+
+QString KsImageFileNameClash(const QStringList& Names, const QString& FileName)
+{
+    const QString Name = SafeFileName(FileName);
+    if (Name.isEmpty()) return QString();
+    for (const QString& Other : Names)
+        if (IsSameText(SafeFileName(Other), Name))
+            return QStringLiteral("The project already has an image with the file name \"%1\".").arg(Name);
+    return QString();
+}
 
 void EmbedWindow(quintptr Child, quintptr Parent)
 {

@@ -76,6 +76,12 @@ private:
     TksTextIndex<TksImageHolderItem> FNames{&TksImageHolderItem::ImageName};
 };
 
+// Previews and exports write a project's images to img/<file name>, one file per
+// name: the warning for adding FileName when an image of Names already has its
+// file-name part (ignoring case); empty when the name is free or FileName has no
+// usable file name.
+QString KsImageFileNameClash(const QStringList& Names, const QString& FileName);
+
 // --- style holder ----------------------------------------------------------------
 
 class TksStyleHolderItem {

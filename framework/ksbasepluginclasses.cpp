@@ -1181,14 +1181,12 @@ QString TksBasePluginForm::AddImageFile(const QString& FileName)
     const QString Name = SafeFileName(FileName);
     if (Name.isEmpty())
         return QString();
-    for (int I = 0; I < Images.Count(); ++I) {
-        if (IsSameText(SafeFileName(Images.GetItem(I)->ImageName), Name)) {
-            KsPrompt().MessageBox(KsMsgType::Warning,
-                                  QStringLiteral("The project already has an image with the file name \"%1\".")
-                                      .arg(Name),
-                                  KsMsgButtons::OK, this);
-            return QString();
-        }
+    QStringList Names;
+    for (int I = 0; I < Images.Count(); ++I)
+        Names << Images.GetItem(I)->ImageName;
+    if (const QString Clash = KsImageFileNameClash(Names, FileName); !Clash.isEmpty()) {
+        KsPrompt().MessageBox(KsMsgType::Warning, Clash, KsMsgButtons::OK, this);
+        return QString();
     }
     Images.AddImage(FileName, FileToVariant(FileName));
     return FileName;

@@ -22,6 +22,7 @@
 #include "ufrmabout.h"
 #include "ufrmexport.h"
 #include "ufrmexportwizard.h"
+#include "ufrmprojectimages.h"
 #include "ufrmsettings.h"
 #include "ufrmupdatefiles.h"
 #include "ufrmsplash.h"
@@ -573,6 +574,23 @@ void TfrmKSIDE::ApplyOptions()
     Localize();
     if (TksPluginItem* item = CurrentItem())
         if (ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf()) OleCheck(intf->RefreshOptions());
+}
+
+void TfrmKSIDE::actShowProjectImagesExecute()
+{
+    TksPluginItem* item = CurrentItem();
+    ComPtr<Iks_BasePluginItem> intf = item ? item->GetItemIntf() : nullptr;
+    if (!intf) return;
+    // The preview shows what the dialog selected only while it is open.
+    const auto clearPreview = qScopeGuard([this] { ShowImageValue(OleVariant()); });
+    ComPtr<Iks_ImageList> list = Coks_ImageList::Create();
+    OleCheck(intf->PrepareImageList(list.get()));
+    TfrmProjectImages dialog(this);
+    dialog.OnPreview = [this](const OleVariant& body) { ShowImageValue(body); };
+    dialog.SetImages(list.get());
+    if (dialog.exec() != QDialog::Accepted) return;
+    OleCheck(intf->UpdateImageList(list.get()));
+    SetModified(false);
 }
 
 void TfrmKSIDE::actOptionsExecute()

@@ -248,7 +248,7 @@ private:
     void actCheckNewVersionExecute();
     void actExportToJSExecute();
     void actExportToHTMLExecute();
-    void actShowProjectImagesExecute() {}
+    void actShowProjectImagesExecute();
     void actHelpTopicsExecute() { ShowHelpTopics(); }
     void actAboutExecute() { ShowAboutBox(); }
     void actShowValuedPropsExecute();

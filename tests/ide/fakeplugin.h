@@ -7,6 +7,7 @@
 #include "kscomruntime.h"
 #include "ksconnectionpoint.h"
 #include "ksideclasses.h"
+#include "ksobjecttreeaccess.h"
 #include "kswindowhandle.h"
 
 #include <QFile>
@@ -257,8 +258,24 @@ public:
             *v = ScriptParts[size_t(part)];
         });
     }
-    // The project images (name, body) PrepareImageList hands out, in order.
+    // The project images (name, body) PrepareImageList hands out, in order, and
+    // UpdateImageList replaces.
     std::vector<std::pair<QString, OleVariant>> Images;
+    int ImageUpdates = 0;
+    HRESULT UpdateImageList(Iks_ImageList* list) override
+    {
+        return ks_guard([&] {
+            ++ImageUpdates;
+            Images.clear();
+            for (const ComPtr<Iks_ImageItem>& image : KsEntries<Iks_ImageItem>(list)) {
+                QString name;
+                OleVariant body;
+                OleCheck(image->get_Name(&name));
+                OleCheck(image->get_Body(&body));
+                Images.emplace_back(name, body);
+            }
+        });
+    }
     HRESULT PrepareImageList(Iks_ImageList* list) override
     {
         return ks_guard([&] {
