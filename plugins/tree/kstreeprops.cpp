@@ -6,13 +6,6 @@
 
 namespace {
 
-// A default the value starts with.
-TksSlotSetter Starts(TksSlotSetter Setter, const QString& Default)
-{
-    Setter.DefaultValue(Default).Value(Default);
-    return Setter;
-}
-
 // No row in the inspector; a value other than the default is still written.
 void HideRows(const TksBaseProperty& Owner, std::initializer_list<const char*> Slots)
 {
@@ -151,7 +144,7 @@ TksTreePosition::TksTreePosition(const TksCreateArgs& Args) : TksSubItemProperty
     Compact = true;
     Slot("Pos").Description(QStringLiteral("Positioning coordinates (optional). Default is [0,0]"));
     // The standard edition shows no row, yet writes a "false" read from a file.
-    Starts(Slot("Absolute_").Caption(QStringLiteral("Absolute")).ScriptKey(QStringLiteral("Absolute")), KTrue)
+    Slot("Absolute_").Caption(QStringLiteral("Absolute")).ScriptKey(QStringLiteral("Absolute")).Starts(KTrue)
         .Description(QStringLiteral("Absolute or relative positioning. Default is absolute (true)"));
     if (!IsTreePro(ProFlag))
         HideRows(*this, {"Absolute_"});
@@ -168,7 +161,7 @@ TksTreeLevelStyle::TksTreeLevelStyle(const TksCreateArgs& Args) : TksSubItemProp
                                              "(#RRGGBB) or text value (\"black\", \"white\" etc.)."));
     Slot("BgImg").Description(QStringLiteral("Background image URL (optional)."));
     Slot("Bgcolor").Description(QStringLiteral("Background color (optional). Values are same as for color."));
-    Starts(Slot("Z"), QStringLiteral("1")).Description(QStringLiteral("Start z-index (optional). Default value is 1."));
+    Slot("Z").Starts(QStringLiteral("1")).Description(QStringLiteral("Start z-index (optional). Default value is 1."));
     Slot("Border").Description(QStringLiteral("Border (optional)"));
     Slot("Shadow").Description(QStringLiteral("Shadow (optional)"));
     Slot("ImgItem").Description(
@@ -204,13 +197,13 @@ TksTreeLevelStyle::TksTreeLevelStyle(const TksCreateArgs& Args) : TksSubItemProp
     Slot("FixHeight").Description(QStringLiteral(
         "Fixed tree height (optional). Specifies the vertical space to be reserved for the tree items. Useful for "
         "relatively positioned trees. Default value is the height of the first item"));
-    Starts(Slot("Lined"), KFalse).Description(QStringLiteral(
+    Slot("Lined").Starts(KFalse).Description(QStringLiteral(
         "Optional. This feature indicates is tree explorer-like tree. If lined is true itemoffset.y set with 0. "
         "Default value is false."));
-    Starts(Slot("SingleCol"), KFalse).Description(QStringLiteral(
+    Slot("SingleCol").Starts(KFalse).Description(QStringLiteral(
         "Optional. This feature indicates that tree can have only one opened folder at one level. Default value is "
         "false."));
-    Starts(Slot("OverExpand"), KFalse).Description(QStringLiteral(
+    Slot("OverExpand").Starts(KFalse).Description(QStringLiteral(
         "Optional. This feature indicates that opening of items will happened on mouse over event, the same as on "
         "click event. Default value is false"));
     // The standard edition has no CSS classes: no row, nothing written.
@@ -230,7 +223,7 @@ TksTreeNodeStyleOver::TksTreeNodeStyleOver(const TksCreateArgs& Args) : TksTreeL
 TksTreeNodeStyle::TksTreeNodeStyle(const TksCreateArgs& Args) : TksTreeLevelStyle(Args)
 {
     HideRows(*this, {"ItemOffset", "FixWidth", "FixHeight", "Lined", "SingleCol", "OverExpand"});
-    Starts(Slot("Form"), KFalse).Description(QStringLiteral(
+    Slot("Form").Starts(KFalse).Description(QStringLiteral(
         "Form field containing item (optional). When set to true, no hover state is applied. Moreover, such an item "
         "cannot have any action. The only intention is to be able to hold form fields, such as select boxes, input "
         "boxes, buttons etc. Default is false"));
@@ -249,15 +242,15 @@ TksTreeLevelFormat::TksTreeLevelFormat(const TksCreateArgs& Args) : TksSubItemPr
     Slot("StyleOver").Description(QStringLiteral("Hovered item style. Settings defined here just override default "
                                                  "style settings, so they can be not specified twice. Not required."));
     Slot("Position").Description(QStringLiteral("Tree positioning settings."));
-    Starts(Slot("NoMoreStyle"), KFalse).Description(QStringLiteral(
+    Slot("NoMoreStyle").Starts(KFalse).Description(QStringLiteral(
         "Optional. This feature indicates that tree has only global defined style for whole tree (optional). Set "
         "this feature in true to increase performance. Default value is false."));
-    Starts(Slot("UseDual").ScriptKey(QStringLiteral("useDual")).KeepKeyCase(), KTrue)
+    Slot("UseDual").ScriptKey(QStringLiteral("useDual")).KeepKeyCase().Starts(KTrue)
         .Description(QStringLiteral(
             "Optional. This feature indicates will tree use dual layer for such browsers as Netscape 4.8, Opera 5, "
             "Opera 6 to supports hover style (styleover) for items. Set this feature in false to increase "
             "performance. Default value is true."));
-    Starts(Slot("UseIconLink").ScriptKey(QStringLiteral("useIconLink")).KeepKeyCase(), KTrue)
+    Slot("UseIconLink").ScriptKey(QStringLiteral("useIconLink")).KeepKeyCase().Starts(KTrue)
         .Description(QStringLiteral(
             "Optional. This feature indicates is action performed by mouse events on icon is the same as action "
             "performed by mouse events on link. If this feature is false, icon will handle only click event as "
