@@ -15,7 +15,7 @@ TEST_P(MenuRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScript
 {
     const QString code = GetParam();
     RunEveryRowEdits({"ksMenuPlugin", code, "kestrovami.js", {},
-                      code == "Menu" ? RowCounts{54, 357, 17, 97, 29, 64, 9, 1} : RowCounts{54, 375, 23, 97, 31, 64, 9, 1}, 2});
+                      code == "Menu" ? RowCounts{32, 97, 5, 22, 11, 20, 3, 1} : RowCounts{54, 341, 19, 89, 27, 60, 9, 1}, 2});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, MenuRowEdits, ::testing::Values("Menu", "MenuPro"));

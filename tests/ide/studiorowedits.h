@@ -121,12 +121,20 @@ inline QString PathOf(TksOILoader& loader, const TksOIRow* row)
 // The rows a person can give a value: visible editor rows, read-only ones only
 // where an ellipsis edits them (image and external style rows). (The grid's
 // complex rows all force the variable flag off: none has a check box.)
+// A row the inspector shows: neither it nor a block above it is hidden.
+inline bool Shown(const TksOIRow* row)
+{
+    for (; row; row = row->Parent())
+        if (row->Hidden || !row->Visible) return false;
+    return true;
+}
+
 inline QStringList EditablePaths(TksOILoader& loader)
 {
     QStringList paths;
     for (TksOIRow* row : loader.AllRows()) {
         auto* editor = dynamic_cast<TksEditorRow*>(row);
-        if (!editor || row->Hidden || !row->Visible) continue;
+        if (!editor || !Shown(row)) continue;
         if (editor->ReadOnly && row->EditorKind != ekImage && row->EditorKind != ekStyle) continue;
         paths << PathOf(loader, row);
     }

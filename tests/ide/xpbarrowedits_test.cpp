@@ -15,8 +15,8 @@ TEST_P(XPBarRowEdits, EveryRowTakesANewValueShowsItAfterReloadAndChangesTheScrip
 {
     const QString code = GetParam();
     RunEveryRowEdits({"ksXPBarPlugin", code, "kestrovaxpbi.js", {},
-                      code == "XPBar" ? RowCounts{24, 267, 2, 52, 14, 96, 13, 1}
-                                      : RowCounts{24, 277, 3, 52, 19, 96, 13, 1},
+                      code == "XPBar" ? RowCounts{24, 96, 1, 21, 8, 35, 7, 1}
+                                      : RowCounts{24, 193, 3, 44, 19, 71, 13, 1},
                       2});
 }
 
