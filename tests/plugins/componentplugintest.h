@@ -125,6 +125,15 @@ inline std::vector<Node> ReadTree(Iks_ObjectTree* Tree)
     return Nodes;
 }
 
+// The captions of Nodes as "caption(children...)", nodes joined by ",": "Menu(A(A1),B)".
+inline QString OutlineOf(const std::vector<Node>& Nodes)
+{
+    QStringList Parts;
+    for (const Node& N : Nodes)
+        Parts << N.Caption + (N.Children.empty() ? QString() : "(" + OutlineOf(N.Children) + ")");
+    return Parts.join(',');
+}
+
 inline const Node* FindCode(const std::vector<Node>& Nodes, const QString& Code)
 {
     for (const Node& N : Nodes)
@@ -396,6 +405,8 @@ protected:
     }
 
     std::vector<Node> Tree() const { return ReadTree(Sink->Tree.get()); }
+    // The captions of the tree the item sent, as "caption(children...)", nodes joined by ",".
+    QString Outline() const { return OutlineOf(Tree()); }
 
     // Each edition refuses the other's project file (Ext, ProExt: the item kinds'
     // extensions), the PRO file named as a template and a broken file of the

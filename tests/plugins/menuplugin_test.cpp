@@ -32,15 +32,6 @@ QByteArray MItem(const char* Text, const QByteArray& Inner = {})
     return "<MItem><Text>" + QByteArray(Text) + "</Text>" + Inner + "</MItem>";
 }
 
-// The tree as captions: "Level(A(B),C)".
-QString Shape(const std::vector<Node>& Nodes)
-{
-    QStringList Parts;
-    for (const Node& N : Nodes)
-        Parts << (N.Children.empty() ? N.Caption : N.Caption + "(" + Shape(N.Children) + ")");
-    return Parts.join(',');
-}
-
 TEST_F(MenuPlugin, OffersTheStandardThenThePROMenuWithTheirValues)
 {
     // Each item's options sheet carries the item's own code and caption.
@@ -113,7 +104,7 @@ TEST_F(MenuPlugin, CommandsAreOfferedByTheNodeTheyActOn)
     EXPECT_EQ(Commands.ShortCuts, QStringList({"Ins", "Ctrl+Ins", "Ctrl+Del", "Ctrl+Down", "Ctrl+Up", "", "Ctrl+T"}));
 
     const std::vector<Node> Nodes = Tree();
-    ASSERT_EQ(Shape(Nodes), QStringLiteral("Menu(A(A1),B,C)"));
+    ASSERT_EQ(OutlineOf(Nodes), QStringLiteral("Menu(A(A1),B,C)"));
     const Node& Level = Nodes[0];
     struct Case {
         const char* Node;
@@ -176,7 +167,7 @@ TEST_F(MenuPlugin, CommandsChangeTheTreeAndTheDefinition)
               QString());
     for (const Step& S : Steps) {
         EXPECT_EQ(Action(I.get(), S.Node(), S.Code), S.Changed) << S.What;
-        EXPECT_EQ(Shape(Tree()), QLatin1String(S.Shape)) << S.What;
+        EXPECT_EQ(Outline(), QLatin1String(S.Shape)) << S.What;
     }
     // The moved item writes its own text at its new place, at the top level's indent.
     const QString Script_ = Script(I.get());
@@ -188,11 +179,11 @@ TEST_F(MenuPlugin, CommandsChangeTheTreeAndTheDefinition)
     EXPECT_FALSE(Action(I.get(), B, "DELETEMENUITEM"));
     ASSERT_EQ(Prompts.Messages.size(), 1u);
     EXPECT_EQ(Prompts.Messages[0].text, QStringLiteral("Are you sure to delete menu item ?"));
-    EXPECT_EQ(Shape(Tree()), QStringLiteral("Menu(B(Menu item),A(A2,Menu item),Menu item,A1)"));
+    EXPECT_EQ(Outline(), QStringLiteral("Menu(B(Menu item),A(A2,Menu item),Menu item,A1)"));
     EXPECT_EQ(Script(I.get()), Script_);
     Prompts.Answers.push_back(KsMsgResult::Yes);
     Action(I.get(), B, "DELETEMENUITEM");
-    EXPECT_EQ(Shape(Tree()), QStringLiteral("Menu(A(A2,Menu item),Menu item,A1)"));
+    EXPECT_EQ(Outline(), QStringLiteral("Menu(A(A2,Menu item),Menu item,A1)"));
     EXPECT_EQ(Sink->Deleted, std::vector<int>({B}));
     EXPECT_FALSE(Script(I.get()).contains(QStringLiteral("\"B\"")));
 }
@@ -209,7 +200,7 @@ TEST_F(MenuPlugin, SavedMenuReopensToTheSameScriptAndSavesToTheSameBytes)
         const QString Ext = Index ? QStringLiteral(".ksmp") : QStringLiteral(".ksm");
         ASSERT_EQ(Save(I.get(), Dir.filePath("first" + Ext)), QString());
         ASSERT_EQ(Open(I.get(), Dir.filePath("first" + Ext)), QString());
-        EXPECT_EQ(Shape(Tree()), Index ? QStringLiteral("Menu PRO(Menu item(Menu item),Menu item)")
+        EXPECT_EQ(Outline(), Index ? QStringLiteral("Menu PRO(Menu item(Menu item),Menu item)")
                                        : QStringLiteral("Menu(Menu item(Menu item),Menu item)"));
         EXPECT_EQ(Script(I.get()), Designed);
         ASSERT_EQ(Save(I.get(), Dir.filePath("second" + Ext)), QString());
@@ -253,7 +244,7 @@ TEST_F(MenuPlugin, FilesOfOddShapesLoadOnlyTheMenusOwnElements)
             continue;
         }
         ASSERT_EQ(OpenShape(I.get(), C.Body), QString());
-        EXPECT_EQ(Shape(Tree()), QLatin1String(C.Shape));
+        EXPECT_EQ(Outline(), QLatin1String(C.Shape));
         // Every item sits in an "items" list: the definition is one object.
         const QString S = Script(I.get());
         EXPECT_EQ(S.count(QStringLiteral("items:")), QString(QLatin1String(C.Shape)).count('(')) << S.toStdString();

@@ -42,15 +42,6 @@ protected:
         }
         return *N;
     }
-    // The captions of the tree as "caption(children...)", nodes joined by ",".
-    static QString Outline(const std::vector<Node>& Nodes)
-    {
-        QStringList Parts;
-        for (const Node& N : Nodes)
-            Parts << N.Caption + (N.Children.empty() ? QString() : "(" + Outline(N.Children) + ")");
-        return Parts.join(',');
-    }
-    QString Outline() { return Outline(Tree()); }
     // The node texts of the saved file as the same outline.
     static QString FileOutline(pugi::xml_node Element)
     {
