@@ -1,55 +1,96 @@
 #include "ksexportfiles.h"
 
 #include "kscomerror.h"
+#include "ksdebuglog.h"
 #include "ksobjecttreeaccess.h"
 #include "ksparams.h"
 #include "kspaths.h"
+#include "ksprompt.h"
 #include "ksshellutils.h"
 #include "ksvariantutils.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
 
-// Something, even a link that leads nowhere, stands at Path.
-bool Occupied(const QString& Path)
+const QByteArray Utf8Mark("\xEF\xBB\xBF");
+
+// The runtime files every component's export carries with the same bytes: a
+// second component exported into the folder replaces them without asking.
+bool IsSharedRuntime(const QString& Name)
 {
-    const QFileInfo Info(Path);
-    return Info.exists() || Info.isSymLink();
+    return Name.compare(QStringLiteral("kestrovasdk.js"), Qt::CaseInsensitive) == 0 ||
+           Name.compare(QStringLiteral("kestrovatype.js"), Qt::CaseInsensitive) == 0;
+}
+
+bool HasExtension(const QString& Name, const char* Ext)
+{
+    return Name.endsWith(QLatin1String(Ext), Qt::CaseInsensitive);
 }
 
 bool IsPageName(const QString& Name)
 {
-    return Name.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
-           Name.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive);
+    return HasExtension(Name, ".html") || HasExtension(Name, ".htm");
 }
 
-// Writes Body to Path, or, for an entry without a body, deletes a file (not a
-// folder) that stands there.
-void PlaceFile(const QString& Path, const OleVariant& Body)
+// The bytes of an entry's value; none for an entry without a body. Raises for a
+// value that is no byte array.
+std::optional<QByteArray> BodyBytes(const QString& Path, const OleVariant& Value)
 {
-    if (!VarIsNullOrEmpty(Body)) {
-        VariantToFile(Path, Body);
-        return;
-    }
-    const QFileInfo Info(Path);
-    if ((Info.isFile() || Info.isSymLink()) && !QFile::remove(Path))
-        throw EInOutError(QStringLiteral("Cannot delete file %1").arg(Path));
+    if (VarIsNullOrEmpty(Value))
+        return std::nullopt;
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!VariantToStream(&Buffer, Value))
+        throw EVariantError(QStringLiteral("Cannot write file \"%1\": the value is not a byte array").arg(Path));
+    return Bytes;
+}
+
+// A regular file stands at Path and holds exactly Bytes.
+bool HoldsBytes(const QString& Path, const QByteArray& Bytes)
+{
+    QFile File(Path);
+    if (File.size() != Bytes.size() || !File.open(QIODevice::ReadOnly))
+        return false;
+    return File.readAll() == Bytes;
+}
+
+// Writing File would change what stands at its path (a regular file, Check made sure).
+bool WouldChange(const TksExportFile& File)
+{
+    if (!QFileInfo(File.Path).isFile())
+        return File.Bytes.has_value();
+    return !File.Bytes || !HoldsBytes(File.Path, *File.Bytes);
+}
+
+// An export folder is a whole path: a relative one would depend on the
+// program's working folder.
+void CheckFolderPath(const QString& Folder)
+{
+    if (Folder.isEmpty() || QFileInfo(Folder).isRelative())
+        throw EInOutError(QStringLiteral("Cannot create folder %1").arg(Folder));
+}
+
+QString Refusal(const QString& Path, const QString& What)
+{
+    return QStringLiteral("\"%1\" is %2: the export writes only regular files inside its folder. Nothing was written.")
+        .arg(Path, What);
 }
 
 } // namespace
 
-void ForceExportFolder(const QString& Folder)
+TksExportPlan::TksExportPlan(const QString& Folder, TksExportKind Kind)
+    : FFolder(AddTrailingBackslash(Folder)), FKind(Kind)
 {
-    // A relative folder would depend on the program's working folder.
-    if (Folder.isEmpty() || QFileInfo(Folder).isRelative() || !CreateDirectoryPath(Folder))
-        throw EInOutError(QStringLiteral("Cannot create folder %1").arg(Folder));
+    CheckFolderPath(FFolder);
 }
 
-void ExportProjectFiles(Iks_BasePluginItem* Item, const QString& Folder, TksExistingPages Pages,
-                        const QString& Protected)
+void TksExportPlan::AddProjectFiles(Iks_BasePluginItem* Item, const QString& Protected)
 {
     if (!Item)
         return;
@@ -58,31 +99,117 @@ void ExportProjectFiles(Iks_BasePluginItem* Item, const QString& Folder, TksExis
     TksParams Body;
     OleCheck(Body.SetParams(Value));
     for (int I = 0; I < Body.GetCount(); ++I) {
-        const QString Path = PathInFolder(Folder, Body.GetName(I));
+        const QString Path = PathInFolder(FFolder, Body.GetName(I));
         if (Path.isEmpty())
             continue;
         if (!Protected.isEmpty() && IsSamePath(Path, Protected))
             continue;
-        if (Pages == TksExistingPages::Keep && IsPageName(Path) && Occupied(Path))
-            continue;
-        PlaceFile(Path, Body.GetValue(I));
+        const QString Name = SafeFileName(Body.GetName(I));
+        std::optional<QByteArray> Bytes = BodyBytes(Path, Body.GetValue(I));
+        if (FKind == TksExportKind::BesidePage) {
+            if (IsPageName(Name))
+                continue;
+            const QFileInfo Info(Path);
+            if (Bytes && HasExtension(Name, ".css") && !HasCssRules(*Bytes) && (Info.exists() || Info.isSymLink()))
+                continue;
+        }
+        if (Bytes)
+            Bytes = WithUtf8Mark(Name, *Bytes);
+        FFiles.push_back({Path, Name, std::move(Bytes), !IsSharedRuntime(Name)});
     }
 }
 
-void ExportProjectImages(Iks_ImageList* List, const QString& Folder)
+void TksExportPlan::AddImages(Iks_ImageList* List)
 {
-    const QString ImageFolder = AddTrailingBackslash(Folder) + QStringLiteral("img");
-    ForceExportFolder(ImageFolder);
-    QSet<QString> Written;
+    FWithImages = true;
+    const QString ImageFolder = FFolder + QStringLiteral("img");
+    QSet<QString> Taken;
     for (const ComPtr<Iks_ImageItem>& Image : KsEntries<Iks_ImageItem>(List)) {
         QString Name;
         OleCheck(Image->get_Name(&Name));
         const QString Path = PathInFolder(ImageFolder, Name);
-        if (Path.isEmpty() || Written.contains(SafeFileName(Name).toUpper()))
+        if (Path.isEmpty() || Taken.contains(SafeFileName(Name).toUpper()))
             continue;
-        Written.insert(SafeFileName(Name).toUpper());
-        OleVariant Bytes;
-        OleCheck(Image->get_Body(&Bytes));
-        PlaceFile(Path, Bytes);
+        Taken.insert(SafeFileName(Name).toUpper());
+        OleVariant Body;
+        OleCheck(Image->get_Body(&Body));
+        FFiles.push_back({Path, QStringLiteral("img/") + SafeFileName(Name), BodyBytes(Path, Body), true});
     }
+}
+
+void TksExportPlan::Check() const
+{
+    if (FWithImages) {
+        const QString ImageFolder = FFolder + QStringLiteral("img");
+        const QFileInfo Info(ImageFolder);
+        if (Info.isSymLink())
+            throw EInOutError(Refusal(ImageFolder, QStringLiteral("a symbolic link")));
+        if (Info.exists() && !Info.isDir())
+            throw EInOutError(Refusal(ImageFolder, QStringLiteral("not a folder")));
+    }
+    for (const TksExportFile& File : FFiles) {
+        const QFileInfo Info(File.Path);
+        if (Info.isSymLink())
+            throw EInOutError(Refusal(File.Path, QStringLiteral("a symbolic link")));
+        if (Info.exists() && !Info.isFile())
+            throw EInOutError(Refusal(File.Path, QStringLiteral("not a regular file")));
+    }
+}
+
+QStringList TksExportPlan::Changes() const
+{
+    QStringList Names;
+    for (const TksExportFile& File : FFiles)
+        if (File.Ask && QFileInfo(File.Path).isFile() && WouldChange(File))
+            Names << (File.Bytes ? File.Name : QStringLiteral("%1 (deleted)").arg(File.Name));
+    return Names;
+}
+
+void TksExportPlan::Write() const
+{
+    if (FWithImages)
+        ForceExportFolder(FFolder + QStringLiteral("img"));
+    for (const TksExportFile& File : FFiles) {
+        if (!WouldChange(File))
+            continue;
+        if (File.Bytes) {
+            QString Error;
+            if (!WriteFileAtomic(File.Path, *File.Bytes, &Error))
+                throw EInOutError(Error);
+        } else if (!QFile::remove(File.Path)) {
+            throw EInOutError(QStringLiteral("Cannot delete file %1").arg(File.Path));
+        }
+    }
+}
+
+bool ConfirmExport(const TksExportPlan& Plan, QWidget* Parent)
+{
+    Plan.Check();
+    const QStringList Changes = Plan.Changes();
+    if (Changes.isEmpty())
+        return true;
+    const QString Text = QStringLiteral("These files already exist and would be replaced:\n\n%1\n\nDo you want to replace them?")
+                             .arg(Changes.join(u'\n'));
+    return KsPrompt().MessageBox(KsMsgType::Confirmation, Text, KsMsgButtons::YesNo, Parent) == KsMsgResult::Yes;
+}
+
+void ForceExportFolder(const QString& Folder)
+{
+    CheckFolderPath(Folder);
+    if (!CreateDirectoryPath(Folder))
+        throw EInOutError(QStringLiteral("Cannot create folder %1").arg(Folder));
+}
+
+QByteArray WithUtf8Mark(const QString& Name, const QByteArray& Bytes)
+{
+    if (!(HasExtension(Name, ".js") || HasExtension(Name, ".css")) || Bytes.startsWith(Utf8Mark))
+        return Bytes;
+    return Utf8Mark + Bytes;
+}
+
+bool HasCssRules(const QByteArray& Bytes)
+{
+    static const QRegularExpression Comment(QStringLiteral("/\\*.*?(\\*/|$)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return QString::fromUtf8(Bytes).remove(Comment).contains(u'{');
 }

@@ -4,38 +4,103 @@
 // with PrepareImageList). Shared by the folder export and the page integration
 // wizard.
 //
-//     ExportProjectFiles(item, folder, TksExistingPages::Keep, mergedPage);
-//     if (withImages) ExportProjectImages(images, folder);
+//     TksExportPlan plan(folder, TksExportKind::Folder);
+//     plan.AddProjectFiles(item);
+//     if (withImages) plan.AddImages(images);
+//     if (!ConfirmExport(plan, parent)) return; // a link in a file's place raises; No answers false
+//     ForceExportFolder(folder);
+//     plan.Write();
 //
-// Every name comes from outside (the project, the installation) and goes through
-// PathInFolder: a name that leads nowhere ("", "..") is skipped, a name with a
-// folder part keeps only its file name, so nothing is written outside the folder
-// and its "img". Every file is written whole to a temporary file in its folder
-// and renamed into place; nothing is deleted before a write. Only an entry
-// without a body deletes an existing file of its name. Failures raise
-// (KsException with the text for the person) and leave what was written so far.
+// Nothing is written while the plan is made: the question comes first, and No
+// writes nothing. Every name comes from outside (the project, the installation)
+// and goes through PathInFolder: a name that leads nowhere ("", "..") is skipped,
+// a name with a folder part keeps only its file name, so nothing is written
+// outside the folder and its "img". Every file lands there as a regular file:
+// something else in its place (a symbolic link, even one that leads nowhere, a
+// folder) refuses the whole export, as does anything but a folder in the place
+// of "img". Every file is written whole to a temporary file in its folder and
+// renamed into place; a file that already holds the bytes is left alone. Only
+// an entry without a body deletes an existing file of its name. Write failures
+// raise (KsException with the text for the person) and leave what was written
+// so far.
+//
+// Scripts (*.js) and style sheets (*.css) are written with the UTF-8 byte-order
+// mark, so that a browser reads them as UTF-8 whatever the encoding of the page
+// that loads them.
 #include "ksbaseplugin_tlb.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
 
-// What an export entry does to a page (a file named *.html or *.htm) that exists
-// already in the folder.
-enum class TksExistingPages {
-    Replace, // written over, or deleted by an entry without a body
-    Keep,    // left as it is: a page is written only where none of its name exists
+class QWidget;
+
+// Where the export goes, which decides what it leaves alone.
+enum class TksExportKind {
+    // Into a folder of its own: every entry of the body.
+    Folder,
+    // Beside the person's page (the wizard): no page (*.html, *.htm) is written
+    // or deleted, and a style sheet without rules leaves an existing one alone.
+    BesidePage,
 };
+
+// One file an export writes or deletes.
+struct TksExportFile {
+    QString Path;                    // inside the folder or its "img"
+    QString Name;                    // as the question lists it: "styles.css", "img/a.gif"
+    std::optional<QByteArray> Bytes; // none: an existing file of the name is deleted
+    // Replacing an existing file with other bytes asks first. The shared runtime
+    // files (the same bytes in every component's export) do not ask.
+    bool Ask = true;
+};
+
+class TksExportPlan
+{
+public:
+    // Raises "Cannot create folder %s" for an empty or relative Folder.
+    TksExportPlan(const QString& Folder, TksExportKind Kind);
+
+    // The entries of Item's export body (GetProjectFilesBody(false)), in order.
+    // Protected names a file that no entry may touch (the page the wizard merged),
+    // whatever the entry's name.
+    void AddProjectFiles(Iks_BasePluginItem* Item, const QString& Protected = {});
+    // The images of List, into the subfolder "img" (made even for an empty list).
+    // Two images with one file name (ignoring case) make one file: the first in
+    // list order, the one the designer's preview shows.
+    void AddImages(Iks_ImageList* List);
+
+    const std::vector<TksExportFile>& Files() const { return FFiles; }
+
+    // Raises, naming it, for the first place a file (or "img") cannot land as
+    // planned. Reads nothing but the folder's entries.
+    void Check() const;
+    // The names of the files that exist and would change (other bytes, or
+    // deleted) and ask for it, in plan order.
+    QStringList Changes() const;
+    // Makes "img" when images were added and writes or deletes every file that
+    // would change, in order.
+    void Write() const;
+
+private:
+    QString FFolder;
+    TksExportKind FKind;
+    bool FWithImages = false;
+    std::vector<TksExportFile> FFiles;
+};
+
+// Check, then, when files would change, one question listing them. False when the
+// person answered No (nothing written).
+bool ConfirmExport(const TksExportPlan& Plan, QWidget* Parent);
 
 // A folder for the export, with every missing parent. Raises "Cannot create folder %s",
 // also for an empty or relative path.
 void ForceExportFolder(const QString& Folder);
 
-// Writes the entries of Item's export body (GetProjectFilesBody(false)), in order,
-// into Folder, which must exist. Protected names a file that no entry may touch
-// (the page the wizard merged), whatever the entry's name.
-void ExportProjectFiles(Iks_BasePluginItem* Item, const QString& Folder, TksExistingPages Pages,
-                        const QString& Protected = {});
+// The Bytes of a script or style sheet named Name with the UTF-8 byte-order mark
+// in front (once); other files' bytes as they are.
+QByteArray WithUtf8Mark(const QString& Name, const QByteArray& Bytes);
 
-// Writes the images of List into the subfolder "img" of Folder (created). Two
-// images with one file name (ignoring case) make one file: the first in list
-// order, the one the designer's preview shows.
-void ExportProjectImages(Iks_ImageList* List, const QString& Folder);
+// The style sheet holds at least one rule (a "{" outside comments).
+bool HasCssRules(const QByteArray& Bytes);

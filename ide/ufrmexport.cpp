@@ -15,12 +15,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TksExportTarget CreateExportTarget(QWidget* Page, const QString& Caption, const std::function<void()>& Browse)
+TksExportTarget CreateExportTarget(QWidget* Page, const QString& Caption, const std::function<void()>& Browse,
+                                   bool Editable)
 {
     TksExportTarget Target;
     auto* Label = new QLabel(Caption, Page);
     Target.Box = new QLineEdit(Page);
-    Target.Box->setReadOnly(true);
+    Target.Box->setReadOnly(!Editable);
     Label->setBuddy(Target.Box);
     Target.Button = new QToolButton(Page);
     Target.Button->setText(QStringLiteral("..."));
@@ -39,7 +40,8 @@ TksExportTarget CreateExportTarget(QWidget* Page, const QString& Caption, const 
     return Target;
 }
 
-TfrmExport::TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidget* Parent)
+TfrmExport::TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, const QString& ProjectName,
+                       QWidget* Parent)
     : QDialog(Parent), TksBaseForm(this), FImageList(ImageList), FItem(Item)
 {
     setObjectName(QStringLiteral("frmExport"));
@@ -50,13 +52,15 @@ TfrmExport::TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidg
     pcMain->addTab(General, QStringLiteral("General"));
 
     const TksExportTarget Target =
-        CreateExportTarget(General, QStringLiteral("Select destination folder :"), [this] { SelectFolder(); });
+        CreateExportTarget(General, QStringLiteral("Select destination folder :"), [this] { SelectFolder(); }, true);
     edtFolder = Target.Box;
     btnFolder = Target.Button;
     chkImages = Target.WithImages;
-    // The program folder is read-only once installed: the box starts in the
-    // user's documents.
-    edtFolder->setText(UserDocumentsFolder());
+    // The program folder is read-only once installed, and the documents folder
+    // (or the home folder) is no place to scatter a page, its style sheet and
+    // "img" into: the box starts at a folder of the project's own in it.
+    const QString Name = SafeFileName(ProjectName);
+    edtFolder->setText(UserDocumentsFolder() + (Name.isEmpty() ? QStringLiteral("Untitled") : Name));
     edtFolder->installEventFilter(this);
     btnFolder->setToolTip(QStringLiteral("Select destination directory"));
 
@@ -104,10 +108,14 @@ void TfrmExport::btnExportClick()
                               KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
         return;
     const QString Folder = AddTrailingBackslash(Target);
-    ForceExportFolder(Folder);
-    ExportProjectFiles(FItem.get(), Folder, TksExistingPages::Replace);
+    TksExportPlan Plan(Folder, TksExportKind::Folder);
+    Plan.AddProjectFiles(FItem.get());
     if (chkImages->isChecked())
-        ExportProjectImages(FImageList.get(), Folder);
+        Plan.AddImages(FImageList.get());
+    if (!ConfirmExport(Plan, this))
+        return;
+    ForceExportFolder(Folder);
+    Plan.Write();
     KsPrompt().MessageBox(KsMsgType::Information, QStringLiteral("Export complete to directory \"%1\"").arg(Target),
                           KsMsgButtons::OK, this);
     accept();

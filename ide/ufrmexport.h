@@ -2,14 +2,16 @@
 // "Export to separate JS file": every export file of the current item, and
 // optionally the project images, into a folder the person chooses.
 //
-//     TfrmExport dialog(images.get(), item.get(), this); // images filled by PrepareImageList
+//     TfrmExport dialog(images.get(), item.get(), "shop", this); // images filled by PrepareImageList
 //     dialog.exec();
 //
-// The folder box starts at the user's documents folder and is changed only
-// through the folder browser (its button, or Enter in the box). "Export" asks
-// before writing into the program folder, creates the folder, writes the files
-// (ksexportfiles.h), tells the person and closes the dialog; an error is shown and
-// the dialog stays open.
+// The folder box starts at a folder named after the project in the user's
+// documents folder (the home folder where there is none); a path can be typed or
+// pasted, or chosen in the folder browser (its button, or Enter in the box).
+// "Export" asks before writing into the program folder, refuses an empty or
+// relative path, asks once before replacing files that exist (No writes
+// nothing), creates the folder, writes the files (ksexportfiles.h), tells the
+// person and closes the dialog; an error is shown and the dialog stays open.
 #include "ksbaseform.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"
@@ -23,8 +25,9 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-// What both export dialogs show first on their page: a caption over a read-only
-// box with a "..." button, and the check box "Export with images" (checked).
+// What both export dialogs show first on their page: a caption over a box
+// (read-only unless Editable) with a "..." button, and the check box "Export
+// with images" (checked).
 struct TksExportTarget {
     QLineEdit* Box = nullptr;
     QToolButton* Button = nullptr;
@@ -32,13 +35,16 @@ struct TksExportTarget {
 };
 // Lays the controls out on Page, top to bottom; the button runs Browse, and an
 // error it raises is shown to the person.
-TksExportTarget CreateExportTarget(QWidget* Page, const QString& Caption, const std::function<void()>& Browse);
+TksExportTarget CreateExportTarget(QWidget* Page, const QString& Caption, const std::function<void()>& Browse,
+                                   bool Editable = false);
 
 class TfrmExport : public QDialog, public TksBaseForm
 {
     Q_OBJECT
 public:
-    TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidget* Parent = nullptr);
+    // ProjectName names the folder the box starts at ("Untitled" when empty).
+    TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, const QString& ProjectName = {},
+               QWidget* Parent = nullptr);
     ~TfrmExport() override;
 
     // The page control gets the window's look as well.

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,6 +65,8 @@ QsciScintilla::EolMode EolModeOf(const QString& LineEnd)
 }
 
 } // namespace
+
+const QColor TfrmExportWizard::CaretLineColor(0xFF, 0xF8, 0xC8);
 
 const QColor TfrmExportWizard::PartColors[3] = {QColor(0xEC, 0xF5, 0xFF), QColor(0xF2, 0xFF, 0xF2),
                                                 QColor(0xFF, 0xF2, 0xF2)};
@@ -159,6 +163,9 @@ QsciScintilla* TfrmExportWizard::CreateEditor(QWidget* Parent, bool Highlight)
             Editor->markerDefine(QsciScintilla::Background, Part);
             Editor->setMarkerBackgroundColor(PartColors[Part], Part);
         }
+    // The caret's line is where the next part goes: it stands out.
+    Editor->setCaretLineVisible(true);
+    Editor->setCaretLineBackgroundColor(CaretLineColor);
     Editor->installEventFilter(this);
     return Editor;
 }
@@ -232,6 +239,10 @@ void TfrmExportWizard::LoadPage(const QString& FileName)
         return; // leaving page 0 says "Invalid HTML file"
     FPage = std::move(Page);
     FPageLoaded = true;
+    for (int P = 0; P < 3; ++P) {
+        FCaretShown[P] = false;
+        FCaretLines[P] = 0;
+    }
     for (QsciScintilla* Editor : FEditors)
         Editor->setEolMode(EolModeOf(FPage.LineEnd));
     FEditors[0]->setText(FPage.Text);
@@ -254,9 +265,42 @@ void TfrmExportWizard::ShowPage(int Page)
     Notebook->setCurrentIndex(Page);
 }
 
+int TfrmExportWizard::DefaultCaretLine(const QString& Text, int Page)
+{
+    // The files go before "</head>", the variables and their start before "</body>".
+    const QString Tag = Page == 1 ? QStringLiteral("</head") : QStringLiteral("</body");
+    const QStringList Lines = SplitLinesKeepEnds(Text);
+    for (int L = 0; L < Lines.size(); ++L)
+        if (Lines[L].contains(Tag, Qt::CaseInsensitive))
+            return L + 1;
+    return 1;
+}
+
+QString TfrmExportWizard::WithoutPresentReferences(const QString& Part, const QString& PageText)
+{
+    static const QRegularExpression Reference(
+        QStringLiteral("<\\s*(?:script|link)\\b[^>]*?\\b(?:src|href)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto ReferencesOf = [](const QString& Text) {
+        QSet<QString> Found;
+        for (const QRegularExpressionMatch& M : Reference.globalMatch(Text))
+            Found.insert((M.captured(1) + M.captured(2) + M.captured(3)).trimmed());
+        return Found;
+    };
+    const QSet<QString> Present = ReferencesOf(PageText);
+    QStringList Kept;
+    for (const QString& Line : SplitLines(Part)) {
+        const QSet<QString> Own = ReferencesOf(Line);
+        if (Own.isEmpty() || !Present.contains(Own))
+            Kept << Line;
+    }
+    return Kept.join(u'\n');
+}
+
 void TfrmExportWizard::RememberCaret(int Page)
 {
-    if (Page < 1 || Page > 3)
+    // An editor not shown yet for this page gets its default line when it is.
+    if (Page < 1 || Page > 3 || !FCaretShown[Page - 1])
         return;
     int Line = 0, Index = 0;
     FEditors[Page - 1]->getCursorPosition(&Line, &Index);
@@ -268,6 +312,10 @@ void TfrmExportWizard::RestoreCaret(int Page)
     if (Page < 1 || Page > 3)
         return;
     QsciScintilla* Editor = FEditors[Page - 1];
+    if (!FCaretShown[Page - 1]) {
+        FCaretLines[Page - 1] = DefaultCaretLine(Editor->text(), Page);
+        FCaretShown[Page - 1] = true;
+    }
     Editor->setCursorPosition(std::max(FCaretLines[Page - 1] - 1, 0), 0);
     Editor->ensureCursorVisible();
     Editor->setFocus();
@@ -300,6 +348,9 @@ void TfrmExportWizard::ButtonNextClick()
         QString Src;
         if (FItem)
             OleCheck(FItem->GetScriptPartSrc(ksScriptPart(Part), &Src));
+        // Files the page loads already (a second run) are not loaded twice.
+        if (Part == 0)
+            Src = WithoutPresentReferences(Src, From->text());
         TksInsertedRange& Range = FRanges[Part];
         InsertPartLines(Src, Lines, Range, CaretLine + 1, FPage.LineEnd);
         if (Range.Active)
@@ -332,15 +383,20 @@ void TfrmExportWizard::ButtonPrevClick()
 void TfrmExportWizard::FinishIntegration()
 {
     const QString PagePath = edtFile->text();
-    // The page first: when it cannot be written nothing else is.
     const QByteArray Bytes = EncodeHtmlPage(FPage, FEditors[FinalPage - 1]->text());
+    const QString Folder = AddTrailingBackslash(QFileInfo(PagePath).absolutePath());
+    TksExportPlan Plan(Folder, TksExportKind::BesidePage);
+    Plan.AddProjectFiles(FItem.get(), PagePath);
+    if (chkImages->isChecked())
+        Plan.AddImages(FImageList.get());
+    // No to replacing the site's own files writes nothing, the page neither.
+    if (!ConfirmExport(Plan, this))
+        return;
+    // The page first: when it cannot be written nothing else is.
     QString Error;
     if (!WriteFileAtomic(PagePath, Bytes, &Error))
         throw EInOutError(Error);
-    const QString Folder = AddTrailingBackslash(QFileInfo(PagePath).absolutePath());
-    ExportProjectFiles(FItem.get(), Folder, TksExistingPages::Keep, PagePath);
-    if (chkImages->isChecked())
-        ExportProjectImages(FImageList.get(), Folder);
+    Plan.Write();
     accept();
 }
 

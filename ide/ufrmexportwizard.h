@@ -8,16 +8,20 @@
 //     wizard.exec();
 //
 // Page 0 chooses the page; pages 1 to 3 show the page in a code editor, where the
-// caret line says where the next part goes (before that line); page 4 shows the
-// result, which Finish writes. Leaving page p (1 to 3) builds the text of the next
+// caret line (highlighted) says where the next part goes (before that line); it
+// starts on "</head>" for the files and on "</body>" for the other two parts, and
+// a file the page loads already is not inserted again. Page 4 shows the result,
+// which Finish writes. Leaving page p (1 to 3) builds the text of the next
 // editor: the lines of this editor as they stand, with part p - 1 inserted. Each
 // editor marks the lines of the parts inserted so far (background markers that
 // move with the text); going back shows the earlier editor with its own marks.
 //
-// Finish writes the page first, in its own encoding and line ends, through a
-// temporary file (kshtmlpage.h); a failure leaves the page as it was and the
-// wizard on its last page. Then the export files (an existing page, the chosen one
-// or any other, is never replaced by one of them) and the images.
+// Finish asks once before replacing files of the site beside the page (No writes
+// nothing and keeps the wizard open), then writes the page, in its own encoding
+// and line ends, through a temporary file (kshtmlpage.h); a failure leaves the
+// page as it was and the wizard on its last page. Then the export files (no page
+// among them, and no style sheet without rules over the site's own) and the
+// images (ksexportfiles.h).
 #include "ksbaseform.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"
@@ -51,6 +55,8 @@ public:
     static constexpr int FinalPage = 4;
     // The background of the lines of parts 0, 1 and 2.
     static const QColor PartColors[3];
+    // The background of the caret's line in every editor.
+    static const QColor CaretLineColor;
 
     TfrmExportWizard(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, QWidget* Parent = nullptr);
     ~TfrmExportWizard() override;
@@ -62,6 +68,14 @@ public:
     // inactive. CaretLine is held to the lines there are.
     static void InsertPartLines(const QString& Part, QStringList& Lines, TksInsertedRange& Range, int CaretLine,
                                 const QString& LineEnd);
+
+    // The line (1-based) the caret of the editor of Page starts on, its text being
+    // Text: the line of "</head>" on page 1, of "</body>" on pages 2 and 3
+    // (the first such line, ignoring case), else line 1.
+    static int DefaultCaretLine(const QString& Text, int Page);
+    // Part without the lines that load a file (a script's src, a link's href) the
+    // page loads already; other lines stay. The lines are joined with LF.
+    static QString WithoutPresentReferences(const QString& Part, const QString& PageText);
 
     int PageIndex() const;
     // The help context of the page shown: 133, 134, 136, 136, 137.
@@ -106,6 +120,9 @@ private:
     bool FPageLoaded = false;
     TksInsertedRange FRanges[3];
     int FCaretLines[3] = {0, 0, 0};
+    // The editor of page 1, 2 or 3 was shown since the page was loaded: its
+    // caret line is the person's, no longer the default.
+    bool FCaretShown[3] = {false, false, false};
 
     QLabel* lblTitle = nullptr;
     QLabel* lblSubtitle = nullptr;

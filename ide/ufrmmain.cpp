@@ -266,7 +266,7 @@ void TfrmKSIDE::CreateActions()
     AddAction("actOptions", "Options", "F8", &TfrmKSIDE::actOptionsExecute);
     AddAction("actCheckNewVersion", "Check for new version", "", &TfrmKSIDE::actCheckNewVersionExecute);
     AddAction("actExportToJS", "To separate JS file", "", &TfrmKSIDE::actExportToJSExecute);
-    AddAction("actExportToClipboard", "To Windows Clipboard", "", &TfrmKSIDE::ExportToClipboard);
+    AddAction("actExportToClipboard", "To Clipboard", "", &TfrmKSIDE::ExportToClipboard);
     AddAction("actExportToHTML", "To existing HTML file", "", &TfrmKSIDE::actExportToHTMLExecute);
     AddAction("actHelpTopics", "Help Topics", "F1", &TfrmKSIDE::actHelpTopicsExecute);
     AddAction("actHomePage", "Home Page", "", &TfrmKSIDE::actHomePageExecute);
@@ -1669,7 +1669,12 @@ void TfrmKSIDE::WithProjectImages(const std::function<void(Iks_ImageList*, Iks_B
 
 void TfrmKSIDE::actExportToJSExecute()
 {
-    WithProjectImages([this](Iks_ImageList* images, Iks_BasePluginItem* item) { TfrmExport(images, item, this).exec(); });
+    WithProjectImages([this](Iks_ImageList* images, Iks_BasePluginItem* item) {
+        // The folder the dialog proposes is named after the saved project.
+        const TksPluginItem* current = CurrentItem();
+        const QString name = (current->StateFlags & sfUntitled) ? QString() : ExtractFileNameOnly(current->ProjectFile);
+        TfrmExport(images, item, name, this).exec();
+    });
 }
 
 void TfrmKSIDE::actExportToHTMLExecute()
@@ -1695,7 +1700,7 @@ void TfrmKSIDE::ExportToClipboard()
     if (files.GetCount() != 1) throw KsException("Nothing was exported to the clipboard: the project gave no script.");
     const QByteArray text = files.GetValue(0).toBytes();
     QApplication::clipboard()->setText(QString::fromUtf8(text));
-    KsPrompt().MessageBox(KsMsgType::Information, "Export complete to Windows clipboard", KsMsgButtons::OK, this);
+    KsPrompt().MessageBox(KsMsgType::Information, "Export complete to clipboard", KsMsgButtons::OK, this);
 }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,15 @@ struct Entry {
     OleVariant value;
 };
 
+// The UTF-8 byte-order mark the export puts before scripts and style sheets.
+#define BOM "\xEF\xBB\xBF"
+
+// The question before replacing the files Listed (one name a line).
+QString Question(const QString& listed)
+{
+    return "These files already exist and would be replaced:\n\n" + listed + "\n\nDo you want to replace them?";
+}
+
 OleVariant Bytes(const char* text)
 {
     return OleVariant::fromBytes(QByteArray(text));
@@ -114,38 +123,44 @@ TEST_F(FolderExport, WritesEveryEntryAndImageInsideTheFolderOnly)
         bool withImages;
         Files before; // below out/
         Files after;  // below out/
+        const char* asked; // the files the question lists (answered Yes); "" for no question
     };
     const std::vector<Case> cases = {
         {"a normal entry and one image", {{"ksgriddef.js", Bytes("var a;")}}, {{"a.gif", Bytes("GIF")}}, true,
          {},
-         {{"ksgriddef.js", "var a;"}, {"img/", ""}, {"img/a.gif", "GIF"}}},
+         {{"ksgriddef.js", BOM "var a;"}, {"img/", ""}, {"img/a.gif", "GIF"}}, ""},
         {"an entry without a body deletes its file, with or without a value kind",
          {{"kestrovasdk.js", none}, {"index.html", OleVariant::null()}, {"styles.css", Bytes("x")}}, {}, true,
          {{"kestrovasdk.js", "old"}, {"index.html", "<p>old</p>"}, {"other.js", "mine"}},
-         {{"styles.css", "x"}, {"other.js", "mine"}, {"img/", ""}}},
+         {{"styles.css", BOM "x"}, {"other.js", "mine"}, {"img/", ""}},
+         "index.html (deleted)"},
         {"an existing file is replaced", {{"styles.css", Bytes("new")}}, {}, false,
          {{"styles.css", "old"}},
-         {{"styles.css", "new"}}},
+         {{"styles.css", BOM "new"}}, "styles.css"},
         {"names with folders keep only their file name; empty and .. are skipped",
          {{"../x.js", Bytes("x")}, {"..", Bytes("dots")}, {"", Bytes("empty")}, {"a/b.js", Bytes("b")}}, {}, false,
          {},
-         {{"x.js", "x"}, {"b.js", "b"}}},
+         {{"x.js", BOM "x"}, {"b.js", BOM "b"}}, ""},
         {"image names from other systems and outside the folder",
          {},
          {{"C:\\p\\a.gif", Bytes("A")}, {"/abs/b.png", Bytes("B")}, {"../../c.gif", Bytes("C")}, {"x/..", Bytes("X")}},
          true,
          {},
-         {{"img/", ""}, {"img/a.gif", "A"}, {"img/b.png", "B"}, {"img/c.gif", "C"}}},
+         {{"img/", ""}, {"img/a.gif", "A"}, {"img/b.png", "B"}, {"img/c.gif", "C"}}, ""},
         {"two images with one file name: the first in the list is written",
          {}, {{"one/d.gif", Bytes("first")}, {"two/D.gif", Bytes("second")}, {"three/d.gif", none}}, true,
          {},
-         {{"img/", ""}, {"img/d.gif", "first"}}},
+         {{"img/", ""}, {"img/d.gif", "first"}}, ""},
         {"an image without a body deletes its file", {}, {{"e.gif", none}}, true,
          {{"img/e.gif", "old"}},
-         {{"img/", ""}}},
+         {{"img/", ""}}, "img/e.gif (deleted)"},
         {"without images no img folder is made", {{"s.js", Bytes("s")}}, {{"a.gif", Bytes("GIF")}}, false,
          {},
-         {{"s.js", "s"}}},
+         {{"s.js", BOM "s"}}, ""},
+        {"a script or style sheet that has its mark keeps one; a page gets none",
+         {{"m.js", Bytes(BOM "m")}, {"p.html", Bytes("<p>")}, {"s.CSS", Bytes("a{}")}}, {}, false,
+         {},
+         {{"m.js", BOM "m"}, {"p.html", "<p>"}, {"s.CSS", BOM "a{}"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,19 +173,127 @@ TEST_F(FolderExport, WritesEveryEntryAndImageInsideTheFolderOnly)
         item->Images.clear();
         for (const Entry& e : c.images) item->Images.emplace_back(e.name, e.value);
         prompt.Messages.clear();
+        prompt.Answers = {KsMsgResult::Yes};
 
         auto dialog = Dialog(out);
         dialog->WithImages()->setChecked(c.withImages);
         dialog->ExportButton()->click();
 
-        ASSERT_EQ(prompt.Messages.size(), 1u);
-        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
-        EXPECT_EQ(prompt.Messages[0].text, "Export complete to directory \"" + out + "\"");
+        const bool asked = *c.asked != 0;
+        ASSERT_EQ(prompt.Messages.size(), asked ? 2u : 1u);
+        if (asked) EXPECT_EQ(prompt.Messages[0].text.toStdString(), Question(c.asked).toStdString());
+        EXPECT_EQ(prompt.Messages.back().type, KsMsgType::Information);
+        EXPECT_EQ(prompt.Messages.back().text, "Export complete to directory \"" + out + "\"");
         EXPECT_FALSE(dialog->isVisible()) << "the dialog closes";
         Files expected{{"sentinel/", ""}, {"sentinel/keep.js", "keep"}, {"x.js", "outside"}, {"out/", ""},
                        {"out/deep/", ""}};
         for (auto it = c.after.begin(); it != c.after.end(); ++it) expected["out/deep/" + it.key()] = it.value();
         EXPECT_EQ(Show(Tree(dir.path())), Show(expected));
+    }
+}
+
+// A second component exported into the folder of a first one, beside files of
+// the person's own.
+TEST_F(FolderExport, AsksOnceBeforeReplacingFilesThatWouldChange)
+{
+    item->FilesBody = Body({{"kestrovasdk.js", Bytes("sdk 2")},
+                            {"kestrovatype.js", Bytes("type")},
+                            {"index.html", Bytes("<p>sample</p>")},
+                            {"ksgriddef.js", Bytes("var second;")},
+                            {"styles.css", Bytes(".second{}")}});
+    item->Images = {{"same.gif", Bytes("GIF")}, {"other.gif", Bytes("new")}};
+    const Files before = {{"index.html", "<p>first page</p>"},
+                          {"styles.css", "body{color:red}"},
+                          {"ksgriddef.js", "var first;"},
+                          {"kestrovasdk.js", BOM "sdk 1"}, // an older runtime: replaced without asking
+                          {"kestrovatype.js", BOM "type"}, // the same bytes
+                          {"first.js", "mine"},
+                          {"img/", ""},
+                          {"img/same.gif", "GIF"},
+                          {"img/other.gif", "old"}};
+    Files replaced = before;
+    replaced["index.html"] = "<p>sample</p>";
+    replaced["styles.css"] = BOM ".second{}";
+    replaced["ksgriddef.js"] = BOM "var second;";
+    replaced["kestrovasdk.js"] = BOM "sdk 2";
+    replaced["img/other.gif"] = "new";
+    const QString question = Question("index.html\nksgriddef.js\nstyles.css\nimg/other.gif");
+
+    struct Case {
+        const char* what;
+        KsMsgResult answer;
+        const Files& after;
+        bool closed;
+    };
+    for (const Case& c : {Case{"No writes nothing and keeps the dialog", KsMsgResult::No, before, false},
+                          Case{"Yes replaces exactly the files listed and the runtime", KsMsgResult::Yes, replaced, true}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!it.key().endsWith('/')) Write(out + "/" + it.key(), it.value());
+        prompt.Messages.clear();
+        prompt.Answers = {c.answer};
+        auto dialog = Dialog(out);
+        dialog->ExportButton()->click();
+        ASSERT_GE(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
+        EXPECT_EQ(prompt.Messages[0].text, question);
+        EXPECT_EQ(prompt.Messages.size(), c.closed ? 2u : 1u);
+        EXPECT_EQ(dialog->isVisible(), !c.closed);
+        EXPECT_EQ(Show(Tree(out)), Show(c.after));
+
+        if (c.closed) { // the same export again changes nothing and asks nothing
+            prompt.Messages.clear();
+            Dialog(out)->ExportButton()->click();
+            ASSERT_EQ(prompt.Messages.size(), 1u);
+            EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+            EXPECT_EQ(Show(Tree(out)), Show(c.after));
+        }
+    }
+}
+
+TEST_F(FolderExport, ALinkOrFolderInAFilesPlaceIsRefusedAndNothingIsWritten)
+{
+    item->FilesBody = Body({{"kestrovasdk.js", Bytes("sdk")}, {"ksgriddef.js", Bytes("var g;")}, {"styles.css", Bytes("a{}")}});
+    item->Images = {{"a.gif", Bytes("GIF")}};
+    struct Case {
+        const char* what;
+        const char* link;   // below the root, made to point at target; or a folder when target is empty
+        const char* target; // relative to the link's folder
+        const char* named;  // the path the message names, below the root
+    };
+    const Case cases[] = {
+        {"a runtime file linked to a file outside", "out/kestrovasdk.js", "../outside/victim.js", "out/kestrovasdk.js"},
+        {"a dangling link named like the definition", "out/ksgriddef.js", "../outside/new.js", "out/ksgriddef.js"},
+        {"img linked to a folder outside", "out/img", "../outside", "out/img"},
+        {"an image linked to a file outside", "out/img/a.gif", "../../outside/victim.gif", "out/img/a.gif"},
+        {"a folder named like the style sheet", "out/styles.css", "", "out/styles.css"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        Write(dir.filePath("outside/victim.js"), "victim");
+        Write(dir.filePath("outside/victim.gif"), "victim");
+        QDir().mkpath(QFileInfo(dir.filePath(c.link)).absolutePath());
+        if (*c.target)
+            ASSERT_TRUE(QFile::link(c.target, dir.filePath(c.link)));
+        else
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(c.link)));
+        const Files before = Tree(dir.path());
+        prompt.Messages.clear();
+        prompt.Answers = {KsMsgResult::Yes, KsMsgResult::Yes};
+
+        auto dialog = Dialog(dir.filePath("out"));
+        dialog->ExportButton()->click();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_TRUE(prompt.Messages[0].text.startsWith("\"" + dir.filePath(c.named) + "\" is "))
+            << prompt.Messages[0].text.toStdString();
+        EXPECT_TRUE(prompt.Messages[0].text.endsWith("Nothing was written."));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Show(Tree(dir.path())), Show(before));
+        EXPECT_FALSE(QFile::exists(dir.filePath("outside/new.js")));
     }
 }
 
@@ -215,8 +338,9 @@ TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
     EXPECT_EQ(dialog.windowTitle(), "Export to separate JS file");
     EXPECT_EQ(dialog.Pages()->count(), 1);
     EXPECT_EQ(dialog.Pages()->tabText(0), "General");
-    EXPECT_EQ(dialog.FolderBox()->text(), UserDocumentsFolder()) << "not the read-only program folder";
-    EXPECT_TRUE(dialog.FolderBox()->isReadOnly());
+    EXPECT_EQ(dialog.FolderBox()->text(), UserDocumentsFolder() + "Untitled")
+        << "a folder of its own in the documents, not the read-only program folder";
+    EXPECT_FALSE(dialog.FolderBox()->isReadOnly());
     EXPECT_TRUE(dialog.WithImages()->isChecked());
     EXPECT_EQ(dialog.WithImages()->text(), "Export with images");
     EXPECT_EQ(dialog.ExportButton()->text(), "Export");
@@ -228,7 +352,7 @@ TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
     QTest::keyClick(dialog.FolderBox(), Qt::Key_Return);
     ASSERT_EQ(prompt.FileDialogs.size(), 1u);
     EXPECT_EQ(prompt.FileDialogs[0].Title, "Select destination directory");
-    EXPECT_EQ(prompt.FileDialogs[0].InitialDir, UserDocumentsFolder());
+    EXPECT_EQ(prompt.FileDialogs[0].InitialDir, UserDocumentsFolder() + "Untitled");
     EXPECT_EQ(dialog.FolderBox()->text(), root.filePath("chosen"));
     EXPECT_TRUE(prompt.Messages.empty());
     EXPECT_TRUE(dialog.isVisible());
@@ -241,6 +365,45 @@ TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOne)
+{
+    for (auto [project, folder] : {std::pair{"shop", "shop"}, std::pair{"../up", "up"}, std::pair{"", "Untitled"}})
+        EXPECT_EQ(TfrmExport(images.get(), item.get(), project).FolderBox()->text(), UserDocumentsFolder() + folder)
+            << project;
+
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var a;")}});
+    struct Case {
+        QString typed;
+        QString error; // empty: exported
+    };
+    const Case cases[] = {
+        {"", "Cannot create folder "},
+        {"relative/out", "Cannot create folder relative/out/"},
+        {root.filePath("typed"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        prompt.Messages.clear();
+        TfrmExport dialog(images.get(), item.get(), "shop");
+        dialog.show();
+        dialog.FolderBox()->selectAll();
+        QTest::keyClick(dialog.FolderBox(), Qt::Key_Delete);
+        QTest::keyClicks(dialog.FolderBox(), c.typed);
+        ASSERT_EQ(dialog.FolderBox()->text(), c.typed);
+        dialog.ExportButton()->click();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+            EXPECT_EQ(ReadAll(c.typed + "/ksgriddef.js"), BOM "var a;");
+        } else {
+            EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
+            EXPECT_EQ(prompt.Messages[0].text, c.error);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists("relative")) << "nothing in the working folder";
 }
 
 TEST(ExportCommand, EachCommandShowsItsDialogWithTheItemsImages)
@@ -264,16 +427,18 @@ TEST(ExportCommand, EachCommandShowsItsDialogWithTheItemsImages)
                                    std::pair{"actExportToHTML", "To existing HTML file"}}) {
         SCOPED_TRACE(action);
         item->Calls.clear();
-        QString shown;
+        QString shown, folder;
         QTimer::singleShot(0, [&] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 shown = dialog->windowTitle();
+                if (auto* exportDialog = qobject_cast<TfrmExport*>(dialog)) folder = exportDialog->FolderBox()->text();
                 dialog->reject();
             }
         });
         window.Action(action)->trigger();
         EXPECT_EQ(shown, caption);
         EXPECT_EQ(item->Calls, QStringList{"PrepareImageList"});
+        if (QString(action) == "actExportToJS") EXPECT_EQ(folder, UserDocumentsFolder() + "Untitled") << "a new project";
     }
     EXPECT_TRUE(prompt.Messages.empty());
 }

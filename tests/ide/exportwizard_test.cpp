@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -258,44 +260,144 @@ TEST_F(ExportWizard, MarksMoveWithEditsAndPrevShowsTheEarlierEditor)
     EXPECT_EQ(MarkedLines(wizard->Editor(4)), "5:1 7:2 8:2 9:2 10:4");
 }
 
-TEST_F(ExportWizard, FinishNeverReplacesAnExistingPage)
+// The site beside the page: what Finish writes, what it leaves alone and what
+// it asks before replacing.
+TEST_F(ExportWizard, FinishAsksBeforeReplacingTheSitesFilesAndWritesNoPage)
 {
+    using Files = std::map<QString, QByteArray>; // beside the page; "<missing>" for none
     const OleVariant none;
-    TksParams body;
-    body.SetValue("index.html", OleVariant::fromBytes("<p>sample</p>"));
-    body.SetValue("page.html", OleVariant::fromBytes("<p>sample under the page's name</p>"));
-    body.SetValue("gone.htm", none);
-    body.SetValue("new.htm", OleVariant::fromBytes("<p>new</p>"));
-    body.SetValue("old.js", none);
-    body.SetValue("x.js", OleVariant::fromBytes("x"));
-    item->FilesBody = body.GetParams();
-    item->Images = {{"pic.gif", OleVariant::fromBytes("GIF")}};
-    OleCheck(item->PrepareImageList(images.get()));
-    Write(dir.filePath("index.html"), "<p>mine</p>");
-    Write(dir.filePath("gone.htm"), "<p>also mine</p>");
-    Write(dir.filePath("old.js"), "old");
-    Write(dir.filePath("page.html"), "<body>\n</body>");
+    const QByteArray page = "<head>\n</head>\n<body>\n</body>";
+    const QByteArray merged = "<!-- mine -->\n<head>\n<script src=\"a.js\"></script>\n</head>\n<body>\n"
+                              "<script>\nvar g;\n</script>\n<script>g.init();</script>\n</body>";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, OleVariant>> body;
+        Files before;
+        std::optional<KsMsgResult> answer; // none: no question
+        const char* asked;
+        Files after;
+    };
+    const std::vector<Case> cases = {
+        {"no page is written or deleted, a style sheet without rules leaves the site's alone",
+         {{"index.html", OleVariant::fromBytes("<p>sample</p>")},
+          {"page.html", OleVariant::fromBytes("<p>sample under the page's name</p>")},
+          {"gone.htm", none},
+          {"new.htm", OleVariant::fromBytes("<p>new</p>")},
+          {"styles.css", OleVariant::fromBytes("/* no rules {} */\r\n")},
+          {"x.js", OleVariant::fromBytes("x")}},
+         {{"gone.htm", "<p>mine</p>"}, {"styles.css", "body{}"}},
+         std::nullopt, "",
+         {{"page.html", merged}, {"index.html", "<missing>"}, {"gone.htm", "<p>mine</p>"}, {"new.htm", "<missing>"},
+          {"styles.css", "body{}"}, {"x.js", "\xEF\xBB\xBFx"}, {"img/pic.gif", "GIF"}}},
+        {"a style sheet with rules, a script of the same name and a deletion ask; No writes nothing",
+         {{"styles.css", OleVariant::fromBytes(".g{}")}, {"x.js", OleVariant::fromBytes("x")}, {"old.js", none},
+          {"new.js", OleVariant::fromBytes("n")}},
+         {{"styles.css", "body{}"}, {"x.js", "mine"}, {"old.js", "old"}},
+         KsMsgResult::No, "styles.css\nx.js\nold.js (deleted)",
+         {{"page.html", page}, {"styles.css", "body{}"}, {"x.js", "mine"}, {"old.js", "old"}, {"new.js", "<missing>"},
+          {"img/pic.gif", "<missing>"}}},
+        {"Yes replaces exactly those",
+         {{"styles.css", OleVariant::fromBytes(".g{}")}, {"x.js", OleVariant::fromBytes("x")}, {"old.js", none},
+          {"new.js", OleVariant::fromBytes("n")}},
+         {{"styles.css", "body{}"}, {"x.js", "mine"}, {"old.js", "old"}, {"y.js", "mine"}},
+         KsMsgResult::Yes, "styles.css\nx.js\nold.js (deleted)",
+         {{"page.html", merged}, {"styles.css", "\xEF\xBB\xBF.g{}"}, {"x.js", "\xEF\xBB\xBFx"}, {"old.js", "<missing>"},
+          {"new.js", "\xEF\xBB\xBFn"}, {"y.js", "mine"}, {"img/pic.gif", "GIF"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir site;
+        TksParams body;
+        for (const auto& [name, value] : c.body) body.SetValue(name, value);
+        item->FilesBody = body.GetParams();
+        item->Images = {{"pic.gif", OleVariant::fromBytes("GIF")}};
+        OleCheck(item->PrepareImageList(images.get()));
+        for (const auto& [name, bytes] : c.before) Write(site.filePath(name), bytes);
+        Write(site.filePath("page.html"), page);
+        prompt.Messages.clear();
+        if (c.answer) prompt.Answers = {*c.answer};
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        prompt.FileAnswers = {site.filePath("page.html")};
+        wizard->FileButton()->click();
+        for (int i = 0; i < 4; ++i) wizard->NextButton()->click(); // every caret where the wizard puts it
+        // Edits on the last page are written too.
+        wizard->Editor(4)->insertAt("<!-- mine -->\n", 0, 0);
+        wizard->NextButton()->click();
 
+        if (c.answer) {
+            ASSERT_EQ(prompt.Messages.size(), 1u);
+            EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
+            EXPECT_EQ(prompt.Messages[0].text, "These files already exist and would be replaced:\n\n" +
+                                                   QString(c.asked) + "\n\nDo you want to replace them?");
+        } else {
+            EXPECT_TRUE(prompt.Messages.empty());
+        }
+        EXPECT_EQ(wizard->isVisible(), c.answer == KsMsgResult::No) << "No keeps the wizard on its last page";
+        for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadAll(site.filePath(name)), bytes) << name.toStdString();
+    }
+}
+
+TEST_F(ExportWizard, CaretsStartBeforeHeadAndBodyAndASecondRunLoadsNoFileTwice)
+{
+    // Everything on default: the files go before "</head>", the rest before "</body>".
+    Write(dir.filePath("page.html"), "<html>\n<head>\n<title>t</title>\n</HEAD>\n<body>\n<p>x</p>\n</body>\n</html>\n");
     Choose("page.html");
+    const int expectedCarets[] = {0, 4, 8, 11};
+    for (int p = 1; p <= 3; ++p) {
+        wizard->NextButton()->click();
+        SCOPED_TRACE(p);
+        int line = 0, index = 0;
+        wizard->Editor(p)->getCursorPosition(&line, &index);
+        EXPECT_EQ(line + 1, expectedCarets[p]);
+        EXPECT_TRUE(wizard->Editor(p)->SendScintilla(QsciScintilla::SCI_GETCARETLINEVISIBLE)) << "its line is highlighted";
+    }
     wizard->NextButton()->click();
-    NextAt(2); // each part goes before "</body>"
-    NextAt(3);
-    NextAt(6);
-    // Edits on the last page are written too.
-    wizard->Editor(4)->insertAt("<!-- mine -->\n", 0, 0);
     wizard->NextButton()->click();
+    const QByteArray once = "<html>\n<head>\n<title>t</title>\n<script src=\"a.js\"></script>\n</HEAD>\n<body>\n<p>x</p>\n"
+                            "<script>\nvar g;\n</script>\n<script>g.init();</script>\n</body>\n</html>\n";
+    ASSERT_EQ(ReadAll(dir.filePath("page.html")), once);
 
-    EXPECT_TRUE(prompt.Messages.empty());
-    EXPECT_FALSE(wizard->isVisible());
-    EXPECT_EQ(ReadAll(dir.filePath("page.html")),
-              "<!-- mine -->\n<body>\n<script src=\"a.js\"></script>\n<script>\nvar g;\n</script>\n"
-              "<script>g.init();</script>\n</body>");
-    EXPECT_EQ(ReadAll(dir.filePath("index.html")), "<p>mine</p>");
-    EXPECT_EQ(ReadAll(dir.filePath("gone.htm")), "<p>also mine</p>");
-    EXPECT_EQ(ReadAll(dir.filePath("new.htm")), "<p>new</p>");
-    EXPECT_EQ(ReadAll(dir.filePath("x.js")), "x");
-    EXPECT_FALSE(QFile::exists(dir.filePath("old.js"))) << "an entry without a body deletes other files";
-    EXPECT_EQ(ReadAll(dir.filePath("img/pic.gif")), "GIF");
+    // The same page again: the file it loads already is not inserted again.
+    wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+    wizard->show();
+    Choose("page.html");
+    for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
+    EXPECT_EQ(ReadAll(dir.filePath("page.html")).count("src=\"a.js\""), 1);
+    EXPECT_FALSE(wizard->InsertedRange(0).Active);
+}
+
+TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)
+{
+    struct Caret {
+        const char* text;
+        int page;
+        int line;
+    };
+    for (const Caret& c : {Caret{"<html>\r\n<head></head>\r\n<body>\r\n</body>", 1, 2},
+                           Caret{"<html>\r\n<head></head>\r\n<body>\r\n</body>", 2, 4},
+                           Caret{"<head>\n</head>\n</head>\n</BODY >", 3, 4},
+                           Caret{"<p>no head, no body</p>\n", 1, 1},
+                           Caret{"<head>\n</head>\n", 3, 1},
+                           Caret{"", 2, 1}})
+        EXPECT_EQ(TfrmExportWizard::DefaultCaretLine(c.text, c.page), c.line) << c.text << " page " << c.page;
+
+    const QString page = "<link rel=stylesheet href='styles.css'>\n<SCRIPT language=\"javascript1.2\" src=kestrovasdk.js></SCRIPT>\n"
+                         "<a href=\"lib.js\">not a script</a>\n";
+    struct Part {
+        const char* part;
+        const char* kept;
+    };
+    for (const Part& c : {
+             Part{"<link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+                  "<script language=\"javascript1.2\" src=\"kestrovasdk.js\"></script>\r\n"
+                  "<script language=\"javascript1.2\" src=\"lib.js\"></script>",
+                  "<script language=\"javascript1.2\" src=\"lib.js\"></script>"},
+             Part{"<script src=\"Kestrovasdk.js\"></script>", "<script src=\"Kestrovasdk.js\"></script>"},
+             Part{"<script>\nvar g;\n</script>", "<script>\nvar g;\n</script>"},
+             Part{"<script src=\"kestrovasdk.js\"></script>", ""},
+         })
+        EXPECT_EQ(TfrmExportWizard::WithoutPresentReferences(c.part, page), c.kept) << c.part;
 }
 
 TEST_F(ExportWizard, APageThatCannotHoldTheTextIsLeftAsItWas)

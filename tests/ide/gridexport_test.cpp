@@ -59,8 +59,11 @@ const QByteArray kMerged = "<html>\n"
                            "</body>\n"
                            "</html>";
 
-// The caret lines that put the parts there: before "</head>", then twice before "</body>".
+// The caret lines that put the parts there, the wizard's own: before "</head>",
+// then twice before "</body>".
 const int kCarets[3] = {5, 13, 16};
+// The UTF-8 byte-order mark the export puts before scripts and style sheets.
+const QByteArray kMark = "\xEF\xBB\xBF";
 
 class GridExport : public ::testing::Test {
 protected:
@@ -85,8 +88,9 @@ protected:
         SetProgramFolder(QString());
     }
 
-    // A wizard on its last page, the grid's parts inserted into Page at Carets.
-    void MergeInto(const QString& page, const int (&carets)[3])
+    // A wizard on its last page, the grid's parts inserted into Page at Carets
+    // (null: where the wizard puts the carets).
+    void MergeInto(const QString& page, const int (*carets)[3] = nullptr)
     {
         wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
         wizard->show();
@@ -94,7 +98,7 @@ protected:
         wizard->FileButton()->click();
         wizard->NextButton()->click();
         for (int p = 1; p <= 3; ++p) {
-            wizard->Editor(p)->setCursorPosition(carets[p - 1] - 1, 0);
+            if (carets) wizard->Editor(p)->setCursorPosition((*carets)[p - 1] - 1, 0);
             wizard->NextButton()->click();
         }
         ASSERT_EQ(wizard->PageIndex(), TfrmExportWizard::FinalPage);
@@ -113,18 +117,26 @@ protected:
 
 TEST_F(GridExport, MergesIntoALatin1PageWritesTheFilesBesideItAndTheGridShows)
 {
+    // A column title beyond Latin-1 and within it.
+    TksTreeNode* columns = window->ObjectTree()->FindNodeByCaption("Columns");
+    ASSERT_NE(columns, nullptr);
+    ASSERT_GE(columns->ChildCount(), 1);
+    SelectNode(*window, columns->Child(0));
+    TypeIntoRow(*window, "Title", u"Preis \u20AC / Gr\u00FC\u00DFe"_qs);
+
     const QString page = dir.filePath("index.html");
     Write(page, kPage);
-    MergeInto(page, kCarets);
+    MergeInto(page); // every caret where the wizard puts it
     wizard->NextButton()->click();
     for (const auto& m : prompt.Messages) ADD_FAILURE() << "asked: " << m.text.toStdString();
     EXPECT_FALSE(wizard->isVisible());
 
     EXPECT_EQ(ReadAll(page), kMerged) << "the sample page did not replace it";
     for (const char* name : {"kestrovasdk.js", "kestrovagridstd.js", "kestrovatype.js"})
-        EXPECT_EQ(ReadAll(dir.filePath(name)), ReadAll(System(name))) << name;
+        EXPECT_EQ(ReadAll(dir.filePath(name)), kMark + ReadAll(System(name))) << name;
+    EXPECT_TRUE(ReadAll(dir.filePath("ksgriddef.js")).startsWith(kMark));
     EXPECT_TRUE(ReadAll(dir.filePath("ksgriddef.js")).contains("\r\nvar gridDef = {")) << "the grid's definition";
-    EXPECT_TRUE(QFile::exists(dir.filePath("styles.css")));
+    EXPECT_TRUE(ReadAll(dir.filePath("styles.css")).startsWith(kMark));
     std::int32_t pictures = 0;
     OleCheck(images->get_Count(&pictures));
     EXPECT_EQ(pictures, 26) << "the toolbar's pictures, on and off";
@@ -145,11 +157,14 @@ TEST_F(GridExport, MergesIntoALatin1PageWritesTheFilesBesideItAndTheGridShows)
     bool answered = false;
     browser.page()->runJavaScript("[document.querySelectorAll('#g table tbody tr').length,"
                                   " [...document.querySelectorAll('#g img')].filter(i => i.naturalWidth === 16).length,"
-                                  " document.querySelector('h1').textContent].join('|')",
+                                  " document.querySelector('h1').textContent, document.characterSet,"
+                                  " ['Preis \u20AC', 'Gr\u00FC\u00DFe'].filter(t => document.getElementById('g')"
+                                  "   .textContent.includes(t)).length].join('|')",
                                   [&](const QVariant& v) { rows = v; answered = true; loop.quit(); });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     if (!answered) loop.exec();
-    EXPECT_EQ(rows.toString(), u"5|13|Men\u00FC"_qs) << "five rows, the toolbar's pictures, the page's own text";
+    EXPECT_EQ(rows.toString(), u"5|13|Men\u00FC|windows-1252|2"_qs)
+        << "five rows, the toolbar's pictures, the page's own text in its own encoding, both column titles";
     EXPECT_EQ(errors.join('\n').toStdString(), "");
 }
 
@@ -167,10 +182,10 @@ TEST_F(GridExport, OnlyTheChosenPageChanges)
         const QByteArray mine = "<p>the person's own index</p>\r\n";
         if (c.otherIndex) Write(folder.filePath("index.html"), mine);
         Write(folder.filePath(c.page), kPage);
-        MergeInto(folder.filePath(c.page), kCarets);
+        MergeInto(folder.filePath(c.page), &kCarets);
         wizard->NextButton()->click();
         EXPECT_EQ(ReadAll(folder.filePath(c.page)), kMerged);
-        EXPECT_EQ(ReadAll(folder.filePath("index.html")), c.otherIndex ? mine : ReadAll(System("index.html")));
+        EXPECT_EQ(ReadAll(folder.filePath("index.html")), c.otherIndex ? mine : "<missing>");
     }
 }
 
@@ -178,7 +193,7 @@ TEST_F(GridExport, AFailedPageWriteLeavesThePageAndKeepsTheWizard)
 {
     const QString page = dir.filePath("index.html");
     Write(page, kPage);
-    MergeInto(page, kCarets);
+    MergeInto(page, &kCarets);
     // A disk that takes no more than the old page held.
     KsWithFileSizeLimit(kPage.size() + 16, [&] { wizard->NextButton()->click(); });
 
@@ -195,7 +210,8 @@ TEST_F(GridExport, TheFinalEditorMarksEveryPartWhereItEndedUp)
 {
     const QString page = dir.filePath("index.html");
     Write(page, kPage);
-    MergeInto(page, {5, 2, 1}); // parts of 5, 3 and 4 lines
+    const int carets[3] = {5, 2, 1};
+    MergeInto(page, &carets); // parts of 5, 3 and 4 lines
     EXPECT_EQ(MarkedLines(wizard->Editor(4)), "1:4 2:4 3:4 4:4 6:2 7:2 8:2 12:1 13:1 14:1 15:1 16:1");
 }
 

@@ -564,7 +564,7 @@ TEST_F(MainWindow, ClipboardExportReportsWhatHappened)
     window->ExportToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text(), "var grid = 1;");
     ASSERT_EQ(prompt.Messages.size(), 1u);
-    EXPECT_EQ(prompt.Messages[0].text, "Export complete to Windows clipboard");
+    EXPECT_EQ(prompt.Messages[0].text, "Export complete to clipboard");
 }
 
 TEST_F(MainWindow, ClosingTheWindowAsksAndStoresTheRecentList)
