@@ -7,6 +7,7 @@
 #include "ks_test_limits.h"
 #include "ksprompt.h"
 #include "kswebbrowser.h"
+#include "ufrmexport.h"
 #include "ufrmexportwizard.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -186,6 +187,51 @@ TEST_F(GridExport, OnlyTheChosenPageChanges)
         wizard->NextButton()->click();
         EXPECT_EQ(ReadAll(folder.filePath(c.page)), kMerged);
         EXPECT_EQ(ReadAll(folder.filePath("index.html")), c.otherIndex ? mine : "<missing>");
+    }
+}
+
+// A menu exported into the folder of a grid, where the person has put a style
+// sheet of the site's own: one question names the grid's page and that style
+// sheet, and the runtime both components share asks nothing.
+TEST_F(GridExport, ASecondComponentAsksBeforeReplacingTheFirstOnesPageAndStyleSheet)
+{
+    if (!PrepareProgramFolder("ksMenuPlugin")) GTEST_SKIP() << "ksMenuPlugin.so is not built";
+    const QString site = dir.filePath("site");
+    const auto exportTo = [&](Iks_ImageList* list, Iks_BasePluginItem* from) {
+        TfrmExport dialog(list, from, "site");
+        prompt.FileAnswers = {site};
+        dialog.FolderButton()->click();
+        dialog.ExportButton()->click();
+    };
+    exportTo(images.get(), item.get());
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    ASSERT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+    Write(site + "/styles.css", "body { margin: 0 }");
+
+    TksPluginItem* menu = FindItem(*window, "Menu");
+    ASSERT_NE(menu, nullptr);
+    prompt.Answers = {KsMsgResult::No}; // the new grid is not saved
+    window->NewProject(menu->HostID);
+    ComPtr<Iks_BasePluginItem> menuItem = menu->GetItemIntf();
+    ComPtr<Iks_ImageList> menuImages = KsCreateComObject<Iks_ImageList>(CLSID_ks_ImageList);
+    OleCheck(menuItem->PrepareImageList(menuImages.get()));
+
+    const QStringList before = QDir(site).entryList(QDir::Files);
+    const QByteArray gridPage = ReadAll(site + "/index.html");
+    for (KsMsgResult answer : {KsMsgResult::No, KsMsgResult::Yes}) {
+        SCOPED_TRACE(answer == KsMsgResult::Yes ? "Yes" : "No");
+        prompt.Messages.clear();
+        prompt.Answers = {answer};
+        exportTo(menuImages.get(), menuItem.get());
+        ASSERT_GE(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
+        EXPECT_EQ(prompt.Messages[0].text.toStdString(),
+                  "These files already exist and would be replaced:\n\nindex.html\nstyles.css\n\n"
+                  "Do you want to replace them?");
+        const bool yes = answer == KsMsgResult::Yes;
+        EXPECT_EQ(ReadAll(site + "/index.html"), yes ? ReadAll(System("index.html").replace("/Grid/", "/Menu/")) : gridPage);
+        EXPECT_EQ(ReadAll(site + "/styles.css").startsWith(kMark), yes);
+        EXPECT_EQ(QDir(site).entryList(QDir::Files).size() > before.size(), yes) << "the menu's own files";
     }
 }
 
