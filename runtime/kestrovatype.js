@@ -28,6 +28,79 @@
     return c < 0 ? -1 : c > 0 ? 1 : 0;
   }
 
+  const collator = new Intl.Collator();
+
+  // The key a value sorts by in a column of Type, [rank, key]: empty values first,
+  // then what the type reads (numbers; amounts without their currency sign; dates in
+  // DATE_FORMAT's form or ISO form) in their order, then any other text in text order.
+  // Image, HTML, Email and URL values are texts.
+  function sortKey(value, type) {
+    const t = text(value).trim();
+    if (t === "")
+      return [0, 0];
+    switch (text(type).trim().toLowerCase()) {
+      case "date": {
+        const time = readDate(value).getTime();
+        return Number.isNaN(time) ? [2, t] : [1, time];
+      }
+      case "currency": {
+        const n = readAmount(t);
+        return Number.isNaN(n) ? [2, t] : [1, n];
+      }
+      case "image": case "html": case "email": case "url":
+        return [2, t];
+      default: {
+        const n = asNumber(t);
+        return Number.isNaN(n) ? [2, t] : [1, n];
+      }
+    }
+  }
+
+  function compareKeys(a, b) {
+    if (a[0] !== b[0])
+      return a[0] < b[0] ? -1 : 1;
+    if (a[0] === 2)
+      return Math.sign(collator.compare(a[1], b[1]));
+    return a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0;
+  }
+
+  // The comparison of two values of a column of Type: -1, 0 or 1.
+  function compareAs(type) {
+    return (op1, op2) => compareKeys(sortKey(op1, type), sortKey(op2, type));
+  }
+
+  // An amount as typed: a number, with or without the CURRENCY_FORMAT sign.
+  function readAmount(value) {
+    let t = text(value).trim();
+    const sign = text(global.KsSdk.globalValue("CURRENCY_FORMAT", "")).trim();
+    if (sign !== "" && t.endsWith(sign))
+      t = t.slice(0, -sign.length).trim();
+    else if (sign !== "" && t.startsWith(sign))
+      t = t.slice(sign.length).trim();
+    return asNumber(t);
+  }
+
+  // Text typed into a cell of a column of Type: { value } to store, or { error } when
+  // the type cannot hold it. Numbers and amounts are stored as numbers' texts, dates
+  // as typed in DATE_FORMAT's form; an empty text empties any cell.
+  function parseValue(typed, type) {
+    const t = text(typed).trim();
+    const kind = text(type).trim().toLowerCase();
+    if (t === "" || !["number", "currency", "date"].includes(kind))
+      return { value: kind === "number" || kind === "currency" || kind === "date" ? "" : text(typed) };
+    if (kind === "number") {
+      const n = asNumber(t);
+      return Number.isNaN(n) ? { error: "\"" + t + "\" is not a number" } : { value: String(n) };
+    }
+    if (kind === "currency") {
+      const n = readAmount(t);
+      return Number.isNaN(n) ? { error: "\"" + t + "\" is not an amount" } : { value: String(n) };
+    }
+    const format = dateFormat();
+    return readOwnDate(t, format)
+      ? { value: t } : { error: "\"" + t + "\" is not a date in the form " + format };
+  }
+
   function dateFormat(format) {
     const pattern = text(format === undefined ? global.KsSdk.globalValue("DATE_FORMAT", "") : format);
     return pattern.trim() === "" ? "mm/dd/yyyy" : pattern;
@@ -35,14 +108,14 @@
 
   // A date written in the format's own form (yyyy or yy, mm, dd in any order, other
   // characters as they stand), else an ISO date, else a date with a month name.
-  function readDate(value, format) {
-    if (value instanceof Date)
-      return value;
-    if (typeof value === "number")
-      return new Date(value);
-    const t = text(value).trim();
+  // The pattern of a date format, [regular expression, the order of its parts], or
+  // null when the format lacks a part; kept per format, as sorting reads many dates.
+  const datePatterns = new Map();
+  function datePattern(format) {
+    if (datePatterns.has(format))
+      return datePatterns.get(format);
     const parts = [];
-    const source = dateFormat(format).replace(/yyyy|yy|mm|dd|[^ymd]+|[ymd]/gi, token => {
+    const source = format.replace(/yyyy|yy|mm|dd|[^ymd]+|[ymd]/gi, token => {
       const lower = token.toLowerCase();
       if (lower === "yyyy" || lower === "yy" || lower === "mm" || lower === "dd") {
         parts.push(lower);
@@ -50,14 +123,34 @@
       }
       return token.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
     });
-    const own = new RegExp("^" + source + "$").exec(t);
-    if (own && parts.includes("mm") && parts.includes("dd") && (parts.includes("yyyy") || parts.includes("yy"))) {
-      const at = name => Number(own[parts.indexOf(name) + 1]);
-      const year = parts.includes("yyyy") ? at("yyyy") : 2000 + at("yy");
-      const date = new Date(year, at("mm") - 1, at("dd"));
-      if (date.getMonth() === at("mm") - 1 && date.getDate() === at("dd"))
-        return date;
-    }
+    const whole = parts.includes("mm") && parts.includes("dd") && (parts.includes("yyyy") || parts.includes("yy"));
+    const pattern = whole ? [new RegExp("^" + source + "$"), parts] : null;
+    datePatterns.set(format, pattern);
+    return pattern;
+  }
+
+  // A date written in the format's own form, or null.
+  function readOwnDate(t, format) {
+    const pattern = datePattern(dateFormat(format));
+    const own = pattern && pattern[0].exec(t);
+    if (!own)
+      return null;
+    const parts = pattern[1];
+    const at = name => Number(own[parts.indexOf(name) + 1]);
+    const year = parts.includes("yyyy") ? at("yyyy") : 2000 + at("yy");
+    const date = new Date(year, at("mm") - 1, at("dd"));
+    return date.getMonth() === at("mm") - 1 && date.getDate() === at("dd") ? date : null;
+  }
+
+  function readDate(value, format) {
+    if (value instanceof Date)
+      return value;
+    if (typeof value === "number")
+      return new Date(value);
+    const t = text(value).trim();
+    const own = readOwnDate(t, format);
+    if (own)
+      return own;
     const iso = /^(\d{4})-(\d{1,2})-(\d{1,2})/.exec(t);
     if (iso)
       return new Date(Number(iso[1]), Number(iso[2]) - 1, Number(iso[3]));
@@ -142,5 +235,5 @@
   global.compare = compare;
   global.formatDate = formatDate;
   global.formatCurrency = formatCurrency;
-  global.KsType = { compare, formatDate, formatCurrency, render };
+  global.KsType = { compare, compareAs, sortKey, compareKeys, parseValue, formatDate, formatCurrency, render };
 })(window);

@@ -187,7 +187,7 @@
     box.style.width = "100%";
     box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
     const values = [...new Set(rows.map(row => cellText(row[col.index])))];
-    const compare = globalFunction(col.compareFunction) || global.KsType.compare;
+    const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col.type);
     values.sort((a, b) => compare(a, b));
     for (const v of values) {
       const option = make("option", "", v);
@@ -197,6 +197,50 @@
     box.value = selected === undefined ? "" : selected;
     box.addEventListener("change", () => changed(box.selectedIndex <= 0 ? undefined : box.value));
     return box;
+  }
+
+  // ------------------------------------------------------------------------------------
+  // Rows of the data components (grid, table): order, search and pages. A row is
+  // whatever the component keeps; ValueOf(row, col) gives the value of a column.
+
+  // Rows ordered by Keys ([{ col, desc }], the first the main order): by the global
+  // function a column's compareFunction names, else by the comparison of its type
+  // (kestrovatype.js). Rows that compare equal keep their order. A type's sort key is
+  // read once per row, not once per comparison.
+  function sortRows(rows, keys, valueOf) {
+    if (!keys.length)
+      return rows.slice();
+    const parts = keys.map(k => {
+      const user = globalFunction(k.col.compareFunction);
+      const values = rows.map(row => valueOf(row, k.col));
+      if (user)
+        return { sign: k.desc ? -1 : 1, values, compare: (a, b) => Math.sign(Number(user(a, b)) || 0) };
+      return { sign: k.desc ? -1 : 1, values: values.map(v => global.KsType.sortKey(v, k.col.type)),
+               compare: global.KsType.compareKeys };
+    });
+    const order = rows.map((row, i) => i);
+    order.sort((a, b) => {
+      for (const p of parts) {
+        const v = p.compare(p.values[a], p.values[b]);
+        if (v)
+          return p.sign * v;
+      }
+      return a - b;
+    });
+    return order.map(i => rows[i]);
+  }
+
+  // The rows that hold Needle (ignoring case) in one of Cols; all rows for no needle.
+  function searchRows(rows, needle, cols, valueOf) {
+    const n = cellText(needle).toLowerCase();
+    if (n === "")
+      return rows.slice();
+    return rows.filter(row => cols.some(c => cellText(valueOf(row, c)).toLowerCase().includes(n)));
+  }
+
+  // The number of pages of Count rows, Per a page; one page at least.
+  function pageCount(count, per) {
+    return Math.max(1, Math.ceil(count / per));
   }
 
   // ------------------------------------------------------------------------------------
@@ -330,7 +374,7 @@
 
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
-    globalFunction, globalValue, addCss, readColumns, readRows, filterBox,
+    globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf
   };
 })(window);

@@ -9,13 +9,20 @@
  *     g.doAction();                           // draws the grid
  * The grid is drawn into the element whose id is the name, or into a new element of
  * that id at the end of the body.
+ *
+ * The grid acts on its rows as they stand in the page: a click makes a cell current,
+ * the keys move it (arrows, Tab, Page Up/Down) and edit it (Enter, F2 or typing; a
+ * double-click too), the toolbar's buttons act on the current cell (g.act(code) does
+ * what a button does), the export bar downloads the rows as CSV, XML or HTML. Only
+ * the rows of the page shown are in the document. Nothing typed, pasted, searched
+ * or loaded is evaluated; userFunction and compareFunction name global functions.
  */
 (function (global) {
   "use strict";
 
   const {
     isObject, obj, toInt, toFlag, toLength, hasLook, look, make, columnId, cellText, globalFunction, globalValue,
-    addCss, readColumns, readRows, filterBox
+    addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount
   } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class or style. The
@@ -32,7 +39,8 @@
     ":where(.ksg-button){padding:1px;border:1px solid transparent}",
     ":where(.ksg-button[data-state=on]:hover){border-color:#808080 #fff #fff #808080}",
     ":where(.ksg-field){background:#fff;border:1px solid #A0A0A0;padding:0 4px;min-width:40px;height:16px;line-height:16px}",
-    ":where(.ksg-export){padding:0 4px;text-decoration:underline}",
+    ":where(.ksg-export){padding:0 4px;text-decoration:underline;cursor:pointer}",
+    ":where(.ksg-editor){box-sizing:border-box;width:100%;height:100%;border:0;padding:0;margin:0;font:inherit;outline:none}",
     ":where(.ksg-message){color:#404040;padding-left:8px}",
     ":where(.ksg-page){text-align:center;border:1px solid #A0A0A0;background:#fff;font-size:11px}",
     ":where(.ksg-page-active){font-weight:bold;background:#C8D8F0}"
@@ -42,32 +50,82 @@
     addCss("ksg", DEFAULT_CSS);
   }
 
-  // The grid drawn from a definition object; the editions give it their button rules.
+  // What each toolbar code needs to act: "cell" a current cell, "edit" a current cell
+  // of a column that is not read-only, "multisort" a current cell and useMultiSort,
+  // "rows" a current cell or a grid without rows, "cols" a current cell or a grid
+  // without shown columns, "sorted" a sort to reset, "found" a search to reset,
+  // "always" nothing.
+  const NEEDS = {
+    addrowto: "rows", addrowafter: "rows", delrow: "cell",
+    addcolto: "cols", addcolafter: "cols", delcol: "cell",
+    sortasc: "cell", sortdesc: "cell", multisortasc: "multisort", multisortdesc: "multisort",
+    resetsort: "sorted", copy: "cell", paste: "edit",
+    formatbold: "cell", formatitalic: "cell", formatunderline: "cell",
+    alignleft: "cell", aligncenter: "cell", alignright: "cell",
+    setsearch: "always", resetsearch: "found", setamount: "always"
+  };
+
+  const EXPORTS = {
+    CSV: { extension: "csv", type: "text/csv;charset=utf-8", bom: "\uFEFF" },
+    XML: { extension: "xml", type: "application/xml;charset=utf-8", bom: "" },
+    HTML: { extension: "html", type: "text/html;charset=utf-8", bom: "" }
+  };
+
+  // A value as one field of a CSV line (RFC 4180): quoted when it holds a quote, a
+  // separator or a line break. A text a spreadsheet would run as a formula (it starts
+  // with =, +, -, @, a tab or a carriage return and is no plain number) gets a leading
+  // apostrophe and quotes, so that it stays text.
+  function csvField(value) {
+    let t = cellText(value);
+    const formula = /^[=+\-@\t\r]/.test(t) && !/^[+-]?\d+(\.\d+)?$/.test(t);
+    if (formula)
+      t = "'" + t;
+    return formula || /[",\r\n]/.test(t) ? "\"" + t.replace(/"/g, "\"\"") + "\"" : t;
+  }
+
+  // Text for XML and HTML: the five markup characters escaped, characters XML cannot
+  // carry left out.
+  function escapeMarkup(value) {
+    return cellText(value)
+      .replace(/[^\t\n\r\u0020-\uD7FF\uE000-\uFFFD\u{10000}-\u{10FFFF}]/gu, "")
+      .replace(/[&<>"']/g, c => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;", "'": "&#39;" })[c]);
+  }
+
+  // The grid drawn from a definition object; the editions give it their toolbar codes.
   class KsGridView {
-    constructor(name, blankRows, blankCols, buttonRules) {
+    constructor(name, blankRows, blankCols, codes) {
       this.name = cellText(name) || "grid";
       this.blankRows = Math.max(0, toInt(blankRows, 0));
       this.blankCols = Math.max(0, toInt(blankCols, 0));
-      this.buttonRules = buttonRules || {};
+      this.codes = new Set(codes || []);
       this.def = {};
       this.columns = [];
       this.rows = [];
-      this.filters = {};
-      this.page = 0;
-      this.current = null;
-      this.message = "";
       this.host = null;
+      this.reset();
+    }
+
+    reset() {
+      this.filters = new Map();   // column -> value
+      this.sortKeys = [];         // [{ col, desc }], the first the main order
+      this.search = "";
+      this.view = null;           // the rows shown, in order; null when to be worked out
+      this.looks = new WeakMap(); // row -> Map(column -> { bold, italic, underline, align })
+      this.page = 0;
+      this.amount = 0;            // rows per page chosen by setamount (0: the definition's)
+      this.current = null;        // { row, col }: the row (an array of this.rows) and the column
+      this.editor = null;         // { row, col, input } while a cell is edited
+      this.clipboard = null;      // the last value copied
+      this.message = "";
+      this.hover = "";
     }
 
     init(def) {
       this.def = obj(def);
       this.columns = this.readColumns();
       this.rows = this.readRows();
-      this.filters = {};
-      this.page = 0;
-      const first = this.visibleColumns()[0];
-      this.current = this.rows.length && first ? { row: 0, col: first.index } : null;
-      this.message = "";
+      this.reset();
+      this.current = this.firstCell();
     }
 
     doAction() {
@@ -82,6 +140,7 @@
         this.host.id = this.name;
         document.body.appendChild(this.host);
       }
+      this.listen();
       this.render();
     }
 
@@ -102,25 +161,68 @@
       return this.columns.filter(c => toFlag(c.isVisible, true));
     }
 
-    // Row numbers (indexes into this.rows) that pass the column filters.
-    filteredRows() {
-      const keys = Object.keys(this.filters);
-      const out = [];
-      this.rows.forEach((row, i) => {
-        if (keys.every(k => cellText(row[k]) === this.filters[k]))
-          out.push(i);
-      });
-      return out;
+    isReadOnly(col) {
+      return toFlag(col.isReadOnly, false);
+    }
+
+    // The rows shown, in order: those that pass the column filters and the search,
+    // sorted by the sort keys. Worked out again only when one of these changes.
+    shown() {
+      if (!this.view) {
+        const filters = [...this.filters];
+        const passing = filters.length
+          ? this.rows.filter(row => filters.every(([col, value]) => cellText(row[col.index]) === value))
+          : this.rows;
+        const valueOf = (row, col) => row[col.index];
+        this.view = sortRows(searchRows(passing, this.search, this.visibleColumns(), valueOf),
+                             this.sortKeys, valueOf);
+      }
+      return this.view;
+    }
+
+    // The rows shown changed: the current cell goes to the first shown row, the first page.
+    reorder() {
+      this.view = null;
+      this.page = 0;
+      const first = this.shown()[0];
+      const col = this.current ? this.current.col : this.visibleColumns()[0];
+      this.current = first && col ? { row: first, col: col } : null;
+    }
+
+    firstCell() {
+      const row = this.shown()[0];
+      const col = this.visibleColumns()[0];
+      return row && col ? { row: row, col: col } : null;
     }
 
     perPage() {
-      const n = toInt(this.def.amountPerPage, 30);
+      const n = this.amount || toInt(this.def.amountPerPage, 30);
       return n > 0 ? n : 30;
     }
 
-    pageCount(rowCount) {
-      return Math.max(1, Math.ceil(rowCount / this.perPage()));
+    // The position of the current row among the shown rows; -1 without one.
+    currentPosition() {
+      return this.current ? this.shown().indexOf(this.current.row) : -1;
     }
+
+    setValue(row, col, value) {
+      while (row.length < col.index)
+        row.push("");
+      row[col.index] = value;
+    }
+
+    lookOf(row, col) {
+      let map = this.looks.get(row);
+      if (!map)
+        this.looks.set(row, map = new Map());
+      let l = map.get(col);
+      if (!l)
+        map.set(col, l = {});
+      return l;
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Drawing
 
     render() {
       const d = this.def;
@@ -147,9 +249,9 @@
       if (hasLook(ts.bgcolor))
         root.style.backgroundColor = ts.bgcolor;
 
-      const rows = this.filteredRows();
-      const pages = this.pageCount(rows.length);
-      this.page = Math.min(this.page, pages - 1);
+      const rows = this.shown();
+      const pages = pageCount(rows.length, this.perPage());
+      this.page = Math.max(0, Math.min(this.page, pages - 1));
 
       if (isObject(d.toolBar))
         this.addBar(root, this.renderToolbar(d.toolBar, ts));
@@ -167,6 +269,8 @@
         this.addBar(root, this.renderStatusBar(d.statusBar, ts));
 
       this.host.replaceChildren(root);
+      if (this.editor)
+        this.editor.input.focus();
     }
 
     addBar(root, bar) {
@@ -195,19 +299,26 @@
       return el;
     }
 
-    // A button shows its on picture when it could act: "cell" with a current cell,
-    // "multisort" also needs useMultiSort, "always" always; "never" needs an earlier
-    // action (a sort, a search, a copy) that a preview does not have. Codes without a
-    // rule stay off.
+    // "on" when the button of Code can act now, else "off"; codes the edition does
+    // not know stay off.
     buttonState(code) {
-      const rule = this.buttonRules[cellText(code).toLowerCase()];
-      if (rule === "always")
-        return "on";
-      if (rule === "cell")
-        return this.current ? "on" : "off";
-      if (rule === "multisort")
-        return this.current && toFlag(this.def.useMultiSort, false) ? "on" : "off";
-      return "off";
+      const c = cellText(code).toLowerCase();
+      if (!this.codes.has(c))
+        return "off";
+      const cur = this.current;
+      let can;
+      switch (NEEDS[c]) {
+        case "always": can = true; break;
+        case "cell": can = Boolean(cur); break;
+        case "edit": can = Boolean(cur) && !this.isReadOnly(cur.col); break;
+        case "multisort": can = Boolean(cur) && toFlag(this.def.useMultiSort, false); break;
+        case "rows": can = this.visibleColumns().length > 0 && (Boolean(cur) || this.shown().length === 0); break;
+        case "cols": can = Boolean(cur) || this.visibleColumns().length === 0; break;
+        case "sorted": can = this.sortKeys.length > 0; break;
+        case "found": can = this.search !== ""; break;
+        default: can = false;
+      }
+      return can ? "on" : "off";
     }
 
     renderToolbar(tb, ts) {
@@ -222,9 +333,10 @@
       bar.style.gap = "1px";
       for (const b of Array.isArray(tb.buttons) ? tb.buttons : []) {
         const button = obj(b);
-        const state = this.buttonState(button.name);
+        const code = cellText(button.name);
+        const state = this.buttonState(code);
         const el = make("span", "ksg-button");
-        el.dataset.code = cellText(button.name);
+        el.dataset.code = code;
         el.dataset.state = state;
         el.title = cellText(button.text);
         el.style.display = "inline-flex";
@@ -237,12 +349,16 @@
           img.height = toInt(picture.height, 16);
           el.appendChild(img);
         } else {
-          el.textContent = cellText(button.text) || cellText(button.name);
+          el.textContent = cellText(button.text) || code;
         }
         if (toFlag(button.showMessage, true)) {
-          el.addEventListener("mouseenter", () => this.showMessage(button.text));
-          el.addEventListener("mouseleave", () => this.showMessage(""));
+          el.addEventListener("mouseenter", () => this.showHover(button.text));
+          el.addEventListener("mouseleave", () => this.showHover(""));
         }
+        // The editor keeps the focus until the click has ended it.
+        el.addEventListener("mousedown", e => e.preventDefault());
+        if (state === "on")
+          el.addEventListener("click", () => this.act(code));
         bar.appendChild(el);
       }
       return bar;
@@ -251,8 +367,12 @@
     renderExportBar(ts) {
       const bar = this.bar(22, "", [ts.thClass], "exportbar");
       bar.appendChild(make("span", "", "Export:"));
-      for (const kind of ["CSV", "XML", "HTML"])
-        bar.appendChild(make("span", "ksg-export", kind));
+      for (const kind of Object.keys(EXPORTS)) {
+        const el = make("span", "ksg-export", kind);
+        el.dataset.export = kind;
+        el.addEventListener("click", () => this.download(kind));
+        bar.appendChild(el);
+      }
       return bar;
     }
 
@@ -299,7 +419,7 @@
         tr.style.height = headHeight;
         tr.appendChild(this.headCell([rs.defaultClass, ts.thClass], ""));
         for (const col of cols) {
-          const marked = current && current.col === col.index;
+          const marked = current && current.col === col;
           tr.appendChild(this.headCell(marked ? [cs.markClass] : [cs.defaultClass, ts.thClass],
                                        col.id, marked ? "ksg-th ksg-mark" : "ksg-th"));
         }
@@ -323,17 +443,22 @@
       const tbody = make("tbody");
       const per = this.perPage();
       const gridFn = globalFunction(d.userFunction);
-      for (const r of rows.slice(this.page * per, (this.page + 1) * per)) {
+      const first = this.page * per;
+      rows.slice(first, first + per).forEach((row, i) => {
+        const pos = first + i;
         const tr = make("tr");
         tr.style.height = rowHeight;
         if (useRCID) {
-          const marked = current && current.row === r;
+          const marked = current && current.row === row;
           tr.appendChild(this.headCell(marked ? [rs.markClass] : [rs.defaultClass, ts.thClass],
-                                       String(r + 1), marked ? "ksg-th ksg-mark" : "ksg-th"));
+                                       String(pos + 1), marked ? "ksg-th ksg-mark" : "ksg-th"));
         }
+        const looks = this.looks.get(row);
         for (const col of cols) {
           const td = make("td");
-          const isCurrent = current && current.row === r && current.col === col.index;
+          td.dataset.pos = String(pos);
+          td.dataset.col = String(col.index);
+          const isCurrent = current && current.row === row && current.col === col;
           look(td, [cell.defaultClass, ts.tdClass], "ksg-td");
           if (isCurrent)
             look(td, [cell.currClass], "ksg-curr");
@@ -342,16 +467,30 @@
           td.style.textOverflow = "ellipsis";
           if (hasLook(col.alignment))
             td.style.textAlign = col.alignment;
-          const value = this.rows[r][col.index];
-          global.KsType.render(td, value, col);
-          const fn = globalFunction(col.userFunction) || gridFn;
-          if (fn)
-            fn(td, value, r, col.index);
-          td.addEventListener("click", () => this.setCurrent(r, col.index));
+          const own = looks && looks.get(col);
+          if (own) {
+            if (own.bold)
+              td.style.fontWeight = "bold";
+            if (own.italic)
+              td.style.fontStyle = "italic";
+            if (own.underline)
+              td.style.textDecoration = "underline";
+            if (own.align)
+              td.style.textAlign = own.align;
+          }
+          if (this.editor && this.editor.row === row && this.editor.col === col) {
+            td.appendChild(this.editor.input);
+          } else {
+            const value = row[col.index];
+            global.KsType.render(td, value, col);
+            const fn = globalFunction(col.userFunction) || gridFn;
+            if (fn)
+              fn(td, value, pos, col.index);
+          }
           tr.appendChild(td);
         }
         tbody.appendChild(tr);
-      }
+      });
       table.appendChild(tbody);
       return table;
     }
@@ -365,14 +504,12 @@
     }
 
     filterBox(col) {
-      return filterBox(this.rows, col, this.filters[col.index], value => {
+      return filterBox(this.rows, col, this.filters.get(col), value => {
         if (value === undefined)
-          delete this.filters[col.index];
+          this.filters.delete(col);
         else
-          this.filters[col.index] = value;
-        this.page = 0;
-        const first = this.filteredRows()[0];
-        this.current = first === undefined ? null : { row: first, col: this.current ? this.current.col : col.index };
+          this.filters.set(col, value);
+        this.reorder();
         this.render();
       });
     }
@@ -397,12 +534,11 @@
           item.style.backgroundImage = "url(\"" + cellText(picture.src).replace(/["\\]/g, "\\$&") + "\")";
           item.style.backgroundSize = "100% 100%";
         }
-        item.addEventListener("click", () => {
-          this.page = p;
-          this.render();
-        });
+        item.addEventListener("click", () => this.goToPage(p));
         bar.appendChild(item);
       }
+      // Many pages scroll in the bar rather than leave it.
+      bar.style.overflowX = "auto";
       return bar;
     }
 
@@ -412,8 +548,8 @@
         return null;
       const bar = this.bar(height, sb.bgcolor, [sb.defaultClass, ts.thClass], "statusbar");
       const cur = this.current;
-      const field = cur ? this.columns[cur.col].id + (cur.row + 1) : "";
-      const value = cur ? cellText(this.rows[cur.row][cur.col]) : "";
+      const field = cur ? cur.col.id + (this.currentPosition() + 1) : "";
+      const value = cur ? cellText(cur.row[cur.col.index]) : "";
       bar.appendChild(make("span", "", cellText(sb.fieldText === undefined ? "Field" : sb.fieldText) + ":"));
       bar.appendChild(make("span", "ksg-field", field));
       bar.appendChild(make("span", "", cellText(sb.valueText === undefined ? "Value" : sb.valueText) + ":"));
@@ -421,30 +557,459 @@
       valueBox.style.flex = "0 1 auto";
       valueBox.style.overflow = "hidden";
       bar.appendChild(valueBox);
-      const message = make("span", "", this.message);
+      const message = make("span", "", this.statusText());
       look(message, [sb.messageClass], "ksg-message");
       message.dataset.part = "message";
       bar.appendChild(message);
       return bar;
     }
 
-    setCurrent(row, col) {
-      this.current = { row: row, col: col };
-      this.render();
+    // The status bar's message: the hovered button's, else the last one shown, else the
+    // search and the amount of rows.
+    statusText() {
+      if (this.hover !== "")
+        return this.hover;
+      if (this.message !== "")
+        return this.message;
+      const all = this.rows.length, shown = this.shown().length;
+      if (this.search !== "")
+        return "Search \"" + this.search + "\": " + shown + " of " + all + " rows";
+      return shown === all ? all + " rows" : shown + " of " + all + " rows";
     }
 
     showMessage(text) {
       this.message = cellText(text);
-      const el = this.host && this.host.querySelector("[data-part=message]");
-      if (el)
-        el.textContent = this.message;
+      this.showHover(this.hover);
     }
 
-    // The grid class of one edition: the same view with the edition's button rules.
-    static edition(buttonRules) {
+    showHover(text) {
+      this.hover = cellText(text);
+      const el = this.host && this.host.querySelector("[data-part=message]");
+      if (el)
+        el.textContent = this.statusText();
+    }
+
+    // ---------------------------------------------------------------------------------
+    // The current cell and the keys
+
+    // The events of the cells and the keys, once on the host (the cells are drawn anew).
+    listen() {
+      const host = this.host;
+      if (host.ksGridListens)
+        return;
+      host.ksGridListens = true;
+      if (!host.hasAttribute("tabindex"))
+        host.tabIndex = 0;
+      host.style.outline = "none";
+      const cellOf = e => {
+        const td = e.target.closest && e.target.closest("td[data-pos]");
+        if (!td || !host.contains(td) || td.contains(this.editor && this.editor.input))
+          return null;
+        const row = this.shown()[toInt(td.dataset.pos, -1)];
+        const col = this.columns[toInt(td.dataset.col, -1)];
+        return row && col ? { row: row, col: col } : null;
+      };
+      host.addEventListener("click", e => {
+        const cell = cellOf(e);
+        if (cell) {
+          this.setCurrent(cell.row, cell.col);
+          host.focus();
+        }
+      });
+      host.addEventListener("dblclick", e => {
+        const cell = cellOf(e);
+        if (cell) {
+          this.setCurrent(cell.row, cell.col);
+          this.edit();
+        }
+      });
+      host.addEventListener("keydown", e => this.onKey(e));
+    }
+
+    setCurrent(row, col) {
+      if (this.editor && !this.commit())
+        return;
+      this.current = { row: row, col: col };
+      this.message = "";
+      const pos = this.currentPosition();
+      if (pos >= 0)
+        this.page = Math.floor(pos / this.perPage());
+      this.render();
+    }
+
+    goToPage(page) {
+      if (this.editor && !this.commit())
+        return;
+      this.page = page;
+      this.render();
+    }
+
+    // Moves the current cell by Rows shown rows and Cols shown columns, within the grid.
+    move(rows, cols) {
+      const shown = this.shown(), visible = this.visibleColumns();
+      if (!shown.length || !visible.length)
+        return;
+      if (!this.current) {
+        this.setCurrent(shown[0], visible[0]);
+        return;
+      }
+      const pos = Math.max(0, Math.min(shown.length - 1, this.currentPosition() + rows));
+      const at = Math.max(0, Math.min(visible.length - 1, visible.indexOf(this.current.col) + cols));
+      this.setCurrent(shown[pos], visible[at]);
+    }
+
+    // Tab and Shift+Tab: the next or previous cell, on to the next or previous row.
+    step(forward) {
+      const visible = this.visibleColumns();
+      if (!this.current)
+        return this.move(0, 0);
+      const at = visible.indexOf(this.current.col);
+      if (forward && at === visible.length - 1)
+        return this.move(1, -at);
+      if (!forward && at === 0)
+        return this.move(-1, visible.length - 1);
+      return this.move(0, forward ? 1 : -1);
+    }
+
+    onKey(e) {
+      if (this.editor || e.altKey || e.ctrlKey || e.metaKey)
+        return;
+      const per = this.perPage();
+      switch (e.key) {
+        case "ArrowUp": this.move(-1, 0); break;
+        case "ArrowDown": this.move(1, 0); break;
+        case "ArrowLeft": this.move(0, -1); break;
+        case "ArrowRight": this.move(0, 1); break;
+        case "PageUp": this.move(-per, 0); break;
+        case "PageDown": this.move(per, 0); break;
+        case "Tab": this.step(!e.shiftKey); break;
+        case "Enter": case "F2": this.edit(); break;
+        default:
+          if (e.key.length !== 1)
+            return;
+          this.edit(e.key);
+      }
+      e.preventDefault();
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Editing
+
+    // Opens the editor in the current cell, holding Typed (a key typed on the cell) or
+    // the cell's value. A read-only column says so instead.
+    edit(typed) {
+      const cur = this.current;
+      if (!cur || this.editor)
+        return;
+      if (this.isReadOnly(cur.col)) {
+        this.showMessage("Column " + (cellText(cur.col.title) || cur.col.id) + " is read-only");
+        return;
+      }
+      const input = make("input", "ksg-editor");
+      input.type = "text";
+      input.value = typed === undefined ? cellText(cur.row[cur.col.index]) : typed;
+      input.addEventListener("keydown", e => {
+        e.stopPropagation();
+        if (e.key === "Enter") {
+          e.preventDefault();
+          if (this.commit())
+            this.host.focus();
+        } else if (e.key === "Tab") {
+          e.preventDefault();
+          if (this.commit()) {
+            this.host.focus();
+            this.step(!e.shiftKey);
+          }
+        } else if (e.key === "Escape") {
+          e.preventDefault();
+          this.cancel();
+        }
+      });
+      // Leaving the cell keeps a value its column can hold and drops any other.
+      input.addEventListener("blur", () => {
+        if (this.editor && this.editor.input === input && !this.commit())
+          this.cancel(true);
+      });
+      this.editor = { row: cur.row, col: cur.col, input: input };
+      this.render();
+      input.setSelectionRange(input.value.length, input.value.length);
+    }
+
+    // Stores the editor's value when its column's type can hold it (true), else shows
+    // why in the status bar and keeps the editor open (false).
+    commit() {
+      const ed = this.editor;
+      if (!ed)
+        return true;
+      const read = global.KsType.parseValue(ed.input.value, ed.col.type);
+      if (read.error !== undefined) {
+        this.showMessage(read.error);
+        return false;
+      }
+      this.editor = null;
+      this.setValue(ed.row, ed.col, read.value);
+      this.message = "";
+      this.render();
+      return true;
+    }
+
+    // Closes the editor and drops its value; KeepMessage leaves the status bar's
+    // message (why the value was refused).
+    cancel(keepMessage) {
+      if (!this.editor)
+        return;
+      this.editor = null;
+      if (!keepMessage)
+        this.message = "";
+      this.render();
+      this.host.focus();
+    }
+
+    // ---------------------------------------------------------------------------------
+    // The toolbar's codes
+
+    // Does what the toolbar button of Code does, when it can act now.
+    act(code) {
+      const c = cellText(code).toLowerCase();
+      if (this.buttonState(c) !== "on" || (this.editor && !this.commit()))
+        return;
+      this.message = "";
+      const cur = this.current;
+      switch (c) {
+        case "addrowto": this.addRow(0); break;
+        case "addrowafter": this.addRow(1); break;
+        case "delrow": this.deleteRow(); break;
+        case "addcolto": this.addColumn(0); break;
+        case "addcolafter": this.addColumn(1); break;
+        case "delcol": this.deleteColumn(); break;
+        case "sortasc": case "sortdesc":
+          this.sortKeys = [{ col: cur.col, desc: c === "sortdesc" }];
+          this.reorder();
+          break;
+        case "multisortasc": case "multisortdesc": {
+          const key = this.sortKeys.find(k => k.col === cur.col);
+          if (key)
+            key.desc = c === "multisortdesc";
+          else
+            this.sortKeys.push({ col: cur.col, desc: c === "multisortdesc" });
+          this.reorder();
+          break;
+        }
+        case "resetsort":
+          this.sortKeys = [];
+          this.reorder();
+          break;
+        case "copy": this.copy(); break;
+        case "paste": this.paste(); return;
+        case "formatbold": case "formatitalic": case "formatunderline": {
+          const l = this.lookOf(cur.row, cur.col), name = c.slice(6);
+          l[name] = !l[name];
+          break;
+        }
+        case "alignleft": case "aligncenter": case "alignright":
+          this.lookOf(cur.row, cur.col).align = c.slice(5);
+          break;
+        case "setsearch": {
+          const text = global.prompt("Search for:", this.search);
+          if (text === null || text === undefined)
+            return;
+          this.setSearch(text);
+          return;
+        }
+        case "resetsearch": this.setSearch(""); return;
+        case "setamount": {
+          const text = global.prompt("Rows per page:", String(this.perPage()));
+          if (text === null || text === undefined)
+            return;
+          this.setAmount(text);
+          return;
+        }
+      }
+      this.render();
+    }
+
+    // An empty row before (After 0) or after (After 1) the current row; the first row
+    // of a grid without rows. It becomes current.
+    addRow(after) {
+      const row = [];
+      const shown = this.shown();
+      const cur = this.current;
+      if (cur) {
+        this.rows.splice(this.rows.indexOf(cur.row) + after, 0, row);
+        shown.splice(this.currentPosition() + after, 0, row);
+      } else {
+        this.rows.push(row);
+        shown.push(row);
+      }
+      this.current = { row: row, col: cur ? cur.col : this.visibleColumns()[0] };
+      this.page = Math.floor(this.currentPosition() / this.perPage());
+    }
+
+    // Deletes the current row; the row that takes its place becomes current.
+    deleteRow() {
+      const shown = this.shown();
+      const pos = this.currentPosition();
+      this.rows.splice(this.rows.indexOf(this.current.row), 1);
+      shown.splice(pos, 1);
+      const next = shown[Math.min(pos, shown.length - 1)];
+      this.current = next ? { row: next, col: this.current.col } : null;
+    }
+
+    // A column of the default column definition before (After 0) or after (After 1)
+    // the current column, an empty value in every row; it becomes current.
+    addColumn(after) {
+      const cur = this.current;
+      const at = cur ? cur.col.index + after : this.columns.length;
+      const col = Object.assign({}, obj(globalValue("DEFAULT_COLDEF", {})));
+      col.isVisible = true;
+      this.columns.splice(at, 0, col);
+      for (const row of this.rows)
+        if (row.length > at)
+          row.splice(at, 0, "");
+      this.numberColumns();
+      const row = cur ? cur.row : this.shown()[0];
+      this.current = row ? { row: row, col: col } : null;
+      this.view = null;
+    }
+
+    // Deletes the current column and its values; the column that takes its place
+    // becomes current.
+    deleteColumn() {
+      const col = this.current.col;
+      const visible = this.visibleColumns();
+      const at = visible.indexOf(col);
+      this.columns.splice(col.index, 1);
+      for (const row of this.rows)
+        if (row.length > col.index)
+          row.splice(col.index, 1);
+      this.numberColumns();
+      this.filters.delete(col);
+      this.sortKeys = this.sortKeys.filter(k => k.col !== col);
+      visible.splice(at, 1);
+      const next = visible[Math.min(at, visible.length - 1)];
+      this.current = next ? { row: this.current.row, col: next } : null;
+      this.view = null;
+      const pos = this.currentPosition();
+      if (this.current && pos < 0)
+        this.current = this.firstCell();
+    }
+
+    numberColumns() {
+      this.columns.forEach((c, i) => {
+        c.index = i;
+        c.id = columnId(i);
+      });
+    }
+
+    setSearch(text) {
+      if (this.editor && !this.commit())
+        return;
+      this.search = cellText(text);
+      this.reorder();
+      this.message = "";
+      this.render();
+    }
+
+    // Rows per page as typed: a whole number above 0.
+    setAmount(text) {
+      const t = cellText(text).trim();
+      if (!/^\d+$/.test(t) || toInt(t, 0) <= 0) {
+        this.showMessage("\"" + t + "\" is not a number of rows");
+        return false;
+      }
+      this.amount = toInt(t, 0);
+      const pos = this.currentPosition();
+      this.page = pos < 0 ? 0 : Math.floor(pos / this.perPage());
+      this.message = "";
+      this.render();
+      return true;
+    }
+
+    // The current cell's value goes to the grid's clipboard and, where the page may
+    // write it, the browser's.
+    copy() {
+      const value = cellText(this.current.row[this.current.col.index]);
+      this.clipboard = value;
+      const board = global.navigator && global.navigator.clipboard;
+      if (board && board.writeText)
+        board.writeText(value).catch(() => {});
+    }
+
+    // The browser's clipboard where the page may read it, else the grid's own, into the
+    // current cell, when its column's type can hold it. Answers a promise of the end.
+    paste() {
+      const cur = this.current;
+      const board = global.navigator && global.navigator.clipboard;
+      const own = () => this.clipboard;
+      const reading = board && board.readText
+        ? Promise.race([board.readText(), new Promise((resolve, reject) => setTimeout(reject, 1000))])
+            .then(text => (typeof text === "string" && text !== "" ? text : own()), own)
+        : Promise.resolve(own());
+      return reading.then(text => {
+        if (text === null || this.current !== cur || this.editor)
+          return;
+        const read = global.KsType.parseValue(text, cur.col.type);
+        if (read.error !== undefined) {
+          this.showMessage(read.error);
+          return;
+        }
+        this.setValue(cur.row, cur.col, read.value);
+        this.render();
+      });
+    }
+
+    // ---------------------------------------------------------------------------------
+    // Export
+
+    // The grid's rows as they stand (all of them, in the order shown, the shown
+    // columns under their titles) as the text of Kind: "CSV", "XML" or "HTML".
+    exportText(kind) {
+      const cols = this.visibleColumns();
+      const valueOf = (row, col) => row[col.index];
+      const rows = sortRows(this.rows, this.sortKeys, valueOf);
+      const titles = cols.map(c => cellText(c.title) || c.id);
+      if (kind === "CSV") {
+        const line = values => values.map(csvField).join(",") + "\r\n";
+        return line(titles) + rows.map(row => line(cols.map(c => row[c.index]))).join("");
+      }
+      const e = escapeMarkup;
+      if (kind === "XML") {
+        const head = cols.map((c, i) => "    <column id=\"" + c.id + "\">" + e(titles[i]) + "</column>\n").join("");
+        const body = rows.map(row => "  <row>\n" + cols.map(c => "    <cell column=\"" + c.id + "\">"
+          + e(row[c.index]) + "</cell>\n").join("") + "  </row>\n").join("");
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<grid name=\"" + e(this.name) + "\">\n  <columns>\n"
+          + head + "  </columns>\n" + body + "</grid>\n";
+      }
+      const head = "<tr>" + titles.map(t => "<th>" + e(t) + "</th>").join("") + "</tr>\n";
+      const body = rows.map(row => "<tr>" + cols.map(c => "<td>" + e(row[c.index]) + "</td>").join("")
+        + "</tr>\n").join("");
+      return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + e(this.name) + "</title>\n"
+        + "</head>\n<body>\n<table border=\"1\">\n<thead>\n" + head + "</thead>\n<tbody>\n" + body
+        + "</tbody>\n</table>\n</body>\n</html>\n";
+    }
+
+    // Downloads exportText(Kind) as a file named after the grid.
+    download(kind) {
+      const spec = EXPORTS[kind];
+      if (!spec || (this.editor && !this.commit()))
+        return;
+      const blob = new Blob([spec.bom + this.exportText(kind)], { type: spec.type });
+      const url = URL.createObjectURL(blob);
+      const a = make("a");
+      a.href = url;
+      a.download = this.name.replace(/[^\w.-]+/g, "_") + "." + spec.extension;
+      a.style.display = "none";
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }
+
+    // The grid class of one edition: the same view with the edition's toolbar codes.
+    static edition(codes) {
       return class CKestrovaGrid extends KsGridView {
         constructor(name, blankRows, blankCols) {
-          super(name, blankRows, blankCols, buttonRules);
+          super(name, blankRows, blankCols, codes);
         }
       };
     }

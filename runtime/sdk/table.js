@@ -20,7 +20,7 @@
   "use strict";
 
   const { obj, toInt, toFlag, toLength, hasLook, look, make, cellText, globalFunction, addCss, readColumns, readRows,
-          filterBox } = global.KsSdk;
+          filterBox, sortRows, searchRows, pageCount } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class. The rules
   // weigh nothing (:where), so any class of the page's own style sheet wins.
@@ -123,35 +123,18 @@
 
     // --- what the user does ----------------------------------------------------------
 
-    // Row numbers that pass the search and the filters, in the order of the sort.
+    // Row numbers (indexes into this.rows) that pass the filters and the search, in
+    // the order of the sort.
     shownRows() {
-      const needle = this.search.toLowerCase();
-      const cols = this.visibleColumns();
       const keys = Object.keys(this.filters);
-      const out = [];
+      const valueOf = (r, col) => this.rows[r][col.index];
+      const filtered = [];
       this.rows.forEach((row, r) => {
-        if (!keys.every(k => cellText(row[k]) === this.filters[k]))
-          return;
-        if (needle && !cols.some(c => cellText(row[c.index]).toLowerCase().includes(needle)))
-          return;
-        out.push(r);
+        if (keys.every(k => cellText(row[k]) === this.filters[k]))
+          filtered.push(r);
       });
-      if (this.sort.length) {
-        const compare = this.sort.map(s => {
-          const col = this.columns[s.col];
-          const fn = globalFunction(col.compareFunction) || global.KsType.compare;
-          return (a, b) => (s.desc ? -1 : 1) * fn(this.rows[a][s.col], this.rows[b][s.col]);
-        });
-        out.sort((a, b) => {
-          for (const c of compare) {
-            const v = c(a, b);
-            if (v)
-              return v;
-          }
-          return a - b;
-        });
-      }
-      return out;
+      const found = searchRows(filtered, this.search, this.visibleColumns(), valueOf);
+      return sortRows(found, this.sort.map(s => ({ col: this.columns[s.col], desc: s.desc })), valueOf);
     }
 
     sortBy(colIndex) {
@@ -216,7 +199,7 @@
       look(root, [ts.tableClass], "kst");
       root.classList.add("kst");
       const rows = this.shownRows();
-      const pages = Math.max(1, Math.ceil(rows.length / this.perPage()));
+      const pages = pageCount(rows.length, this.perPage());
       this.page = Math.max(0, Math.min(this.page, pages - 1));
 
       const top = make("div", "kst-panel kst-panels");

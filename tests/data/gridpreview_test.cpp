@@ -2,7 +2,13 @@
 // folder (runtime files, ksgriddef.js, styles.css, img/), loaded in the embedded browser.
 #include "previewpage.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineView>
+
+#include <sstream>
 
 namespace {
 
@@ -46,7 +52,7 @@ TEST_F(GridPreview, NewGridOfEachEditionRunsAndShowsItsToolbarPictures)
         EXPECT_EQ(text(kBody), "1|/2|/3|/4|/5|");
         EXPECT_EQ(text("document.querySelector('.ksg-pagebar').textContent"), "Page 1");
         EXPECT_EQ(text("document.querySelector('.ksg-statusbar').textContent"),
-                  "Field:A1Value:");
+                  "Field:A1Value:5 rows");
     }
 }
 
@@ -73,7 +79,7 @@ TEST_F(GridPreview, DefinitionWithVariablesDataAndPagingIsDrawnAsWritten)
     EXPECT_EQ(text(kBody), "7|7|Gus|9.00 $|17.08.2024");
     eval("document.querySelectorAll('#g tbody td')[1].click()");
     EXPECT_EQ(text("document.querySelector('.ksg-statusbar').textContent"),
-              "Field:B7Value:Gus");
+              "Field:B7Value:Gus7 rows");
     EXPECT_EQ(errors(), "");
 }
 
@@ -120,6 +126,347 @@ TEST_F(GridPreview, PartialLooksOverflowAndDatesAreDrawnAsDesigned)
     // An empty date format is the default one, not an empty cell.
     EXPECT_EQ(text("DATE_FORMAT = ''; formatDate('2024-12-25')"), "12/25/2024");
     EXPECT_EQ(text("formatDate('12/24/2024', '')"), "12/24/2024");
+    EXPECT_EQ(errors(), "");
+}
+
+// A preview page in a shown view, driven by real input: mouse clicks at an element's
+// place and keys sent to the view's focus proxy. The page's prompts take the answers
+// queued in Answers; downloads are saved into the test's folder.
+class GridInput : public PreviewPageTest
+{
+protected:
+    class PromptPage : public ConsolePage
+    {
+    public:
+        using ConsolePage::ConsolePage;
+        QStringList answers;
+
+    protected:
+        bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString* result) override
+        {
+            if (answers.isEmpty())
+                return false;
+            *result = answers.takeFirst();
+            return true;
+        }
+    };
+
+    void SetUp() override
+    {
+        PreviewPageTest::SetUp();
+        page = std::make_unique<PromptPage>(&profile);
+        view = std::make_unique<QWebEngineView>();
+        view->setPage(page.get());
+        view->resize(900, 600);
+        view->show();
+        QObject::connect(&profile, &QWebEngineProfile::downloadRequested, [this](QWebEngineDownloadRequest* d) {
+            d->setDownloadDirectory(tmp.filePath("downloads"));
+            d->accept();
+            downloads << d;
+        });
+    }
+    void TearDown() override
+    {
+        view.reset();
+        PreviewPageTest::TearDown();
+    }
+
+    PromptPage* prompts() { return static_cast<PromptPage*>(page.get()); }
+
+    bool open(const char* code, const char* definition)
+    {
+        page->errors.clear();
+        const QString index = layOutPreview(tmp, code, definition);
+        if (index.isEmpty() || !load(index))
+            return false;
+        // The view takes input once its render widget is there and has the focus.
+        for (int i = 0; i < 100 && !view->focusProxy(); ++i)
+            wait(20);
+        view->activateWindow();
+        view->focusProxy()->setFocus();
+        return view->focusProxy() != nullptr;
+    }
+
+    // The centre of the first element Selector finds, in the view's pixels.
+    QPoint centre(const QString& selector)
+    {
+        const QVariantList r = eval("(() => { const b = document.querySelector(\"" + selector
+                                    + "\").getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; })()")
+                                   .toList();
+        return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint(-1, -1);
+    }
+    void click(const QString& selector)
+    {
+        const QPoint at = centre(selector);
+        QTest::mouseMove(view->focusProxy(), at);
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+        wait(30);
+    }
+    // The cell of shown row Row (from 0) and data column Col.
+    void clickCell(int row, int col) { click(QStringLiteral("#g td[data-pos='%1'][data-col='%2']").arg(row).arg(col)); }
+    void button(const QString& code) { click("#g .ksg-button[data-code=" + code + "]"); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
+    {
+        QTest::keyClick(view->focusProxy(), k, m);
+        wait(30);
+    }
+    void type(const QString& keys)
+    {
+        QTest::keyClicks(view->focusProxy(), keys);
+        wait(30);
+    }
+
+    // A script's value as text once it equals Expected, or its last value after a while.
+    std::string soon(const QString& script, const std::string& expected)
+    {
+        std::string now;
+        for (int i = 0; i < 250; ++i) {
+            now = text(script);
+            if (now == expected)
+                break;
+            wait(20);
+        }
+        return now;
+    }
+
+    // The bytes of the next finished download, named Name.
+    QByteArray downloaded(const QString& name)
+    {
+        for (int i = 0; i < 250 && (downloads.isEmpty() || !downloads.last()->isFinished()); ++i)
+            wait(20);
+        if (downloads.isEmpty() || !downloads.last()->isFinished())
+            return "(no download)";
+        QWebEngineDownloadRequest* d = downloads.takeLast();
+        if (d->downloadFileName() != name)
+            return "(named " + d->downloadFileName().toUtf8() + ")";
+        return readFile(QDir(d->downloadDirectory()).filePath(d->downloadFileName()));
+    }
+
+    std::unique_ptr<QWebEngineView> view;
+    QList<QWebEngineDownloadRequest*> downloads;
+};
+
+// The first shown column's values, "|" between them; the titles of the shown columns;
+// the current cell of the status bar; the status bar's message.
+const char* kNames = "[...document.querySelectorAll('#g tbody tr')].map(r => r.cells[1].textContent).join('|')";
+const char* kTitles = "[...document.querySelectorAll('#g thead tr:last-child th')].map(t => t.textContent).join('|')";
+const char* kField = "document.querySelector('#g .ksg-statusbar .ksg-field').textContent";
+const char* kMessage = "document.querySelector('#g [data-part=message]').textContent";
+const char* kOnButtons = "[...document.querySelectorAll('#g .ksg-button[data-state=on]')].map(b => b.dataset.code).join(' ')";
+
+// Every code of the PRO toolbar clicked on a clicked cell: steps are cells ("row,col")
+// and button codes, the answer goes to a prompt, the script's text is what shows after.
+TEST_F(GridInput, EveryToolbarCodeActsOnTheCurrentCell)
+{
+    const char* firstRow = "[...document.querySelector('#g tbody tr').cells].map(c => c.textContent).join('|')";
+    const char* currentStyle = "(s => [s.fontWeight, s.fontStyle, s.textDecorationLine, s.textAlign].join(' '))"
+                               "(getComputedStyle(document.querySelector('#g td.ksg-curr')))";
+    struct Case { const char* steps; const char* answer; const char* script; const char* expected; };
+    const Case cases[] = {
+        // Rows before and after the current one, and its deletion.
+        {"1,0 addrowto", "", kNames, "Cid||ann|Bob|Dee"},
+        {"1,0 addrowto", "", kField, "A2"},
+        {"1,0 addrowafter", "", kNames, "Cid|ann||Bob|Dee"},
+        {"1,0 delrow", "", kNames, "Cid|Bob|Dee"},
+        {"3,0 delrow", "", kField, "A3"},
+        // Columns of the default definition before and after the current one, an empty
+        // value in every row; deletion takes the column's values along.
+        {"0,1 addcolto", "", kTitles, "|Name|New|Qty|Price|Date|Code"},
+        {"0,1 addcolto", "", firstRow, "1|Cid||10|5.00 $|13.04.2024|zz"},
+        {"0,1 addcolafter", "", firstRow, "1|Cid|10||5.00 $|13.04.2024|zz"},
+        {"0,1 delcol", "", firstRow, "1|Cid|5.00 $|13.04.2024|zz"},
+        {"0,1 delcol", "", kTitles, "|Name|Price|Date|Code"},
+        // Sorting by the type's order (numbers, dates), by a page function, keys added
+        // by multisort, and the loaded order back.
+        {"0,1 sortasc", "", kNames, "ann|Dee|Cid|Bob"},
+        {"0,3 sortdesc", "", kNames, "Cid|Bob|ann|Dee"},
+        {"0,4 sortasc", "", kNames, "Bob|Cid|ann|Dee"},
+        {"0,1 sortasc 0,0 multisortdesc", "", kNames, "Dee|ann|Cid|Bob"},
+        {"0,1 sortasc 0,0 multisortasc", "", kNames, "ann|Dee|Cid|Bob"},
+        {"0,1 sortdesc resetsort", "", kNames, "Cid|ann|Bob|Dee"},
+        // The clipboard: a value copied and pasted; one its column cannot hold refused.
+        {"2,0 copy 0,0 paste", "", kNames, "Bob|ann|Bob|Dee"},
+        {"0,0 copy 0,1 paste", "", kMessage, "\"Cid\" is not a number"},
+        {"0,0 copy 0,1 paste", "", firstRow, "1|Cid|10|5.00 $|13.04.2024|zz"},
+        // Formats toggled on the current cell, alignments set.
+        {"0,0 formatbold", "", currentStyle, "700 normal none start"},
+        {"0,0 formatbold formatbold formatitalic formatunderline", "", currentStyle, "400 italic underline start"},
+        {"0,0 alignright", "", currentStyle, "400 normal none right"},
+        {"0,0 aligncenter alignleft", "", currentStyle, "400 normal none left"},
+        // A search asked for, shown in the status bar, and reset.
+        {"setsearch", "B", kNames, "Bob"},
+        {"setsearch", "B", kMessage, "Search \"B\": 1 of 4 rows"},
+        {"setsearch resetsearch", "b", kNames, "Cid|ann|Bob|Dee"},
+        // Rows per page chosen; a choice that is no number changes nothing.
+        {"setamount", "3", "document.querySelector('.ksg-pagebar').textContent", "Page 1Page 2"},
+        {"setamount", "x", kMessage, "\"x\" is not a number of rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
+        prompts()->answers = QStringList{QString::fromUtf8(c.answer)};
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;) {
+            int row = 0, col = 0;
+            if (std::sscanf(step.c_str(), "%d,%d", &row, &col) == 2)
+                clickCell(row, col);
+            else
+                button(QString::fromStdString(step));
+        }
+        // Off the buttons, whose hover messages would cover the status bar's own.
+        QTest::mouseMove(view->focusProxy(), QPoint(890, 590));
+        EXPECT_EQ(soon(c.script, c.expected), c.expected);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A button is on when it can act now; the standard edition's PRO codes stay off and
+// do nothing when clicked.
+TEST_F(GridInput, ButtonsAreOnOnlyWhenTheyCanActAndTheStandardEditionLacksTheProCodes)
+{
+    ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
+    const std::string pro = "addrowto addrowafter delrow addcolto addcolafter delcol sortasc sortdesc "
+                            "multisortasc multisortdesc copy paste formatbold formatitalic formatunderline "
+                            "alignleft aligncenter alignright setsearch setamount";
+    EXPECT_EQ(text(kOnButtons), pro);
+    // Nothing to reset shows its off picture and does nothing; a sort turns reset on.
+    button("resetsort");
+    EXPECT_EQ(text(kNames), "Cid|ann|Bob|Dee");
+    button("sortdesc");
+    EXPECT_NE(soon(kOnButtons, "").find("resetsort"), std::string::npos);
+    // The read-only column takes no paste.
+    clickCell(0, 4);
+    EXPECT_EQ(soon("document.querySelector('#g [data-code=paste]').dataset.state", "off"), "off");
+    // The hover message of a button, gone when the mouse leaves.
+    QTest::mouseMove(view->focusProxy(), centre("#g [data-code=copy]"));
+    EXPECT_EQ(soon(kMessage, "copy"), "copy");
+    QTest::mouseMove(view->focusProxy(), centre("#g tbody td"));
+    EXPECT_EQ(soon(kMessage, "4 rows"), "4 rows");
+
+    ASSERT_TRUE(open("Grid", "ksgriddef_acts.js"));
+    EXPECT_EQ(text(kOnButtons), "addrowto addrowafter delrow addcolto addcolafter delcol formatbold "
+                                "formatitalic formatunderline alignleft aligncenter alignright setamount");
+    button("sortdesc");
+    EXPECT_EQ(text(kNames), "Cid|ann|Bob|Dee");
+    EXPECT_EQ(errors(), "");
+}
+
+// Typing, Enter and a double-click open the editor; a value the column's type holds
+// is kept, any other is refused with the reason while the editor stays open.
+TEST_F(GridInput, CellsTakeTypedValuesTheirColumnsCanHold)
+{
+    const char* cell = "document.querySelector('#g td.ksg-curr').textContent";
+    const char* editor = "document.querySelectorAll('#g .ksg-editor').length";
+    struct Case { int col; const char* typed; const char* shown; const char* refusal; };
+    const Case cases[] = {
+        {0, "=1+2", "=1+2", ""},                    // text stays text, never run
+        {0, "<b>x</b>", "<b>x</b>", ""},
+        {1, "12.5", "12.5", ""},
+        {1, "12a", "10", "\"12a\" is not a number"},
+        {2, "7.25 $", "7.25 $", ""},
+        {2, "seven", "5.00 $", "\"seven\" is not an amount"},
+        {3, "02.03.2024", "02.03.2024", ""},
+        {3, "2024-03-02", "13.04.2024", "\"2024-03-02\" is not a date in the form dd.mm.yyyy"},
+        {3, "31.02.2024", "13.04.2024", "\"31.02.2024\" is not a date in the form dd.mm.yyyy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
+        clickCell(0, c.col);
+        type(QString::fromUtf8(c.typed));
+        key(Qt::Key_Return);
+        if (*c.refusal) {
+            EXPECT_EQ(soon(kMessage, c.refusal), c.refusal);
+            EXPECT_EQ(text(editor), "1");
+            key(Qt::Key_Escape);
+        }
+        EXPECT_EQ(soon(editor, "0"), "0");
+        EXPECT_EQ(text(cell), c.shown);
+        EXPECT_EQ(errors(), "");
+    }
+
+    // A double-click edits the cell's value; Tab keeps it and moves on; Esc drops it.
+    ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
+    clickCell(1, 0);
+    eval("document.querySelector(\"#g td[data-pos='1'][data-col='0']\").dispatchEvent("
+         "new MouseEvent('dblclick', {bubbles: true}))");
+    EXPECT_EQ(soon("document.querySelector('#g .ksg-editor').value", "ann"), "ann");
+    type("e");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(soon(kField, "B2"), "B2");
+    EXPECT_EQ(text(kNames), "Cid|anne|Bob|Dee");
+    key(Qt::Key_Return);
+    type("77");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(soon(cell, "9"), "9");
+    // A read-only column opens no editor and says why.
+    clickCell(0, 4);
+    type("q");
+    EXPECT_EQ(soon(kMessage, "Column Code is read-only"), "Column Code is read-only");
+    EXPECT_EQ(text(editor), "0");
+    EXPECT_EQ(text(cell), "zz");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(GridInput, KeysMoveTheCurrentCellAndTurnPages)
+{
+    ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
+    prompts()->answers = QStringList{"2"};
+    button("setamount");
+    clickCell(0, 0);
+    struct Step { Qt::Key key; Qt::KeyboardModifiers mods; const char* field; const char* names; };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, "A2", "Cid|ann"},
+        {Qt::Key_Right, {}, "B2", "Cid|ann"},
+        {Qt::Key_Tab, {}, "C2", "Cid|ann"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "B2", "Cid|ann"},
+        {Qt::Key_PageDown, {}, "B4", "Bob|Dee"},
+        {Qt::Key_Down, {}, "B4", "Bob|Dee"},
+        {Qt::Key_Up, {}, "B3", "Bob|Dee"},
+        {Qt::Key_Up, {}, "B2", "Cid|ann"},
+        {Qt::Key_Left, {}, "A2", "Cid|ann"},
+        {Qt::Key_Left, {}, "A2", "Cid|ann"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "E1", "Cid|ann"},
+        {Qt::Key_PageUp, {}, "E1", "Cid|ann"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.field);
+        key(s.key, s.mods);
+        EXPECT_EQ(soon(kField, s.field), s.field);
+        EXPECT_EQ(text(kNames), s.names);
+    }
+    // The page bar turns pages too.
+    click("#g .ksg-pagebar span:last-child");
+    EXPECT_EQ(soon(kNames, "Bob|Dee"), "Bob|Dee");
+    EXPECT_EQ(errors(), "");
+}
+
+// Each export downloads every row (not only the page) of the shown columns, named
+// after the grid: CSV quotes what needs it and keeps formulas text, XML and HTML escape.
+TEST_F(GridInput, ExportBarDownloadsTheRowsAsTheyStand)
+{
+    ASSERT_TRUE(open("GridPro", "ksgriddef_export.js"));
+    EXPECT_EQ(text(kNames), "=HYPERLINK(\"x\")");
+    click("#g [data-export=CSV]");
+    EXPECT_EQ(downloaded("g.csv").toStdString(),
+              "\xEF\xBB\xBF" "Name,\"Note, \"\"quoted\"\"\"\r\n"
+              "\"'=HYPERLINK(\"\"x\"\")\",-5\r\n"
+              "\"say \"\"hi\"\", ok\",\"'@SUM(A1)\"\r\n"
+              "\"two\r\nlines\",<b>&</b>\r\n");
+    click("#g [data-export=XML]");
+    EXPECT_EQ(downloaded("g.xml").toStdString(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<grid name=\"g\">\n  <columns>\n"
+              "    <column id=\"A\">Name</column>\n    <column id=\"B\">Note, &quot;quoted&quot;</column>\n"
+              "  </columns>\n"
+              "  <row>\n    <cell column=\"A\">=HYPERLINK(&quot;x&quot;)</cell>\n    <cell column=\"B\">-5</cell>\n  </row>\n"
+              "  <row>\n    <cell column=\"A\">say &quot;hi&quot;, ok</cell>\n    <cell column=\"B\">@SUM(A1)</cell>\n  </row>\n"
+              "  <row>\n    <cell column=\"A\">two\r\nlines</cell>\n    <cell column=\"B\">&lt;b&gt;&amp;&lt;/b&gt;</cell>\n  </row>\n"
+              "</grid>\n");
+    click("#g [data-export=HTML]");
+    const std::string html = downloaded("g.html").toStdString();
+    EXPECT_NE(html.find("<tr><th>Name</th><th>Note, &quot;quoted&quot;</th></tr>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td>two\r\nlines</td><td>&lt;b&gt;&amp;&lt;/b&gt;</td></tr>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
     EXPECT_EQ(errors(), "");
 }
 

@@ -1,16 +1,14 @@
 /*
  * Kestrova grid runtime, the standard edition: CKestrovaGrid is the grid view of
- * kestrovasdk.js with the toolbar buttons this edition knows; style values are
+ * kestrovasdk.js with the toolbar codes this edition knows; style values are
  * inline style objects or class names.
  */
 (function (global) {
   "use strict";
 
-  global.CKestrovaGrid = global.KsGridView.edition({
-    addrowto: "cell", addrowafter: "cell", delrow: "cell",
-    addcolto: "cell", addcolafter: "cell", delcol: "cell",
-    formatbold: "cell", formatitalic: "cell", formatunderline: "cell",
-    alignleft: "cell", aligncenter: "cell", alignright: "cell",
-    setamount: "always"
-  });
+  global.CKestrovaGrid = global.KsGridView.edition([
+    "addrowto", "addrowafter", "delrow", "addcolto", "addcolafter", "delcol",
+    "formatbold", "formatitalic", "formatunderline", "alignleft", "aligncenter", "alignright",
+    "setamount"
+  ]);
 })(window);

@@ -1,19 +1,15 @@
 /*
  * Kestrova grid runtime, the PRO edition: CKestrovaGrid is the grid view of
- * kestrovasdk.js with the toolbar buttons of this edition, sorting, copying and
+ * kestrovasdk.js with the toolbar codes of this edition, sorting, copying and
  * searching among them; style values are class names of the page's style sheet.
  */
 (function (global) {
   "use strict";
 
-  global.CKestrovaGrid = global.KsGridView.edition({
-    addrowto: "cell", addrowafter: "cell", delrow: "cell",
-    addcolto: "cell", addcolafter: "cell", delcol: "cell",
-    sortasc: "cell", sortdesc: "cell",
-    multisortasc: "multisort", multisortdesc: "multisort", resetsort: "never",
-    copy: "cell", paste: "never",
-    formatbold: "cell", formatitalic: "cell", formatunderline: "cell",
-    alignleft: "cell", aligncenter: "cell", alignright: "cell",
-    setsearch: "always", resetsearch: "never", setamount: "always"
-  });
+  global.CKestrovaGrid = global.KsGridView.edition([
+    "addrowto", "addrowafter", "delrow", "addcolto", "addcolafter", "delcol",
+    "sortasc", "sortdesc", "multisortasc", "multisortdesc", "resetsort", "copy", "paste",
+    "formatbold", "formatitalic", "formatunderline", "alignleft", "aligncenter", "alignright",
+    "setsearch", "resetsearch", "setamount"
+  ]);
 })(window);
