@@ -146,12 +146,25 @@ bool TksDataGridDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const 
         }
     } else if (Is("ADDCOLUMN")) {
         Result = AddChildCommand(Item.get(), gitColumns, gitColumn);
+        // The new column is the last one.
+        if (Result) {
+            ComPtr<Iks_ObjectTreeItem> Container = CommandContainer(Item.get(), gitColumns, gitColumn);
+            if (Container && AlignDataColumn(KsTreeCount(KsChildTree(Container.get()).get()) - 1, true))
+                RefreshDesigner();
+        }
     } else if (Is("DELETECOLUMN")) {
         // The last column stays: the component needs one.
         ComPtr<Iks_ObjectTree> Siblings;
         OleCheck(Item->get_ParentTree(Siblings.put()));
-        if (KsTreeCount(Siblings.get()) > 1)
+        const int Count = KsTreeCount(Siblings.get());
+        int At = -1;
+        for (int I = 0; I < Count && At < 0; ++I)
+            if (KsTreeItem(Siblings.get(), I).get() == Item.get())
+                At = I;
+        if (Count > 1)
             Result = DeleteChildCommand(Item.get(), gitColumn, QStringLiteral("Are you sure to delete column ?"));
+        if (Result && At >= 0 && AlignDataColumn(At, false))
+            RefreshDesigner();
     } else if (Is("SAVEASTEMPLATE")) {
         if (!TemplateMode)
             SaveAsTemplate();
@@ -161,11 +174,41 @@ bool TksDataGridDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const 
 
 // --- the data editor -------------------------------------------------------------------------
 
+TksBaseProperty* TksDataGridDesigner::DataProperty() const
+{
+    TksBaseProperty* Component = RootOf(TopItem(QString::fromLatin1(Kind(gitGrid).Code)).get());
+    return Component ? Component->FindByName(u"Data") : nullptr;
+}
+
+bool TksDataGridDesigner::AlignDataColumn(int At, bool Insert)
+{
+    TksBaseProperty* Data = DataProperty();
+    QString Literal;
+    if (!Data || At < 0 || !GridDataScriptLiteral(Data->GetValue(), DataSeparators(), Literal))
+        return false;
+    TksGridDataRows Rows = ParseGridData(Data->GetValue(), DataSeparators());
+    bool Changed = false;
+    for (QStringList& Row : Rows) {
+        if (Insert && Row.size() >= At) {
+            Row.insert(At, QString());
+            Changed = true;
+        } else if (!Insert && Row.size() > At) {
+            Row.removeAt(At);
+            Changed = true;
+        }
+    }
+    if (!Changed)
+        return false;
+    Data->SetValue(BuildGridData(Rows, DataSeparators()));
+    DoChange();
+    PreviewOutOfDate = true;
+    return true;
+}
+
 bool TksDataGridDesigner::EditDataIn(TfrmGridData& Dialog)
 {
     const QString Code = QString::fromLatin1(Kind(gitGrid).Code);
-    TksBaseProperty* Component = RootOf(TopItem(Code).get());
-    TksBaseProperty* Data = Component ? Component->FindByName(u"Data") : nullptr;
+    TksBaseProperty* Data = DataProperty();
     if (!Data) {
         // Edits would have nowhere to go: say so rather than open the editor.
         KsPrompt().MessageBox(KsMsgType::Warning,

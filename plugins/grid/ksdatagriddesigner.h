@@ -10,7 +10,9 @@
 //     element as a column captioned by its Title;
 //   - the commands EDITDATA (the component's data editor over its Data and the
 //     Titles of its columns), ADDCOLUMN, DELETECOLUMN (asks first; the last column
-//     stays) and SAVEASTEMPLATE, offered on the nodes they work on.
+//     stays) and SAVEASTEMPLATE, offered on the nodes they work on. The data follows
+//     its columns: a deleted column's values leave every row, an added column gets
+//     an empty value in every row, so each value stays under its column's title.
 //
 // A component designer gives its kinds, its command table, its data editor and
 // what is its own:
@@ -18,6 +20,7 @@
 //     TfrmTableDesigner::TfrmTableDesigner(QWidget* Parent) : TksDataGridDesigner(TableItemKinds(), Parent) {...}
 //     bool TfrmTableDesigner::EditData() { TfrmTableData Dialog(this); return EditDataIn(Dialog); }
 #include "kscomponentdesigner.h"
+#include "ksgriddataliteral.h"
 #include "ksgridprops.h"
 
 #include <QString>
@@ -39,6 +42,8 @@ public:
 
     // Opens the component's data editor; true when it was confirmed.
     virtual bool EditData() = 0;
+    // The separators of the stored data text: the grid's; the table overrides.
+    virtual const TksDataSeparators& DataSeparators() const { return KsGridDataSeparators; }
 
 protected:
     const TksGridItemKind& Kind(int Type) const { return ItemKindOf(FKinds, Type); }
@@ -74,6 +79,12 @@ protected:
     // columns; on OK stores the result. True when confirmed. Without the
     // component's item there is no data: a warning says so and nothing opens.
     bool EditDataIn(TfrmGridData& Dialog);
+    // The Data property of the component's item; nil without that item.
+    TksBaseProperty* DataProperty() const;
+    // Every data row gets an empty value at column position At (Insert) or loses its
+    // value there; rows too short to hold that position stay. A data text that is not
+    // a plain array of rows of values is left as it is. True when the data changed.
+    bool AlignDataColumn(int At, bool Insert);
 
 private:
     std::span<const TksGridItemKind> FKinds;

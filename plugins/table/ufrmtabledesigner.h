@@ -34,6 +34,7 @@ public:
     // Opens the table data editor over the table's Data; true when it was confirmed.
     bool EditTableData();
     bool EditData() override { return EditTableData(); }
+    const TksDataSeparators& DataSeparators() const override { return KsTableDataSeparators; }
 
     // --- adding items (Set receives the new item's property set) -------------------
     ComPtr<Iks_ObjectTreeItem> AddTableVarsOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set, ksObjectState State);

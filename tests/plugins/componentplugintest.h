@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <pugixml.hpp>
+
 #include <functional>
 #include <map>
 #include <ostream>
@@ -395,6 +397,32 @@ protected:
         BSTR Error;
         OleCheck(I->Open(File, &Error));
         return Error;
+    }
+
+    // Saves I's project to File with its data (the Data element of the element
+    // Component) set to Data and one column (an element Column of the element
+    // ColumnList) per title, and opens it again. The first error, or empty.
+    static QString OpenWithColumns(Iks_BasePluginItem* I, const QString& File, const char* Component,
+                                   const char* ColumnList, const char* Column, const QStringList& Titles,
+                                   const QString& Data)
+    {
+        if (QString Error = Save(I, File); !Error.isEmpty())
+            return Error;
+        pugi::xml_document Doc;
+        if (!Doc.load_file(QFile::encodeName(File).constData(), pugi::parse_default | pugi::parse_declaration))
+            return QStringLiteral("not XML");
+        pugi::xml_node Root = Doc.document_element();
+        pugi::xml_node Owner = Root.child(Component);
+        Owner.remove_child("Data");
+        Owner.append_child("Data").text().set(Data.toUtf8().constData());
+        pugi::xml_node List = Root.child(ColumnList);
+        while (List.first_child())
+            List.remove_child(List.first_child());
+        for (const QString& Title : Titles)
+            List.append_child(Column).append_child("Title").text().set(Title.toUtf8().constData());
+        if (!Doc.save_file(QFile::encodeName(File).constData()))
+            return QStringLiteral("not saved");
+        return Open(I, File);
     }
 
     static bool Action(Iks_BasePluginItem* I, int NodeID, const char* Code)

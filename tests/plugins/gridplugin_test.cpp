@@ -282,6 +282,28 @@ TEST_F(GridPlugin, CommandsChangeOnlyTheirOwnPartOfTheTree)
     EXPECT_FALSE(Action(I.get(), FindCode(After, "GColumns")->Children[0].ID, "DELETECOLUMN"));
 }
 
+// The data follows its columns: a deleted column takes its values along, an added one
+// gets empty values, so every value stays under its column's title.
+TEST_F(GridPlugin, DataKeepsItsValuesUnderTheirColumnsWhenColumnsComeAndGo)
+{
+    ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);
+    ASSERT_EQ(OpenWithColumns(I.get(), Dir.filePath(QStringLiteral("cols.ksg")), "Grid", "GColumns", "GColumn",
+                              {"A", "B", "C"}, QStringLiteral("[[\"a1\",\"b1\",\"c1\"],[\"a2\",\"b2\",\"c2\"]]")),
+              QString());
+    const std::vector<Node> Columns = FindCode(Tree(), "GColumns")->Children;
+    ASSERT_EQ(Columns.size(), 3u);
+    Prompts.Answers.push_back(KsMsgResult::No);
+    EXPECT_FALSE(Action(I.get(), Columns[1].ID, "DELETECOLUMN"));
+    EXPECT_TRUE(Script(I.get()).contains(QStringLiteral("data:[[\"a1\",\"b1\",\"c1\"],[\"a2\",\"b2\",\"c2\"]]")));
+    Prompts.Answers.push_back(KsMsgResult::Yes);
+    ASSERT_TRUE(Action(I.get(), Columns[1].ID, "DELETECOLUMN"));
+    EXPECT_TRUE(Script(I.get()).contains(QStringLiteral("data:[[\"a1\",\"c1\"],[\"a2\",\"c2\"]]")))
+        << Script(I.get()).toStdString();
+    ASSERT_TRUE(Action(I.get(), Columns[0].ID, "ADDCOLUMN"));
+    EXPECT_TRUE(Script(I.get()).contains(QStringLiteral("data:[[\"a1\",\"c1\",\"\"],[\"a2\",\"c2\",\"\"]]")))
+        << Script(I.get()).toStdString();
+}
+
 TEST_F(GridPlugin, StylePropertiesAndTheDataOpenTheGridsDialogs)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);

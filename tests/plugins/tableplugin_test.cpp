@@ -131,6 +131,25 @@ TEST_F(TablePlugin, TypedDataSurvivesSaveAndReopenAndTheBytesStayTheSame)
     }
 }
 
+// The data follows its columns: a deleted column takes its values along, an added one
+// gets empty values (the table stores "|" between them).
+TEST_F(TablePlugin, DataKeepsItsValuesUnderTheirColumnsWhenColumnsComeAndGo)
+{
+    ComPtr<Iks_BasePluginItem> I = NewProject(kTable.Index);
+    ASSERT_EQ(OpenWithColumns(I.get(), Dir.filePath(QStringLiteral("cols.ksta")), "Table", "TColumns", "TColumn",
+                              {"A", "B", "C"}, QStringLiteral(R"([["a1"|"b|1"|"c1"]|["a2"|"b2"|"c,2"]])")),
+              QString());
+    const std::vector<Node> Columns = Tree()[2].Children;
+    ASSERT_EQ(Columns.size(), 3u);
+    Prompts.Answers.push_back(KsMsgResult::Yes);
+    ASSERT_TRUE(Action(I.get(), Columns[1].ID, "DELETECOLUMN"));
+    EXPECT_TRUE(Script(I.get()).contains(QStringLiteral(R"(data:[["a1","c1"],["a2","c,2"]])")))
+        << Script(I.get()).toStdString();
+    ASSERT_TRUE(Action(I.get(), Columns[0].ID, "ADDCOLUMN"));
+    EXPECT_TRUE(Script(I.get()).contains(QStringLiteral(R"(data:[["a1","c1",""],["a2","c,2",""]])")))
+        << Script(I.get()).toStdString();
+}
+
 TEST_F(TablePlugin, EachEditionRefusesTheOtherEditionsFiles)
 {
     ExpectEditionsKeepToTheirFiles("ksta", "kstap", "Table");
