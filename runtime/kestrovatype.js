@@ -29,11 +29,14 @@
   }
 
   const collator = new Intl.Collator();
+  const ascii = /^[\x20-\x7e]*$/;
 
   // The key a value sorts by in a column of Type, [rank, key]: empty values first,
   // then what the type reads (numbers; amounts without their currency sign; dates in
-  // DATE_FORMAT's form or ISO form) in their order, then any other text in text order.
-  // Image, HTML, Email and URL values are texts.
+  // DATE_FORMAT's form or ISO form) in their order, then any other text in text order
+  // (ignoring case; texts of plain ASCII characters compare by character, which is
+  // quick, others in the order of the language). Image, HTML, Email and URL values
+  // are texts.
   function sortKey(value, type) {
     const t = text(value).trim();
     if (t === "")
@@ -41,27 +44,33 @@
     switch (text(type).trim().toLowerCase()) {
       case "date": {
         const time = readDate(value).getTime();
-        return Number.isNaN(time) ? [2, t] : [1, time];
+        return Number.isNaN(time) ? textKey(t) : [1, time];
       }
       case "currency": {
         const n = readAmount(t);
-        return Number.isNaN(n) ? [2, t] : [1, n];
+        return Number.isNaN(n) ? textKey(t) : [1, n];
       }
       case "image": case "html": case "email": case "url":
-        return [2, t];
+        return textKey(t);
       default: {
         const n = asNumber(t);
-        return Number.isNaN(n) ? [2, t] : [1, n];
+        return Number.isNaN(n) ? textKey(t) : [1, n];
       }
     }
+  }
+
+  function textKey(t) {
+    return [2, t.toLowerCase(), t, ascii.test(t)];
   }
 
   function compareKeys(a, b) {
     if (a[0] !== b[0])
       return a[0] < b[0] ? -1 : 1;
-    if (a[0] === 2)
-      return Math.sign(collator.compare(a[1], b[1]));
-    return a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0;
+    if (a[0] === 2 && !(a[3] && b[3]))
+      return Math.sign(collator.compare(a[2], b[2]));
+    if (a[1] !== b[1])
+      return a[1] < b[1] ? -1 : 1;
+    return a[0] === 2 && a[2] !== b[2] ? (a[2] < b[2] ? -1 : 1) : 0;
   }
 
   // The comparison of two values of a column of Type: -1, 0 or 1.

@@ -252,6 +252,8 @@
       const rows = this.shown();
       const pages = pageCount(rows.length, this.perPage());
       this.page = Math.max(0, Math.min(this.page, pages - 1));
+      // The buttons are drawn anew: the browser tells again which one the mouse is over.
+      this.hover = "";
 
       if (isObject(d.toolBar))
         this.addBar(root, this.renderToolbar(d.toolBar, ts));
@@ -518,7 +520,18 @@
       const itemHeight = toInt(ptb.height, 14);
       const bar = this.bar(itemHeight + 8, "", [ts.thClass], "pagebar");
       const label = cellText(ptb.text === undefined ? "Page" : ptb.text);
+      // Many pages show the first, the last and those around the page shown, a gap
+      // between them, so that the bar stays small however many rows there are.
+      const near = 4;
+      let gap = false;
       for (let p = 0; p < pages; ++p) {
+        if (p !== 0 && p !== pages - 1 && Math.abs(p - this.page) > near) {
+          if (!gap)
+            bar.appendChild(make("span", "ksg-gap", "\u2026"));
+          gap = true;
+          continue;
+        }
+        gap = false;
         const active = p === this.page;
         const item = make("span", "", (label + " " + (p + 1)).trim());
         look(item, [active ? ptb.activeClass : ptb.defaultClass],
@@ -537,8 +550,6 @@
         item.addEventListener("click", () => this.goToPage(p));
         bar.appendChild(item);
       }
-      // Many pages scroll in the bar rather than leave it.
-      bar.style.overflowX = "auto";
       return bar;
     }
 

@@ -80,6 +80,12 @@ TEST_F(GridPreview, DefinitionWithVariablesDataAndPagingIsDrawnAsWritten)
     eval("document.querySelectorAll('#g tbody td')[1].click()");
     EXPECT_EQ(text("document.querySelector('.ksg-statusbar').textContent"),
               "Field:B7Value:Gus7 rows");
+
+    // Many pages: the first, the last and those around the page shown, gaps between.
+    eval("var h = new CKestrovaGrid('h', 0, 0); h.init({data: Array.from({length: 50}, (_, i) => [String(i)]),"
+         " amountPerPage: 1, pageTurnBar: {text: ''}}); h.page = 20; h.doAction();");
+    EXPECT_EQ(text("[...document.querySelectorAll('#h .ksg-pagebar span')].map(s => s.textContent).join('|')"),
+              "1|\u2026|17|18|19|20|21|22|23|24|25|\u2026|50");
     EXPECT_EQ(errors(), "");
 }
 
