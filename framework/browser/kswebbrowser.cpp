@@ -1,7 +1,14 @@
 #include "kswebbrowser.h"
 
+#include "ksprompt.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QGridLayout>
 #include <QUrl>
 #include <QLabel>
@@ -10,9 +17,12 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+
+#include <memory>
 
 namespace {
 
@@ -26,10 +36,49 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& Info) override
     {
         const QString scheme = Info.requestUrl().scheme();
-        if (scheme != QLatin1String("file") && scheme != QLatin1String("data"))
+        if (scheme != QLatin1String("file") && scheme != QLatin1String("data") && scheme != QLatin1String("blob"))
             Info.block(true);
     }
 };
+
+// A file the page hands out (its own data: a blob or data address): the person
+// chooses where it goes; it is received into a folder of its own and then written
+// to the chosen file whole, so that a failed download leaves that file as it was.
+// Anything else is refused.
+void SavePageDownload(QWebEngineDownloadRequest* Download)
+{
+    const QString scheme = Download->url().scheme();
+    if (scheme != QLatin1String("blob") && scheme != QLatin1String("data")) {
+        Download->cancel();
+        return;
+    }
+    KsFileDialogOptions options;
+    options.Title = QStringLiteral("Save As");
+    options.InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    options.FileName = Download->downloadFileName();
+    const QString suffix = QFileInfo(options.FileName).suffix();
+    options.Filter = suffix.isEmpty() ? QStringLiteral("All files (*)")
+                                      : QStringLiteral("%1 files (*.%2);;All files (*)").arg(suffix.toUpper(), suffix);
+    options.DefaultExt = suffix;
+    const QString target = KsPrompt().GetSaveFileName(options);
+    auto receiving = std::make_shared<QTemporaryDir>();
+    if (target.isEmpty() || !receiving->isValid()) {
+        Download->cancel();
+        return;
+    }
+    Download->setDownloadDirectory(receiving->path());
+    Download->setDownloadFileName(QStringLiteral("download"));
+    QObject::connect(Download, &QWebEngineDownloadRequest::isFinishedChanged, Download, [Download, receiving, target] {
+        if (!Download->isFinished() || Download->state() != QWebEngineDownloadRequest::DownloadCompleted)
+            return;
+        QFile received(QDir(receiving->path()).filePath(QStringLiteral("download")));
+        QSaveFile out(target);
+        if (!received.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+            || out.write(received.readAll()) != received.size() || !out.commit())
+            KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Could not save %1.").arg(target), KsMsgButtons::OK);
+    });
+    Download->accept();
+}
 
 class TksWebPage : public QWebEnginePage
 {
@@ -105,6 +154,7 @@ QWebEngineProfile* TksWebBrowser::PreviewProfile()
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         p->setUrlRequestInterceptor(new TksLocalOnlyInterceptor(p));
+        QObject::connect(p, &QWebEngineProfile::downloadRequested, p, &SavePageDownload);
         return p;
     }();
     return profile;

@@ -35,7 +35,9 @@ public:
 
     // The profile every browser of this library shares: kept in memory, no HTTP
     // cache, local pages without access to remote addresses, and every request
-    // for anything but a local file refused.
+    // for anything but a local file or the page's own data refused. A file the page
+    // hands out (a grid's export) is saved where the person chooses (KsPrompt's
+    // save dialog), written whole or not at all.
     static QWebEngineProfile* PreviewProfile();
 
     // Splits an engine message such as "Uncaught TypeError: x is null" into the

@@ -1,4 +1,5 @@
 #include "kswebbrowser.h"
+#include "ksprompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,6 +136,34 @@ TEST_F(PreviewBrowser, LocalPageNeitherReachesTheNetworkNorClosesTheWindow)
     EXPECT_FALSE(server.hasPendingConnections()) << "the local page reached a remote address";
     EXPECT_TRUE(Preview.Browser()->isVisible());
     EXPECT_EQ(Preview.Browser()->url(), QUrl::fromLocalFile(Path("remote.html")));
+}
+
+// A file the page makes (an export) goes where the person chooses, named as the page
+// suggests; cancelling the question leaves every file as it was.
+TEST_F(PreviewBrowser, FileThePageHandsOutIsSavedWhereThePersonChooses)
+{
+    WriteFile(Path("hands.html"),
+              "<html><body><script>\n"
+              "const a = document.createElement('a');\n"
+              "a.href = URL.createObjectURL(new Blob(['a,b\\r\\n1,2\\r\\n'], {type: 'text/csv'}));\n"
+              "a.download = 'g.csv'; document.body.appendChild(a); a.click();\n"
+              "</script></body></html>\n");
+    struct Case { const char* Answer; const char* Expected; };
+    for (const Case& C : {Case{"", "old"}, Case{"chosen.csv", "a,b\r\n1,2\r\n"}}) {
+        SCOPED_TRACE(C.Answer);
+        WriteFile(Path("chosen.csv"), "old");
+        KsScriptedPromptService Prompts;
+        KsPromptScope Scope(Prompts);
+        Prompts.FileAnswers.push_back(*C.Answer ? Path(C.Answer) : QString());
+        ASSERT_TRUE(Load("hands.html"));
+        ASSERT_TRUE(WaitFor([&] { return !Prompts.FileDialogs.empty(); }));
+        EXPECT_EQ(Prompts.FileDialogs[0].FileName, QStringLiteral("g.csv"));
+        QFile File(Path("chosen.csv"));
+        WaitFor([&] { return File.open(QIODevice::ReadOnly) && File.readAll() == C.Expected; }, 5000);
+        File.close();
+        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+        EXPECT_EQ(File.readAll().toStdString(), C.Expected);
+    }
 }
 
 TEST(WebBrowser, ErrorKindIsTakenFromTheEngineMessage)
