@@ -880,7 +880,6 @@
       this.numberColumns();
       const row = cur ? cur.row : this.shown()[0];
       this.current = row ? { row: row, col: col } : null;
-      this.view = null;
     }
 
     // Deletes the current column and its values; the column that takes its place
@@ -894,12 +893,13 @@
         if (row.length > col.index)
           row.splice(col.index, 1);
       this.numberColumns();
-      this.filters.delete(col);
+      // The rows shown change only when the column took part in choosing or ordering them.
+      if (this.filters.delete(col) || this.sortKeys.some(k => k.col === col) || this.search !== "")
+        this.view = null;
       this.sortKeys = this.sortKeys.filter(k => k.col !== col);
       visible.splice(at, 1);
       const next = visible[Math.min(at, visible.length - 1)];
       this.current = next ? { row: this.current.row, col: next } : null;
-      this.view = null;
       const pos = this.currentPosition();
       if (this.current && pos < 0)
         this.current = this.firstCell();
@@ -973,11 +973,13 @@
     // Export
 
     // The grid's rows as they stand (all of them, in the order shown, the shown
-    // columns under their titles) as the text of Kind: "CSV", "XML" or "HTML".
+    // columns under their titles) as the text of Kind: "CSV", "XML" or "HTML". While a
+    // search or a filter hides rows, all rows go in the order of the sort.
     exportText(kind) {
       const cols = this.visibleColumns();
-      const valueOf = (row, col) => row[col.index];
-      const rows = sortRows(this.rows, this.sortKeys, valueOf);
+      const shown = this.shown();
+      const rows = shown.length === this.rows.length ? shown
+        : sortRows(this.rows, this.sortKeys, (row, col) => row[col.index]);
       const titles = cols.map(c => cellText(c.title) || c.id);
       if (kind === "CSV") {
         const line = values => values.map(csvField).join(",") + "\r\n";

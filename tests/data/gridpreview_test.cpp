@@ -290,6 +290,8 @@ TEST_F(GridInput, EveryToolbarCodeActsOnTheCurrentCell)
         {"0,1 sortasc 0,0 multisortdesc", "", kNames, "Dee|ann|Cid|Bob"},
         {"0,1 sortasc 0,0 multisortasc", "", kNames, "ann|Dee|Cid|Bob"},
         {"0,1 sortdesc resetsort", "", kNames, "Cid|ann|Bob|Dee"},
+        // A row added to sorted rows stays where it was put, whatever comes next.
+        {"0,0 sortdesc 2,0 addrowafter addcolafter", "", kNames, "Dee|Cid|Bob||ann"},
         // The clipboard: a value copied and pasted; one its column cannot hold refused.
         {"2,0 copy 0,0 paste", "", kNames, "Bob|ann|Bob|Dee"},
         {"0,0 copy 0,1 paste", "", kMessage, "\"Cid\" is not a number"},
