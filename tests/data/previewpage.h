@@ -114,6 +114,39 @@ inline QString layOutSharedPage(const QTemporaryDir& tmp, const PageComponent& f
     return page.fileName();
 }
 
+// Loads the file into the page and waits until it has loaded (a minute at most).
+inline bool loadPage(QWebEnginePage& page, const QString& file)
+{
+    QEventLoop loop;
+    bool ok = false;
+    auto done = QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool result) {
+        ok = result;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    page.load(QUrl::fromLocalFile(file));
+    loop.exec();
+    QObject::disconnect(done);
+    return ok;
+}
+
+// The value of a script run in the page (half a minute at most).
+inline QVariant evalIn(QWebEnginePage& page, const QString& script)
+{
+    auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    page.runJavaScript(script, [state, guard](const QVariant& v) {
+        *state = {true, v};
+        if (guard)
+            guard->quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    if (!state->first)
+        loop.exec();
+    return state->second;
+}
+
 class PreviewPageTest : public ::testing::Test
 {
 protected:
@@ -124,34 +157,8 @@ protected:
     }
     void TearDown() override { page.reset(); }
 
-    bool load(const QString& file)
-    {
-        QEventLoop loop;
-        bool ok = false;
-        auto done = QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop,
-                                     [&](bool result) { ok = result; loop.quit(); });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        page->load(QUrl::fromLocalFile(file));
-        loop.exec();
-        QObject::disconnect(done);
-        return ok;
-    }
-
-    QVariant eval(const QString& script)
-    {
-        auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-        QEventLoop loop;
-        QPointer<QEventLoop> guard(&loop);
-        page->runJavaScript(script, [state, guard](const QVariant& v) {
-            *state = {true, v};
-            if (guard)
-                guard->quit();
-        });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        if (!state->first)
-            loop.exec();
-        return state->second;
-    }
+    bool load(const QString& file) { return loadPage(*page, file); }
+    QVariant eval(const QString& script) { return evalIn(*page, script); }
 
     // Lets the page's timers run for ms milliseconds.
     static void wait(int ms)

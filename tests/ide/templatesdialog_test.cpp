@@ -164,6 +164,15 @@ protected:
     {
         return QUrl::fromLocalFile(PreviewFolder() + item->Info.InternalCode + ".batch/index.html").toString();
     }
+    // Makes the item's tab the active one (it shows the empty page first).
+    bool ShowTab(TfrmTemplates& dialog, TksPluginItem* item) const
+    {
+        QListWidget* list = List(dialog, item);
+        if (!list) return false;
+        return dialog.ActiveListView() == list ||
+               Await(dialog, [&] { dialog.TemplatesPanel()->setCurrentWidget(list->parentWidget()); },
+                     NoSelectionPage());
+    }
     // A copy of a shipped template under another caption, without its icon.
     QString CopyWithoutIcon(const QString& from, const QString& to, const QString& caption)
     {
@@ -208,13 +217,18 @@ TEST_F(TemplatesDialog, ShowsOneTabPerItemWithIconsAndPreviewsApartFromTheOpenPr
     EXPECT_EQ(dialog.windowTitle(), "New project");
     EXPECT_EQ(dialog.size(), TfrmTemplates::DefaultSize);
 
+    // Every item ships templates: one tab each, an item's two editions side by side.
     QTabWidget* tabs = dialog.TemplatesPanel();
-    ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->widget(0)->objectName(), "TabSheet" + QString::number(grid->HostID));
-    EXPECT_EQ(tabs->tabText(0), "Grid");
-    EXPECT_EQ(tabs->tabText(1), "Grid PRO");
+    int items = 0;
+    for (int i = 0; i < window->Plugins()->Count(); ++i) items += window->Plugins()->Plugin(i)->Count();
+    EXPECT_EQ(tabs->count(), items);
     QListWidget* list = List(dialog, grid);
     ASSERT_NE(list, nullptr);
+    const int gridTab = tabs->indexOf(list->parentWidget());
+    EXPECT_EQ(tabs->widget(gridTab)->objectName(), "TabSheet" + QString::number(grid->HostID));
+    EXPECT_EQ(tabs->tabText(gridTab), "Grid");
+    EXPECT_EQ(tabs->tabText(gridTab + 1), "Grid PRO");
+    ASSERT_TRUE(ShowTab(dialog, grid));
     EXPECT_EQ(list->iconSize(), QSize(32, 32));
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
     const QImage defaultIcon = dialog.Icons()->Image(0).toImage();
@@ -237,7 +251,7 @@ TEST_F(TemplatesDialog, ShowsOneTabPerItemWithIconsAndPreviewsApartFromTheOpenPr
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows) << "the preview's designer window went";
 
     // The other tab's list takes over; its first template previews on selection.
-    ASSERT_TRUE(Await(dialog, [&] { tabs->setCurrentIndex(1); }, NoSelectionPage()));
+    ASSERT_TRUE(Await(dialog, [&] { tabs->setCurrentIndex(gridTab + 1); }, NoSelectionPage()));
     EXPECT_FALSE(dialog.OKButton()->isEnabled());
     ASSERT_TRUE(Await(dialog, [&] { Select(List(dialog, gridPro), 0); }, BatchPage(gridPro)));
     for (const auto& m : prompt.Messages) ADD_FAILURE() << "asked: " << m.text.toStdString();
@@ -250,6 +264,7 @@ TEST_F(TemplatesDialog, ABrokenTemplateShowsNoPreviewAndReportsWhenChosen)
     FromTemplateMenu([&](TfrmTemplates& dialog) {
         QListWidget* list = List(dialog, grid);
         ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(ShowTab(dialog, grid));
         EXPECT_TRUE(Await(dialog, [&] { Select(list, Row(list, "Broken")); }, NoSelectionPage()));
         EXPECT_TRUE(prompt.Messages.empty());
         dialog.OKButton()->click();
@@ -329,10 +344,7 @@ TEST_F(TemplatesDialog, EveryShippedTemplateOpensAndItsPageLoadsWithoutAScriptEr
         EXPECT_GE(files.size(), 2) << item->Info.InternalCode.toStdString();
         QListWidget* list = List(dialog, item);
         ASSERT_NE(list, nullptr);
-        if (dialog.ActiveListView() != list) {
-            ASSERT_TRUE(Await(dialog, [&] { dialog.TemplatesPanel()->setCurrentWidget(list->parentWidget()); },
-                              NoSelectionPage()));
-        }
+        ASSERT_TRUE(ShowTab(dialog, item));
         for (int row = 0; row < list->count(); ++row) {
             SCOPED_TRACE(list->item(row)->text().toStdString());
             ASSERT_TRUE(Await(dialog, [&] { Select(list, row); }, BatchPage(item)));
