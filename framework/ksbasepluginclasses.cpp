@@ -718,6 +718,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
 {
     PreviewOutOfDate = true;
     TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID);
+    const QString Before = P ? P->GetValue() : QString();
     if (P) {
         P->SetValue(Value);
         if (P->PropType == ptImage) {
@@ -743,6 +744,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
             P->SetValue(Dot < 0 ? Value : Value.mid(Dot + 1));
             StylesChanged = true;
         }
+        P->NoteValueSet(Before);
     }
     if (CurrentItemID != -1) {
         TksPropItem* Set = PropSets.FindByID(CurrentItemID);
