@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -718,6 +719,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
 {
     PreviewOutOfDate = true;
     TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID);
+    const QString Before = P ? P->GetValue() : QString();
     if (P) {
         P->SetValue(Value);
         if (P->PropType == ptImage) {
@@ -743,6 +745,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
             P->SetValue(Dot < 0 ? Value : Value.mid(Dot + 1));
             StylesChanged = true;
         }
+        P->NoteValueSet(Before);
     }
     if (CurrentItemID != -1) {
         TksPropItem* Set = PropSets.FindByID(CurrentItemID);
@@ -1293,6 +1296,28 @@ private:
 
 } // namespace
 
+namespace {
+
+// The engine's warnings in one box: the first KS_IMPORT_NOTICES_SHOWN of them, then how
+// many more there were (a script can raise thousands).
+constexpr qsizetype KS_IMPORT_NOTICES_SHOWN = 20;
+
+QString ImportNoticeText(const QList<TksJSNotice>& Warnings)
+{
+    QString Text = QStringLiteral("Javascript Notice\n");
+    const qsizetype Shown = std::min<qsizetype>(Warnings.size(), KS_IMPORT_NOTICES_SHOWN);
+    for (qsizetype I = 0; I < Shown; ++I)
+        Text += QStringLiteral("\nNotice type: Warning\nMessage: %1\nLine: %2\n")
+                    .arg(Warnings[I].Message)
+                    .arg(Warnings[I].Line);
+    if (Warnings.size() > Shown)
+        Text += QStringLiteral("\n... and %1 more warnings.\n").arg(Warnings.size() - Shown);
+    Text.chop(1);
+    return Text;
+}
+
+} // namespace
+
 bool TksBasePluginForm::ImportScript(const QString& ScriptFile, QString& RaisedError)
 {
     RaisedError.clear();
@@ -1339,12 +1364,8 @@ bool TksBasePluginForm::ImportScript(const QString& ScriptFile, QString& RaisedE
             ObjTreeItemActivated(KsItemID(Top.front().get()));
         PreviewOutOfDate = true;
         RefreshDesigner();
-        for (const TksJSNotice& Notice : Engine.Warnings())
-            KsPrompt().MessageBox(KsMsgType::Warning,
-                                  QStringLiteral("Javascript Notice\n\nNotice type: Warning\nMessage: %1\nLine: %2")
-                                      .arg(Notice.Message)
-                                      .arg(Notice.Line),
-                                  KsMsgButtons::OK, this);
+        if (!Engine.Warnings().isEmpty())
+            KsPrompt().MessageBox(KsMsgType::Warning, ImportNoticeText(Engine.Warnings()), KsMsgButtons::OK, this);
         return true;
     } catch (const std::exception& E) {
         RaisedError = QString::fromUtf8(E.what());

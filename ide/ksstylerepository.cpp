@@ -3,6 +3,7 @@
 #include "kspaths.h"
 #include "ksprompt.h"
 #include "ksshellutils.h"
+#include "ksstrutils.h"
 #include "ksxmlutils.h"
 
 #include <QDateTime>
@@ -14,6 +15,39 @@
 namespace {
 
 const QString InvalidFormat = QStringLiteral("Invalid file format or file is corrupt");
+
+bool HoldsOnlyText(pugi::xml_node Node)
+{
+    for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling())
+        if (Child.type() != pugi::node_pcdata && Child.type() != pugi::node_cdata)
+            return false;
+    return true;
+}
+
+// Whether Styles read all of the repository Root: one style list holding only styles
+// (a name, a group and a text each), every one of them read. Anything else (text or
+// foreign elements, a second list, a style of a name read before, an empty style)
+// would be lost by the next save.
+bool ReadWhole(pugi::xml_node Root, const TksStyleHolder& Styles)
+{
+    int Lists = 0, Found = 0;
+    for (pugi::xml_node List = Root.first_child(); List; List = List.next_sibling()) {
+        if (List.type() != pugi::node_element || !IsSameText(QString::fromUtf8(List.name()), QStringLiteral("__Styles"))
+            || ++Lists > 1)
+            return false;
+        for (pugi::xml_node Style = List.first_child(); Style; Style = Style.next_sibling()) {
+            if (Style.type() != pugi::node_element || !IsSameText(QString::fromUtf8(Style.name()), QStringLiteral("__Style"))
+                || !HoldsOnlyText(Style))
+                return false;
+            for (pugi::xml_attribute A = Style.first_attribute(); A; A = A.next_attribute())
+                if (!IsSameText(QString::fromUtf8(A.name()), QStringLiteral("Name"))
+                    && !IsSameText(QString::fromUtf8(A.name()), QStringLiteral("Group")))
+                    return false;
+            ++Found;
+        }
+    }
+    return Found == Styles.Count();
+}
 
 } // namespace
 
@@ -29,6 +63,7 @@ TksStyleRepository::TksStyleRepository(const QString& FileName)
 
 bool TksStyleRepository::Load()
 {
+    FLoadSkipped = false;
     if (!QFileInfo::exists(FFileName))
         return true;
     QFile File(FFileName);
@@ -49,6 +84,7 @@ bool TksStyleRepository::Load()
     }
     FLoadFailed = false;
     FStyles.LoadFromXml(Root, true);
+    FLoadSkipped = !ReadWhole(Root, FStyles);
     return true;
 }
 
@@ -61,22 +97,22 @@ QByteArray TksStyleRepository::DocumentBytes() const
 
 bool TksStyleRepository::KeepBadFile()
 {
-    if (!FLoadFailed || !QFileInfo::exists(FFileName))
+    if ((!FLoadFailed && !FLoadSkipped) || !QFileInfo::exists(FFileName))
         return true;
     const QString Stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString Target = FFileName + u'.' + Stamp + QStringLiteral(".bad");
     for (int N = 2; QFileInfo::exists(Target); ++N)
         Target = FFileName + u'.' + Stamp + u'-' + QString::number(N) + QStringLiteral(".bad");
+    const QString Why = FLoadFailed ? QStringLiteral("could not be read") : QStringLiteral("held entries that could not be read");
     if (!QFile::rename(FFileName, Target)) {
-        ShowError(QStringLiteral("The style repository %1 could not be read and cannot be moved aside; "
-                                 "nothing was saved.")
-                      .arg(QDir::toNativeSeparators(FFileName)));
+        ShowError(QStringLiteral("The style repository %1 %2 and cannot be moved aside; nothing was saved.")
+                      .arg(QDir::toNativeSeparators(FFileName), Why));
         return false;
     }
-    FLoadFailed = false;
+    FLoadFailed = FLoadSkipped = false;
     KsPrompt().MessageBox(KsMsgType::Warning,
-                          QStringLiteral("The style repository %1 could not be read; it was kept as %2.")
-                              .arg(QDir::toNativeSeparators(FFileName), QDir::toNativeSeparators(Target)),
+                          QStringLiteral("The style repository %1 %2; it was kept as %3.")
+                              .arg(QDir::toNativeSeparators(FFileName), Why, QDir::toNativeSeparators(Target)),
                           KsMsgButtons::OK, MessageParent);
     return true;
 }

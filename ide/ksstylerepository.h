@@ -17,7 +17,8 @@
 //
 // A file that cannot be read is never lost: the first save after a failed load
 // moves it aside ("ksStyles.ksst.<time>.bad") and says so, and writes nothing
-// when that fails. Every write replaces the file whole (temporary file and
+// when that fails. So does the first save after a load that left anything out
+// (a second style of one name, an empty style, foreign elements or text). Every write replaces the file whole (temporary file and
 // rename), so a failed write leaves the previous file.
 #include "kssharedclasses.h"
 
@@ -68,4 +69,5 @@ private:
     QString FFileName;
     TksStyleHolder FStyles;
     bool FLoadFailed = false;
+    bool FLoadSkipped = false; // the last load left part of the file out
 };

@@ -13,12 +13,15 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 struct KsRegistry::Key {
     QString name;
     std::vector<std::pair<QString, QString>> values; // name ("" = default), text
     std::vector<std::unique_ptr<Key>> subkeys;
+    // The subkeys by case-folded name: a hive with many sibling keys reads in linear time.
+    std::unordered_map<QString, Key*> index;
 
     Key() = default;
     Key(Key&&) = default;
@@ -37,16 +40,24 @@ struct KsRegistry::Key {
 
     Key* child(const QString& n) const
     {
-        for (const auto& k : subkeys)
-            if (k->name.compare(n, Qt::CaseInsensitive) == 0) return k.get();
-        return nullptr;
+        const auto it = index.find(n.toCaseFolded());
+        return it == index.end() ? nullptr : it->second;
     }
     Key* childOrNew(const QString& n)
     {
         if (Key* k = child(n)) return k;
         subkeys.push_back(std::make_unique<Key>());
         subkeys.back()->name = n;
+        index.emplace(n.toCaseFolded(), subkeys.back().get());
         return subkeys.back().get();
+    }
+    void removeChild(const QString& n)
+    {
+        const auto it = index.find(n.toCaseFolded());
+        if (it == index.end()) return;
+        const Key* k = it->second;
+        index.erase(it);
+        subkeys.erase(std::find_if(subkeys.begin(), subkeys.end(), [k](const auto& s) { return s.get() == k; }));
     }
     std::pair<QString, QString>* findValue(const QString& n)
     {
@@ -257,8 +268,9 @@ struct KsRegistry::Hive {
 
     // Reads the text form into top, line by line: a line that is neither a comment, a
     // key nor a value is skipped, and so are the values after a key line that cannot be
-    // used (a key deeper than kMaxKeyDepth among them). Answers false when anything was
-    // skipped or the bytes are not UTF-8: the next write would lose it.
+    // used (a key deeper than kMaxKeyDepth among them); a value line keeps its value but
+    // not text after the closing quote. Answers false when anything was skipped or the
+    // bytes are not UTF-8: the next write would lose it.
     bool parse(const QByteArray& bytes)
     {
         QStringDecoder decoder(QStringDecoder::Utf8);
@@ -290,10 +302,15 @@ struct KsRegistry::Hive {
                 clean = false;
                 continue;
             }
-            if (auto* v = current->findValue(name))
+            // Text after the closing quote is not kept, and of a value named twice only
+            // the last one is.
+            if (!QStringView(line).mid(pos).trimmed().isEmpty()) clean = false;
+            if (auto* v = current->findValue(name)) {
                 v->second = value;
-            else
+                clean = false;
+            } else {
                 current->values.emplace_back(name, value);
+            }
         }
         return clean;
     }
@@ -517,12 +534,8 @@ bool KsRegistry::deleteKey(RegistryRoot root, const QString& path)
         if (names.isEmpty()) return -1;
         Key* parent = h.find(names.mid(0, names.size() - 1));
         if (!parent) return -1;
-        auto& subs = parent->subkeys;
-        const auto it = std::find_if(subs.begin(), subs.end(), [&](const std::unique_ptr<Key>& k) {
-            return k->name.compare(names.last(), Qt::CaseInsensitive) == 0;
-        });
-        if (it == subs.end()) return -1;
-        subs.erase(it);
+        if (!parent->child(names.last())) return -1;
+        parent->removeChild(names.last());
         return 1;
     });
 }

@@ -195,7 +195,23 @@
     return /\s$/.test(sign) ? sign + amount : amount + sign;
   }
 
-  function link(td, href, label) {
+  // The scheme of an address as the browser reads it ("javascript:", "http:"), or ""
+  // for a relative address.
+  function scheme(address) {
+    try {
+      return new URL(address).protocol;
+    } catch (e) {
+      return "";
+    }
+  }
+
+  // A link to href when its scheme is one of schemes ("" for a relative address);
+  // anything else (javascript:, data:, file: ...) shows as text and runs nothing.
+  function link(td, href, label, schemes) {
+    if (!schemes.includes(scheme(href))) {
+      td.textContent = label;
+      return;
+    }
     const a = document.createElement("a");
     a.href = href;
     a.textContent = label;
@@ -231,10 +247,11 @@
         td.innerHTML = t;
         break;
       case "email":
-        link(td, "mailto:" + t, t);
+        // An address, or a mailto: address written out.
+        link(td, scheme(t) === "" ? "mailto:" + t : t, t, ["mailto:"]);
         break;
       case "url":
-        link(td, t, t);
+        link(td, t, t, ["http:", "https:", "mailto:", ""]);
         break;
       default:
         td.textContent = t;

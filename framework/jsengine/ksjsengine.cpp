@@ -54,6 +54,53 @@ QString ToQString(JSContext* Cx, JSString* Text)
     return Result;
 }
 
+// The file name the engine's own guards are compiled under; frames of it are skipped
+// when an error names the script's line.
+constexpr char KGuardFile[] = "kestrova:limits";
+
+// Runs before the script, in its global: the builders of one long text in one call
+// (and the walk of a long array that join is) refuse what a watchdog could not stop
+// in time. The error names the script's line that called them.
+QString GuardScript(long long Limit)
+{
+    return QStringLiteral(R"((function (limit) {
+"use strict";
+const apply = Reflect.apply, define = Object.defineProperty, box = Object, num = Number, str = String;
+const Err = Error, RangeErr = RangeError, file = "%2";
+function caller() {
+  for (const frame of str(new Err().stack).split("\n")) {
+    const m = /@(.*):(\d+):\d+$/.exec(frame);
+    if (m && m[1] !== file) return [m[1], num(m[2])];
+  }
+  return ["", 0];
+}
+function refuse(what) {
+  throw new RangeErr(what + " is more than a script may make", ...caller());
+}
+const text = name => name + ": a text of more than " + limit + " characters";
+function guard(proto, name, check) {
+  const original = proto[name];
+  const f = {[name](...args) {
+    check(this, args);
+    try {
+      return apply(original, this, args);
+    } catch (e) {
+      // The engine's own errors name the script's line, not this one.
+      throw e instanceof Err && e.fileName === file ? new e.constructor(e.message, ...caller()) : e;
+    }
+  }}[name];
+  define(f, "length", {value: original.length});
+  define(proto, name, {value: f, writable: true, enumerable: false, configurable: true});
+}
+guard(String.prototype, "repeat", (self, a) => { if (self != null && str(self).length * num(a[0]) > limit) refuse(text("repeat")); });
+guard(String.prototype, "padStart", (self, a) => { if (num(a[0]) > limit) refuse(text("padStart")); });
+guard(String.prototype, "padEnd", (self, a) => { if (num(a[0]) > limit) refuse(text("padEnd")); });
+guard(Array.prototype, "join", (self, a) => { if (self != null && num(box(self).length) > limit) refuse("join: an array of more than " + limit + " elements"); });
+})(%1);)")
+        .arg(Limit)
+        .arg(QLatin1String(KGuardFile));
+}
+
 QString Duration(int Ms)
 {
     return Ms % 1000 == 0 ? QStringLiteral("%1 s").arg(Ms / 1000) : QStringLiteral("%1 ms").arg(Ms);
@@ -102,7 +149,19 @@ TksJSEngine::TksJSEngine(const TksJSLimits& Limits) : FLimits(Limits)
             return false;
         Global->OldRealm = JS::EnterRealm(Cx, Global->Object);
         InRealm = true;
-        return JS::InitRealmStandardClasses(Cx);
+        if (!JS::InitRealmStandardClasses(Cx))
+            return false;
+        // What the collected heap may hold (the context was made with it; said again
+        // so that no default of the engine replaces it).
+        JS_SetGCParameter(Cx, JSGC_MAX_BYTES, FLimits.HeapBytes);
+        const QString Guards = GuardScript(FLimits.StringLength);
+        JS::CompileOptions GuardOptions(Cx);
+        GuardOptions.setFileAndLine(KGuardFile, 1);
+        JS::SourceText<char16_t> Source;
+        JS::RootedValue Ignored(Cx);
+        return Source.init(Cx, reinterpret_cast<const char16_t*>(Guards.utf16()), std::size_t(Guards.size()),
+                           JS::SourceOwnership::Borrowed)
+            && JS::Evaluate(Cx, GuardOptions, Source, &Ignored);
     };
     if (!Start()) {
         if (InRealm)
@@ -191,6 +250,8 @@ QString TksJSEngine::FailureText() const
         return QStringLiteral("The script ran longer than %1 and was stopped.").arg(Duration(FLimits.TimeMs));
     case TksJSStop::Memory:
         return QStringLiteral("The script used more than %1 of memory and was stopped.").arg(SizeText(FLimits.MemoryGrowth));
+    case TksJSStop::Size:
+        return FMessage;
     case TksJSStop::Engine:
         break;
     }
@@ -305,6 +366,29 @@ void TksJSEngine::CatchFailure()
     JS_ClearPendingException(FContext);
 }
 
+QString TksJSEngine::ReadBack(JSString* Text, const QString& Name)
+{
+    if (!Text || !CanRun())
+        return QString();
+    // The length of a text the script joined together is known without making it whole.
+    const long long Length = (long long)JS_GetStringLength(Text);
+    if (Length > FLimits.ValueLength || FReadTotal + Length > FLimits.ReadTotal) {
+        FStop = TksJSStop::Size;
+        FLine = 0;
+        FMessage = Length > FLimits.ValueLength && Name.isEmpty()
+            ? QStringLiteral("A name in the script is longer than %1 characters; nothing was read.").arg(FLimits.ValueLength)
+            : Length > FLimits.ValueLength
+            ? QStringLiteral("The value of \"%1\" is longer than %2 characters; nothing was read.")
+                  .arg(Name.left(64))
+                  .arg(FLimits.ValueLength)
+            : QStringLiteral("The script's values are longer than %1 characters in all; nothing was read.")
+                  .arg(FLimits.ReadTotal);
+        return QString();
+    }
+    FReadTotal += Length;
+    return ToQString(FContext, Text);
+}
+
 void TksJSEngine::WarningReporter(JSContext* Cx, JSErrorReport* Report)
 {
     auto* Engine = static_cast<TksJSEngine*>(JS_GetContextPrivate(Cx));
@@ -361,7 +445,7 @@ QStringList TksJSObject::PropertyNames() const
         if (Id.isInt())
             Names << QString::number(Id.toInt());
         else if (Id.isString())
-            Names << ToQString(Cx, Id.toString());
+            Names << FEngine.ReadBack(Id.toString(), QString());
     }
     return FEngine.CanRun() ? Names : QStringList();
 }
@@ -385,7 +469,7 @@ QString TksJSObject::ValueAsText(const QString& Name) const
         FEngine.CatchFailure();
         return QString();
     }
-    return FEngine.CanRun() ? ToQString(Cx, Text) : QString();
+    return FEngine.ReadBack(Text, Name);
 }
 
 int TksJSObject::ValueAsInt32(const QString& Name) const

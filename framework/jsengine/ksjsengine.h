@@ -7,9 +7,14 @@
 // script reaches no file and no network. Promises work, but their jobs never run.
 // A script runs under limits (TksJSLimits): a watchdog thread stops it when it runs
 // too long or makes the process grow too much, the collected heap is capped, and
-// deep recursion ends in a catchable error. The limits stay armed while the
+// deep recursion ends in a catchable error. The watchdog can only stop script
+// between steps, so the engine's own one-call builders of long texts (repeat,
+// padStart, padEnd, join) throw a RangeError instead of making a text longer than
+// StringLength or walking an array longer than that. The limits stay armed while the
 // script's objects are read back, because reading runs script too (getters,
-// toString, proxies); every read also checks them.
+// toString, proxies); every read also checks them, and no text longer than
+// ValueLength, nor more than ReadTotal characters in all, is copied out of the
+// engine (a value over the limit fails the run with TksJSStop::Size).
 //
 //     TksJSEngine Engine;                              // nothing runs yet
 //     if (!Engine.Evaluate(Text, FileName))            // a throw, a syntax error or a limit
@@ -44,6 +49,7 @@
 
 struct JSContext;
 class JSObject;
+class JSString;
 class TksJSObject;
 
 // The limits a script runs under. The defaults are the named constants; tests may
@@ -53,6 +59,9 @@ inline constexpr long long KS_JS_MEMORY_GROWTH_LIMIT = 256LL * 1024 * 1024; // r
 inline constexpr unsigned KS_JS_HEAP_LIMIT = 32U * 1024 * 1024;              // collected heap
 inline constexpr std::size_t KS_JS_STACK_QUOTA = 1024U * 1024;               // native stack
 inline constexpr long long KS_JS_MAX_SCRIPT_FILE = 4LL * 1024 * 1024;        // larger files are not read
+inline constexpr long long KS_JS_STRING_LENGTH = 8LL * 1024 * 1024;          // characters one builder call makes
+inline constexpr long long KS_JS_VALUE_LENGTH = 64LL * 1024;                 // characters of one value read back
+inline constexpr long long KS_JS_READ_TOTAL = 4LL * 1024 * 1024;             // characters read back in all
 
 struct TksJSLimits {
     int TimeMs = KS_JS_TIME_LIMIT_MS;
@@ -60,6 +69,9 @@ struct TksJSLimits {
     unsigned HeapBytes = KS_JS_HEAP_LIMIT;
     std::size_t StackQuota = KS_JS_STACK_QUOTA;
     long long MaxScriptFile = KS_JS_MAX_SCRIPT_FILE;
+    long long StringLength = KS_JS_STRING_LENGTH;
+    long long ValueLength = KS_JS_VALUE_LENGTH;
+    long long ReadTotal = KS_JS_READ_TOTAL;
 };
 
 // Why a run ended without a result.
@@ -69,6 +81,7 @@ enum class TksJSStop {
     Time,     // ran past TimeMs
     Memory,   // the process grew by more than MemoryGrowth
     Engine,   // the engine ended the script itself (out of memory), or did not start
+    Size,     // a value read back was longer than ValueLength, or all of them than ReadTotal
 };
 
 // A warning the engine reported while the script ran.
@@ -126,6 +139,10 @@ public:
     // After an engine call answered false: records the pending exception (or the
     // limit that stopped the script) as the failure, keeping the first one.
     void CatchFailure();
+    // The text of a value read back (Name names it in the failure; empty for a name of
+    // an object), when it keeps
+    // ValueLength and ReadTotal; else empty and the run fails with TksJSStop::Size.
+    QString ReadBack(JSString* Text, const QString& Name);
 
 private:
     static bool InterruptCallback(JSContext* Cx);
@@ -143,6 +160,7 @@ private:
     int FLine = 0;
     QString FMessage;
     QList<TksJSNotice> FWarnings;
+    long long FReadTotal = 0; // characters read back so far
 
     // The watchdog: armed by the first evaluation, ended by Disarm.
     bool FArmed = false;

@@ -630,7 +630,9 @@ void TksBaseProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
                 P->ImportFromJSObject(*Object);
         } else if (Type == TksJSObjectView::jsString || Type == TksJSObjectView::jsNumber
                    || Type == TksJSObjectView::jsBoolean) {
+            const QString Before = P->GetValue();
             P->ImportJSValue(JSObject, Key);
+            P->NoteValueSet(Before);
         }
     }
 }
@@ -888,10 +890,17 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
     return Node;
 }
 
-bool TksBaseProperty::HasVariableMarks() const
+void TksBaseProperty::NoteValueSet(const QString& Before)
+{
+    const QString Now = GetValue();
+    if (IsSameText(Now, DefaultValue) && !IsSameText(Before, Now))
+        SavedAtDefault = true;
+}
+
+bool TksBaseProperty::HasMarksToKeep() const
 {
     for (const auto& S : FSlots)
-        if (S->IsVariable || S->HasVariableMarks())
+        if (S->IsVariable || S->SavedAtDefault || S->HasMarksToKeep())
             return true;
     return false;
 }
@@ -899,8 +908,9 @@ bool TksBaseProperty::HasVariableMarks() const
 bool TksBaseProperty::NeedsSaving() const
 {
     // A changed value here or below, or a variable mark here or below: the mark is
-    // kept even on a default value.
-    return IsVariable || !IsSameText(GetValue(), DefaultValue) || HasChangedValues() || HasVariableMarks();
+    // kept even on a default value; so is a default set in place of a starting value.
+    return IsVariable || SavedAtDefault || !IsSameText(GetValue(), DefaultValue) || HasChangedValues()
+        || HasMarksToKeep();
 }
 
 void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const
@@ -925,7 +935,9 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
     if (OnlyText)
         for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling())
             Text += Utf8(Child.value());
+    const QString Before = GetValue();
     SetValue(Text);
+    NoteValueSet(Before);
     IsVariable = TextToBool(IsVariableText);
 }
 

@@ -292,6 +292,10 @@ public:
     int Level = 0;
     bool NoScript = false;
     int ProFlag = 0;
+    // Set to its default from the value the item started with (a cleared text whose
+    // default is empty, say): it is written even so, or reopening the file would bring
+    // the starting value back. See NoteValueSet.
+    bool SavedAtDefault = false;
 
     const TksPropertyClass& Class() const { return *FClass; }
     const QString& ClassName() const { return FClass->ClassName(); }
@@ -324,6 +328,9 @@ public:
     virtual QString GetValue() const;
     virtual void SetValue(const QString& NewValue);
     virtual QString GetStoredValue() const;
+    // After a value was set by the person (the inspector, a file, an import): a value
+    // now equal to DefaultValue that was not before is kept in the file (SavedAtDefault).
+    void NoteValueSet(const QString& Before);
     virtual QString GetCaption() const;
     virtual void SetCaption(const QString& NewCaption);
     virtual void CollectIDRange(int& Min, int& Max) const;
@@ -376,7 +383,7 @@ private:
     struct StopWord;
     [[noreturn]] void WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const;
     bool NeedsSaving() const;
-    bool HasVariableMarks() const;
+    bool HasMarksToKeep() const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
 
     const TksPropertyClass* FClass;

@@ -1,6 +1,7 @@
 #include "ksupdatefiles.h"
 
 #include "kspaths.h"
+#include "ksshellutils.h"
 #include "ksstrutils.h"
 #include "ksversioninfo.h"
 
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -207,6 +209,25 @@ QString EntryPath(const QString& Base, const TksULFileInfo& Entry, QString* Erro
     if (error.isEmpty() && checkFolders(base, segments, &folder, &error)) return folder + Entry.FileName;
     if (Error) *Error = error;
     return {};
+}
+
+bool IsFileBelow(const QString& Base, const QString& Path)
+{
+    const QString base = canonicalFolder(Base);
+    if (base.isEmpty()) return false;
+    QString rest;
+    for (const QString& prefix : {base, AddTrailingBackslash(QDir::cleanPath(QFileInfo(Base).absoluteFilePath()))})
+        if (Path.startsWith(prefix)) {
+            rest = Path.mid(prefix.size());
+            break;
+        }
+    const qsizetype slash = rest.lastIndexOf(u'/');
+    const QString name = rest.mid(slash + 1);
+    QStringList segments;
+    QString folder;
+    return !name.isEmpty() && SafeFileName(name) == name && name != u"." && name != u".."
+        && SplitLocalPath(rest.left(std::max<qsizetype>(slash, 0)), &segments) && !rest.contains(u'\\')
+        && checkFolders(base, segments, &folder, nullptr);
 }
 
 QString InstalledFile(const TksULFileInfo& Entry, QString* Error)

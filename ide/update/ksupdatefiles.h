@@ -28,6 +28,10 @@ QString CheckEntryFields(const TksULFileInfo& Entry);
 // The path of Entry's file below Base (Base + LocalPath + FileName), checked against
 // the folders on disk; empty with the reason in *Error when a rule is broken.
 QString EntryPath(const QString& Base, const TksULFileInfo& Entry, QString* Error = nullptr);
+// Whether Path names a file below Base by the rules above: below Base (as given or
+// canonical), its folders a valid LocalPath with no symbolic link among those that
+// exist, its name a plain name. For paths read back from a file the updater wrote.
+bool IsFileBelow(const QString& Base, const QString& Path);
 // The installed file (below ProgramFolder()) and the pending file (below UpdateFolder()).
 QString InstalledFile(const TksULFileInfo& Entry, QString* Error = nullptr);
 QString PendingFile(const TksULFileInfo& Entry, QString* Error = nullptr);

@@ -7,6 +7,7 @@
 #include "ksshellutils.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <QTemporaryFile>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,26 @@ QList<Step> readJournal(bool* ok)
         steps.append({o["target"].toString(), o["temp"].toString(), o["backup"].toString(), o["existed"].toBool()});
     }
     return steps;
+}
+
+// A step the updater could have written: its target a file of the program folder,
+// its copy beside it and its backup the target's name plus ".ksbackup".
+bool isOwnStep(const Step& s)
+{
+    const QString folder = QFileInfo(s.Target).path();
+    return IsFileBelow(ProgramFolder(), s.Target) && s.Backup == s.Target + QStringLiteral(".ksbackup")
+        && (s.Temp.isEmpty() || (IsFileBelow(ProgramFolder(), s.Temp) && QFileInfo(s.Temp).path() == folder));
+}
+
+// Renames a journal that is not followed to "<journal>.refused-<date and time>";
+// answers the new name, empty when it stays.
+QString setJournalAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = UpdateJournalFile() + QStringLiteral(".refused-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = UpdateJournalFile() + QStringLiteral(".refused-") + stamp + u'-' + QString::number(n);
+    return RenameOver(UpdateJournalFile(), aside) ? aside : QString();
 }
 
 // Undoes the steps, last first: the old files come back, new ones go.
@@ -171,6 +194,18 @@ bool RollBackInterruptedInstall(QString* Error)
     if (!QFileInfo::exists(UpdateJournalFile())) return true;
     bool ok = false;
     const QList<Step> steps = readJournal(&ok);
+    // A journal naming anything the updater does not write is never followed.
+    if (ok && !std::all_of(steps.cbegin(), steps.cend(), isOwnStep)) {
+        const QString aside = setJournalAside();
+        if (Error)
+            *Error = aside.isEmpty()
+                ? QStringLiteral("The update journal \"%1\" names files the update never writes; it was not followed")
+                      .arg(UpdateJournalFile())
+                : QStringLiteral("The update journal \"%1\" names files the update never writes; it was not followed "
+                                 "and was kept as \"%2\"")
+                      .arg(UpdateJournalFile(), aside);
+        return false;
+    }
     if (!ok || !rollBack(steps)) {
         if (Error) *Error = QStringLiteral("An interrupted update could not be undone (see \"%1\")").arg(UpdateJournalFile());
         return false;

@@ -7,7 +7,11 @@
 // to a temporary file in its target's folder, checked again, the old file is kept
 // as a backup and the new one renamed in. A journal beside the pending files
 // records every step before it is taken, so that any failure, or an interrupted
-// run found at the next start, puts every old file back byte for byte. Backups
+// run found at the next start, puts every old file back byte for byte. A journal
+// found at the start is followed only when every step is one the updater writes (a
+// file of the program folder by the name rules, its copy beside it, its backup
+// "<file>.ksbackup"); any other is renamed to "<journal>.refused-<date and time>",
+// reported, and nothing is installed in that run. Backups
 // and pending files are removed only once all files are in. Nothing in the update
 // folder is ever run.
 #include <QByteArray>

@@ -61,8 +61,11 @@ ComPtr<Iks_ObjectTreeItem> TksDataGridDesigner::LoadItemNode(int Type, pugi::xml
 ComPtr<Iks_ObjectTreeItem> TksDataGridDesigner::LoadColumnsNode(pugi::xml_node Node, Iks_ObjectTreeItem* Parent)
 {
     ComPtr<Iks_ObjectTreeItem> Item = LoadItemNode(gitColumns, Node, Parent);
+    const QString ColumnCode = QString::fromLatin1(Kind(gitColumn).Code);
     for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling()) {
-        if (Child.type() != pugi::node_element)
+        // Only column elements are columns; the list's own values (Items) and unknown
+        // elements beside them are not.
+        if (Child.type() != pugi::node_element || !IsSameText(QString::fromUtf8(Child.name()), ColumnCode))
             continue;
         ComPtr<Iks_ObjectTreeItem> Column = LoadItemNode(gitColumn, Child, Item.get());
         OleCheck(Column->put_Caption(RootOf(Column.get())->Prop(QStringLiteral("Title")).GetValue()));

@@ -149,6 +149,48 @@ TEST_F(TablePreview, TheStandardEditionNeitherSortsNorSearches)
     EXPECT_EQ(errors(), "");
 }
 
+// A URL cell links only http, https, mailto and relative addresses, an Email cell only
+// mailto; any other value (javascript: however it is spelled) is shown as text.
+TEST_F(TablePreview, LinkCellsLinkOnlyTheirSchemes)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    struct Case {
+        const char* type;
+        const char* value;
+        const char* shown; // the link's address, or "text"
+    };
+    const Case cases[] = {
+        {"URL", "http://example.com/a", "http://example.com/a"},
+        {"URL", "HTTPS://example.com/", "HTTPS://example.com/"},
+        {"URL", "mailto:ann@example.com", "mailto:ann@example.com"},
+        {"URL", "docs/page.html?x=1#y", "docs/page.html?x=1#y"},
+        {"URL", "/root.html", "/root.html"},
+        {"URL", "javascript:window.ran=1", "text"},
+        {"URL", " JaVaScRiPt:window.ran=1", "text"},
+        {"URL", "java\tscript:window.ran=1", "text"},
+        {"URL", "data:text/html,<script>window.ran=1</script>", "text"},
+        {"URL", "vbscript:x", "text"},
+        {"URL", "file:///etc/passwd", "text"},
+        {"Email", "ann@example.com", "mailto:ann@example.com"},
+        {"Email", "mailto:ann@example.com", "mailto:ann@example.com"},
+        {"Email", "javascript:window.ran=1", "text"},
+        {"Email", "http://example.com/", "text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        const QString cell = QStringLiteral("(() => { const td = document.createElement('td');"
+                                            " document.body.appendChild(td);"
+                                            " KsType.render(td, '%1', {type: '%2'}); window.cell = td; return td; })()")
+                                 .arg(QString::fromUtf8(c.value), QString::fromUtf8(c.type));
+        eval(cell);
+        EXPECT_EQ(text("window.cell.textContent"), text(QStringLiteral("'%1'").arg(QString::fromUtf8(c.value))));
+        EXPECT_EQ(text("window.cell.querySelector('a') ? window.cell.querySelector('a').getAttribute('href') : 'text'"),
+                  c.shown);
+    }
+
+    EXPECT_EQ(errors(), "");
+}
+
 // A grid and a table exported into one folder share its kestrovasdk.js and
 // kestrovatype.js (the installation holds the same bytes for both), and both pages
 // work from it.

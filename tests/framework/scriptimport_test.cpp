@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -227,6 +230,72 @@ TEST_F(ScriptImport, ScriptsAnswerTheirResultErrorAndValues)
     EXPECT_TRUE(Prompts.Messages.empty());
 }
 
+// The process's peak resident memory in bytes.
+long long PeakMemory()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_maxrss * 1024LL;
+}
+
+// Scripts that would make a huge text in one call of the engine, or hand back values
+// longer than an import reads, are refused quickly and without growing the process;
+// a normal import right after works.
+TEST_F(ScriptImport, OversizedTextsAreRefusedWithinTheLimits)
+{
+    const QString Builder = QStringLiteral("Line: %1, Message: RangeError: %2 is more than a script may make");
+    const QString Text = QStringLiteral("a text of more than 8388608 characters");
+    struct Case {
+        const char* Name;
+        QByteArray Script;
+        QString Error;
+    };
+    const Case Cases[] = {
+        {"one repeat of 2^29 characters", "var s = \"x\".repeat(1<<29); var CalendarDef = {dtype: s};\nvar a = {text: s};",
+         Builder.arg(1).arg("repeat: " + Text)},
+        {"a join over 1e8 holes", "var a = {text: \"ok\"};\nvar b = {text: new Array(1e8).join(\"x\")};",
+         Builder.arg(2).arg("join: an array of more than 8388608 elements")},
+        {"a pad in a function", "function f() {\n  return \"\".padStart(1e9, \"ab\");\n}\nvar a = {text: f()};",
+         Builder.arg(2).arg("padStart: " + Text)},
+        {"padEnd through call", "var a = {text: String.prototype.padEnd.call(\"x\", 2 ** 30)};",
+         Builder.arg(1).arg("padEnd: " + Text)},
+        {"a text doubled to 2^29 characters, read back",
+         "var s = \"x\"; for (var i = 0; i < 29; ++i) s += s;\nvar a = {text: s};",
+         "The value of \"text\" is longer than 65536 characters; nothing was read."},
+        {"one character over a value's length", "var a = {text: \"x\".repeat(65537)};",
+         "The value of \"text\" is longer than 65536 characters; nothing was read."},
+        {"a value from a getter", "var a = {get text() { return \"y\".repeat(70000); }};",
+         "The value of \"text\" is longer than 65536 characters; nothing was read."},
+        {"values longer than all an import reads",
+         "for (var i = 0; i < 70; ++i) this[\"g\" + i] = {text: \"x\".repeat(65536)};",
+         "The script's values are longer than 4194304 characters in all; nothing was read."},
+        {"a long name", "var a = {}; a[\"n\".repeat(65537)] = 1;",
+         "A name in the script is longer than 65536 characters; nothing was read."},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        ASSERT_TRUE(D.New(false));
+        const QString File = Write(QStringLiteral("big.js"), C.Script);
+        const long long Peak = PeakMemory();
+        QElapsedTimer Clock;
+        Clock.start();
+        QString Error;
+        EXPECT_FALSE(D.ImportScript(File, Error));
+        EXPECT_LT(Clock.elapsed(), 2000);
+        EXPECT_LT(PeakMemory() - Peak, 128LL * 1024 * 1024);
+        EXPECT_EQ(Error, ImportError(File, C.Error)) << Error.toStdString();
+        EXPECT_EQ(D.Values(), kDefaults);
+    }
+    // Texts within the limits are made and read whole.
+    QString Error;
+    EXPECT_TRUE(D.ImportScript(Write(QStringLiteral("fits.js"), "var a = {text: \"ab\".repeat(32768), "
+                                                                "names: [[\"x\", \"y\"].join(\"-\").padEnd(4, \"!\")]};"),
+                               Error))
+        << Error.toStdString();
+    EXPECT_EQ(D.Values(), QString(65536, u'a').replace(QStringLiteral("aa"), QStringLiteral("ab")) +
+                              "|0|false|[1, 2]|[\"x-y!\", \"b\"]|");
+}
+
 TEST_F(ScriptImport, AMissingFileAnswersItsName)
 {
     QString Error;
@@ -260,6 +329,24 @@ TEST_F(ScriptImport, EngineWarningsAreShownAfterTheImport)
     EXPECT_EQ(Prompts.Messages[0].text, QStringLiteral("Javascript Notice\n\nNotice type: Warning\nMessage: asm.js type "
                                                        "error: Asm.js optimizer disabled because no suitable wasm "
                                                        "compiler is available\nLine: 0"));
+}
+
+// However many warnings a script raises, one box shows the first 20 and counts the rest.
+TEST_F(ScriptImport, ManyEngineWarningsShareOneBox)
+{
+    QByteArray Script = "var a = {text: \"w\"};\n";
+    for (int I = 0; I < 3000; ++I)
+        Script += "function f" + QByteArray::number(I) + "() { return\n1; }\n";
+    QString Error;
+    EXPECT_TRUE(D.ImportScript(Write(QStringLiteral("many.js"), Script), Error));
+    EXPECT_EQ(D.Values(), "w|0|false|[1, 2]|[\"a\", \"b\"]|");
+    ASSERT_EQ(Prompts.Messages.size(), 1u);
+    const QString Text = Prompts.Messages[0].text;
+    EXPECT_TRUE(Text.startsWith(QStringLiteral("Javascript Notice\n\nNotice type: Warning\nMessage: unreachable code "
+                                               "after return statement\nLine: 3\n\nNotice type: Warning\n")))
+        << Text.toStdString();
+    EXPECT_EQ(Text.count(QStringLiteral("Notice type: Warning")), 20);
+    EXPECT_TRUE(Text.contains(QStringLiteral("\nLine: 41\n\n... and 2980 more warnings."))) << Text.toStdString();
 }
 
 // The engine the tests run scripts with: a value as text, or what ended the run;

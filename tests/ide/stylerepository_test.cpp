@@ -135,6 +135,61 @@ TEST_F(RepositoryTest, AnUnreadableFileIsKeptBesideTheNewOne)
     EXPECT_EQ(QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files).size(), 1);
 }
 
+// A file whose load left anything out is read as far as it goes, and kept beside the
+// first save, which would lose the rest.
+TEST_F(RepositoryTest, AFileReadInPartIsKeptBesideTheFirstSave)
+{
+    const QByteArray Head = "<?xml version=\"1.0\"?><Project xmlns=\"Kestrova\" Type=\"Style Repository\">";
+    struct Case {
+        const char* What;
+        QByteArray File;
+        bool Kept;
+    };
+    const Case Cases[] = {
+        {"two styles of one name", Head + "<__Styles><__Style Name=\"a\">x=1</__Style><__Style Name=\"A\">x=2</__Style>"
+                                          "</__Styles></Project>", true},
+        {"a foreign element among the styles", Head + "<__Styles><__Style Name=\"a\">x=1</__Style><Other>o</Other>"
+                                                      "</__Styles></Project>", true},
+        {"a foreign element beside the styles", Head + "<__Styles><__Style Name=\"a\">x=1</__Style></__Styles>"
+                                                       "<Other/></Project>", true},
+        {"a second list", Head + "<__Styles><__Style Name=\"a\">x=1</__Style></__Styles>"
+                                 "<__Styles><__Style Name=\"b\">y=1</__Style></__Styles></Project>", true},
+        {"an element inside a style", Head + "<__Styles><__Style Name=\"a\">x=1<b/></__Style></__Styles></Project>",
+         true},
+        {"an attribute of its own", Head + "<__Styles><__Style Name=\"a\" Note=\"n\">x=1</__Style></__Styles></Project>",
+         true},
+        {"a whole file", Head + "<__Styles><__Style Name=\"a\" Group=\"G\">x=1</__Style>"
+                                "<__Style Name=\"b\">y=1</__Style></__Styles></Project>", false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        for (const QString& Bad : QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files))
+            QFile::remove(Dir.filePath(Bad));
+        Write(C.File);
+        Prompt.Messages.clear();
+        TksStyleRepository R(FileName);
+        ASSERT_TRUE(R.Load());
+        EXPECT_FALSE(R.LoadFailed());
+        EXPECT_EQ(Names(R).value(0), QStringLiteral("a/%1/x=1").arg(C.What == QLatin1String("a whole file") ? "G" : ""));
+        EXPECT_TRUE(Prompt.Messages.empty());
+        ASSERT_TRUE(R.Save());
+        const QStringList Bad = QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files);
+        ASSERT_EQ(Bad.size(), C.Kept ? 1 : 0);
+        if (!C.Kept) {
+            EXPECT_TRUE(Prompt.Messages.empty());
+            continue;
+        }
+        EXPECT_EQ(Read(Dir.filePath(Bad[0])), C.File);
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
+        EXPECT_TRUE(Prompt.Messages[0].text.contains("held entries that could not be read; it was kept as"))
+            << Prompt.Messages[0].text.toStdString();
+        // Only the first save keeps a copy.
+        ASSERT_TRUE(R.Save());
+        EXPECT_EQ(QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files).size(), 1);
+    }
+}
+
 TEST_F(RepositoryTest, AFailedWriteIsShownAndLeavesTheFile)
 {
     // The folder of the file lies below a regular file: it cannot be created,

@@ -232,6 +232,8 @@ TEST_F(Registry, DamagedHivesAreSetAsideAndReadAsFarAsTheyCan)
         {"a key 300,000 levels deep", deep, true},
         {"random bytes", noise, true},
         {"not UTF-8 inside a value", "[A]\n\"V\"=\"\xff\"\n", true},
+        {"text after a value's closing quote", "[A]\n\"V\"=\"1\" and more\n", true},
+        {"a value named twice in a key", "[A]\n\"V\"=\"1\"\n\"v\"=\"2\"\n", true},
         {"a key 512 levels deep", deepOk, false},
         {"a clean file", "; HKEY_CURRENT_USER\n[A]\n\"V\"=\"1\"\n", false},
     };

@@ -181,6 +181,15 @@ TEST_F(CalendarPlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksc", "kscp", "Calendar");
 }
 
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(CalendarPlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "ksc"}, std::pair{1, "kscp"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
+}
+
 // A "CLevel" nested in the first is a child node whose block the definition lists
 // as "items"; a file nested deeper than the designers' bound is refused whole.
 TEST_F(CalendarPlugin, NestedCalendarsAreItemsUpToTheNestingBound)

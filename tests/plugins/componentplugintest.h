@@ -11,6 +11,7 @@
 #include "ksconnectionpoint.h"
 #include "ksdispatch.h"
 #include "ksintfshared.h"
+#include "ksobjecttreeaccess.h"
 #include "ksparams.h"
 #include "ksprompt.h"
 #include "ksregistry.h"
@@ -463,6 +464,103 @@ protected:
             SCOPED_TRACE(C.File.toStdString());
             EXPECT_EQ(Open(C.Item, C.File), C.Error);
         }
+    }
+
+    // Cycles times: opens File, then saves it anew (extension Ext) and takes the saved
+    // file as the next File. Check looks at the item after every open; every save writes
+    // the bytes of the first one.
+    void ExpectSaveCyclesHold(Iks_BasePluginItem* I, QString File, int Cycles, const QString& Ext,
+                              const std::function<void()>& Check)
+    {
+        QByteArray First;
+        for (int N = 0; N < Cycles; ++N) {
+            SCOPED_TRACE(N);
+            ASSERT_EQ(Open(I, File), QString());
+            Check();
+            File = Dir.filePath(QStringLiteral("cycle%1.").arg(N) + Ext);
+            ASSERT_EQ(Save(I, File), QString());
+            if (N == 0)
+                First = ReadFile(File);
+            else
+                EXPECT_EQ(ReadFile(File), First);
+        }
+    }
+
+    // Every value the inspector shows of every node, in tree order, by "node|row path"
+    // (node: its index path; row path: real names joined by "."); each leaf row's ID
+    // goes into IDs by the same key when asked for.
+    std::map<QString, QString> ShownValues(Iks_BasePluginItem* I, std::map<QString, std::pair<int, int>>* IDs = nullptr)
+    {
+        std::map<QString, QString> Values;
+        std::function<void(Iks_Properties*, const QString&, int, const QString&)> Rows =
+            [&](Iks_Properties* Props, const QString& Node, int NodeID, const QString& Path) {
+                for (const auto& P : KsEntries<Iks_Property>(Props)) {
+                    BSTR Name, Value;
+                    VARIANT_BOOL Visible = VARIANT_FALSE;
+                    ComPtr<Iks_Properties> Nested;
+                    OleCheck(P->get_RealName(&Name));
+                    OleCheck(P->get_PropValue(&Value));
+                    OleCheck(P->get_IsVisible(&Visible));
+                    OleCheck(P->get_Properties(Nested.put()));
+                    if (!Visible)
+                        continue;
+                    const QString Key = Path.isEmpty() ? QString(Name) : Path + "." + QString(Name);
+                    std::int32_t Count = 0;
+                    if (Nested)
+                        OleCheck(Nested->get_Count(&Count));
+                    if (Count > 0) {
+                        Rows(Nested.get(), Node, NodeID, Key);
+                        continue;
+                    }
+                    Values[Node + "|" + Key] = Value;
+                    std::int32_t ID = 0;
+                    OleCheck(P->get_ID(&ID));
+                    if (IDs)
+                        (*IDs)[Node + "|" + Key] = {NodeID, ID};
+                }
+            };
+        std::function<void(const std::vector<Node>&, const QString&)> Walk = [&](const std::vector<Node>& Nodes,
+                                                                                const QString& Above) {
+            for (std::size_t N = 0; N < Nodes.size(); ++N) {
+                const QString Here = Above + "/" + QString::number(N);
+                ComPtr<Iks_Properties> Props;
+                OleCheck(I->RequestOTProperties(Nodes[N].ID, Props.put()));
+                Rows(Props.get(), Here, Nodes[N].ID, QString());
+                Walk(Nodes[N].Children, Here);
+            }
+        };
+        Walk(Tree(), QString());
+        return Values;
+    }
+
+    // Every row of a new project of edition Index that shows a value is emptied through
+    // the inspector's call; after save and reopen, twice, every row shows what it
+    // showed once emptied (a cleared value does not come back as the starting one).
+    // Answers how many rows were emptied.
+    int ExpectEmptiedRowsStayEmpty(int Index, const char* Ext)
+    {
+        ComPtr<Iks_BasePluginItem> I = NewProject(Index);
+        std::map<QString, std::pair<int, int>> IDs;
+        const std::map<QString, QString> Start = ShownValues(I.get(), &IDs);
+        int Emptied = 0;
+        for (const auto& [Key, Value] : Start)
+            if (!Value.isEmpty()) {
+                OleCheck(I->ObjTreeItemActivated(IDs[Key].first));
+                OleCheck(I->UpdatePropertyValue(IDs[Key].second, QString(), OleVariant()));
+                ++Emptied;
+            }
+        const std::map<QString, QString> Set = ShownValues(I.get());
+        EXPECT_EQ(Set.size(), Start.size());
+        for (const char* Name : {"first.", "second."}) {
+            SCOPED_TRACE(Name);
+            const QString File = Dir.filePath(QLatin1String(Name) + Ext);
+            EXPECT_EQ(Save(I.get(), File), QString());
+            EXPECT_EQ(Open(I.get(), File), QString());
+            const std::map<QString, QString> Reopened = ShownValues(I.get());
+            for (const auto& [Key, Value] : Set)
+                EXPECT_EQ(Reopened.count(Key) ? Reopened.at(Key) : QStringLiteral("<no row>"), Value) << Key.toStdString();
+        }
+        return Emptied;
     }
 
     // One item kind as the library offers it.

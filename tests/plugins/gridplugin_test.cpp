@@ -132,29 +132,41 @@ TEST_F(GridPlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksg", "ksgp", "Grid");
 }
 
-TEST_F(GridPlugin, LoaderTakesEveryColumnElementButOnlyButtonElements)
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(GridPlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "ksg"}, std::pair{1, "ksgp"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
+}
+
+TEST_F(GridPlugin, LoaderTakesOnlyColumnAndButtonElements)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);
     const QString File = Dir.filePath("odd.ksg");
-    // No Grid element; a column under another name; a stray element in the toolbar.
+    // No Grid element; a foreign element and the list's hidden Items value beside the
+    // column; a stray element in the toolbar.
     ASSERT_TRUE(WriteFile(File, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                                 "<Project xmlns=\"Kestrova\" Type=\"Grid\">"
                                 "<GColumns><GColumn><Title>Name</Title></GColumn>"
-                                "<Something><Title>Price</Title></Something></GColumns>"
+                                "<Something><Title>Price</Title></Something><Items>x</Items></GColumns>"
                                 "<GToolbar><Height>20</Height><Other><Name>copy</Name></Other>"
                                 "<gtoolbarbutton><Name>delrow</Name></gtoolbarbutton></GToolbar>"
                                 "</Project>"));
-    ASSERT_EQ(Open(I.get(), File), QString());
-    const std::vector<Node> Nodes = Tree();
-    ASSERT_EQ(Nodes.size(), 2u);
-    ASSERT_EQ(Nodes[0].Children.size(), 2u);
-    EXPECT_EQ(Nodes[0].Children[0].Caption, QStringLiteral("Name"));
-    EXPECT_EQ(Nodes[0].Children[1].Caption, QStringLiteral("Price"));
-    ASSERT_EQ(Nodes[1].Children.size(), 1u);
-    EXPECT_EQ(Nodes[1].Children[0].Caption, QStringLiteral("delrow"));
-    const QString S = Script(I.get());
-    EXPECT_TRUE(S.contains(QStringLiteral("var gridDef = {\r\n    colDef:[\r\n"))) << S.toStdString();
-    EXPECT_TRUE(S.contains(QStringLiteral("toolBar:{\r\n        height:20,"))) << S.toStdString();
+    // Two save cycles: the column count holds.
+    ExpectSaveCyclesHold(I.get(), File, 2, "ksg", [&] {
+        const std::vector<Node> Nodes = Tree();
+        ASSERT_EQ(Nodes.size(), 2u);
+        ASSERT_EQ(Nodes[0].Children.size(), 1u);
+        EXPECT_EQ(Nodes[0].Children[0].Caption, QStringLiteral("Name"));
+        ASSERT_EQ(Nodes[1].Children.size(), 1u);
+        EXPECT_EQ(Nodes[1].Children[0].Caption, QStringLiteral("delrow"));
+        const QString S = Script(I.get());
+        EXPECT_TRUE(S.contains(QStringLiteral("var gridDef = {\r\n    colDef:[\r\n"))) << S.toStdString();
+        EXPECT_TRUE(S.contains(QStringLiteral("toolBar:{\r\n        height:20,"))) << S.toStdString();
+        EXPECT_FALSE(S.contains(QStringLiteral("Price"))) << S.toStdString();
+    });
 }
 
 TEST_F(GridPlugin, PagePartsCreateTheGridOfTheEdition)

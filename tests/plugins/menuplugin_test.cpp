@@ -215,6 +215,15 @@ TEST_F(MenuPlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksm", "ksmp", "Menu");
 }
 
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(MenuPlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "ksm"}, std::pair{1, "ksmp"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
+}
+
 // Only the first level at the top and items below it or below an item are read;
 // every other element is skipped, names in their exact case; a file without a level
 // is refused and leaves the open menu as it was.

@@ -155,26 +155,41 @@ TEST_F(TablePlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksta", "kstap", "Table");
 }
 
-TEST_F(TablePlugin, LoaderTakesEveryColumnElementAndNeedsNoTableElement)
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(TablePlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "ksta"}, std::pair{1, "kstap"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
+}
+
+TEST_F(TablePlugin, LoaderTakesOnlyColumnElementsAndNeedsNoTableElement)
 {
     ComPtr<Iks_BasePluginItem> I = NewProject(kTable.Index);
     const QString File = Dir.filePath("odd.ksta");
-    // No Table element; a column under another name; an element the loader skips.
+    // No Table element; a foreign element and the list's hidden Items value beside the
+    // column; an element the loader skips.
     ASSERT_TRUE(WriteFile(File, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                                 "<Project xmlns=\"Kestrova\" Type=\"Table\">"
-                                "<TColumns><TColumn><Title>Name</Title></TColumn>"
-                                "<Something><Title>Price</Title><Width>20%</Width></Something></TColumns>"
+                                "<TColumns><TColumn><Title>Name</Title><Width>20%</Width></TColumn>"
+                                "<Something><Title>Price</Title></Something><Items>x</Items></TColumns>"
                                 "<table><AmountPerPage>5</AmountPerPage></table>"
                                 "</Project>"));
-    ASSERT_EQ(Open(I.get(), File), QString());
+    // Two save cycles: the column count holds.
+    ExpectSaveCyclesHold(I.get(), File, 2, "ksta", [&] {
+        const std::vector<Node> Nodes = Tree();
+        ASSERT_EQ(Nodes.size(), 1u);
+        ASSERT_EQ(Nodes[0].Children.size(), 1u);
+        EXPECT_EQ(Nodes[0].Children[0].Caption, QStringLiteral("Name"));
+        const QString S = Script(I.get());
+        EXPECT_TRUE(S.contains(QStringLiteral("var tableDef = {\r\n    colDef:[\r\n"))) << S.toStdString();
+        EXPECT_TRUE(S.contains(QStringLiteral("width:\"20%\""))) << S.toStdString();
+        EXPECT_FALSE(S.contains(QStringLiteral("amountPerPage"))) << S.toStdString();
+        EXPECT_FALSE(S.contains(QStringLiteral("Price"))) << S.toStdString();
+    });
     const std::vector<Node> Nodes = Tree();
     ASSERT_EQ(Nodes.size(), 1u);
-    ASSERT_EQ(Nodes[0].Children.size(), 2u);
-    EXPECT_EQ(Nodes[0].Children[1].Caption, QStringLiteral("Price"));
-    const QString S = Script(I.get());
-    EXPECT_TRUE(S.contains(QStringLiteral("var tableDef = {\r\n    colDef:[\r\n"))) << S.toStdString();
-    EXPECT_TRUE(S.contains(QStringLiteral("width:\"20%\""))) << S.toStdString();
-    EXPECT_FALSE(S.contains(QStringLiteral("amountPerPage"))) << S.toStdString();
 
     // Without the table element there is no data to edit: the item says so.
     DialogAnswer Answer(true);

@@ -200,6 +200,15 @@ TEST_F(TabPlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksa", "ksap", "Tab");
 }
 
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(TabPlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "ksa"}, std::pair{1, "ksap"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
+}
+
 // The PRO settings of a tab in a standard file are never written, whatever the file
 // gives them; the PRO item writes them.
 TEST_F(TabPlugin, AStandardTabWritesNoneOfThePROSettingsItsFileGives)

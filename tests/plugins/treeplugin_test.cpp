@@ -259,10 +259,11 @@ TEST_F(TreePlugin, SavedTreesReopenUnchangedPicturesIncluded)
         ComPtr<Iks_BasePluginItem> I = NewProject(E.Index);
         ASSERT_TRUE(Action(I.get(), At({0, 0}).ID, "ADDTREECHILDNODE"));
         ASSERT_TRUE(Action(I.get(), At({0, 0}).ID, "ADDTREENODE"));
-        // A text emptied comes back as the caption of a new node.
+        // A text emptied stays empty through save and reopen.
         Rename(I.get(), {0, 1}, QString());
         const QString Designed = Script(I.get());
         EXPECT_TRUE(Designed.contains("    },    {}\r\n    ]")) << Designed.toStdString();
+        const QString Outlined = Outline();
 
         const QString First = Dir.filePath(QStringLiteral("first.") + E.Ext);
         const QString Second = Dir.filePath(QStringLiteral("second.") + E.Ext);
@@ -270,17 +271,10 @@ TEST_F(TreePlugin, SavedTreesReopenUnchangedPicturesIncluded)
         const QByteArray Saved = ReadFile(First);
         EXPECT_EQ(Saved.count("<__Image "), 11) << Saved.toStdString();
         ASSERT_EQ(Open(I.get(), First), QString());
-        EXPECT_EQ(Outline().section('(', 1), "Tree node(Tree node),Tree node)");
-        const QString Reopened = Script(I.get());
-        EXPECT_EQ(Reopened, QString(Designed).replace("    {}", "\r\n    {\r\n        text:\"Tree node\"\r\n    }"));
-        // The reopened node holds its text now; from there on the bytes stay.
+        EXPECT_EQ(Outline(), Outlined);
+        EXPECT_EQ(Script(I.get()), Designed);
         ASSERT_EQ(Save(I.get(), Second), QString());
-        ASSERT_EQ(Open(I.get(), Second), QString());
-        EXPECT_EQ(Script(I.get()), Reopened);
-        const QString Third = Dir.filePath(QStringLiteral("third.") + E.Ext);
-        ASSERT_EQ(Save(I.get(), Third), QString());
-        EXPECT_EQ(ReadFile(Third), ReadFile(Second));
-        EXPECT_EQ(ReadFile(Second).count("<__Image "), 11);
+        EXPECT_EQ(ReadFile(Second), Saved);
         I->Close();
         Prepared.clear();
     }
@@ -300,6 +294,15 @@ TEST_F(TreePlugin, TemplatesOpenInTemplateModeAndEditionsKeepToTheirFiles)
     ASSERT_EQ(Open(I.get(), Dir.filePath("a.kstp")), QString());
     OleCheck(I->ObjTreeItemActivated(At({0, 0}).ID));
     EXPECT_EQ(Commands.States().section(' ', 6), "VE");
+}
+
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(TreePlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "kst"}, std::pair{1, "kstp"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
 }
 
 // Damaged or odd files answer an error or a project, never a crash; a level read

@@ -217,6 +217,15 @@ TEST_F(XPBarPlugin, EachEditionRefusesTheOtherEditionsFiles)
     ExpectEditionsKeepToTheirFiles("ksb", "ksbp", "XPBar");
 }
 
+// A row emptied in the inspector stays empty after save and reopen, in both editions.
+TEST_F(XPBarPlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
+{
+    for (const auto& [Index, Ext] : {std::pair{0, "ksb"}, std::pair{1, "ksbp"}}) {
+        SCOPED_TRACE(Ext);
+        EXPECT_GT(ExpectEmptiedRowsStayEmpty(Index, Ext), 0);
+    }
+}
+
 // A damaged tree loads as a bar of groups of items: the first bar, its items as
 // groups and theirs as items; what stands elsewhere is skipped.
 TEST_F(XPBarPlugin, DamagedTreesLoadAsABarOfGroupsOfItems)

@@ -144,4 +144,59 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
 }
 
+// A planted journal that names anything but the updater's own files is not followed:
+// nothing outside the program folder is deleted or replaced, the journal is kept aside
+// and the next run installs.
+TEST_F(InstallTest, AJournalNamingOtherFilesIsRefusedAndSetAside)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim"), chosen = outside.filePath("chosen");
+    const QString studio = Program("KSStudio");
+    ASSERT_TRUE(QFile::link(outside.path(), Program("Linked")));
+    const auto step = [](const QString& target, const QString& temp, const QString& backup, bool existed) {
+        return QJsonObject{{"target", target}, {"temp", temp}, {"backup", backup}, {"existed", existed}};
+    };
+    const QString up = Program("System/../../") + QFileInfo(outside.path()).fileName() + "/victim";
+    const struct {
+        const char* what;
+        QJsonObject step;
+    } cases[] = {
+        {"a target outside: deleted as new", step(victim, "", victim + ".ksbackup", false)},
+        {"a backup outside replaces a program file", step(studio, "", chosen, true)},
+        {"a target outside replaced by its backup", step(victim, "", victim + ".ksbackup", true)},
+        {"a copy outside", step(studio, victim, studio + ".ksbackup", true)},
+        {"a copy in another program folder", step(studio, Program("System/Grid/kestrovasdk.js"), studio + ".ksbackup", true)},
+        {"a backup of another name", step(studio, "", Program("System/Grid/kestrovasdk.js"), true)},
+        {"a way out through ..", step(up, "", up + ".ksbackup", false)},
+        {"a folder that links outside", step(Program("Linked/victim"), "", Program("Linked/victim.ksbackup"), false)},
+        {"a relative target", step("victim", "", "victim.ksbackup", false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(victim, "victim");
+        WriteFile(chosen, "chosen");
+        WriteFile(victim + ".ksbackup", "chosen");
+        const auto before = Snapshot();
+        WriteFile(UpdateJournalFile(), QJsonDocument(QJsonArray{c.step}).toJson());
+        QString error;
+        EXPECT_FALSE(RollBackInterruptedInstall(&error));
+        EXPECT_TRUE(error.startsWith("The update journal \"" + UpdateJournalFile() + "\" names files the update never "
+                                     "writes; it was not followed and was kept as \"" + UpdateJournalFile() + ".refused-"))
+            << error.toStdString();
+        EXPECT_EQ(ReadFile(victim), "victim");
+        EXPECT_EQ(ReadFile(chosen), "chosen");
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
+        const QStringList kept = QDir(Update()).entryList({"ksupdater.journal.refused-*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(ReadFile(Update(kept[0])), QJsonDocument(QJsonArray{c.step}).toJson());
+        ASSERT_TRUE(QFile::remove(Update(kept[0])));
+    }
+    QFile::remove(Program("Linked"));
+    Prepare(m_key);
+    const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+    EXPECT_TRUE(report.Success) << report.Error.toStdString();
+    EXPECT_EQ(ReadFile(studio), "new studio");
+}
+
 } // namespace
