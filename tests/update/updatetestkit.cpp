@@ -8,9 +8,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <pugixml.hpp>
-#include <sys/stat.h>
-#include <zip.h>
 
 #include <stdexcept>
 
@@ -19,108 +16,9 @@ QByteArray Sha256Hex(const QByteArray& Data)
     return QCryptographicHash::hash(Data, QCryptographicHash::Sha256).toHex();
 }
 
-struct TestSigningKey::Key {
-    EVP_PKEY* pkey = nullptr;
-};
-
-TestSigningKey::TestSigningKey() : m_key(std::make_unique<Key>())
+TestSigningKey::TestSigningKey() : m_key(KsSigningKey::Generate())
 {
-    m_key->pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    if (!m_key->pkey) throw std::runtime_error("no Ed25519 key");
-}
-
-TestSigningKey::~TestSigningKey()
-{
-    EVP_PKEY_free(m_key->pkey);
-}
-
-QByteArray TestSigningKey::PublicKey() const
-{
-    QByteArray raw(32, '\0');
-    size_t size = 32;
-    EVP_PKEY_get_raw_public_key(m_key->pkey, reinterpret_cast<unsigned char*>(raw.data()), &size);
-    return raw;
-}
-
-QByteArray TestSigningKey::Sign(const QByteArray& Data) const
-{
-    QByteArray signature(64, '\0');
-    size_t size = 64;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestSignInit(context, nullptr, nullptr, nullptr, m_key->pkey);
-    EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
-                   reinterpret_cast<const unsigned char*>(Data.constData()), static_cast<size_t>(Data.size()));
-    EVP_MD_CTX_free(context);
-    return signature.toBase64();
-}
-
-QByteArray MakeZip(const QList<TestZipEntry>& Entries)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    for (const TestZipEntry& e : Entries) {
-        QByteArray* data = new QByteArray(e.Data); // freed with the archive
-        zip_source_t* source = zip_source_buffer(archive, data->constData(), static_cast<zip_uint64_t>(data->size()), 0);
-        const zip_int64_t index = zip_file_add(archive, e.Name.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
-        if (e.Link)
-            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
-    }
-    zip_close(archive);
-    QByteArray result;
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    result.resize(static_cast<qsizetype>(zip_source_tell(target)));
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, result.data(), static_cast<zip_uint64_t>(result.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    return result;
-}
-
-QByteArray MakeManifest(const QList<TksULFileInfo>& Entries)
-{
-    pugi::xml_document document;
-    pugi::xml_node list = document.append_child("KSUpdate").append_child("Files");
-    for (const TksULFileInfo& e : Entries) {
-        pugi::xml_node node = list.append_child("File");
-        node.text().set(e.FileName.toUtf8().constData());
-        const auto put = [&](const char* name, const QString& value) {
-            if (!value.isEmpty()) node.append_attribute(name).set_value(value.toUtf8().constData());
-        };
-        put("LocalPath", e.LocalPath);
-        put("RemotePath", e.RemotePath);
-        put("Description", e.Description);
-        put("Version", e.Version);
-        put("Size", e.Size);
-        put("Sha256", e.Sha256);
-        put("ArcSha256", e.ArcSha256);
-        put("ArcSize", e.ArcSize);
-    }
-    struct Writer : pugi::xml_writer {
-        QByteArray out;
-        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), static_cast<qsizetype>(size)); }
-    } writer;
-    document.save(writer);
-    return writer.out;
-}
-
-TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, const QByteArray& Data, const QByteArray& Package,
-                        const QString& RemotePath)
-{
-    TksULFileInfo e;
-    e.Marked = true;
-    e.LocalPath = LocalPath;
-    e.RemotePath = RemotePath;
-    e.FileName = Name;
-    e.Size = QString::number(Data.size());
-    e.Sha256 = QString::fromLatin1(Sha256Hex(Data));
-    e.ArcSha256 = QString::fromLatin1(Sha256Hex(Package));
-    e.ArcSize = QString::number(Package.size());
-    return e;
+    if (m_key.IsNull()) throw std::runtime_error("no Ed25519 key");
 }
 
 TestCertificate MakeLocalCertificate()

@@ -1,7 +1,9 @@
 #pragma once
 // What the update tests build for themselves: an Ed25519 key pair that signs their
-// update lists, packages, a self-signed certificate for 127.0.0.1 and a small HTTPS
-// server on 127.0.0.1 that answers from a table. Nothing here reaches another host.
+// update lists and packages (both made as the publishing tool makes them), a
+// self-signed certificate for 127.0.0.1 and a small HTTPS server on 127.0.0.1 that
+// answers from a table. Nothing here reaches another host.
+#include "kspublishing.h"
 #include "kstypes.h"
 
 #include <QByteArray>
@@ -12,36 +14,31 @@
 #include <QSslServer>
 #include <QString>
 
-#include <memory>
-
 QByteArray Sha256Hex(const QByteArray& Data);
 
-// A fresh Ed25519 key pair.
+// A fresh Ed25519 key pair (the publishing tool's key).
 class TestSigningKey {
 public:
     TestSigningKey();
-    ~TestSigningKey();
-    QByteArray PublicKey() const; // the 32 raw bytes
-    QByteArray Sign(const QByteArray& Data) const; // base64 of the signature
+    QByteArray PublicKey() const { return m_key.PublicKey(); } // the 32 raw bytes
+    QByteArray Sign(const QByteArray& Data) const { return m_key.Sign(Data); } // base64 of the signature
 
 private:
-    struct Key;
-    std::unique_ptr<Key> m_key;
+    KsSigningKey m_key;
 };
 
 // One file of a package; a link entry is marked as a symbolic link to Data.
-struct TestZipEntry {
-    QString Name;
-    QByteArray Data;
-    bool Link = false;
-};
-QByteArray MakeZip(const QList<TestZipEntry>& Entries);
+using TestZipEntry = KsPackageEntry;
+inline QByteArray MakeZip(const QList<TestZipEntry>& Entries) { return KsMakePackage(Entries); }
 
 // An update list with one element per entry, attributes written only when not empty.
-QByteArray MakeManifest(const QList<TksULFileInfo>& Entries);
+inline QByteArray MakeManifest(const QList<TksULFileInfo>& Entries) { return KsWriteManifest(Entries); }
 // An entry for file Name in LocalPath whose installed bytes are Data, packed in Package.
-TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, const QByteArray& Data, const QByteArray& Package,
-                        const QString& RemotePath = {});
+inline TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, const QByteArray& Data,
+                               const QByteArray& Package, const QString& RemotePath = {})
+{
+    return KsMakeEntry(LocalPath, Name, Data, Package, RemotePath);
+}
 
 // A self-signed certificate for 127.0.0.1 (common and alternative name).
 struct TestCertificate {
