@@ -1,6 +1,7 @@
 #include "ufrmexportwizard.h"
 
 #include "kscomerror.h"
+#include "kseditorkeys.h"
 #include "ksexportfiles.h"
 #include "ksdebuglog.h"
 #include "ksidesettings.h"
@@ -166,7 +167,13 @@ QsciScintilla* TfrmExportWizard::CreateEditor(QWidget* Parent, bool Highlight)
     // The caret's line is where the next part goes: it stands out.
     Editor->setCaretLineVisible(true);
     Editor->setCaretLineBackgroundColor(CaretLineColor);
-    Editor->installEventFilter(this);
+    // Shift+Enter does nothing in the editors; F1 and Esc are the wizard's.
+    if (!FEditorKeys) {
+        FEditorKeys = new TksEditorKeys(this);
+        FEditorKeys->OnHelp = [this] { AppHelp(HelpContext()); };
+        FEditorKeys->IgnoreShiftEnter = true;
+    }
+    FEditorKeys->Watch(Editor);
     return Editor;
 }
 
@@ -398,30 +405,6 @@ void TfrmExportWizard::FinishIntegration()
         throw EInOutError(Error);
     Plan.Write();
     accept();
-}
-
-bool TfrmExportWizard::eventFilter(QObject* Watched, QEvent* Event)
-{
-    const bool IsEditor = std::find(std::begin(FEditors), std::end(FEditors), Watched) != std::end(FEditors);
-    if (IsEditor && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        const Qt::KeyboardModifiers Modifiers = Key->modifiers() & ~Qt::KeypadModifier;
-        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
-        // Shift+Enter does nothing in the editors; F1 and Esc are the wizard's.
-        if (Enter && Modifiers == Qt::ShiftModifier)
-            return true;
-        if (Event->type() == QEvent::KeyPress && Modifiers == Qt::NoModifier) {
-            if (Key->key() == Qt::Key_F1) {
-                AppHelp(HelpContext());
-                return true;
-            }
-            if (Key->key() == Qt::Key_Escape) {
-                reject();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(Watched, Event);
 }
 
 void TfrmExportWizard::keyPressEvent(QKeyEvent* Event)

@@ -38,6 +38,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QsciScintilla;
+class TksEditorKeys;
 
 // The lines one script part took in the editor it was inserted into (1-based, both
 // ends included), as they were at the moment of insertion.
@@ -101,7 +102,6 @@ public:
     void FinishIntegration();
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void done(int Result) override;
 
@@ -131,6 +131,7 @@ private:
     QToolButton* btnFile = nullptr;
     QCheckBox* chkImages = nullptr;
     QsciScintilla* FEditors[4] = {};
+    TksEditorKeys* FEditorKeys = nullptr;
     QPushButton* btnPrev = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnCancel = nullptr;

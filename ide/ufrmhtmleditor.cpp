@@ -1,10 +1,11 @@
 #include "ufrmhtmleditor.h"
 
+#include "kseditorkeys.h"
+
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -20,6 +21,8 @@ QsciScintilla* BuildTextEditorDialog(QDialog* Dialog, QsciLexer* Lexer)
     auto* Layout = new QVBoxLayout(Dialog);
     Layout->addWidget(Editor, 1);
     Layout->addWidget(Buttons);
+    // Esc in the editor is the dialog's Cancel.
+    (new TksEditorKeys(Dialog))->Watch(Editor);
     return Editor;
 }
 
@@ -60,11 +63,3 @@ void TfrmHTMLEditor::SetText(const QString& Value)
     FEditor->setText(Value);
 }
 
-void TfrmHTMLEditor::keyPressEvent(QKeyEvent* Event)
-{
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
-}

@@ -25,7 +25,6 @@ public:
     QsciScintilla* Editor() const { return FEditor; }
 
 protected:
-    void keyPressEvent(QKeyEvent* Event) override;
     void done(int Result) override;
 
 private:

@@ -1,15 +1,20 @@
 // The small dialogs of the style editor and the inspector: the one-line input
-// box and the choice among styles of one class name.
+// box, the choice among styles of one class name and the text editors.
 #include "ksprompt.h"
 #include "modalanswer.h"
 #include "ufrmksinputtextbox.h"
 #include "ufrmselectstyle.h"
+#include "ufrmhtmleditor.h"
+#include "ufrmseparsefromtext.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +104,30 @@ TEST_F(StyleDialogsTest, SelectStyleOffersTheNamesAndMayForbidCancelling)
     QApplication::sendEvent(&Empty, &Esc);
     EXPECT_FALSE(Empty.isVisible());
     EXPECT_EQ(Empty.result(), QDialog::Rejected);
+}
+
+// Esc typed in the editor of "Editor" (long texts) and of "Parse from text" closes
+// the dialog as Cancel, though the editor takes every key it knows; other keys
+// stay the editor's.
+TEST_F(StyleDialogsTest, EscInTheEditorOfATextDialogCancelsIt)
+{
+    TfrmHTMLEditor Long;
+    TfrmSEParseFromText Css;
+    const struct {
+        QDialog* Dialog;
+        QsciScintilla* Editor;
+    } Cases[] = {{&Long, Long.Editor()}, {&Css, Css.Editor()}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Dialog->windowTitle().toStdString());
+        C.Dialog->show();
+        C.Editor->setFocus();
+        QTest::keyClicks(C.Editor, "ab");
+        EXPECT_EQ(C.Editor->text(), "ab");
+        EXPECT_TRUE(C.Dialog->isVisible());
+        QTest::keyClick(C.Editor, Qt::Key_Escape);
+        EXPECT_FALSE(C.Dialog->isVisible());
+        EXPECT_EQ(C.Dialog->result(), QDialog::Rejected);
+    }
 }
 
 } // namespace
