@@ -5,6 +5,7 @@
 #include "ksidesettings.h"
 #include "kspaths.h"
 #include "ksprompt.h"
+#include "ksrootstart.h"
 #include "ksshellutils.h"
 #include "ufrmmain.h"
 #include "ufrmsplash.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    KsPrepareBrowserForRoot(KsRunsAsRoot(), stderr);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova Studio");
