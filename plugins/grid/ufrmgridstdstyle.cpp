@@ -1,6 +1,7 @@
 #include "ufrmgridstdstyle.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include "kscolordialog.h"
 #include "kscolorswatch.h"
 #include "ufrmgriddata.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,19 @@ QString ColorDisplayText(const QString& Value)
     if (!IsIntegerText(Value))
         return Value;
     return QLatin1Char('#') + ColorToHex(Value.trimmed().toInt());
+}
+
+// Inline completion offers the first choice that starts with the typed text: with
+// the shorter choices first a typed full choice stays that choice ("bold" is not
+// completed to "bolder"), while the drop-down keeps the choices' own order.
+void KeepTypedChoices(QComboBox* Combo, QStringList Choices)
+{
+    std::stable_sort(Choices.begin(), Choices.end(),
+                     [](const QString& A, const QString& B) { return A.size() < B.size(); });
+    auto* Completer = new QCompleter(Choices, Combo);
+    Completer->setCaseSensitivity(Qt::CaseInsensitive);
+    Completer->setCompletionMode(QCompleter::InlineCompletion);
+    Combo->setCompleter(Completer);
 }
 
 // Colour row editor: the named colours in a drop-down the user may also type
@@ -96,6 +112,7 @@ public:
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->addItems(row.Choices);
+            KeepTypedChoices(combo, row.Choices);
             return combo;
         }
         case TfrmGridStdStyle::TksStyleEditor::Color: {

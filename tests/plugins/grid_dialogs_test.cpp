@@ -408,4 +408,32 @@ TEST_F(GridStyleDialog, TypedColourNamesAndChoicesAreTaken)
     EXPECT_EQ(dlg.StyleText(), QStringLiteral(R"(color:"teal",fontweight:"650")"));
 }
 
+// Typed into a choice row, a full choice stays that choice even where a longer one
+// starts with it; a part is completed, other text kept.
+TEST_F(GridStyleDialog, ATypedFullChoiceStaysThatChoice)
+{
+    const struct {
+        const char* Typed;
+        const char* Stored;
+    } Cases[] = {
+        {"bold", "bold"}, {"bolder", "bolder"}, {"bolde", "bolder"},
+        {"light", "lighter"}, {"100", "100"}, {"650", "650"},
+    };
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg)) << "completion needs the focus";
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Typed);
+        dlg.Table()->setCurrentCell(dlg.RowOf("fontweight"), 1);
+        auto* Choices = dlg.Table()->viewport()->findChild<QComboBox*>(QStringLiteral("cbChoice"));
+        ASSERT_NE(Choices, nullptr);
+        Choices->setFocus();
+        Choices->lineEdit()->clear();
+        QTest::keyClicks(Choices->lineEdit(), QString::fromLatin1(C.Typed));
+        dlg.Table()->setCurrentCell(dlg.RowOf("color"), 1); // leaving the cell takes the value
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
+        EXPECT_EQ(dlg.RowValue("fontweight"), C.Stored);
+    }
+}
+
 } // namespace
