@@ -104,6 +104,21 @@ TksTreeNode* TksPrImControl::AddImageNode(TksTreeNode* parent, const QString& na
     return node;
 }
 
+QString TksPrImControl::TreeGetText(TksTreeNode* node, int column, TextType type) const
+{
+    const QString text = TksCustomTreeControl::TreeGetText(node, column, type);
+    if (column != 1 || type != ttNormal) return text;
+    const QString name = SafeFileName(text);
+    return name.isEmpty() ? text : name;
+}
+
+QString TksPrImControl::TreeGetHint(TksTreeNode* node, int column) const
+{
+    if (column != 1) return TksCustomTreeControl::TreeGetHint(node, column);
+    const TksNodeInfo* info = NodeInfo(node);
+    return info ? info->Caption : QString();
+}
+
 int TksPrImControl::FindImageIndex(TksTreeNode* node) const
 {
     if (!Images || !node || !node->Info() || node->Parent() != Model()->Root()) return -1;

@@ -31,6 +31,9 @@ public:
     TksTreeNode* AddImageNode(TksTreeNode* parent, const QString& name, quint8 state);
     // The list position of Node's image; -1 when it has none.
     int FindImageIndex(TksTreeNode* node) const;
+    // A row shows the image's file name; its full path is the hint.
+    QString TreeGetText(TksTreeNode* node, int column, TextType type) const override;
+    QString TreeGetHint(TksTreeNode* node, int column) const override;
     // The commands.
     void AddImage();
     void DeleteImage();

@@ -94,6 +94,23 @@ protected:
     KsPromptScope Scope{Prompt};
 };
 
+// Every row shows its image's file name, however long the shared folder; the full
+// path is the row's hint. The view shows what the model gives.
+TEST_F(ProjectImages, RowsShowTheFileNameAndThePathOnHover)
+{
+    const QString Folder = "/usr/share/kestrova-studio/Images/Grid/very/long/install/folder/";
+    Load({Folder + "up.gif", Folder + "down.gif", "C:\\Images\\logo.png", "plain.jpg"});
+    const QStringList Shown = {"up.gif", "down.gif", "logo.png", "plain.jpg"};
+    const QStringList Paths = {Folder + "up.gif", Folder + "down.gif", "C:\\Images\\logo.png", "plain.jpg"};
+    for (int Row = 0; Row < Shown.size(); ++Row) {
+        SCOPED_TRACE(Row);
+        const QModelIndex Cell = Panel->Model()->index(Row, 1, {});
+        EXPECT_EQ(Cell.data(Qt::DisplayRole).toString(), Shown[Row]);
+        EXPECT_EQ(Cell.data(Qt::ToolTipRole).toString(), Paths[Row]);
+    }
+    EXPECT_EQ(NodeCaptions(), Paths) << "the nodes keep the names the images are matched by";
+}
+
 TEST_F(ProjectImages, DeletingKeepsNodesAndEntriesTogether)
 {
     struct Case {
