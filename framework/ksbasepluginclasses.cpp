@@ -40,6 +40,16 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// Whether FileName's extension is one of Extensions (case ignored).
+bool HasExtension(const QString& FileName, const QStringList& Extensions)
+{
+    const QString Ext = ExtractFileExtNoDot(FileName);
+    for (const QString& Candidate : Extensions)
+        if (!Candidate.isEmpty() && IsSameText(Ext, Candidate))
+            return true;
+    return false;
+}
+
 ComPtr<Iks_ObjectTreeItem> FindInTree(Iks_ObjectTree* Tree, int ID)
 {
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
@@ -279,11 +289,7 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
         return Refuse(QStringLiteral("File \"%1\" not found").arg(ProjectFileName));
     const QString InvalidFormat = QStringLiteral("Invalid file format or file is corrupt");
 
-    const QString Ext = ExtractFileExtNoDot(ProjectFileName);
-    TemplateMode = false;
-    for (const QString& TemplateExt : TemplateFileExtensions())
-        if (!TemplateExt.isEmpty() && IsSameText(Ext, TemplateExt))
-            TemplateMode = true;
+    TemplateMode = HasExtension(ProjectFileName, TemplateFileExtensions());
 
     FXMLDocument.reset();
     const pugi::xml_parse_result Parsed = FXMLDocument.load_file(
@@ -332,6 +338,7 @@ QStringList TksBasePluginForm::ObjectTreeElementNames()
 {
     return {};
 }
+
 
 void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error, TksImageHolder& Target)
 {
@@ -687,6 +694,9 @@ void TksBasePluginForm::Save(const QString& FileName, QString& Error)
 {
     Error.clear();
     ProjectFileName = FileName;
+    // A file is a template by its extension, as on opening: a project made from a
+    // template and saved as a project carries no template marks.
+    TemplateMode = HasExtension(FileName, TemplateFileExtensions());
     try {
         BeforeSaveProject(Error);
         if (Error.isEmpty()) {

@@ -137,6 +137,44 @@ void RemoveRecentEntry(QStringList& list, const QString& fileName)
         }
 }
 
+// The item that opens fileName, or an error naming the extensions the installed components open.
+TksPluginItem* ItemForFile(const TksPlugins& plugins, const QString& fileName)
+{
+    if (TksPluginItem* item = plugins.FindItemByExt(ExtractFileExtNoDot(fileName))) return item;
+    QStringList masks;
+    for (TksPluginItem* item : plugins.AllItems())
+        for (const QString& exts : {item->Info.SupportFileExt, item->Info.TemplateFileExt})
+            for (const QString& mask : KsFileMasks(exts).split(';', Qt::SkipEmptyParts))
+                if (!masks.contains(mask, Qt::CaseInsensitive)) masks << mask;
+    if (masks.isEmpty())
+        throw KsException(QString("File \"%1\" cannot be opened: no component is installed").arg(FileNameOnly(fileName)));
+    throw KsException(QString("File \"%1\" cannot be opened. The installed components open these files: %2")
+                          .arg(FileNameOnly(fileName), masks.join(", ")));
+}
+
+// While it lives: the busy cursor, and Text in Panel (painted at once, as the work
+// that follows keeps the event loop from running); the old text comes back after.
+class TksBusyStatus {
+public:
+    TksBusyStatus(QLabel* panel, const QString& text) : m_panel(panel), m_old(panel->text())
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_panel->setText(text);
+        m_panel->repaint();
+    }
+    ~TksBusyStatus()
+    {
+        m_panel->setText(m_old);
+        QApplication::restoreOverrideCursor();
+    }
+    TksBusyStatus(const TksBusyStatus&) = delete;
+    TksBusyStatus& operator=(const TksBusyStatus&) = delete;
+
+private:
+    QLabel* m_panel;
+    QString m_old;
+};
+
 } // namespace
 
 void KsAddRecentFile(QStringList& list, const QString& fileName, int maxCount)
@@ -578,6 +616,8 @@ void TfrmKSIDE::ApplyOptions()
 
 void TfrmKSIDE::actShowProjectImagesExecute()
 {
+    // A value still in the inspector's editor goes to the item first, as on Save.
+    vgOI->PostEditorValue();
     TksPluginItem* item = CurrentItem();
     ComPtr<Iks_BasePluginItem> intf = item ? item->GetItemIntf() : nullptr;
     if (!intf) return;
@@ -1378,6 +1418,7 @@ TksPluginItem* TfrmKSIDE::FindItemForFile(const QString& fileName) const
     return FPlugins->FindItemByExt(ExtractFileExtNoDot(fileName));
 }
 
+
 void TfrmKSIDE::OpenProjectOfItem(int itemID)
 {
     TksPluginItem* item = FPlugins->FindItemByID(itemID);
@@ -1391,8 +1432,7 @@ void TfrmKSIDE::OpenProjectOfItem(int itemID)
     options.MustExist = true;
     const QString fileName = KsPrompt().GetOpenFileName(options, this);
     if (fileName.isEmpty()) return;
-    TksPluginItem* target = FindItemForFile(fileName);
-    if (!target) return;
+    TksPluginItem* target = ItemForFile(*FPlugins, fileName);
     if (OpenFileWithItem(fileName, target, sfLoaded, 1)) SaveLastOpenDir(item, FolderOf(fileName));
 }
 
@@ -1401,7 +1441,8 @@ bool TfrmKSIDE::OpenFileWithItem(const QString& fileName, TksPluginItem* item, q
     QString raisedError;
     const bool opened = OpenProjectFile(fileName, item, raisedError, flags);
     if (opened) {
-        item->ProjectFile = fileName;
+        // A project made from a template is untitled: it has no file until it is saved.
+        item->ProjectFile = (flags & sfUntitled) ? QString() : fileName;
         BuildFileFilters(3, saveParts, item, item);
     }
     if (!raisedError.isEmpty()) throw KsException(raisedError);
@@ -1431,9 +1472,10 @@ bool TfrmKSIDE::OpenProjectFile(const QString& fileName, TksPluginItem* item, QS
         ComPtr<Iks_ToolbarItems> items;
         OleCheck(intf->get_ToolBarItems(items.put()));
         BuildPluginToolbar(items.get());
-        SetCaption(FileNameOnly(fileName));
+        const bool untitled = flags & sfUntitled;
+        SetCaption(untitled ? QString("Untitled") : FileNameOnly(fileName));
         UpdateActions();
-        AddRecentFile(fileName);
+        if (!untitled) AddRecentFile(fileName);
         ActivateSelectedNode();
         vgOI->Loader().ItemCode = item->Info.InternalCode;
         HideStartPage();
@@ -1462,7 +1504,7 @@ void TfrmKSIDE::NewFromTemplateFile(int itemID, const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile()) throw KsException(QString("File \"%1\" not found").arg(fileName));
     if (TksPluginItem* item = FPlugins->FindItemByID(itemID))
-        OpenFileWithItem(fileName, item, sfUntitled | sfLoaded | sfModified, 2);
+        OpenFileWithItem(fileName, item, sfUntitled | sfLoaded | sfModified, 1);
 }
 
 bool TfrmKSIDE::SaveProject(TksPluginItem* item, bool saveAs)
@@ -1566,7 +1608,11 @@ void TfrmKSIDE::ImportScriptFile(int itemID)
     ComPtr<Iks_BasePluginItem> intf = item->GetItemIntf();
     QString raisedError;
     VARIANT_BOOL ok = VARIANT_FALSE;
-    OleCheck(intf->ImportScript(script, &raisedError, &ok));
+    {
+        // The script runs for up to its time limit: the window says it is busy meanwhile.
+        const TksBusyStatus busy(FStatusPanels[0], QString("Importing script %1 ...").arg(FileNameOnly(script)));
+        OleCheck(intf->ImportScript(script, &raisedError, &ok));
+    }
     if (ok == VARIANT_FALSE) {
         ClosePluginItem(true);
         ResetToStartPage();

@@ -8,6 +8,7 @@
 #include "ksprompt.h"
 #include "ksregistry.h"
 #include "ufrmmain.h"
+#include "ufrmprojectimages.h"
 #include "ufrmsplash.h"
 
 #include <QAction>
@@ -22,8 +23,11 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -78,6 +82,21 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<Project/>");
         return path;
+    }
+    // Types Text into the inspector's editor of Row (not confirmed); answers the editor.
+    QLineEdit* TypeIntoInspector(const char* row, const QString& text)
+    {
+        TksObjectInspector* inspector = window->Inspector();
+        inspector->setFocus();
+        inspector->SetFocusedRow(nullptr); // the editor opens when the row becomes current
+        inspector->SetFocusedRow(inspector->Loader().FindRow(row));
+        QApplication::processEvents();
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (line) {
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        }
+        return line;
     }
     void ExpectStartState()
     {
@@ -445,10 +464,38 @@ TEST_F(MainWindow, OpenChoosesTheItemByExtension)
     EXPECT_EQ(QDir(window->LoadLastOpenDir(window->Plugins()->FindItemByID(menuID))), QDir(dir.path()));
     EXPECT_EQ(window->RecentFiles(), QStringList({other, file}));
 
-    // Unknown extensions and missing files.
+    // Unknown extensions (from the command line, the recent list) and missing files.
     window->OpenRecentFile(MakeFile("notes.txt"));
     EXPECT_EQ(window->CurrentItem()->HostID, gridID) << "skipped silently";
     EXPECT_THROW(window->OpenRecentFile(dir.filePath("gone.ksg")), KsException);
+}
+
+// File > Open with a file no installed component opens names the extensions they
+// do open; the project that was open stays.
+TEST_F(MainWindow, OpenWithAnUnknownExtensionSaysWhatTheComponentsOpen)
+{
+    const QString project = MakeFile("kept.ksg");
+    window->OpenRecentFile(project);
+    const QString opened = "File \"%1\" cannot be opened. The installed components open these files: "
+                           "*.ksg, *.tksg, *.ksgp, *.tksgp, *.ksm, *.tksm";
+    for (const char* name : {"tree1.txt", "noextension", "tree1.kst"}) {
+        SCOPED_TRACE(name);
+        prompt.FileAnswers = {MakeFile(name)};
+        try {
+            window->OpenProjectOfItem(menuID);
+            ADD_FAILURE() << "no error";
+        } catch (const KsException& e) {
+            EXPECT_EQ(e.message(), opened.arg(name));
+        }
+        ASSERT_NE(window->CurrentItem(), nullptr);
+        EXPECT_EQ(window->CurrentItem()->ProjectFile, project);
+    }
+    // Through the menu entry the person sees it in an error box.
+    prompt.FileAnswers = {dir.filePath("tree1.txt")};
+    window->OpenMenu()->actions().last()->trigger();
+    ASSERT_FALSE(prompt.Messages.empty());
+    EXPECT_EQ(prompt.Messages.back().type, KsMsgType::Error);
+    EXPECT_EQ(prompt.Messages.back().text, opened.arg("tree1.txt"));
 }
 
 TEST_F(MainWindow, RecentEntryShowsItsPathAsItIs)
@@ -535,6 +582,8 @@ TEST_F(MainWindow, SwitchingItemsOfOnePluginMovesTheSink)
     EXPECT_EQ(TreeCaptions(window->ObjectTree()).size(), 3);
 }
 
+// A project made from a template is an untitled project: no file of its own, the
+// template nowhere in the recent list, and Save asks for a project name.
 TEST_F(MainWindow, NewFromTemplateSavesAsUntitled)
 {
     const QString templ = MakeFile("Blue.tksg");
@@ -542,12 +591,18 @@ TEST_F(MainWindow, NewFromTemplateSavesAsUntitled)
     TksPluginItem* item = window->CurrentItem();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->StateFlags, 7);
-    EXPECT_EQ(window->SaveFilter(), "Kestrova Grid Template (*.tksg)|*.tksg");
-    prompt.FileAnswers = {dir.filePath("mine.ksg")};
+    EXPECT_EQ(item->ProjectFile, "");
+    EXPECT_EQ(Caption(), "Kestrova Studio - Untitled");
+    EXPECT_TRUE(window->RecentFiles().isEmpty());
+    EXPECT_EQ(window->SaveFilter(), "Kestrova Grid (*.ksg)|*.ksg");
+    prompt.FileAnswers = {dir.filePath("mine")};
     ASSERT_TRUE(window->SaveProject(item, false));
-    EXPECT_EQ(prompt.FileDialogs.size(), 1u) << "Save asks for a name";
+    ASSERT_EQ(prompt.FileDialogs.size(), 1u) << "Save asks for a name";
+    EXPECT_EQ(prompt.FileDialogs[0].Filter, "Kestrova Grid (*.ksg)");
+    EXPECT_EQ(prompt.FileDialogs[0].DefaultExt, "ksg");
     EXPECT_EQ(Grid()->SavedFiles, QStringList({dir.filePath("mine.ksg")}));
-    EXPECT_FALSE(Grid()->SavedFiles.contains(dir.filePath("Blue.ksg")));
+    EXPECT_EQ(window->RecentFiles(), QStringList({dir.filePath("mine.ksg")}));
+    EXPECT_EQ(Caption(), "Kestrova Studio - mine.ksg");
 }
 
 TEST_F(MainWindow, ClipboardExportReportsWhatHappened)
@@ -716,19 +771,7 @@ TEST_F(MainWindow, AValueStillInTheEditorIsSavedAndAskedFor)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "shortcuts need the active window";
-    TksObjectInspector* inspector = window->Inspector();
-    const auto type = [&](const QString& text) {
-        inspector->setFocus();
-        inspector->SetFocusedRow(nullptr); // the editor opens when the row becomes current
-        inspector->SetFocusedRow(inspector->Loader().FindRow("Width"));
-        QApplication::processEvents();
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (line) {
-            line->selectAll();
-            QTest::keyClicks(line, text);
-        }
-        return line;
-    };
+    const auto type = [&](const QString& text) { return TypeIntoInspector("Width", text); };
     QLineEdit* line = type("250");
     ASSERT_NE(line, nullptr) << "no editor opened on the row";
     ASSERT_TRUE(Grid()->Updates.empty()) << "nothing is committed while typing";
@@ -745,6 +788,30 @@ TEST_F(MainWindow, AValueStillInTheEditorIsSavedAndAskedFor)
     ASSERT_EQ(prompt.Messages.size(), 1u);
     EXPECT_EQ(prompt.Messages[0].text, "Save changes to project ?");
     EXPECT_EQ(Grid()->Updates.back(), std::make_pair(11, QString("300")));
+}
+
+// The window's short-cuts work while an inspector editor has the focus: Ctrl+I
+// opens the project images, with the typed value given to the item first.
+TEST_F(MainWindow, ShortcutsWorkFromTheInspectorsEditor)
+{
+    Grid()->MakeProperties = [](int) { return MakeProperties({Prop("Width", ptInteger, "100", 11)}); };
+    window->OpenRecentFile(MakeFile("typed.ksg"));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "shortcuts need the active window";
+    QLineEdit* line = TypeIntoInspector("Width", "250");
+    ASSERT_NE(line, nullptr);
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TfrmProjectImages*>(QApplication::activeModalWidget())) {
+            seen << "dialog" << QString::number(Grid()->Updates.size());
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(line, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(seen, QStringList({"dialog", "1"}));
+    ASSERT_EQ(Grid()->Updates.size(), 1u);
+    EXPECT_EQ(Grid()->Updates.back(), std::make_pair(11, QString("250")));
 }
 
 TEST_F(MainWindow, ImportMakesANewProjectFromTheScript)
@@ -771,6 +838,50 @@ TEST_F(MainWindow, ImportMakesANewProjectFromTheScript)
 
     window->ImportScriptFile(gridID); // the grid offers no import
     EXPECT_EQ(window->CurrentItem(), nullptr);
+}
+
+// An item whose import looks at the window while its script runs.
+class WatchedImportItem : public FakeItem {
+public:
+    using FakeItem::FakeItem;
+    std::function<void()> WhileImporting;
+    HRESULT ImportScript(const BSTR& script, BSTR* raisedError, VARIANT_BOOL* v) override
+    {
+        if (WhileImporting) WhileImporting();
+        return FakeItem::ImportScript(script, raisedError, v);
+    }
+};
+
+// While the script runs the window shows the busy cursor and says what it does;
+// both go when it ends, whether the import worked or not.
+TEST_F(MainWindow, ImportShowsItIsBusyWhileTheScriptRuns)
+{
+    auto watched = KsMakeObject<WatchedImportItem>("Menu", "Menu", "ksm", "tksm");
+    watched->Import = true;
+    menu->Items[0] = ComPtr<FakeItem>(watched.get());
+    window = std::make_unique<TfrmKSIDE>([this](TksPlugins& plugins) {
+        AddFakePlugin(plugins, grid, "Kestrova Grid");
+        AddFakePlugin(plugins, menu, "Kestrova Menu");
+    });
+    const int watchedID = window->Plugins()->Plugin(1)->Items[0]->HostID;
+    const QString script = MakeFile("slow menu.js");
+    for (const QString error : {"", "Script timed out"}) {
+        SCOPED_TRACE(error.toStdString());
+        watched->ImportError = error;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QString status;
+        watched->WhileImporting = [&] {
+            cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            status = window->StatusText();
+        };
+        prompt.FileAnswers = {script};
+        prompt.Answers = {KsMsgResult::No};
+        window->ImportScriptFile(watchedID);
+        EXPECT_EQ(cursor, Qt::WaitCursor);
+        EXPECT_EQ(status, "Importing script slow menu.js ...");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_NE(window->StatusText(), status);
+    }
 }
 
 TEST_F(MainWindow, FileOnTheCommandLineOpensOnFirstShow)

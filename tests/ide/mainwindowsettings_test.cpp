@@ -67,8 +67,8 @@ protected:
         // The program folder holds one catalogue: 105 empty, 117 missing.
         SetProgramFolder(program.path());
         WriteFile(program.filePath("KSStudio_XX.kslg"),
-                  "[DESCRIPTION]\nCode=xx\nName=Test\n[RESOURCES]\n100=Datei\n105=\n118=Objekte\n122=Entwurf\n"
-                  "125=ZAHL\n");
+                  "[DESCRIPTION]\nCode=xx\nName=Test\n[RESOURCES]\n100=Datei\n105=\n106=Projekt &laden\n118=Objekte\n"
+                  "122=Entwurf\n125=ZAHL\n");
         QDir(program.path()).mkpath("help");
         for (const char* page : {"15.html", "195.html"}) WriteFile(program.filePath(QString("help/") + page), "<p/>");
         previousOpener = SetHelpOpener([this](const QUrl& page) {
@@ -165,15 +165,16 @@ TEST_F(MainWindowSettings, TextsComeFromTheSelectedCatalogueOrTheBuiltInTexts)
         const char* language;
         const char* file;        // 100
         const char* newMenu;     // 105, empty in the catalogue
+        const char* openMenu;    // 106
         const char* recent;      // 117, missing from the catalogue
         const char* treePanel;   // 118
         const char* designer;    // 122 with a project open
         const char* numLock;     // 125
     } cases[] = {
-        {"xx", "Datei", "&New project", "&Recent Files", "Objekte", "Entwurf", "ZAHL"},
-        {"XX", "Datei", "&New project", "&Recent Files", "Objekte", "Entwurf", "ZAHL"},
-        {"fr", "&File", "&New project", "&Recent Files", "Objects Tree", "Designer", "NUM"},
-        {"", "&File", "&New project", "&Recent Files", "Objects Tree", "Designer", "NUM"},
+        {"xx", "Datei", "&New project", "Projekt &laden", "&Recent Files", "Objekte", "Entwurf", "ZAHL"},
+        {"XX", "Datei", "&New project", "Projekt &laden", "&Recent Files", "Objekte", "Entwurf", "ZAHL"},
+        {"fr", "&File", "&New project", "&Open project", "&Recent Files", "Objects Tree", "Designer", "NUM"},
+        {"", "&File", "&New project", "&Open project", "&Recent Files", "Objects Tree", "Designer", "NUM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -181,6 +182,7 @@ TEST_F(MainWindowSettings, TextsComeFromTheSelectedCatalogueOrTheBuiltInTexts)
         auto window = MakeWindow();
         EXPECT_EQ(MenuTitle(*window, 0), c.file);
         EXPECT_EQ(window->NewMenu()->title(), c.newMenu);
+        EXPECT_EQ(window->OpenMenu()->title(), c.openMenu);
         EXPECT_EQ(window->RecentMenu()->title(), c.recent);
         EXPECT_EQ(window->ObjectTreePanel()->windowTitle(), c.treePanel);
         EXPECT_EQ(window->DesignerCaption(), "Get Started");
