@@ -8,9 +8,11 @@
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QHash>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -29,6 +31,22 @@ void RemoveCodeViewKeys(QsciScintilla& View)
                 Command->setAlternateKey(0);
         }
     }
+}
+
+// The most element levels an object of Class can write below its own element: one
+// per slot nested in a slot, whatever the values (a value changed later may add the
+// elements a default leaves out). Counted no further than Limit.
+int ClassNestingDepth(const TksPropertyClass& Class, int Limit)
+{
+    static QHash<const TksPropertyClass*, int> Known;
+    if (const auto Found = Known.constFind(&Class); Found != Known.constEnd())
+        return *Found;
+    int Deepest = 0;
+    for (int I = 0; I < Class.SlotCount() && Deepest <= Limit; ++I)
+        Deepest = std::max(Deepest, 1 + ClassNestingDepth(Class.SlotAt(I).Class(), Limit - 1));
+    if (Limit > 0 && Deepest <= Limit)
+        Known.insert(&Class, Deepest);
+    return Deepest;
 }
 
 } // namespace
@@ -171,6 +189,19 @@ ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::AddNode(Iks_ObjectTreeItem* Par
         Named.SetValue(Caption);
     }
     return Node;
+}
+
+bool TksComponentDesigner::CanAddNode(Iks_ObjectTreeItem* Parent, const TksNodeKind& Kind)
+{
+    const QStringList Names = ObjectTreeElementNames();
+    const auto Counted = [&](const QString& Code) { return Names.isEmpty() || Names.contains(Code, Qt::CaseInsensitive); };
+    int Depth = Counted(QString::fromLatin1(Kind.Code)) ? 1 : 0;
+    if (Names.isEmpty())
+        Depth += ClassNestingDepth(Kind.RootClass(), MaxObjectTreeLevels);
+    for (ComPtr<Iks_ObjectTreeItem> Node(Parent); Node && Depth <= MaxObjectTreeLevels; Node = KsParentItem(Node.get()))
+        if (Counted(KsItemCode(Node.get())))
+            ++Depth;
+    return Depth <= MaxObjectTreeLevels;
 }
 
 ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::LoadNode(pugi::xml_node Element, Iks_ObjectTreeItem* Parent,

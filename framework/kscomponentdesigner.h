@@ -119,6 +119,11 @@ public:
     // stored) comes back with it.
     void LoadListTree(pugi::xml_node Root, const TksNodeKind& List, const TksNodeKind& Item, int ItemDepth,
                       const QString& ItemCaption = QString());
+    // Whether a node of Kind added under Parent (nil: the top level) keeps the project
+    // file loadable: the elements counted on its path (ObjectTreeElementNames) and the
+    // deepest its properties can nest stay within MaxObjectTreeLevels. The commands
+    // that add a level are disabled, and do nothing, where this is false.
+    bool CanAddNode(Iks_ObjectTreeItem* Parent, const TksNodeKind& Kind);
     // The root property of Node's set; nil when it has none.
     TksBaseProperty* NodeRoot(Iks_ObjectTreeItem* Node) const;
 

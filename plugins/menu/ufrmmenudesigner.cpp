@@ -96,7 +96,7 @@ TksPropItem* TfrmMenuDesigner::ObjTreeItemActivated(int ID)
         return Set;
     const bool Item = KsItemType(Node.get()) == KS_MENU_ITEM_TYPE;
     SetCommandEnabled(QStringLiteral("ADDMENUITEM"), true);
-    SetCommandEnabled(QStringLiteral("ADDMENUCHILDITEM"), Item);
+    SetCommandEnabled(QStringLiteral("ADDMENUCHILDITEM"), Item && CanAddNode(Node.get(), MenuItem));
     SetCommandEnabled(QStringLiteral("DELETEMENUITEM"), Item);
     SetCommandEnabled(QStringLiteral("MOVEDOWNMENUITEM"), Item && KsHasNextItem(Node.get()));
     SetCommandEnabled(QStringLiteral("MOVEUPMENUITEM"), Item && KsHasPriorItem(Node.get()));
@@ -123,7 +123,8 @@ bool TfrmMenuDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
     };
 
     if (Is("ADDMENUCHILDITEM")) {
-        if (Item)
+        // Never deeper than a file may be: what is built can be opened again.
+        if (Item && CanAddNode(Node.get(), MenuItem))
             Result = AddItem(Node.get());
     } else if (Is("ADDMENUITEM")) {
         // On an item: a new last item of the list that holds it.

@@ -108,9 +108,9 @@ void TfrmTreeDesigner::LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* /
 
 // --- commands ------------------------------------------------------------------------------
 
-bool TfrmTreeDesigner::CanAddChild(Iks_ObjectTreeItem* Node) const
+bool TfrmTreeDesigner::CanAddChild(Iks_ObjectTreeItem* Node)
 {
-    return ItemInfo.Pro || KsItemLevel(Node) < KS_TREE_STD_MAX_LEVEL;
+    return (ItemInfo.Pro || KsItemLevel(Node) < KS_TREE_STD_MAX_LEVEL) && CanAddNode(Node, TreeNode);
 }
 
 TksPropItem* TfrmTreeDesigner::ObjTreeItemActivated(int ID)
@@ -148,8 +148,8 @@ bool TfrmTreeDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
     };
 
     if (Is("ADDTREECHILDNODE")) {
-        // On the level: a new top node. The standard edition's depth rule holds for
-        // every caller, not only for the command's state.
+        // On the level: a new top node. The standard edition's depth rule and the
+        // file's depth bound hold for every caller, not only for the command's state.
         if (CanAddChild(Node.get()))
             Result = AddChild(Node.get());
     } else if (Is("ADDTREENODE")) {

@@ -38,9 +38,9 @@ public:
     // A node "Tree node" at the end of Parent's nodes, its root at its object-tree level.
     ComPtr<Iks_ObjectTreeItem> AddTItemOTItem(Iks_ObjectTreeItem* Parent, TksPropItem*& Set, ksObjectState State);
 
-    // Whether a child node may be added to Node: always in PRO, above the third
-    // node level in the standard edition.
-    bool CanAddChild(Iks_ObjectTreeItem* Node) const;
+    // Whether a child node may be added to Node: above the third node level in the
+    // standard edition, and in both while the file stays within its depth bound.
+    bool CanAddChild(Iks_ObjectTreeItem* Node);
 
 private:
     void AddDefaultPictures(TksBaseProperty& Level);

@@ -433,6 +433,38 @@ protected:
         return Changed == VARIANT_TRUE;
     }
 
+    // Adds an item with the command Code below the deepest item (the first child of
+    // the first child, from the list node down) for as long as the command is enabled
+    // there; then the command refuses to act, and the tree saved to File opens again
+    // whole. Answers the levels below the list node that were built.
+    int ExpectDeepestBuildReopens(Iks_BasePluginItem* I, const char* Code, const QString& File)
+    {
+        const TCommands Commands(I);
+        const qsizetype Command = Commands.Codes.indexOf(QString::fromLatin1(Code));
+        EXPECT_GE(Command, 0) << Code;
+        const auto Deepest = [this] {
+            std::vector<Node> Nodes = Tree();
+            int ID = -1;
+            for (const std::vector<Node>* Level = &Nodes; !Level->empty(); Level = &Level->front().Children)
+                ID = Level->front().ID;
+            return ID;
+        };
+        int Levels = 1;
+        for (; Levels < 200; ++Levels) {
+            OleCheck(I->ObjTreeItemActivated(Deepest()));
+            if (!Commands.States().split(' ').value(Command).contains('E'))
+                break;
+            if (!Action(I, Deepest(), Code))
+                ADD_FAILURE() << "the enabled command did not add an item at level " << Levels;
+        }
+        EXPECT_FALSE(Action(I, Deepest(), Code)) << "a disabled command adds nothing either";
+        const QString Built = Outline();
+        EXPECT_EQ(Save(I, File), QString());
+        EXPECT_EQ(Open(I, File), QString()) << "everything built opens again";
+        EXPECT_EQ(Outline(), Built);
+        return Levels;
+    }
+
     std::vector<Node> Tree() const { return ReadTree(Sink->Tree.get()); }
     // The captions of the tree the item sent, as "caption(children...)", nodes joined by ",".
     QString Outline() const { return OutlineOf(Tree()); }

@@ -210,6 +210,21 @@ TEST_F(MenuPlugin, SavedMenuReopensToTheSameScriptAndSavesToTheSameBytes)
     }
 }
 
+// A menu built as deep as "Add child menu item" goes opens again: every element of
+// its file counts as a level, so the items' own values take some of the bound.
+TEST_F(MenuPlugin, AddChildStopsWhereTheFileCouldNoLongerBeOpened)
+{
+    for (const int Index : {0, 1}) {
+        SCOPED_TRACE(Index);
+        ComPtr<Iks_BasePluginItem> I = NewProject(Index);
+        const int Levels = ExpectDeepestBuildReopens(I.get(), "ADDMENUCHILDITEM", Dir.filePath(Index ? "deep.ksmp" : "deep.ksm"));
+        EXPECT_GT(Levels, 50);
+        EXPECT_LT(Levels, 64);
+        I->Close();
+        Prepared.clear();
+    }
+}
+
 TEST_F(MenuPlugin, EachEditionRefusesTheOtherEditionsFiles)
 {
     ExpectEditionsKeepToTheirFiles("ksm", "ksmp", "Menu");

@@ -305,6 +305,38 @@ TEST_F(TreePlugin, EmptiedRowsStayEmptyAfterSaveAndReopen)
     }
 }
 
+// A project opened from a template is saved as what its name says: a project file
+// carries no template marks (type, caption, icon), a template file keeps them.
+TEST_F(TreePlugin, ATemplateSavedAsAProjectLosesItsTemplateMarks)
+{
+    ComPtr<Iks_BasePluginItem> I = NewProject(kTreePro.Index);
+    const QString Template = Dir.filePath("blue.tkstp");
+    ASSERT_EQ(Save(I.get(), Template), QString());
+    const struct {
+        const char* File;
+        bool Marked;
+    } Cases[] = {{"project.kstp", false}, {"copy.tkstp", true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.File);
+        ASSERT_EQ(Open(I.get(), Template), QString());
+        ASSERT_EQ(Save(I.get(), Dir.filePath(C.File)), QString());
+        pugi::xml_document Doc;
+        ASSERT_TRUE(Doc.load_file(Dir.filePath(C.File).toUtf8().constData()));
+        const pugi::xml_node Root = Doc.document_element();
+        EXPECT_EQ(QString::fromUtf8(Root.attribute("SubType").value()), C.Marked ? "Template" : "");
+        EXPECT_EQ(bool(Root.attribute("Caption")), C.Marked);
+        EXPECT_EQ(QString::fromUtf8(Root.first_child().name()), "TLevel") << "no icon section before the tree";
+    }
+}
+
+// A PRO tree built as deep as "Add child tree node" goes opens again: the command
+// stops at the file's bound, the level and 63 node levels.
+TEST_F(TreePlugin, AddChildStopsWhereTheFileCouldNoLongerBeOpened)
+{
+    ComPtr<Iks_BasePluginItem> I = NewProject(kTreePro.Index);
+    EXPECT_EQ(ExpectDeepestBuildReopens(I.get(), "ADDTREECHILDNODE", Dir.filePath("deep.kstp")), 63);
+}
+
 // Damaged or odd files answer an error or a project, never a crash; a level read
 // from a file keeps only its own values.
 TEST_F(TreePlugin, DamagedFilesAnswerAnErrorOrAProject)
