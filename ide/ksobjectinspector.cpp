@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <exception>
 
@@ -108,6 +110,15 @@ QLineEdit* LineOf(QWidget* Editor)
     if (auto* Line = qobject_cast<QLineEdit*>(Editor)) return Line;
     if (auto* Box = dynamic_cast<TksOIButtonEdit*>(Editor)) return qobject_cast<QLineEdit*>(Box->Field);
     return nullptr;
+}
+
+// A drop-down list at least as wide as its longest item, however narrow the cell
+// its box stands in: otherwise the list is as narrow as the cell and cuts the names.
+void FitListToItems(QComboBox* Box)
+{
+    QAbstractItemView* List = Box->view();
+    const int Scroll = List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List);
+    List->setMinimumWidth(List->sizeHintForColumn(0) + Scroll + 2 * List->frameWidth());
 }
 
 QComboBox* ComboOf(QWidget* Editor)
@@ -306,6 +317,7 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
         Box->setEditable(Editable);
         Box->setInsertPolicy(QComboBox::NoInsert); // typed texts are values, not new items
         Box->addItems(Items);
+        FitListToItems(Box);
         return Box;
     };
     auto WithButton = [&](QWidget* Field, std::function<void(TksOIButtonEdit*)> Click) {
@@ -350,6 +362,7 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
         Box->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i < HtmlColorCount; ++i)
             Box->addItem(Swatch(ToQColor(HtmlColorValues[i])), QString::fromLatin1(HtmlColorNames[i]));
+        FitListToItems(Box);
         auto* Edit = WithButton(Box, [View, Row, &Loader, Generation](TksOIButtonEdit* Editor) {
             Loader.PickCustomColor(Row, [View](TColor& Color) {
                 TksColorDialog Dialog;
@@ -388,6 +401,7 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
         Box->setEditable(true);
         Box->setInsertPolicy(QComboBox::NoInsert);
         Box->addItems(Row->Items);
+        FitListToItems(Box);
         auto* Edit = WithButton(Box, [Row, &Loader, Generation](TksOIButtonEdit* Editor) {
             Loader.StyleEllipsis(Row, EditorText(Editor));
             if (Loader.Generation() != Generation) return;
@@ -395,6 +409,7 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
             const QSignalBlocker Quiet(List);
             List->clear();
             List->addItems(Row->Items);
+            FitListToItems(List);
             SetEditorText(Editor, Row->Value);
         });
         CommitOnPick(Box, Edit);
@@ -451,6 +466,29 @@ void TksOIDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
     const TksOIRow* Row = FInspector->RowModel()->RowAt(Index);
     if (Index.column() == 1 && Row && Row->ChildCount() > 0) Item.state &= ~QStyle::State_Selected;
     QStyledItemDelegate::paint(Painter, Item, Index);
+}
+
+bool TksOIDelegate::helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
+                              const QModelIndex& Index)
+{
+    // A property name cut by its column shows whole on hover, above the row's description.
+    const TksOIRow* Row = FInspector->RowModel()->RowAt(Index);
+    if (Event && Event->type() == QEvent::ToolTip && Index.column() == 0 && Row) {
+        QStyleOptionViewItem Item(Option);
+        initStyleOption(&Item, Index);
+        const QWidget* Widget = Item.widget ? Item.widget : View;
+        const QStyle* Style = Widget ? Widget->style() : QApplication::style();
+        const QRect Text = Style->subElementRect(QStyle::SE_ItemViewItemText, &Item, Widget);
+        const int Margin = Style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Widget) + 1;
+        if (Item.fontMetrics.horizontalAdvance(Row->Caption) > Text.width() - 2 * Margin) {
+            const QString Description = Index.data(Qt::ToolTipRole).toString();
+            QToolTip::showText(Event->globalPos(),
+                               Description.isEmpty() ? Row->Caption : Row->Caption + QLatin1Char('\n') + Description,
+                               View);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
 }
 
 QSize TksOIDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const
@@ -590,6 +628,25 @@ int TksObjectInspector::NameColumnWidth() const
 void TksObjectInspector::SetNameColumnWidth(int Width)
 {
     setColumnWidth(0, Width);
+}
+
+int TksObjectInspector::NameColumnFit() const
+{
+    // Every row counts, those of closed blocks too: the widest name, its picture and
+    // its margins as the delegate measures them, and the indentation of its level.
+    QStyleOptionViewItem Option;
+    initViewItemOption(&Option);
+    int Widest = 0;
+    std::function<void(const QModelIndex&, int)> Walk = [&](const QModelIndex& Parent, int Depth) {
+        for (int i = 0, n = FModel->rowCount(Parent); i < n; ++i) {
+            const QModelIndex Index = FModel->index(i, 0, Parent);
+            const int Indent = indentation() * (Depth + (rootIsDecorated() ? 1 : 0));
+            Widest = qMax(Widest, Indent + FDelegate->sizeHint(Option, Index).width());
+            Walk(Index, Depth + 1);
+        }
+    };
+    Walk({}, 0);
+    return Widest;
 }
 
 void TksObjectInspector::SetFlatLook(bool Flat)

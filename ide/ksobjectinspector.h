@@ -66,6 +66,8 @@ public:
     void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    bool helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
+                   const QModelIndex& Index) override;
 
 private:
     QWidget* CreateKindEditor(QWidget* Parent, const QModelIndex& Index) const;
@@ -97,6 +99,9 @@ public:
 
     int NameColumnWidth() const;
     void SetNameColumnWidth(int Width);
+    // The width of the name column that shows every row's name whole, the rows of
+    // closed blocks included.
+    int NameColumnFit() const;
     // The flat look of the Office 11 style, or the classic look.
     void SetFlatLook(bool Flat);
     // The image list whose picture ImageIndex each row shows before its caption

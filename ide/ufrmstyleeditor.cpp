@@ -30,6 +30,9 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// The widest the property names' column grows to fit its names.
+constexpr int MaxNameColumnWidth = 240;
+
 // The groups of the CSS rows, in the order of their icons (1 to 8).
 const char* const GroupNames[] = {"Box",         "Classification", "Color and Background", "Font",
                                   "Positioning", "Printing",       "Scrollbar",            "Text"};
@@ -253,6 +256,10 @@ void TfrmStyleEditor::LoadInspector()
     ComPtr<Iks_Properties> Properties = Coks_Properties::Create();
     ExportPropertyTree(Properties.get(), FStyleModel.get());
     FInspector->Guarded([&] { FInspector->LoadProperties(QString(), Properties.get()); });
+    // The property names show whole: the column grows to the longest one, up to a
+    // limit that leaves the values room; a name cut beyond it shows whole on hover.
+    const int Fit = qMin(FInspector->NameColumnFit(), MaxNameColumnWidth);
+    if (FInspector->NameColumnWidth() < Fit) FInspector->SetNameColumnWidth(Fit);
     ApplyFilter();
 }
 

@@ -110,9 +110,25 @@ KestrovaCalendar.prototype.look = function (el, style) {
 
 // --- the page ----------------------------------------------------------------------------
 
+// The look of what the definition leaves unset, first in the head so that the page's
+// own sheets come later and win; the rules weigh nothing (:where). The font is the
+// one sans-serif stack of every component.
+KestrovaCalendar.css = ":where(.kscalendar,.kscalendar-table){font:12px Tahoma,Verdana,Arial,sans-serif}";
+
+KestrovaCalendar.prototype.addCss = function (doc) {
+  if (doc.getElementById("kscalendar-css"))
+    return;
+  var style = doc.createElement("style");
+  style.id = "kscalendar-css";
+  style.appendChild(doc.createTextNode(KestrovaCalendar.css));
+  var head = doc.head || doc.documentElement;
+  head.insertBefore(style, head.firstChild);
+};
+
 KestrovaCalendar.prototype.create = function (doc, id) {
   doc = doc || document;
   var s = this.settings(), self = this;
+  this.addCss(doc);
   var box = doc.createElement("span");
   box.className = "kscalendar";
   var field = doc.createElement("input");

@@ -21,6 +21,10 @@
   };
   const LENGTH_FIELDS = new Set(["borderWidth", "fontSize", "padding"]);
 
+  // The font of every component where its definition gives none: one sans-serif
+  // stack, so that no part falls back to the browser's serif font.
+  const FONT = "12px Tahoma,Verdana,Arial,sans-serif";
+
   const addedCss = new Set();
 
   // Adds a style sheet once per key, first in the head, so that the page's own
@@ -344,6 +348,52 @@
     return null;
   }
 
+  // The face of a menu item or a side-bar entry: its left icon, its label and its
+  // right icon, made once and then brought up to date in place. A change of state
+  // (hovered, open, on) changes attributes, classes and styles only and never
+  // replaces the nodes under the pointer: some engines (the embedded browser among
+  // them) deliver no press and no click to a node that went away under the mouse.
+  class EntryFace {
+    // Adds the three parts to El; Prefix names their classes (prefix-icon, prefix-text).
+    constructor(el, prefix) {
+      this.left = make("img", prefix + "-icon");
+      this.label = make("span", prefix + "-text");
+      this.right = make("img", prefix + "-icon");
+      this.left.alt = this.right.alt = "";
+      this.html = null;
+      el.append(this.left, this.label, this.right);
+    }
+
+    // The label's HTML, set again only when it changes.
+    setText(html) {
+      const value = has(html) ? String(html) : "";
+      if (value === this.html)
+        return;
+      this.html = value;
+      this.label.innerHTML = value;
+    }
+
+    // The icon of one side (0 left, 1 right) as iconOf answers it, [src, spec], or
+    // null to show none. Answers the image, or null when it is hidden.
+    setIcon(side, found) {
+      const img = side === 0 ? this.left : this.right;
+      img.style.display = found ? "" : "none";
+      if (!found) {
+        img.removeAttribute("src");
+        return null;
+      }
+      const [src, spec] = found;
+      if (img.getAttribute("src") !== String(src))
+        img.src = String(src);
+      for (const key of ["width", "height"])
+        if (has(spec[key]))
+          img[key] = toInt(spec[key], 0);
+        else
+          img.removeAttribute(key);
+      return img;
+    }
+  }
+
   // Runs Build(script) with the script element that calls it, once the page has a
   // body: at once, or when the document is read (a component created in the head).
   function whenBody(build) {
@@ -375,6 +425,6 @@
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
-    merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf
+    merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT
   };
 })(window);

@@ -21,7 +21,7 @@
   "use strict";
 
   const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run,
-    whenBody, mount, iconOf } = global.KsSdk;
+    whenBody, mount, iconOf, EntryFace, FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
@@ -29,11 +29,17 @@
     ":where(.ksm-level){position:absolute;box-sizing:content-box;background:#F0F0F0;border:1px solid #808080}",
     ":where(.ksm-free){background:transparent;border:0}",
     ":where(.ksm-item){position:absolute;box-sizing:border-box;display:flex;align-items:center;overflow:hidden;" +
-      "white-space:nowrap;padding:0 6px;font:12px Tahoma,Verdana,Arial,sans-serif;color:#000;cursor:default}",
+      "white-space:nowrap;padding:0 6px;font:" + FONT + ";color:#000;cursor:default}",
     ":where(.ksm-free .ksm-item){background:#F0F0F0;border:1px solid #808080}",
     ":where(.ksm-over){background:#316AC5;color:#fff}",
     ":where(.ksm-on){font-weight:bold}",
     ":where(.ksm-frm){cursor:auto}",
+    // An item with a submenu: an arrow pointing where the submenu opens.
+    ":where(.ksm-sub)::after{content:\"\";flex:none;margin-left:6px;border:4px solid transparent}",
+    ":where(.ksm-sub-e)::after{border-right-width:0;border-left-color:currentColor}",
+    ":where(.ksm-sub-w)::after{order:-1;margin:0 6px 0 0;border-left-width:0;border-right-color:currentColor}",
+    ":where(.ksm-sub-s)::after{border-bottom-width:0;border-top-color:currentColor}",
+    ":where(.ksm-sub-n)::after{border-top-width:0;border-bottom-color:currentColor}",
     ":where(.ksm-text){flex:1 1 auto;overflow:hidden}",
     ":where(.ksm-icon){flex:none;border:0}",
     ":where(.ksm-sep-line){flex:1 1 auto;border-top:1px solid #A0A0A0;border-bottom:1px solid #fff}",
@@ -64,6 +70,20 @@
     const px = n.includes("w") ? x : n.includes("e") ? x + w : x + w / 2;
     const py = n.includes("n") ? y : n.includes("s") ? y + h : y + h / 2;
     return [px, py];
+  }
+
+  // The side of an item its submenu opens on, when the item's point Anchor meets
+  // the submenu's point Side: "e" (right), "w", "s" (below) or "n".
+  function opensToward(anchor, side) {
+    const a = text(anchor).toLowerCase();
+    const s = text(side).toLowerCase();
+    if (a.includes("e") && !s.includes("e"))
+      return "e";
+    if (a.includes("w") && !s.includes("w"))
+      return "w";
+    if (a.includes("n") && !a.includes("s") && s.includes("s"))
+      return "n";
+    return a.includes("s") && !s.includes("s") ? "s" : "e";
   }
 
   function pagePoint(el) {
@@ -97,9 +117,14 @@
   // l, r) a colour and width of its own; a side with a "size" (its length) or an
   // "offset" is drawn as a line of that length from that offset.
   function paintBorder(el, border) {
+    const b = obj(border);
+    // The same border again keeps its lines: they may be under the pointer.
+    const key = JSON.stringify(b);
+    if (el.ksBorder === key)
+      return;
+    el.ksBorder = key;
     for (const line of el.querySelectorAll(":scope > .ksm-line"))
       line.remove();
-    const b = obj(border);
     if (!Object.keys(b).length) {
       el.style.border = "";
       return;
@@ -130,17 +155,6 @@
         el.style[prop] = w + "px " + style + " " + c;
       }
     }
-  }
-
-  function image(src, spec) {
-    const img = make("img", "ksm-icon");
-    img.src = String(src);
-    img.alt = "";
-    if (has(spec.width))
-      img.width = toInt(spec.width, 0);
-    if (has(spec.height))
-      img.height = toInt(spec.height, 0);
-    return img;
   }
 
   // ------------------------------------------------------------------------------------
@@ -295,6 +309,13 @@
       return bar;
     }
 
+    // The point of Item the submenu is glued to: its own anchor, else below the top
+    // level of a dropdown and beside the item everywhere else.
+    anchor(item) {
+      const own = obj(this.position).anchor;
+      return own || (this.menu.type === "dropdown" && !item.level.parent ? "sw" : "ne");
+    }
+
     // Shows a submenu glued to its item: the item's anchor point meets the level's
     // anchor-side point, moved by the menu offset.
     openAt(item) {
@@ -304,8 +325,7 @@
       this.layout();
       const [x, y, w, h] = pagePoint(item.el);
       const pos = obj(this.position);
-      const defaultAnchor = this.menu.type === "dropdown" && !item.level.parent ? "sw" : "ne";
-      const [ax, ay] = corner(pos.anchor || defaultAnchor, x, y, w, h);
+      const [ax, ay] = corner(this.anchor(item), x, y, w, h);
       const [sx, sy] = corner(pos.anchor_side || "nw", 0, 0, this.width, this.height);
       const [mx, my] = pair(pos.menuoffset);
       const [px, py] = pair(pos.pos);
@@ -374,6 +394,8 @@
         el.addEventListener("mouseleave", () => this.leave());
         el.addEventListener("click", (e) => this.click(e));
       }
+      this.face = new EntryFace(el, "ksm");
+      this.arrow = this.arrowOf();
       this.render();
       return el;
     }
@@ -396,48 +418,56 @@
       }
     }
 
-    // Draws the text, icons and look of the item's state.
+    // Draws the text, icons and look of the item's state, in place: hovering changes
+    // classes and styles and never the nodes under the pointer.
     render() {
       const el = this.el;
       const style = this.styleNow();
       const d = this.def;
       el.className = "ksm-item" + (this.over || this.open ? " ksm-over" : "") + (this.on ? " ksm-on" : "") +
-        (this.form ? " ksm-frm" : "");
+        (this.form ? " ksm-frm" : "") + (this.arrow ? " ksm-sub ksm-sub-" + this.arrow : "");
       if (has(style.css))
         applyLook(el, String(style.css));
-      el.replaceChildren();
       paint(el, style, !this.level.box);
 
-      const space = toInt(style.imgspace, 0);
-      const left = this.icon(style, 0);
-      const label = make("span", "ksm-text");
-      label.style.textAlign = text(style.align);
+      const space = toInt(style.imgspace, 0) + "px";
+      this.face.label.style.textAlign = text(style.align);
       let html = d.text;
       if (this.on && has(d.texton))
         html = d.texton;
       else if ((this.over || this.open) && has(d.textover))
         html = d.textover;
-      label.innerHTML = has(html) ? String(html) : "";
-      if (left) {
-        left.style.marginRight = space + "px";
-        el.appendChild(left);
-      }
-      el.appendChild(label);
-      const right = this.icon(style, 1);
-      if (right) {
-        right.style.marginLeft = space + "px";
-        el.appendChild(right);
-      }
+      this.face.setText(html);
+      const left = this.face.setIcon(0, this.icon(style, 0));
+      if (left)
+        left.style.marginRight = space;
+      const right = this.face.setIcon(1, this.icon(style, 1));
+      if (right)
+        right.style.marginLeft = space;
     }
 
-    // The left (0) or right (1) icon of the state. When another state shows an icon
-    // on that side, the blank image keeps its place so that the text stays put.
+    // The left (0) or right (1) icon of the state as [src, spec], or null. When
+    // another state shows an icon on that side, the blank image keeps its place so
+    // that the text stays put.
     icon(style, side) {
       const d = this.def;
       const level = this.level;
-      const found = iconOf(style, [level.style, d.style, level.over, d.styleover, level.on, d.styleon],
-                           !!this.submenu, this.open, side, text(level.menu.def.imgblank) || "img/1x1.gif");
-      return found ? image(found[0], found[1]) : null;
+      return iconOf(style, [level.style, d.style, level.over, d.styleover, level.on, d.styleon],
+                    !!this.submenu, this.open, side, text(level.menu.def.imgblank) || "img/1x1.gif");
+    }
+
+    // Where the submenu opens from the item ("e", "w", "s", "n"), for the arrow an
+    // item with a submenu shows when no icon of the definition stands on its right;
+    // "" when it shows none.
+    arrowOf() {
+      if (!this.submenu)
+        return "";
+      const d = this.def;
+      const level = this.level;
+      const looks = [level.style, d.style, level.over, d.styleover, level.on, d.styleon];
+      if (iconOf({}, looks, true, false, 1, "-"))
+        return "";
+      return opensToward(this.submenu.anchor(this), obj(this.submenu.position).anchor_side || "nw");
     }
 
     // The item's size: the style's, a separator's across the level, or its content's

@@ -22,15 +22,18 @@
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, make, addCss } = global.KsSdk;
+  const { isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, make, addCss, FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
   const DEFAULT_CSS = [
-    ":where(.kst-set){display:flex;box-sizing:border-box;font:12px Tahoma,Verdana,Arial,sans-serif;color:#000}",
-    ":where(.kst-strip){display:flex;flex:none;box-sizing:border-box}",
-    ":where(.kst-tab){display:flex;flex:none;align-items:center;box-sizing:border-box;overflow:hidden;" +
-      "white-space:nowrap;padding:0 4px;background:#E4E4E4;border:1px solid #808080;cursor:pointer}",
+    ":where(.kst-set){display:flex;box-sizing:border-box;font:" + FONT + ";color:#000}",
+    ":where(.kst-strip){display:flex;flex:none;box-sizing:border-box;min-width:0;min-height:0}",
+    // Tabs keep their widths while they fit and shrink together when they would
+    // stick out of the set; a cut text ends in an ellipsis.
+    ":where(.kst-tab){display:flex;flex:0 1 auto;min-width:0;min-height:0;align-items:center;" +
+      "box-sizing:border-box;overflow:hidden;white-space:nowrap;text-overflow:ellipsis;padding:0 4px;" +
+      "background:#E4E4E4;border:1px solid #808080;cursor:pointer}",
     ":where(.kst-over){background:#F0F0F0}",
     ":where(.kst-curr){background:#fff;font-weight:bold}",
     ":where(.kst-hint){flex:1 1 auto;min-width:0;min-height:0;box-sizing:border-box;overflow:auto;" +

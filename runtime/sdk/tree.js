@@ -26,13 +26,13 @@
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, addCss, applyLook } = global.KsSdk;
+  const { isObject, obj, toInt, toFlag, addCss, applyLook, FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset; the rules weigh nothing (:where).
   const DEFAULT_CSS = [
     ":where(.kst-tree){box-sizing:content-box}",
     ":where(.kst-item){position:absolute;box-sizing:border-box;display:flex;align-items:center;overflow:hidden;" +
-      "white-space:nowrap;font:12px Tahoma,Verdana,Arial,sans-serif;color:#000;cursor:default}",
+      "white-space:nowrap;font:" + FONT + ";color:#000;cursor:default}",
     ":where(.kst-link){cursor:pointer}",
     ":where(.kst-icon){flex:none;border:0;height:100%}",
     ":where(.kst-text){flex:1 1 auto;overflow:hidden;padding:0 2px}",
@@ -306,7 +306,7 @@
     create() {
       if (this.el)
         return this.el;
-      addCss("kst", DEFAULT_CSS);
+      addCss("kst-tree", DEFAULT_CSS);
       let el = document.getElementById(this.name);
       if (!el) {
         el = document.createElement("div");

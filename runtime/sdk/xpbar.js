@@ -46,7 +46,7 @@
   "use strict";
 
   const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run,
-    whenBody, mount, iconOf, make } = global.KsSdk;
+    whenBody, mount, iconOf, make, EntryFace, FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
@@ -55,8 +55,14 @@
     ":where(.ksx-list){position:absolute;box-sizing:content-box;overflow:hidden;background:#EEF3FF}",
     ":where(.ksx-group,.ksx-item,.ksx-scroll){position:absolute;box-sizing:border-box;display:flex;" +
       "align-items:center;overflow:hidden;white-space:nowrap;padding:0 6px;" +
-      "font:12px Tahoma,Verdana,Arial,sans-serif;color:#215DC6;cursor:pointer}",
-    ":where(.ksx-group){font-weight:bold;background:#fff}",
+      "font:" + FONT + ";color:#215DC6;cursor:pointer}",
+    // A group reads as a header; one with a list shows a chevron that turns up
+    // while the list is open.
+    ":where(.ksx-group){font-weight:bold;background:linear-gradient(to right,#fff,#C6D3F7);padding:0 8px;" +
+      "border-bottom:1px solid #A8B8E8}",
+    ":where(.ksx-sign)::after{content:\"\";flex:none;width:5px;height:5px;margin:0 2px 3px 6px;" +
+      "border:solid currentColor;border-width:0 2px 2px 0;transform:rotate(45deg)}",
+    ":where(.ksx-sign.ksx-open)::after{margin:3px 2px 0 6px;transform:rotate(-135deg)}",
     ":where(.ksx-over){color:#428EFF}",
     ":where(.ksx-on){font-weight:bold}",
     ":where(.ksx-sep){cursor:default}",
@@ -156,43 +162,46 @@
       el.addEventListener("mouseenter", () => this.hover(true));
       el.addEventListener("mouseleave", () => this.hover(false));
       el.addEventListener("click", (e) => this.click(e));
+      this.face = new EntryFace(el, "ksx");
+      // A group with a list shows whether it is open by a sign of its own unless an
+      // icon of the definition does.
+      const d = this.def;
+      const looks = [this.looks.style, d.style, this.looks.over, d.styleover, this.looks.on, d.styleon];
+      this.sign = !!this.list && [0, 1].every(side => !iconOf({}, looks, true, false, side, "-"));
       this.render();
       return el;
     }
 
-    // Draws the text, icons and look of the state.
+    // Draws the text, icons and look of the state, in place: hovering changes
+    // classes and styles and never the nodes under the pointer.
     render() {
       const el = this.el;
       const style = this.styleNow();
       el.className = (this.isGroup ? "ksx-group" : "ksx-item") + (this.over ? " ksx-over" : "") +
-        (this.on || this.open ? " ksx-on" : "");
+        (this.on || this.open ? " ksx-on" : "") + (this.sign ? (this.open ? " ksx-sign ksx-open" : " ksx-sign") : "");
       if (has(style.css))
         applyLook(el, String(style.css));
       el.style.color = text(style.color);
       el.style.backgroundColor = text(style.bgcolor);
       el.style.backgroundImage = has(style.bgimg) ? url(style.bgimg) : "";
-      el.replaceChildren();
       const space = Math.max(0, toInt(style.imgspace, 0));
-      const label = make("span", "ksx-text");
-      label.style.textAlign = text(style.align);
-      label.innerHTML = has(this.def.text) ? String(this.def.text) : "";
-      const left = this.icon(style, 0, space);
-      if (left)
-        el.appendChild(left);
-      el.appendChild(label);
-      const right = this.icon(style, 1, space);
-      if (right)
-        el.appendChild(right);
+      this.face.label.style.textAlign = text(style.align);
+      this.face.setText(this.def.text);
+      for (const side of [0, 1]) {
+        const img = this.face.setIcon(side, this.icon(style, side));
+        if (img)
+          img.style.margin = "0 " + space + "px";
+      }
     }
 
-    // The left (0) or right (1) icon of the state; the blank image keeps the place of
-    // an icon another state shows on that side, so that the text stays put.
-    icon(style, side, space) {
+    // The left (0) or right (1) icon of the state as [src, spec], or null; the blank
+    // image keeps the place of an icon another state shows on that side, so that the
+    // text stays put.
+    icon(style, side) {
       const d = this.def;
       const looks = this.looks;
-      const found = iconOf(style, [looks.style, d.style, looks.over, d.styleover, looks.on, d.styleon], !!this.list,
-                           this.open, side, text(this.bar.def.imgblank) || "img/1x1.gif");
-      return found ? image(found[0], found[1], space) : null;
+      return iconOf(style, [looks.style, d.style, looks.over, d.styleover, looks.on, d.styleon], !!this.list,
+                    this.open, side, text(this.bar.def.imgblank) || "img/1x1.gif");
     }
 
     hover(over) {
@@ -415,10 +424,12 @@
       let y = oy;
       let width = 0;
       let height = 0;
+      let row = 0;
       for (const group of this.groups) {
         const [w, h] = group.size();
         place(group.el, x, y, w, h);
         let bottom = y + h;
+        row = Math.max(row, bottom);
         const list = group.list;
         if (list) {
           list.el.style.display = list.open ? "" : "none";
@@ -443,7 +454,9 @@
       width = toInt(this.looks.style.fixwidth, 0) > 0 ? toInt(this.looks.style.fixwidth, 0) : width;
       height = toInt(this.looks.style.fixheight, 0) > 0 ? toInt(this.looks.style.fixheight, 0) : height;
       this.el.style.width = width + "px";
-      this.el.style.height = height + "px";
+      // Side by side, the bar's box holds the row of groups and the open lists hang
+      // below it, so that nothing shows under a closed group.
+      this.el.style.height = (this.across && !(toInt(this.looks.style.fixheight, 0) > 0) ? row + oy : height) + "px";
       this.width = width;
       this.height = height;
       if (this.holder) {

@@ -46,6 +46,9 @@ TEST_F(CalendarPreview, BothEditionsOpenTheCalendarWithTheDayNamesFromTheFirstDa
                        ".style.display"),
                   "INPUT block");
         EXPECT_EQ(dayNames(), "Mo Tu We Th Fr Sa Su");
+        // Its texts are in the components' sans-serif font, not the browser's serif.
+        EXPECT_EQ(text("getComputedStyle(document.querySelector('.kscalendar-table td')).fontFamily"),
+                  "Tahoma, Verdana, Arial, sans-serif");
         // The field and its button follow the script that created them.
         EXPECT_EQ(text("document.querySelector('.kscalendar').previousElementSibling.textContent.trim()"),
                   "c1.create(document,\"id1\");");

@@ -174,6 +174,41 @@ TEST_F(MenuPreview, EachMenuTypeActsAsItsHintSays)
     EXPECT_EQ(errors(), "");
 }
 
+// An item with a submenu shows an arrow pointing where the submenu opens, unless an
+// icon of the definition stands on its right; the item's text is in the runtime's
+// sans-serif font, and a class of the page wins over both.
+TEST_F(MenuPreview, SubmenuArrowsPointWhereTheSubmenuOpensAndThePagesClassWins)
+{
+    const char* arrow = "(() => { const i = document.querySelectorAll('.ksm-level')[0]"
+                        ".querySelectorAll(':scope > .ksm-item')[%1]; const a = getComputedStyle(i, '::after');"
+                        " return ([...i.classList].find(c => c.startsWith('ksm-sub-')) || 'none') + ' ' + a.content; })()";
+    struct Case { const char* definition; int item; const char* expected; };
+    const Case cases[] = {
+        {"items: [ { text: 'A', menu: { items: [ { text: 'A1' } ] } }, { text: 'B' } ]", 0, "ksm-sub-e \"\""},
+        {"items: [ { text: 'A', menu: { items: [ { text: 'A1' } ] } }, { text: 'B' } ]", 1, "none none"},
+        {"type: 'dropdown', items: [ { text: 'A', menu: { items: [ { text: 'A1' } ] } } ]", 0, "ksm-sub-s \"\""},
+        {"items: [ { text: 'A', menu: { position: { anchor: 'nw', anchor_side: 'ne' }, items: [ { text: 'A1' } ] } } ]",
+         0, "ksm-sub-w \"\""},
+        {"items: [ { text: 'A', menu: { position: { anchor: 'nw', anchor_side: 'sw' }, items: [ { text: 'A1' } ] } } ]",
+         0, "ksm-sub-n \"\""},
+        {"style: { imgendoff: { src: 'img/1x1.gif' } }, items: [ { text: 'A', menu: { items: [ { text: 'A1' } ] } } ]",
+         0, "none none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        ASSERT_TRUE(open("Menu", "kestrovami_menu.js", QByteArray("var MenuDef = { ") + c.definition + " };"));
+        EXPECT_EQ(text(QString::fromLatin1(arrow).arg(c.item)), c.expected);
+    }
+
+    const char* family = "getComputedStyle(document.querySelectorAll('.ksm-item')[%1]).fontFamily";
+    ASSERT_TRUE(open("MenuPro", "kestrovami_menu.js",
+                     "document.head.insertAdjacentHTML('beforeend', '<style>.mine { font-family: serif }</style>');"
+                     " var MenuDef = { items: [ { text: 'A' }, { text: 'B', style: { css: 'mine' } } ] };"));
+    EXPECT_EQ(text(QString::fromLatin1(family).arg(0)), "Tahoma, Verdana, Arial, sans-serif");
+    EXPECT_EQ(text(QString::fromLatin1(family).arg(1)), "serif");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(MenuPreview, AGridAndAMenuShareOnePageAndItsRuntimeFile)
 {
     const QString shared = layOutSharedPage(tmp, {"Grid", "ksgriddef_grid.js", "ksgriddef.js", "Images/Grid"},

@@ -171,4 +171,35 @@ TEST_F(TabPreview, LooksComeFromTheSetAndInPROFromTheTab)
     }
 }
 
+// Tabs keep their widths while they fit the set and shrink together to fit it when
+// they would stick out, across and down; a tab's own width still counts in PRO.
+TEST_F(TabPreview, TabsShrinkToFitTheSet)
+{
+    const QString Fit = QStringLiteral(
+        "(() => { const s = document.querySelector('.kst-set').getBoundingClientRect();"
+        " const t = [...document.querySelectorAll('.kst-tab')].map(e => e.getBoundingClientRect());"
+        " const across = t.length < 2 || t[1].left > t[0].left;"
+        " const out = across ? t[t.length - 1].right - s.right : t[t.length - 1].bottom - s.bottom;"
+        " return t.map(r => Math.round(across ? r.width : r.height)).join(',') + (out > 0.5 ? ' out' : ' in'); })()");
+    struct Case {
+        const char* Code;
+        const char* Definition;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        // 10 + 3 * 150 + 2 * 5 = 470 pixels of tabs in a set of 450.
+        {"Tab", "tabs: [ { text: 'A' }, { text: 'B' }, { text: 'C' } ]", "143,143,143 in"},
+        {"Tab", "tabs: [ { text: 'A' }, { text: 'B' } ]", "150,150 in"},
+        {"TabPro", "layout: 'left', height: 60, tabs: [ { text: 'A' }, { text: 'B' }, { text: 'C' } ]", "13,13,13 in"},
+        {"TabPro", "tabs: [ { text: 'A', width: 300 }, { text: 'B' }, { text: 'C' } ]", "214,108,108 in"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Code) + " " + C.Definition);
+        ASSERT_TRUE(open(QString::fromLatin1(C.Code), "kstabdef_tab.js",
+                         "var tabDef = { " + QByteArray(C.Definition) + " };"));
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(text(Fit), C.Expected);
+    }
+}
+
 } // namespace

@@ -149,6 +149,47 @@ TEST_F(XPBarPreview, RadioModeScrollerAndEditionsActAsTheirHintsSay)
     EXPECT_EQ(errors(), "");
 }
 
+// What the definition leaves out looks finished: a group with a list shows a sign that
+// turns when it opens (none when an icon of the definition shows the state), side by
+// side the bar holds the row of groups only, and the hover never replaces the nodes
+// under the pointer.
+TEST_F(XPBarPreview, DefaultLooksShowTheGroupsStateAndHoverKeepsTheNodes)
+{
+    const char* sign = "(() => { const g = document.querySelectorAll('.ksx-group')[%1];"
+                       " const a = getComputedStyle(g, '::after'); return a.content + ' ' + a.transform; })()";
+    auto signOf = [&](int group) { return text(QString::fromLatin1(sign).arg(group)); };
+    const QByteArray Groups = "items: [ { text: 'A', menu: { items: [ { text: 'A1' }, { text: 'A2' } ] } },"
+                              " { text: 'B' } ]";
+    ASSERT_TRUE(open("XPBar", "kestrovaxpbi_bar.js", "var BarDef = { " + Groups + " };"));
+    const std::string closed = signOf(0);
+    EXPECT_EQ(closed.substr(0, 3), "\"\" ") << "a group with a list shows its sign";
+    EXPECT_EQ(signOf(1), "none none") << "a group without a list shows none";
+    EXPECT_NE(text("getComputedStyle(document.querySelector('.ksx-group')).backgroundImage"), "none");
+    click(".ksx-group", 0);
+    EXPECT_NE(signOf(0), closed) << "the sign turns";
+
+    // Hovering changes the look, never the nodes.
+    eval("window.label = document.querySelector('.ksx-item .ksx-text');"
+         " document.querySelector('.ksx-item').dispatchEvent(new MouseEvent('mouseenter'))");
+    EXPECT_EQ(text("document.querySelector('.ksx-item').classList.contains('ksx-over') && window.label.isConnected"),
+              "true");
+
+    // An icon of the definition for the group's state replaces the sign.
+    ASSERT_TRUE(open("XPBar", "kestrovaxpbi_bar.js",
+                     "var BarDef = { style: { imgendoff: { src: 'img/1x1.gif' } }, " + Groups + " };"));
+    EXPECT_EQ(signOf(0), "none none");
+
+    // Side by side, nothing shows under a closed group: the bar's box ends below the
+    // groups and the open list hangs under its own group.
+    ASSERT_TRUE(open("XPBarPro", "kestrovaxpbi_bar.js",
+                     "var BarDef = { style: { size: [80, 20], direction: 'h' }, " + Groups + " };"));
+    click(".ksx-group", 0);
+    EXPECT_EQ(shown(), "A(A1,A2)|B");
+    EXPECT_EQ(box(".ksx-bar"), "0,0,160,20");
+    EXPECT_EQ(box(".ksx-list"), "0,20,80,40");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(XPBarPreview, AMenuAndASideBarShareOnePageAndItsRuntimeFile)
 {
     const QString shared = layOutSharedPage(tmp, {"XPBar", "kestrovaxpbi_bar.js", "kestrovaxpbi.js"},

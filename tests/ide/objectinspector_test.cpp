@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QAbstractItemView>
 
 namespace {
 
@@ -174,6 +177,43 @@ TEST_F(InspectorFixture, EditorsCommitThroughTheLoader)
         EXPECT_NE(LineIn(E)->validator()->validate(Typed, Pos), QValidator::Acceptable);
     });
     EXPECT_TRUE(Reports.empty());
+}
+
+// In a cell narrower than its names the colour list still shows them whole, and a
+// property name cut by its column shows whole on hover above its description.
+TEST_F(InspectorFixture, ListsAndNamesShowTheirTextsWhole)
+{
+    View.SetNameColumnWidth(60);
+    View.setColumnWidth(1, 60);
+    const QModelIndex Index = ValueIndex("Color");
+    QStyleOptionViewItem Option;
+    Option.rect = View.visualRect(Index);
+    std::unique_ptr<QWidget> Editor(View.itemDelegate()->createEditor(View.viewport(), Option, Index));
+    Editor->setGeometry(0, 0, 60, Option.rect.height());
+    Editor->show();
+    QComboBox* Box = ComboIn(Editor.get());
+    ASSERT_NE(Box, nullptr);
+    Box->showPopup();
+    QAbstractItemView* List = Box->view();
+    int Widest = 0;
+    for (int i = 0; i < Box->count(); ++i)
+        Widest = qMax(Widest, List->fontMetrics().horizontalAdvance(Box->itemText(i)) + Box->iconSize().width());
+    EXPECT_GT(Widest, Box->width());
+    EXPECT_GE(List->viewport()->width(), Widest);
+    Box->hidePopup();
+
+    auto HoverText = [&](const QString& Path) {
+        QToolTip::hideText();
+        const QRect Cell = View.visualRect(View.RowModel()->IndexOf(View.Loader().FindRow(Path), 0));
+        QHelpEvent Hover(QEvent::ToolTip, Cell.center(), View.viewport()->mapToGlobal(Cell.center()));
+        QApplication::sendEvent(View.viewport(), &Hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    View.SetNameColumnWidth(30);
+    EXPECT_TRUE(HoverText("Caption").startsWith("Caption")) << HoverText("Caption").toStdString();
+    // The fit counts the rows of closed blocks with their indentation.
+    View.collapseAll();
+    EXPECT_GE(View.NameColumnFit(), View.indentation() * 2 + View.fontMetrics().horizontalAdvance("AmountPerPage"));
 }
 
 TEST_F(InspectorFixture, CheckBoxReportsTheVariableFlag)

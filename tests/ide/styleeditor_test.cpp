@@ -118,6 +118,9 @@ TEST_F(StyleEditorTest, OpensTheStyleAndShowsItsSample)
               "<html><head>\r\n<style type=\"text/css\">\r\nBODY, TD {\r\n    background-color: #FF0000;\r\n"
               "    font-family: Arial\r\n}</style></head>\r\n<body>\r\n<table><tr><td>Text Sample</td></tr></table>\r\n"
               "</body></html>\r\n");
+    // The property names show whole ("background-attachment" among them).
+    EXPECT_GE(Editor->Inspector()->NameColumnWidth(), qMin(Editor->Inspector()->NameColumnFit(), 240));
+    EXPECT_GT(Editor->Inspector()->NameColumnWidth(), 144);
     // The rows carry their group icons; cursor has none.
     TksOILoader& Loader = Editor->Inspector()->Loader();
     EXPECT_EQ(Loader.FindRow("background-color")->ImageIndex, 3);
