@@ -55,7 +55,9 @@ void SavePageDownload(QWebEngineDownloadRequest* Download)
     KsFileDialogOptions options;
     options.Title = QStringLiteral("Save As");
     options.InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    options.FileName = Download->downloadFileName();
+    // The name the page gives, not one made unique against a downloads folder.
+    options.FileName = Download->suggestedFileName().isEmpty() ? Download->downloadFileName()
+                                                                : Download->suggestedFileName();
     const QString suffix = QFileInfo(options.FileName).suffix();
     options.Filter = suffix.isEmpty() ? QStringLiteral("All files (*)")
                                       : QStringLiteral("%1 files (*.%2);;All files (*)").arg(suffix.toUpper(), suffix);

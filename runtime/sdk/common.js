@@ -215,17 +215,30 @@
     if (!keys.length)
       return rows.slice();
     const parts = keys.map(k => {
-      const user = globalFunction(k.col.compareFunction);
+      const sign = k.desc ? -1 : 1;
       const values = rows.map(row => valueOf(row, k.col));
+      const user = globalFunction(k.col.compareFunction);
       if (user)
-        return { sign: k.desc ? -1 : 1, values, compare: (a, b) => Math.sign(Number(user(a, b)) || 0) };
-      return { sign: k.desc ? -1 : 1, values: values.map(v => global.KsType.sortKey(v, k.col.type)),
-               compare: global.KsType.compareKeys };
+        return { sign, compare: (a, b) => Math.sign(Number(user(values[a], values[b])) || 0) };
+      // Ranks and numbers in typed arrays: the comparison of most rows reads no object.
+      const sortKeys = values.map(v => global.KsType.sortKey(v, k.col.type));
+      const rank = Int8Array.from(sortKeys, key => key[0]);
+      const num = Float64Array.from(sortKeys, key => (key[0] === 2 ? 0 : key[1]));
+      return {
+        sign,
+        compare: (a, b) => {
+          if (rank[a] !== rank[b])
+            return rank[a] < rank[b] ? -1 : 1;
+          if (rank[a] !== 2)
+            return num[a] < num[b] ? -1 : num[a] > num[b] ? 1 : 0;
+          return global.KsType.compareKeys(sortKeys[a], sortKeys[b]);
+        }
+      };
     });
     const order = rows.map((row, i) => i);
     order.sort((a, b) => {
       for (const p of parts) {
-        const v = p.compare(p.values[a], p.values[b]);
+        const v = p.compare(a, b);
         if (v)
           return p.sign * v;
       }
