@@ -302,7 +302,7 @@ TEST_F(TemplatesDialog, OKAndADoubleClickCreateAnUntitledProject)
         });
         ASSERT_EQ(window->CurrentItem(), gridPro);
         EXPECT_EQ(gridPro->StateFlags, sfUntitled | sfLoaded | sfModified);
-        EXPECT_EQ(gridPro->ProjectFile, Shipped(gridPro) + "Orders.tksgp");
+        EXPECT_TRUE(gridPro->ProjectFile.isEmpty()) << gridPro->ProjectFile.toStdString(); // a project made from a template has no file yet
         EXPECT_TRUE(window->StartPage()->isHidden());
         prompt.Answers = {KsMsgResult::No};
         window->CloseProject();

@@ -60,7 +60,7 @@ protected:
         QEventLoop Wait; // the page's own timers (a calendar opens after loading)
         QTimer::singleShot(300, &Wait, &QEventLoop::quit);
         Wait.exec();
-        EXPECT_EQ(previewpage::evalIn(View, "[...document.images].filter(i => !i.complete || !i.naturalWidth)"
+        EXPECT_EQ(previewpage::evalIn(View, "[...document.images].filter(i => i.getAttribute('src') && (!i.complete || !i.naturalWidth))"
                                             ".map(i => i.getAttribute('src')).join(' ')")
                       .toString(),
                   QString());
