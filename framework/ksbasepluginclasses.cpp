@@ -377,18 +377,11 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         }
         FXMLActive = true;
 
-        // Items are looked up once each: an index instead of a search per item.
-        QHash<int, TksPropItem*> Index;
-        Index.reserve(PropSets.Count());
-        for (int I = PropSets.Count() - 1; I >= 0; --I)
-            Index.insert(PropSets.Items(I)->ItemID, PropSets.Items(I));
-        struct IndexScope {
-            const QHash<int, TksPropItem*>*& Slot;
-            ~IndexScope() { Slot = nullptr; }
-        } Scope{FSetIndex};
-        FSetIndex = &Index;
-        SaveObjectTreeToXml(Root, Error, ObjectTree.get());
-        FSetIndex = nullptr;
+        {
+            // Items are looked up once each: an index instead of a search per item.
+            const TSetIndexScope Index(*this);
+            SaveObjectTreeToXml(Root, Error, ObjectTree.get());
+        }
         if (!Error.isEmpty())
             return;
         SaveImagesToXml(Root, Images);
@@ -422,7 +415,33 @@ void TksBasePluginForm::SaveObjectTreeToXml(pugi::xml_node Parent, QString& Erro
 
 TksPropItem* TksBasePluginForm::FindPropSet(int ID) const
 {
-    return FSetIndex ? FSetIndex->value(ID, nullptr) : PropSets.FindByID(ID);
+    return FSetIndexUsers > 0 ? FSetIndex.value(ID, nullptr) : PropSets.FindByID(ID);
+}
+
+TksBasePluginForm::TSetIndexScope::TSetIndexScope(TksBasePluginForm& Form) : F(Form)
+{
+    if (F.FSetIndexUsers++ > 0)
+        return;
+    F.FSetIndex.clear();
+    F.FSetIndex.reserve(F.PropSets.Count());
+    for (int I = F.PropSets.Count() - 1; I >= 0; --I)
+        F.FSetIndex.insert(F.PropSets.Items(I)->ItemID, F.PropSets.Items(I));
+}
+
+TksBasePluginForm::TSetIndexScope::~TSetIndexScope()
+{
+    if (--F.FSetIndexUsers == 0)
+        F.FSetIndex.clear();
+}
+
+TksBasePluginForm::TItemAtHand::TItemAtHand(TksBasePluginForm& Form, ComPtr<Iks_ObjectTreeItem> Item) : F(Form)
+{
+    F.FWritingItems.push_back(std::move(Item));
+}
+
+TksBasePluginForm::TItemAtHand::~TItemAtHand()
+{
+    F.FWritingItems.pop_back();
 }
 
 void TksBasePluginForm::SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error, pugi::xml_node Node)
@@ -430,8 +449,11 @@ void TksBasePluginForm::SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error
     TksPropItem* Set = FindPropSet(KsItemID(Item));
     if (!Set)
         return;
-    if (Set->Property)
+    if (Set->Property) {
+        // The "[Caption]" summaries of its blocks ask for the item's children.
+        const TItemAtHand AtHand(*this, ComPtr<Iks_ObjectTreeItem>(Item));
         Set->Property->SaveSubPropertiesToXml(Node);
+    }
     if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item))
         SaveObjectTreeToXml(Node, Error, Children.get());
 }
@@ -714,11 +736,13 @@ void TksBasePluginForm::Save(const QString& FileName, QString& Error)
 
 TksPropItem* TksBasePluginForm::ObjTreeItemActivated(int ID)
 {
-    if (!FindOTItem(ID))
+    ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(ID);
+    if (!Item)
         return nullptr;
     CurrentItemID = ID;
     TksPropItem* Set = PropSets.FindByID(ID);
     if (Set && Set->Property) {
+        const TItemAtHand AtHand(*this, Item);
         ExportPropertyTree(Properties.get(), Set->Property);
         DoReceiveProperties(Properties.get());
     }
@@ -813,11 +837,13 @@ bool TksBasePluginForm::EditCustomValue(int, int, QString&)
 
 ComPtr<Iks_Properties> TksBasePluginForm::RequestOTProperties(int OTID)
 {
-    if (!FindOTItem(OTID))
+    ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(OTID);
+    if (!Item)
         return {};
     TksPropItem* Set = PropSets.FindByID(OTID);
     if (!Set || !Set->Property)
         return {};
+    const TItemAtHand AtHand(*this, Item);
     ExportPropertyTree(Properties.get(), Set->Property);
     return Properties;
 }
@@ -838,6 +864,7 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
     DoChange();
     // The inspector gets the target's own properties: the copy it pasted carries the
     // source's IDs, and edits made through those would go astray.
+    const TItemAtHand AtHand(*this, Item);
     ExportPropertyTree(Properties.get(), Set->Property);
     DoReceiveProperties(Properties.get());
     if (Set->CaptionPropID != -1)
@@ -849,18 +876,15 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
 
 QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren)
 {
+    const TSetIndexScope Index(*this);
     QString Text;
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
-        if (TksPropItem* Set = PropSets.FindByID(KsItemID(Item.get())); Set && Set->Property) {
+        if (TksPropItem* Set = FindPropSet(KsItemID(Item.get())); Set && Set->Property) {
             if (!Text.isEmpty())
                 Text += QLatin1Char(',');
             // The item's children script (GetChildrenScript) finds the item here
             // instead of searching the whole tree for each item.
-            FWritingItems.push_back(Item);
-            struct PopOnExit {
-                std::vector<ComPtr<Iks_ObjectTreeItem>>& Items;
-                ~PopOnExit() { Items.pop_back(); }
-            } Pop{FWritingItems};
+            const TItemAtHand AtHand(*this, Item);
             QString Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
             // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
             Text += Script.isEmpty() ? TksBaseProperty::Indent(Level) + QStringLiteral("{}") : Script;
@@ -881,8 +905,19 @@ void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, QStr
     else if (PropItem)
         Item = FindOTItem(PropItem->ItemID);
     ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
-    if (KsTreeCount(Children.get()) > 0)
+    if (KsTreeCount(Children.get()) == 0)
+        return;
+    if (!ScriptSummaryOnly()) {
         Text = BuildObjectsScript(Children.get(), Level, false);
+        return;
+    }
+    // Only whether the list is empty counts: it is not when a child has a set.
+    const TSetIndexScope Index(*this);
+    for (const ComPtr<Iks_ObjectTreeItem>& Child : KsTreeItems(Children.get()))
+        if (TksPropItem* Set = FindPropSet(KsItemID(Child.get())); Set && Set->Property) {
+            Text = QStringLiteral("{}");
+            return;
+        }
 }
 
 void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
@@ -895,6 +930,7 @@ void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
 
 QString TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& Definition)
 {
+    const TSetIndexScope Index(*this);
     ScriptVariables.Clear();
     QString Text;
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(ObjectTree.get())) {

@@ -264,7 +264,9 @@ public:
     virtual QString BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
     // The children-script callback of the roots (OnWriteSubItems): the script of
     // the child items of the item that owns PropItem at Level, without their own
-    // children; empty when it has none. HookChildrenScript connects a root to it.
+    // children; empty when it has none. While a summary is made (ScriptSummaryOnly)
+    // it answers "{}" instead when any child has a property set, so the summary
+    // writes no child. HookChildrenScript connects a root to it.
     virtual void GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text);
     void HookChildrenScript(TksBaseProperty* Root);
     // A whole definition script:
@@ -342,14 +344,42 @@ public:
 
 protected:
     // The property set of tree item ID (PropSets.FindByID, through an index while a
-    // project is being saved).
+    // project is being saved or a script is being written).
     TksPropItem* FindPropSet(int ID) const;
+    // While one lives, FindPropSet answers from an index of PropSets built once by
+    // the outermost one (the first set of an ID wins, as in PropSets.FindByID).
+    // PropSets must not change meanwhile.
+    class TSetIndexScope
+    {
+    public:
+        explicit TSetIndexScope(TksBasePluginForm& Form);
+        ~TSetIndexScope();
+        TSetIndexScope(const TSetIndexScope&) = delete;
+        TSetIndexScope& operator=(const TSetIndexScope&) = delete;
+
+    private:
+        TksBasePluginForm& F;
+    };
+    // While one lives, GetChildrenScript finds the item of a property set it is asked
+    // for at the top of the items at hand, instead of searching the tree.
+    class TItemAtHand
+    {
+    public:
+        TItemAtHand(TksBasePluginForm& Form, ComPtr<Iks_ObjectTreeItem> Item);
+        ~TItemAtHand();
+        TItemAtHand(const TItemAtHand&) = delete;
+        TItemAtHand& operator=(const TItemAtHand&) = delete;
+
+    private:
+        TksBasePluginForm& F;
+    };
 
     pugi::xml_document FXMLDocument;
     bool FXMLActive = false;
 
 private:
-    const QHash<int, TksPropItem*>* FSetIndex = nullptr;
-    // The items whose scripts BuildObjectsScript is writing, innermost last.
+    QHash<int, TksPropItem*> FSetIndex;
+    int FSetIndexUsers = 0;
+    // The items whose scripts are being written or saved, innermost last.
     std::vector<ComPtr<Iks_ObjectTreeItem>> FWritingItems;
 };

@@ -210,7 +210,11 @@ ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::LoadNode(pugi::xml_node Element
 {
     TksPropItem* Set = nullptr;
     ComPtr<Iks_ObjectTreeItem> Node = AddNode(Parent, Kind, Caption, osNormal, Set);
-    Set->Property->LoadSubPropertiesFromXml(Element.first_child(), StopWords);
+    {
+        // Loading a block reads its "[Caption]" summary, which asks for the node's children.
+        const TItemAtHand AtHand(*this, Node);
+        Set->Property->LoadSubPropertiesFromXml(Element.first_child(), StopWords);
+    }
     if (Set->CaptionPropID != -1)
         OleCheck(Node->put_Caption(Set->Property->FindByID(Set->CaptionPropID)->GetValue()));
     return Node;

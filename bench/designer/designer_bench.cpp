@@ -1,6 +1,7 @@
 // The designer window: a property change up to the rewritten preview files, and
 // opening plus saving a large project; the tree designer's script and save of a
-// large tree.
+// large tree; the tree's and the menu's projects of 1,000 and 10,000 items as a
+// user makes them (open, an edit up to the preview files, save).
 //
 // Run by hand: build/testbin/designer_bench. The registry and the preview folder go
 // to a temporary home, never the person's own.
@@ -8,6 +9,7 @@
 
 #include "ksobjecttreeaccess.h"
 #include "kspaths.h"
+#include "ufrmmenudesigner.h"
 #include "ufrmtreedesigner.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,9 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <memory>
+
+#include <pugixml.hpp>
 
 namespace {
 
@@ -226,6 +231,163 @@ void BM_TreeSave(benchmark::State& State)
     State.SetLabel(QStringLiteral("%1 bytes").arg(QFileInfo(File).size()).toStdString());
 }
 BENCHMARK(BM_TreeSave)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// --- the tree's and the menu's projects as users make them --------------------------
+
+// A list component of one edition: how its item prepares the designer.
+struct TListKind {
+    std::unique_ptr<TksComponentDesigner> (*Make)();
+    const char* InternalCode;
+    const char* Caption;
+    const char* Ext;
+    const char* ItemCode; // element of an item in the project file
+};
+
+template <class TDesigner>
+std::unique_ptr<TksComponentDesigner> MakeDesigner()
+{
+    return std::make_unique<TDesigner>();
+}
+
+const TListKind KTree{&MakeDesigner<TfrmTreeDesigner>, "Tree", "Tree", "kst", "TItem"};
+const TListKind KMenu{&MakeDesigner<TfrmMenuDesigner>, "Menu", "Menu", "ksm", "MItem"};
+
+// The runtime files come from the build's program folder; previews go to the
+// temporary home.
+struct TProgramFolder {
+    TTestInstallation Install; // registers the base plug-in library
+    TProgramFolder() { SetProgramFolder(QStringLiteral(KS_BIN_DIR)); }
+};
+
+std::unique_ptr<TksComponentDesigner> ListDesigner(const TListKind& Kind)
+{
+    std::unique_ptr<TksComponentDesigner> D = Kind.Make();
+    D->ItemInfo.InternalCode = QString::fromLatin1(Kind.InternalCode);
+    D->ItemInfo.Caption = QString::fromLatin1(Kind.Caption);
+    D->ItemInfo.SupportFileExt = QString::fromLatin1(Kind.Ext);
+    D->ItemInfo.TemplateFileExt = QStringLiteral("t") + QString::fromLatin1(Kind.Ext);
+    D->ItemInfo.WorkDirName = D->ItemInfo.InternalCode;
+    D->Mode = pmBatch; // the preview files are written, no page is shown
+    D->FillSupportFiles();
+    D->FillToolbarItems();
+    return D;
+}
+
+// A new project saved with its one item, whose element is then copied until the
+// level holds Items items.
+QString WriteCopiedItems(const TListKind& Kind, const QTemporaryDir& Dir, int Items)
+{
+    const QString File = Dir.filePath(QStringLiteral("large.") + QString::fromLatin1(Kind.Ext));
+    {
+        std::unique_ptr<TksComponentDesigner> D = ListDesigner(Kind);
+        D->New(false);
+        QString Error;
+        D->Save(File, Error);
+        if (!Error.isEmpty())
+            return QString();
+    }
+    pugi::xml_document Doc;
+    if (!Doc.load_file(File.toUtf8().constData(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+        return QString();
+    pugi::xml_node Item = Doc.find_node([&](pugi::xml_node N) { return std::strcmp(N.name(), Kind.ItemCode) == 0; });
+    if (!Item)
+        return QString();
+    for (int I = 1; I < Items; ++I)
+        Item.parent().insert_copy_after(Item, Item);
+    return Doc.save_file(File.toUtf8().constData(), "  ") ? File : QString();
+}
+
+// A designer with the project of State.range(0) items open; nil, the benchmark
+// skipped, when it could not be made or opened.
+std::unique_ptr<TksComponentDesigner> OpenCopiedItems(benchmark::State& State, const TListKind& Kind,
+                                                      const QTemporaryDir& Dir)
+{
+    const QString File = WriteCopiedItems(Kind, Dir, int(State.range(0)));
+    std::unique_ptr<TksComponentDesigner> D = ListDesigner(Kind);
+    QString Error;
+    if (!File.isEmpty())
+        D->Open(File, Error);
+    if (File.isEmpty() || !Error.isEmpty()) {
+        State.SkipWithError("the project could not be opened");
+        return nullptr;
+    }
+    return D;
+}
+
+// The text of the last item of the level.
+int LastItemTextID(TksComponentDesigner& D)
+{
+    ComPtr<Iks_ObjectTree> Items = KsChildTree(KsTreeItem(D.ObjectTree.get(), 0).get());
+    ComPtr<Iks_ObjectTreeItem> Last = KsTreeItem(Items.get(), KsTreeCount(Items.get()) - 1);
+    D.ObjTreeItemActivated(KsItemID(Last.get()));
+    return D.NodeRoot(Last.get())->Prop(QStringLiteral("Text")).ID;
+}
+
+// Open and the preview files of the opened project.
+void BM_ListOpen(benchmark::State& State, const TListKind& Kind)
+{
+    TProgramFolder Program;
+    QTemporaryDir Dir;
+    const QString File = WriteCopiedItems(Kind, Dir, int(State.range(0)));
+    if (File.isEmpty()) {
+        State.SkipWithError("the project could not be made");
+        return;
+    }
+    for (auto _ : State) {
+        std::unique_ptr<TksComponentDesigner> D = ListDesigner(Kind);
+        QString Error;
+        D->Open(File, Error);
+        if (Error.isEmpty() && !D->RefreshDesigner())
+            Error = QStringLiteral("no preview files");
+        if (!Error.isEmpty()) {
+            State.SkipWithError(Error.toStdString().c_str());
+            break;
+        }
+        State.PauseTiming(); // closing is not opening
+        D.reset();
+        State.ResumeTiming();
+    }
+    State.SetLabel(QStringLiteral("%1 bytes").arg(QFileInfo(File).size()).toStdString());
+}
+BENCHMARK_CAPTURE(BM_ListOpen, Tree, KTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListOpen, Menu, KMenu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The text of the last item changed through the inspector, up to the rewritten
+// preview files.
+void BM_ListEditToPreview(benchmark::State& State, const TListKind& Kind)
+{
+    TProgramFolder Program;
+    QTemporaryDir Dir;
+    std::unique_ptr<TksComponentDesigner> D = OpenCopiedItems(State, Kind, Dir);
+    if (!D)
+        return;
+    const int Text = LastItemTextID(*D);
+    int N = 0;
+    for (auto _ : State)
+        D->UpdatePropertyValue(Text, QStringLiteral("Edited %1").arg(++N), OleVariant());
+}
+BENCHMARK_CAPTURE(BM_ListEditToPreview, Tree, KTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListEditToPreview, Menu, KMenu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ListSave(benchmark::State& State, const TListKind& Kind)
+{
+    TProgramFolder Program;
+    QTemporaryDir Dir;
+    std::unique_ptr<TksComponentDesigner> D = OpenCopiedItems(State, Kind, Dir);
+    if (!D)
+        return;
+    const QString Copy = Dir.filePath(QStringLiteral("copy.") + QString::fromLatin1(Kind.Ext));
+    for (auto _ : State) {
+        QString Error;
+        D->Save(Copy, Error);
+        if (!Error.isEmpty()) {
+            State.SkipWithError(Error.toStdString().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_ListSave, Tree, KTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListSave, Menu, KMenu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <string>
 
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
@@ -23,6 +24,9 @@ void AddScriptProblem(const QString& Problem)
 }
 
 namespace {
+
+// Depth of the summaries being made (TksScriptSummaryScope).
+int GSummaryDepth = 0;
 
 // Each object takes the current value as its ID; the counter then goes up by one.
 int GPropertyCounter = 0;
@@ -78,6 +82,31 @@ QString Utf8(const char* Text)
     return QString::fromUtf8(Text);
 }
 
+// Text as NUL-ended UTF-8 in Buffer, which keeps its memory from call to call: names
+// and values of a save are converted without an allocation each.
+const char* Utf8Into(QStringView Text, std::string& Buffer)
+{
+    Buffer.clear();
+    for (QChar C : Text) {
+        if (C.unicode() >= 0x80) {
+            const QByteArray Bytes = Text.toUtf8();
+            Buffer.assign(Bytes.constData(), std::size_t(Bytes.size()));
+            return Buffer.c_str();
+        }
+        Buffer.push_back(char(C.unicode()));
+    }
+    return Buffer.c_str();
+}
+
+// True when Text is blanks alone (what trimmed() would empty).
+bool IsBlankText(QStringView Text)
+{
+    for (QChar C : Text)
+        if (!C.isSpace())
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -104,7 +133,7 @@ TksPropertyClass::TksPropertyClass(const char* ClassName, const TksPropertyClass
     }
 }
 
-int TksPropertyClass::IndexOf(QStringView Name) const
+int TksPropertyClass::IndexOf(QAnyStringView Name) const
 {
     for (std::size_t I = 0; I < FSlots.size(); ++I)
         if (FSlots[I].Name == Name)
@@ -128,13 +157,18 @@ int TksPropertyClass::IndexOfText(QStringView Name) const
     return -1;
 }
 
-int TksPropertyClass::IndexOfText(const char* Utf8Name) const
+int TksPropertyClass::IndexOfText(const char* Utf8Name, int From) const
 {
     if (HasNonAscii(Utf8Name))
         return IndexOfText(QString::fromUtf8(Utf8Name));
-    for (std::size_t I = 0; I < FUpperNames.size(); ++I)
+    // Names are unique ignoring case, so where the search starts changes nothing.
+    const std::size_t Count = FUpperNames.size();
+    const std::size_t Start = From > 0 && std::size_t(From) < Count ? std::size_t(From) : 0;
+    for (std::size_t K = 0; K < Count; ++K) {
+        const std::size_t I = Start + K < Count ? Start + K : Start + K - Count;
         if (SameAsciiName(FUpperNames[I], Utf8Name))
             return int(I);
+    }
     return -1;
 }
 
@@ -292,8 +326,8 @@ TksParams& GetGlobalParams()
 // TksBaseProperty
 
 TksBaseProperty::TksBaseProperty(const TksCreateArgs& Args)
-    : Owner(Args.Owner()), ID(GPropertyCounter++), OpenQuote(KDoubleQuote), CloseQuote(KDoubleQuote),
-      ItemSeparator(KItemSeparator), Level(Args.Level()), ProFlag(Args.ProFlag()), FClass(&Args.Class())
+    : Owner(Args.Owner()), OpenQuote(KDoubleQuote), CloseQuote(KDoubleQuote), ItemSeparator(KItemSeparator),
+      ID(GPropertyCounter++), Level(Args.Level()), ProFlag(Args.ProFlag()), FClass(&Args.Class())
 {
     CreateSubProperties();
 }
@@ -315,11 +349,11 @@ QString TksBaseProperty::OwnerSlotName() const
     return QString();
 }
 
-TksBaseProperty& TksBaseProperty::Prop(const QString& SlotName) const
+TksBaseProperty& TksBaseProperty::Prop(QAnyStringView SlotName) const
 {
     const int Index = FClass->IndexOf(SlotName);
     if (Index < 0 || Index >= SubPropertyCount())
-        throw std::logic_error(ClassName().toStdString() + " has no slot '" + SlotName.toStdString()
+        throw std::logic_error(ClassName().toStdString() + " has no slot '" + SlotName.toString().toStdString()
                                + "'");
     return *FSlots[std::size_t(Index)];
 }
@@ -327,12 +361,12 @@ TksBaseProperty& TksBaseProperty::Prop(const QString& SlotName) const
 void TksBaseProperty::HideSlots(std::initializer_list<const char*> SlotNames) const
 {
     for (const char* Name : SlotNames)
-        Slot(QString::fromLatin1(Name)).Hidden();
+        Slot(Name).Hidden();
 }
 
-void TksBaseProperty::WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const
+void TksBaseProperty::WrongSlotClass(QAnyStringView SlotName, const TksPropertyClass& Wanted) const
 {
-    throw std::logic_error(ClassName().toStdString() + ": slot '" + SlotName.toStdString() + "' holds "
+    throw std::logic_error(ClassName().toStdString() + ": slot '" + SlotName.toString().toStdString() + "' holds "
                            + Prop(SlotName).ClassName().toStdString() + ", not "
                            + Wanted.ClassName().toStdString());
 }
@@ -756,6 +790,21 @@ TksBaseProperty* TksPropList::FindPropertyByID(int ID) const
 // ---------------------------------------------------------------------------------------
 // Script text helpers
 
+bool ScriptSummaryOnly()
+{
+    return GSummaryDepth > 0;
+}
+
+TksScriptSummaryScope::TksScriptSummaryScope()
+{
+    ++GSummaryDepth;
+}
+
+TksScriptSummaryScope::~TksScriptSummaryScope()
+{
+    --GSummaryDepth;
+}
+
 QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close)
 {
     const QString I = TksBaseProperty::Indent(Level);
@@ -879,14 +928,15 @@ pugi::xml_node TksBaseProperty::SaveToXml(pugi::xml_node Parent, const QString& 
 
 pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const
 {
-    pugi::xml_node Node = Parent.append_child(Name.toUtf8().constData());
+    static thread_local std::string Buffer;
+    pugi::xml_node Node = Parent.append_child(Utf8Into(Name, Buffer));
     if (IsVariable)
         Node.append_attribute("IsVariable").set_value("1");
     // Text of blanks alone goes into a CDATA section: a parser drops blank text
     // unless told otherwise, which would lose the value.
     if (!Text.isEmpty())
-        Node.append_child(Text.trimmed().isEmpty() ? pugi::node_cdata : pugi::node_pcdata)
-            .set_value(Text.toUtf8().constData());
+        Node.append_child(IsBlankText(Text) ? pugi::node_cdata : pugi::node_pcdata)
+            .set_value(Utf8Into(Text, Buffer));
     return Node;
 }
 
@@ -897,46 +947,52 @@ void TksBaseProperty::NoteValueSet(const QString& Before)
         SavedAtDefault = true;
 }
 
-bool TksBaseProperty::HasMarksToKeep() const
-{
-    for (const auto& S : FSlots)
-        if (S->IsVariable || S->SavedAtDefault || S->HasMarksToKeep())
-            return true;
-    return false;
-}
-
-bool TksBaseProperty::NeedsSaving() const
-{
-    // A changed value here or below, or a variable mark here or below: the mark is
-    // kept even on a default value; so is a default set in place of a starting value.
-    return IsVariable || SavedAtDefault || !IsSameText(GetValue(), DefaultValue) || HasChangedValues()
-        || HasMarksToKeep();
-}
-
 void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const
 {
-    for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        const TksBaseProperty& S = *FSlots[I];
-        if (!S.NeedsSaving())
-            continue;
-        pugi::xml_node Node = S.SaveToXml(Parent, FClass->SlotAt(int(I)).Name);
-        S.SaveSubPropertiesToXml(Node);
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        FSlots[I]->SaveSlotToXml(Parent, FClass->SlotAt(int(I)).Name);
+}
+
+bool TksBaseProperty::SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const
+{
+    // Saved when the value differs from its default or carries a variable mark, here
+    // or anywhere below (a mark is kept even on a default value; so is a default set
+    // in place of a starting value). One pass: the element is made, its slots are
+    // saved into it, and it goes again when neither it nor any of them needed saving.
+    const bool Own = IsVariable || SavedAtDefault || !IsSameText(GetValue(), DefaultValue);
+    if (FSlots.empty()) {
+        if (Own)
+            SaveToXml(Parent, Name);
+        return Own;
     }
+    pugi::xml_node Node = SaveToXml(Parent, Name);
+    bool Below = false;
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        Below = FSlots[I]->SaveSlotToXml(Node, FClass->SlotAt(int(I)).Name) || Below;
+    if (!Own && !Below)
+        Parent.remove_child(Node);
+    return Own || Below;
 }
 
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
 {
     // The element's text only when text is all it holds (a block's summary beside its
     // child elements is ignored).
-    QString Text;
-    bool OnlyText = Node.type() == pugi::node_element && Node.first_child();
-    for (pugi::xml_node Child = Node.first_child(); OnlyText && Child; Child = Child.next_sibling())
-        OnlyText = Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata;
-    if (OnlyText)
-        for (pugi::xml_node Child = Node.first_child(); Child; Child = Child.next_sibling())
-            Text += Utf8(Child.value());
     const QString Before = GetValue();
-    SetValue(Text);
+    const pugi::xml_node First = Node.first_child();
+    bool OnlyText = Node.type() == pugi::node_element && First;
+    for (pugi::xml_node Child = First; OnlyText && Child; Child = Child.next_sibling())
+        OnlyText = Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata;
+    if (!OnlyText) {
+        SetValue(QString());
+    } else if (!First.next_sibling()) {
+        SetValue(Utf8(First.value())); // one text, the usual case: converted once
+    } else {
+        QString Text;
+        for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
+            Text += Utf8(Child.value());
+        SetValue(Text);
+    }
     NoteValueSet(Before);
     IsVariable = TextToBool(IsVariableText);
 }
@@ -957,6 +1013,7 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const Q
 
 void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops)
 {
+    int Next = 0;
     for (pugi::xml_node Node = FirstNode; Node; Node = Node.next_sibling()) {
         if (Node.type() != pugi::node_element)
             continue;
@@ -970,11 +1027,14 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const s
             }
         if (Stop)
             return;
-        const int Index = FClass->IndexOfText(Name);
+        // Elements come in slot order: the search starts after the slot found last.
+        const int Index = FClass->IndexOfText(Name, Next);
         TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
         if (!S)
             continue;
-        S->LoadFromXmlNode(Node, Utf8(Node.attribute("IsVariable").value()));
+        Next = Index + 1;
+        const pugi::xml_attribute Mark = Node.attribute("IsVariable");
+        S->LoadFromXmlNode(Node, Mark ? Utf8(Mark.value()) : QString());
         S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
     }
 }

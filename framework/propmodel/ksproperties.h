@@ -57,6 +57,7 @@
 #include "kssharedclasses.h"
 #include "olevariant.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -145,10 +146,12 @@ public:
     int SlotCount() const { return int(FSlots.size()); }
     const TksSlot& SlotAt(int Index) const { return FSlots[std::size_t(Index)]; }
     // Position of the slot with exactly this name; -1 when none.
-    int IndexOf(QStringView Name) const;
+    int IndexOf(QAnyStringView Name) const;
     // Position of the first slot whose name equals Name ignoring case; -1 when none.
     int IndexOfText(QStringView Name) const;
-    int IndexOfText(const char* Utf8Name) const;
+    // The same for a UTF-8 name; the search may start at slot From (a hint: the
+    // answer is the same wherever it starts).
+    int IndexOfText(const char* Utf8Name, int From = 0) const;
     bool InheritsFrom(const TksPropertyClass& Other) const;
 
     // Creates an object of this class (the virtual constructor).
@@ -243,6 +246,38 @@ private:
 using TksWriteSubItemsEvent = std::function<void(TksPropItem* PropItem, int Level, QString& Text)>;
 using TksRequestValueEvent = std::function<void(TksBaseProperty* Sender, const QString& Name, OleVariant& Value)>;
 
+// An event field of a property object, used like the std::function Function it
+// holds (assigned a handler, tested, called). Few objects of a model have a
+// handler, so an empty event costs one pointer instead of a whole function.
+template <class Function>
+class TksEvent
+{
+public:
+    TksEvent() = default;
+    TksEvent(const TksEvent&) = delete;
+    TksEvent& operator=(const TksEvent&) = delete;
+
+    template <class Handler>
+    TksEvent& operator=(Handler&& H)
+    {
+        Function F(std::forward<Handler>(H));
+        if (F)
+            FFunction = std::make_unique<Function>(std::move(F));
+        else
+            FFunction.reset();
+        return *this;
+    }
+    explicit operator bool() const { return FFunction && *FFunction; }
+    template <class... Args>
+    decltype(auto) operator()(Args&&... A) const
+    {
+        return (*FFunction)(std::forward<Args>(A)...);
+    }
+
+private:
+    std::unique_ptr<Function> FFunction;
+};
+
 // Value kinds of the script writer.
 enum : int {
     vkText = 0,
@@ -265,33 +300,33 @@ public:
     TksBaseProperty(const TksBaseProperty&) = delete;
     TksBaseProperty& operator=(const TksBaseProperty&) = delete;
 
-    // Fields, in the order of the data model.
+    // Fields of the data model, packed by size (a model holds many objects).
     TksBaseProperty* Owner = nullptr;
     TksPropItem* PropItem = nullptr;
-    ksPropType PropType = ptString;
     QString Value;
     QString Caption;
-    bool IsVisible = true;
     QString Description;
-    bool IsVariable = false;
     OleVariant AddProps;
-    int ID = 0;
-    int ValueKind = vkText;
     QString ScriptKey;
     QString DefaultValue;
-    bool Compact = false;
-    bool ForceDisableVariable = false;
-    TksWriteSubItemsEvent OnWriteSubItems;
-    TksRequestValueEvent OnRequestValue;
+    TksEvent<TksWriteSubItemsEvent> OnWriteSubItems;
+    TksEvent<TksRequestValueEvent> OnRequestValue;
     QString OpenQuote;
     QString CloseQuote;
     QString Group;
     QString ItemSeparator;
+    ksPropType PropType = ptString;
+    int ID = 0;
+    int ValueKind = vkText;
+    int Level = 0;
+    int ProFlag = 0;
+    bool IsVisible = true;
+    bool IsVariable = false;
+    bool Compact = false;
+    bool ForceDisableVariable = false;
     bool AllowEmptyValue = false;
     bool KeepKeyCase = false;
-    int Level = 0;
     bool NoScript = false;
-    int ProFlag = 0;
     // Set to its default from the value the item started with (a cleared text whose
     // default is empty, say): it is written even so, or reopening the file would bring
     // the starting value back. See NoteValueSet.
@@ -308,9 +343,9 @@ public:
     QString OwnerSlotName() const;
 
     // Checked access for model code (exact slot name and class; throws std::logic_error).
-    TksBaseProperty& Prop(const QString& SlotName) const;
+    TksBaseProperty& Prop(QAnyStringView SlotName) const;
     template <class T>
-    T& Prop(const QString& SlotName) const
+    T& Prop(QAnyStringView SlotName) const
     {
         TksBaseProperty& P = Prop(SlotName);
         T* Typed = dynamic_cast<T*>(&P);
@@ -318,7 +353,7 @@ public:
             WrongSlotClass(SlotName, T::ClassInfo());
         return *Typed;
     }
-    TksSlotSetter Slot(const QString& SlotName) const { return TksSlotSetter(Prop(SlotName)); }
+    TksSlotSetter Slot(QAnyStringView SlotName) const { return TksSlotSetter(Prop(SlotName)); }
     // Hidden() on each of the slots named.
     void HideSlots(std::initializer_list<const char*> SlotNames) const;
 
@@ -381,9 +416,10 @@ protected:
 
 private:
     struct StopWord;
-    [[noreturn]] void WrongSlotClass(const QString& SlotName, const TksPropertyClass& Wanted) const;
-    bool NeedsSaving() const;
-    bool HasMarksToKeep() const;
+    [[noreturn]] void WrongSlotClass(QAnyStringView SlotName, const TksPropertyClass& Wanted) const;
+    // Saves this object as element Name below Parent when it or anything below it
+    // needs saving (a changed value or a variable mark); true when it did.
+    bool SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
 
     const TksPropertyClass* FClass;
@@ -567,6 +603,20 @@ public:
     QString GetValue() const override;
     QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                         const QString& Separator) const override;
+};
+
+// While a summary is made (the "[Caption]" value of a block), a script is written
+// only to learn whether it is empty: a list of child items then answers a short
+// stand-in that is empty exactly when the list would be, instead of writing every
+// child (see GetChildrenScript in ksbasepluginclasses.h).
+bool ScriptSummaryOnly();
+class TksScriptSummaryScope
+{
+public:
+    TksScriptSummaryScope();
+    ~TksScriptSummaryScope();
+    TksScriptSummaryScope(const TksScriptSummaryScope&) = delete;
+    TksScriptSummaryScope& operator=(const TksScriptSummaryScope&) = delete;
 };
 
 // Wraps the lines of an item: short one-line text stays on the line of Open.

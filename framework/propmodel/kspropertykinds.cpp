@@ -232,6 +232,7 @@ QString TksSubItemProperty::WriteScript(const QString& Name, int Level, TksJSVar
 
 QString TksSubItemProperty::GetValue() const
 {
+    const TksScriptSummaryScope Summary;
     TksJSVariableList Scratch;
     if (WriteScript(ClassName(), 0, &Scratch, QStringLiteral(":")).isEmpty())
         return QString();

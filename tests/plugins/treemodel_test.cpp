@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <pugixml.hpp>
 
 #include <functional>
 
@@ -221,6 +224,46 @@ TEST_F(TreeDesignerTest, ALevelWithNothingToWriteIsAnEmptyDefinition)
     D->AddTLevelOTItem(nullptr, Set, osNormal);
     EXPECT_EQ(D->Images.Count(), 0) << "a level read from a file takes no pictures";
     EXPECT_EQ(D->GenerateMainScript(), "var TreeDef = {};");
+}
+
+// A node's "Menu" block holds its list of child nodes: its "[Menu]" summary is saved
+// exactly when the node has children or the block writes something of its own, and
+// a variable mark deep inside keeps the block without a summary.
+TEST_F(TreeDesignerTest, SavedNodesSummariseTheirSubtreeBlock)
+{
+    auto D = NewTree(true);
+    ComPtr<Iks_ObjectTreeItem> Level = LevelNode(*D);
+    ComPtr<Iks_ObjectTreeItem> A = AddNode(*D, Child(Level.get(), 0).get(), "A");
+    AddNode(*D, A.get(), "A1");
+    ComPtr<Iks_ObjectTreeItem> B = AddNode(*D, Level.get(), "B");
+    At(*D, B.get(), {"Menu", "Style", "Z"}).IsVariable = true; // on its default value
+    ComPtr<Iks_ObjectTreeItem> C = AddNode(*D, Level.get(), "C");
+    At(*D, C.get(), {"Menu", "Style", "Color"}).SetValue("red");
+
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("nodes.kstp"));
+    QString Error;
+    D->Save(File, Error);
+    ASSERT_EQ(Error, QString());
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_file(File.toUtf8().constData(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    // Each node in file order: its text, its block's summary and what the block's
+    // style holds.
+    QStringList Nodes;
+    const auto Walk = [&](const auto& Self, pugi::xml_node Parent) -> void {
+        for (pugi::xml_node Item = Parent.child("TItem"); Item; Item = Item.next_sibling("TItem")) {
+            const pugi::xml_node Menu = Item.child("Menu");
+            QString Shape = QString::fromUtf8(Item.child_value("Text")) + QLatin1Char('=');
+            Shape += QString::fromUtf8(Menu.child_value());
+            for (pugi::xml_node E = Menu.child("Style").first_child(); E; E = E.next_sibling())
+                if (E.type() == pugi::node_element)
+                    Shape += QLatin1Char('<') + QString::fromUtf8(E.name()) + QLatin1Char('>');
+            Nodes << Shape;
+            Self(Self, Item);
+        }
+    };
+    Walk(Walk, Doc.document_element().child("TLevel"));
+    EXPECT_EQ(Nodes.join(' '), "Tree node=[Menu] A=[Menu] A1= B=<Z> C=[Menu]<Color>");
 }
 
 } // namespace
