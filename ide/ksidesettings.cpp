@@ -127,8 +127,8 @@ void ReportSetAsideSettings(QWidget* Parent)
     const QStringList files = KsRegistry::instance().takeSetAsideFiles();
     if (files.isEmpty()) return;
     KsPrompt().MessageBox(KsMsgType::Warning,
-                          QStringLiteral("The settings could not be read and start again from their defaults. "
-                                         "The damaged file was kept as:\n%1")
+                          QStringLiteral("The settings file was damaged: what could be read is kept, the rest starts "
+                                         "again from its defaults. The damaged file was kept as:\n%1")
                               .arg(files.join(QLatin1Char('\n'))),
                           KsMsgButtons::OK, Parent);
 }
