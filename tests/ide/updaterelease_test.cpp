@@ -9,6 +9,7 @@
 #include "ksupdatemanifest.h"
 #include "ufrmmain.h"
 #include "ufrmupdatefiles.h"
+#include "updatetestfolders.h"
 #include "updatetestkit.h"
 
 #include "kspaths.h"
@@ -42,37 +43,6 @@ ToolRun Publish(const QStringList& Args)
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-void Write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Every file below Folder with its bytes.
-QMap<QString, QByteArray> Snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), Read(path));
-    }
-    return files;
-}
-
-QByteArray Versioned(const QByteArray& version)
-{
-    return QByteArray("binary ") + "\x01KSVER" + "REC\x02" + version + "\x03 end";
-}
-
 // The raw public key kspublish prints ("Public key (<64 hex digits>):").
 QByteArray PrintedPublicKey(const QString& out)
 {
@@ -80,22 +50,19 @@ QByteArray PrintedPublicKey(const QString& out)
     return m.hasMatch() ? QByteArray::fromHex(m.captured(1).toLatin1()) : QByteArray();
 }
 
-class UpdateRelease : public ::testing::Test {
+class UpdateRelease : public UpdateFoldersTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid() && m_work.isValid());
-        SetProgramFolder(m_program.path());
+        ASSERT_TRUE(m_work.isValid());
+        UpdateFoldersTest::SetUp();
         KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
-        QDir(UpdateFolder()).removeRecursively();
-        QFile::remove(UpdateManifestFile());
-        QFile::remove(UpdateSignatureFile());
         SetTrustedCertificatesForTests({Certificate().Certificate});
         SetUpdateServerUrlForTests(m_server.Url("/update/"));
     }
     void TearDown() override
     {
-        SetProgramFolder({});
+        UpdateFoldersTest::TearDown();
         SetTrustedCertificatesForTests({});
         SetUpdatePublicKeyForTests({});
         SetUpdateServerUrlForTests({});
@@ -104,6 +71,17 @@ protected:
     {
         static const TestCertificate certificate = MakeLocalCertificate();
         return certificate;
+    }
+    // Every file below Folder with its bytes.
+    static QMap<QString, QByteArray> Snapshot(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(QDir(folder).relativeFilePath(path), ReadFile(path));
+        }
+        return files;
     }
     QString Work(const QString& name) const { return m_work.filePath(name); }
     // Every file of the release folder, served below /update/.
@@ -114,20 +92,20 @@ protected:
 
     KsScriptedPromptService m_prompt;
     KsPromptScope m_scope{m_prompt};
-    QTemporaryDir m_program, m_work;
+    QTemporaryDir m_work;
     TestHttpsServer m_server{Certificate()};
 };
 
 TEST_F(UpdateRelease, APublishedReleaseInstallsThroughCheckForNewVersion)
 {
     // The installed program: an older studio and grid runtime.
-    Write(ProgramFolder() + "KSStudio", Versioned("2.2.0.0"));
-    Write(ProgramFolder() + "System/Grid/kestrovasdk.js", "old grid");
-    Write(ProgramFolder() + "System/Grid/ksGridPlugin.so", Versioned("2.3.0.0"));
+    WriteFile(ProgramFolder() + "KSStudio", Versioned("2.2.0.0"));
+    WriteFile(ProgramFolder() + "System/Grid/kestrovasdk.js", "old grid");
+    WriteFile(ProgramFolder() + "System/Grid/ksGridPlugin.so", Versioned("2.3.0.0"));
     // The new build.
-    Write(Work("build/KSStudio"), Versioned("2.3.0.0"));
-    Write(Work("build/System/Grid/kestrovasdk.js"), "new grid runtime");
-    Write(Work("build/System/Grid/ksGridPlugin.so"), Versioned("2.3.0.0"));
+    WriteFile(Work("build/KSStudio"), Versioned("2.3.0.0"));
+    WriteFile(Work("build/System/Grid/kestrovasdk.js"), "new grid runtime");
+    WriteFile(Work("build/System/Grid/ksGridPlugin.so"), Versioned("2.3.0.0"));
 
     const ToolRun keygen = Publish({"keygen", Work("keys/release.key")});
     ASSERT_EQ(keygen.Code, 0) << keygen.Err.toStdString();
@@ -184,42 +162,42 @@ TEST_F(UpdateRelease, APublishedReleaseInstallsThroughCheckForNewVersion)
     // the test installs as the updater does.
     window.Action("actCheckNewVersion")->trigger();
     EXPECT_EQ(listed, (QStringList{"Kestrova Studio 1", "Grid runtime 1", "Grid plug-in 0"}));
-    EXPECT_EQ(Read(UpdateFolder() + "KSStudio"), Versioned("2.3.0.0"));
-    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), "new grid runtime");
+    EXPECT_EQ(ReadFile(UpdateFolder() + "KSStudio"), Versioned("2.3.0.0"));
+    EXPECT_EQ(ReadFile(UpdateFolder() + "System/Grid/kestrovasdk.js"), "new grid runtime");
 
     // What KSUpdater does on the restart.
     const TksInstallReport report = InstallPendingUpdates(publicKey);
     ASSERT_TRUE(report.Success) << report.Error.toStdString();
-    EXPECT_EQ(Read(ProgramFolder() + "KSStudio"), Versioned("2.3.0.0"));
-    EXPECT_EQ(Read(ProgramFolder() + "System/Grid/kestrovasdk.js"), "new grid runtime");
+    EXPECT_EQ(ReadFile(ProgramFolder() + "KSStudio"), Versioned("2.3.0.0"));
+    EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "new grid runtime");
 }
 
 TEST_F(UpdateRelease, PackagingAgainReplacesTheEntryAndDropsTheOldSignature)
 {
     ASSERT_EQ(Publish({"keygen", Work("release.key")}).Code, 0);
-    Write(Work("kestrovasdk.js"), "first");
+    WriteFile(Work("kestrovasdk.js"), "first");
     const QStringList package = {"package", Work("kestrovasdk.js"), "--out", Work("release"), "--local-path",
                                  "System/Grid", "--remote-path", "https://example.invalid/update/System/Grid/"};
     ASSERT_EQ(Publish(package).Code, 0);
     ASSERT_EQ(Publish({"sign", Work("release.key"), Work("release/kssupdate.xml")}).Code, 0);
-    Write(Work("kestrovasdk.js"), "second");
+    WriteFile(Work("kestrovasdk.js"), "second");
     ASSERT_EQ(Publish(package).Code, 0);
     EXPECT_FALSE(QFileInfo::exists(Work("release/kssupdate.xml.sig"))) << "a changed list is signed again";
     QList<TksULFileInfo> entries;
     QString error;
-    ASSERT_TRUE(ParseManifest(Read(Work("release/kssupdate.xml")), &entries, &error)) << error.toStdString();
+    ASSERT_TRUE(ParseManifest(ReadFile(Work("release/kssupdate.xml")), &entries, &error)) << error.toStdString();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].Sha256, QString::fromLatin1(Sha256Hex("second")));
-    EXPECT_EQ(entries[0].ArcSha256, QString::fromLatin1(Sha256Hex(Read(Work("release/System/Grid/kestrovasdk.zip")))));
+    EXPECT_EQ(entries[0].ArcSha256, QString::fromLatin1(Sha256Hex(ReadFile(Work("release/System/Grid/kestrovasdk.zip")))));
 }
 
 TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChangesNothing)
 {
     ASSERT_EQ(Publish({"keygen", Work("release.key")}).Code, 0);
-    Write(Work("a.js"), "a");
-    Write(Work("repo/.git/HEAD"), "ref: refs/heads/main\n");
-    Write(Work("notakey.pem"), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
-    Write(Work("bad/kssupdate.xml"), MakeManifest({MakeEntry("../outside", "a.js", "a", "z")}));
+    WriteFile(Work("a.js"), "a");
+    WriteFile(Work("repo/.git/HEAD"), "ref: refs/heads/main\n");
+    WriteFile(Work("notakey.pem"), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+    WriteFile(Work("bad/kssupdate.xml"), MakeManifest({MakeEntry("../outside", "a.js", "a", "z")}));
     const QString https = "https://example.invalid/update/";
     const struct {
         QStringList args;
