@@ -82,10 +82,10 @@ QString ExceptionText(const std::exception& E)
 // True when the extra data of the property asks to keep style names as they are.
 bool IsExternalStyle(const TksBaseProperty& P)
 {
-    if (VarIsNullOrEmpty(P.AddProps))
+    if (VarIsNullOrEmpty(P.Desc().AddProps))
         return false;
     TksParams Params;
-    if (FAILED(Params.SetParams(P.AddProps)))
+    if (FAILED(Params.SetParams(P.Desc().AddProps)))
         return false;
     const OleVariant Value = Params.GetValueByName(QStringLiteral("ExternalStyle"));
     return !VarIsNullOrEmpty(Value) && VariantToBool(Value);
@@ -756,7 +756,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
     const QString Before = P ? P->GetValue() : QString();
     if (P) {
         P->SetValue(Value);
-        if (P->PropType == ptImage) {
+        if (P->Desc().PropType == ptImage) {
             if (VarIsNullOrEmpty(ExtValue) || SafeFileName(Value).isEmpty()) {
                 P->SetValue(QString());
             } else {
@@ -767,7 +767,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
                     Image->ImageBody = ExtValue;
             }
             ImagesChanged = true;
-        } else if (P->PropType == ptStyle && !Value.isEmpty() && !IsExternalStyle(*P)) {
+        } else if (P->Desc().PropType == ptStyle && !Value.isEmpty() && !IsExternalStyle(*P)) {
             TksStyleHolderItem* Style = Styles.FindByName(Value);
             if (!Style) {
                 Style = Styles.Add();
@@ -820,10 +820,10 @@ OleVariant TksBasePluginForm::RequestExtValue(int OTItemID, int PropertyID, cons
     TksBaseProperty* P = Set && Set->Property ? Set->Property->FindByID(PropertyID) : nullptr;
     if (!P)
         return OleVariant();
-    if (P->PropType == ptImage) {
+    if (P->Desc().PropType == ptImage) {
         if (const TksImageHolderItem* Image = Images.FindByName(Value))
             return Image->ImageBody;
-    } else if (P->PropType == ptStyle) {
+    } else if (P->Desc().PropType == ptStyle) {
         if (const TksStyleHolderItem* Style = Styles.FindByName(Value))
             return OleVariant(Style->Value);
     }
@@ -960,14 +960,14 @@ QString TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& D
 void TksBasePluginForm::GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value)
 {
     Value = OleVariant(Name);
-    if (Property && Property->PropType == ptStyle)
+    if (Property && Property->Desc().PropType == ptStyle)
         if (const TksStyleHolderItem* Style = Styles.FindByName(Name))
             Value = OleVariant(Style->Value);
 }
 
 void TksBasePluginForm::HookStyleProperty(TksBaseProperty* Property)
 {
-    if (Property && Property->PropType == ptStyle)
+    if (Property && Property->Desc().PropType == ptStyle)
         Property->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
             GetStyleValue(Sender, Name, Value);
         };

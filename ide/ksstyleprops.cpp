@@ -238,20 +238,17 @@ KS_PROPERTY_SLOTS(TksIE6Style, KS_CSS_ROWS(KS_CSS_SLOT))
 
 TksStyleStrProperty::TksStyleStrProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    OpenQuote = QStringLiteral(" ");
-    CloseQuote = QString();
+    Describe().Quotes(QStringLiteral(" "), QString());
 }
 
 TksStyleColorProperty::TksStyleColorProperty(const TksCreateArgs& Args) : TksColorProperty(Args)
 {
-    OpenQuote = QStringLiteral(" ");
-    CloseQuote = QString();
+    Describe().Quotes(QStringLiteral(" "), QString());
 }
 
 TksStyleComboProperty::TksStyleComboProperty(const TksCreateArgs& Args) : TksComboProperty(Args)
 {
-    OpenQuote = QStringLiteral(" ");
-    CloseQuote = QString();
+    Describe().Quotes(QStringLiteral(" "), QString());
 }
 
 TksIE6Style::TksIE6Style(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -270,7 +267,7 @@ TksIE6Style::TksIE6Style(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 std::unique_ptr<TksIE6Style> TksIE6Style::CreateModel()
 {
     std::unique_ptr<TksIE6Style> Style = ksNewProperty<TksIE6Style>(nullptr, 99999, 0);
-    Style->ItemSeparator = QStringLiteral(";");
+    Style->EditDesc().ItemSeparator = QStringLiteral(";");
     return Style;
 }
 
@@ -281,7 +278,7 @@ QString TksIE6Style::WriteStyleText() const
         const TksBaseProperty* S = SubProperty(I);
         if (S->IsEmpty())
             continue;
-        const QString Value = S->ValueKind == vkColor ? ColorValueText(S->GetValue()) : S->GetValue().trimmed();
+        const QString Value = S->Desc().ValueKind == vkColor ? ColorValueText(S->GetValue()) : S->GetValue().trimmed();
         if (Value.isEmpty())
             continue;
         Pieces << S->GetCaption() + u'=' + Value;

@@ -16,10 +16,8 @@ QString TksListItemProperty::WriteSubPropertiesScript(int Level, TksJSVariableLi
 
 TksListChildrenProperty::TksListChildrenProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkObject;
-    IsVisible = false;
-    ForceDisableVariable = true;
+    SetKind(ptString, vkObject);
+    Describe().IsVisible(false).ForceDisableVariable();
 }
 
 QString TksListChildrenProperty::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,

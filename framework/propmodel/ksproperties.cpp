@@ -12,6 +12,7 @@
 #include <climits>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
@@ -107,7 +108,126 @@ bool IsBlankText(QStringView Text)
     return true;
 }
 
+// Sets one field of P's description, giving P a description of its own only when
+// the field changes.
+template <class Field, class V>
+void SetDescField(TksBaseProperty& P, Field TksPropertyDesc::*Member, const V& NewValue)
+{
+    if (!(P.Desc().*Member == NewValue))
+        P.EditDesc().*Member = NewValue;
+}
+
+// The description every object starts with.
+const QExplicitlySharedDataPointer<TksPropertyDesc>& BlankDesc()
+{
+    static const QExplicitlySharedDataPointer<TksPropertyDesc> Blank = [] {
+        QExplicitlySharedDataPointer<TksPropertyDesc> D(new TksPropertyDesc);
+        D->OpenQuote = KDoubleQuote;
+        D->CloseQuote = KDoubleQuote;
+        D->ItemSeparator = KItemSeparator;
+        return D;
+    }();
+    return Blank;
+}
+
+// The shared descriptions of one slot of one class (a root: its class and slot -1),
+// each with the value the first object holding it started with. A slot normally has
+// one; a constructor that adjusts its children by level or edition makes a few.
+struct TDescVariant {
+    QExplicitlySharedDataPointer<TksPropertyDesc> Desc;
+    QString StartValue;
+};
+struct TDescKey {
+    const TksPropertyClass* Class;
+    int Slot;
+    bool operator==(const TDescKey& Other) const { return Class == Other.Class && Slot == Other.Slot; }
+};
+struct TDescKeyHash {
+    std::size_t operator()(const TDescKey& K) const
+    {
+        return std::hash<const void*>()(K.Class) ^ (std::size_t(K.Slot) * 0x9E3779B97F4A7C15ull);
+    }
+};
+// More variants than this are not kept: such objects keep descriptions of their own.
+constexpr std::size_t KMaxDescVariants = 16;
+
+std::unordered_map<TDescKey, std::vector<TDescVariant>, TDescKeyHash>& SharedDescs()
+{
+    static std::unordered_map<TDescKey, std::vector<TDescVariant>, TDescKeyHash> Descs;
+    return Descs;
+}
+
+// Depth of the creations under way: descriptions are shared when the outermost ends,
+// after every constructor has adjusted its children.
+int GCreateDepth = 0;
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Descriptions
+
+bool TksPropertyDesc::operator==(const TksPropertyDesc& Other) const
+{
+    return PropType == Other.PropType && ValueKind == Other.ValueKind && IsVisible == Other.IsVisible
+        && Compact == Other.Compact && ForceDisableVariable == Other.ForceDisableVariable
+        && AllowEmptyValue == Other.AllowEmptyValue && KeepKeyCase == Other.KeepKeyCase
+        && NoScript == Other.NoScript && Caption == Other.Caption && ScriptKey == Other.ScriptKey
+        && DefaultValue == Other.DefaultValue && OpenQuote == Other.OpenQuote && CloseQuote == Other.CloseQuote
+        && ItemSeparator == Other.ItemSeparator && Group == Other.Group && Description == Other.Description
+        && AddProps == Other.AddProps;
+}
+
+void TksBaseProperty::SetKind(ksPropType Type, int Kind)
+{
+    if (FDesc->PropType == Type && FDesc->ValueKind == Kind)
+        return;
+    if (FDesc == BlankDesc()) {
+        // Every object of a kind starts alike: one blank description per kind.
+        static std::unordered_map<int, QExplicitlySharedDataPointer<TksPropertyDesc>> Kinds;
+        QExplicitlySharedDataPointer<TksPropertyDesc>& Blank = Kinds[int(Type) * 64 + Kind];
+        if (!Blank) {
+            Blank = BlankDesc();
+            Blank.detach();
+            Blank->PropType = Type;
+            Blank->ValueKind = Kind;
+        }
+        FDesc = Blank;
+        return;
+    }
+    EditDesc().PropType = Type;
+    EditDesc().ValueKind = Kind;
+}
+
+TksPropertyDesc& TksBaseProperty::EditDesc()
+{
+    FDesc.detach();
+    return *FDesc;
+}
+
+void TksBaseProperty::ShareDescriptions(int Slot)
+{
+    std::vector<TDescVariant>& Variants = SharedDescs()[TDescKey{Owner ? &Owner->Class() : FClass, Slot}];
+    const TDescVariant* Match = nullptr;
+    for (const TDescVariant& V : Variants)
+        if (V.Desc == FDesc || *V.Desc == *FDesc) {
+            Match = &V;
+            break;
+        }
+    if (!Match && Variants.size() < KMaxDescVariants) {
+        Variants.push_back(TDescVariant{FDesc, Value});
+        Match = &Variants.back();
+    }
+    if (Match) {
+        FDesc = Match->Desc;
+        // A value still as it started, or at its default, shares that text.
+        if (Value == Match->StartValue)
+            Value = Match->StartValue;
+        else if (Value == FDesc->DefaultValue)
+            Value = FDesc->DefaultValue;
+    }
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        FSlots[I]->ShareDescriptions(int(I));
+}
 
 // ---------------------------------------------------------------------------------------
 // Classes and slots
@@ -182,7 +302,19 @@ bool TksPropertyClass::InheritsFrom(const TksPropertyClass& Other) const
 
 std::unique_ptr<TksBaseProperty> TksPropertyClass::Create(TksBaseProperty* Owner, int Level, int ProFlag) const
 {
-    return std::unique_ptr<TksBaseProperty>(FFactory(TksCreateArgs(Owner, Level, ProFlag, this)));
+    struct Depth {
+        Depth() { ++GCreateDepth; }
+        ~Depth() { --GCreateDepth; }
+    };
+    std::unique_ptr<TksBaseProperty> Object;
+    {
+        const Depth Creating;
+        Object.reset(FFactory(TksCreateArgs(Owner, Level, ProFlag, this)));
+    }
+    // A whole tree made: its objects share descriptions with those made before.
+    if (GCreateDepth == 0 && !Owner)
+        Object->ShareDescriptions(-1);
+    return Object;
 }
 
 const TksPropertyClass& TksBaseProperty::ClassInfo()
@@ -202,19 +334,19 @@ TksSlotSetter& TksSlotSetter::Caption(const QString& Text)
 
 TksSlotSetter& TksSlotSetter::ScriptKey(const QString& Key)
 {
-    P.ScriptKey = Key;
+    SetDescField(P, &TksPropertyDesc::ScriptKey, Key);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::KeepKeyCase(bool On)
 {
-    P.KeepKeyCase = On;
+    SetDescField(P, &TksPropertyDesc::KeepKeyCase, On);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::DefaultValue(const QString& Text)
 {
-    P.DefaultValue = Text;
+    SetDescField(P, &TksPropertyDesc::DefaultValue, Text);
     return *this;
 }
 
@@ -226,13 +358,13 @@ TksSlotSetter& TksSlotSetter::Value(const QString& Text)
 
 TksSlotSetter& TksSlotSetter::Description(const QString& Text)
 {
-    P.Description = Text;
+    SetDescField(P, &TksPropertyDesc::Description, Text);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::Group(const QString& Text)
 {
-    P.Group = Text;
+    SetDescField(P, &TksPropertyDesc::Group, Text);
     return *this;
 }
 
@@ -243,45 +375,47 @@ TksSlotSetter& TksSlotSetter::Starts(const QString& Default)
 
 TksSlotSetter& TksSlotSetter::IsVisible(bool On)
 {
-    P.IsVisible = On;
+    SetDescField(P, &TksPropertyDesc::IsVisible, On);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::NoScript(bool On)
 {
-    P.NoScript = On;
+    SetDescField(P, &TksPropertyDesc::NoScript, On);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::Compact(bool On)
 {
-    P.Compact = On;
+    SetDescField(P, &TksPropertyDesc::Compact, On);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::ForceDisableVariable(bool On)
 {
-    P.ForceDisableVariable = On;
+    SetDescField(P, &TksPropertyDesc::ForceDisableVariable, On);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::AllowEmptyValue(bool On)
 {
-    P.AllowEmptyValue = On;
+    SetDescField(P, &TksPropertyDesc::AllowEmptyValue, On);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::Quotes(const QString& Open, const QString& Close)
 {
-    P.OpenQuote = Open;
-    P.CloseQuote = Close;
+    SetDescField(P, &TksPropertyDesc::OpenQuote, Open);
+    SetDescField(P, &TksPropertyDesc::CloseQuote, Close);
     return *this;
 }
 
 TksSlotSetter& TksSlotSetter::AlwaysWritten()
 {
-    P.DefaultValue = RandomDigits(8);
-    P.AllowEmptyValue = true;
+    // One random default for the whole program: objects of a slot stay alike.
+    static const QString KNoRealValue = RandomDigits(8);
+    SetDescField(P, &TksPropertyDesc::DefaultValue, KNoRealValue);
+    SetDescField(P, &TksPropertyDesc::AllowEmptyValue, true);
     return *this;
 }
 
@@ -309,9 +443,9 @@ TksSlotSetter& TksSlotSetter::AddProp(const QString& Key, const OleVariant& Valu
 {
     // The table is built in the shared work table and copied into AddProps.
     TksParams& Params = GetGlobalParams();
-    Params.SetParams(P.AddProps);
+    Params.SetParams(P.Desc().AddProps);
     Params.SetValue(Key, Value);
-    P.AddProps = Params.GetParams();
+    SetDescField(P, &TksPropertyDesc::AddProps, Params.GetParams());
     Params.SetParams(OleVariant());
     return *this;
 }
@@ -326,15 +460,14 @@ TksParams& GetGlobalParams()
 // TksBaseProperty
 
 TksBaseProperty::TksBaseProperty(const TksCreateArgs& Args)
-    : Owner(Args.Owner()), OpenQuote(KDoubleQuote), CloseQuote(KDoubleQuote), ItemSeparator(KItemSeparator),
-      ID(GPropertyCounter++), Level(Args.Level()), ProFlag(Args.ProFlag()), FClass(&Args.Class())
+    : Owner(Args.Owner()), ID(GPropertyCounter++), Level(Args.Level()), ProFlag(Args.ProFlag()),
+      FClass(&Args.Class()), FDesc(BlankDesc())
 {
     CreateSubProperties();
 }
 
 TksBaseProperty::~TksBaseProperty()
 {
-    AddProps = OleVariant();
     Owner = nullptr;
     PropItem = nullptr;
     FSlots.clear();
@@ -396,7 +529,8 @@ QString TksBaseProperty::GetValue() const
 
 void TksBaseProperty::SetValue(const QString& NewValue)
 {
-    Value = NewValue;
+    // A value equal to the default shares its text.
+    Value = NewValue == FDesc->DefaultValue ? FDesc->DefaultValue : NewValue;
 }
 
 QString TksBaseProperty::GetStoredValue() const
@@ -406,12 +540,12 @@ QString TksBaseProperty::GetStoredValue() const
 
 QString TksBaseProperty::GetCaption() const
 {
-    return Caption;
+    return FDesc->Caption;
 }
 
 void TksBaseProperty::SetCaption(const QString& NewCaption)
 {
-    Caption = NewCaption;
+    SetDescField(*this, &TksPropertyDesc::Caption, NewCaption);
 }
 
 void TksBaseProperty::CollectIDRange(int& Min, int& Max) const
@@ -443,7 +577,7 @@ OleVariant TksBaseProperty::RequestValue(TksBaseProperty* Sender, const QString&
 
 bool TksBaseProperty::IsEmpty() const
 {
-    return IsNullText(Value, AllowEmptyValue);
+    return IsNullText(Value, FDesc->AllowEmptyValue);
 }
 
 QString TksBaseProperty::GetScriptValue(TksJSVariableList* VarList, const QString& Key, const QString& Literal) const
@@ -470,12 +604,13 @@ QString TksBaseProperty::Indent(int Level)
 
 QString TksBaseProperty::ApplyKeyCase(const QString& Key) const
 {
-    return KeepKeyCase ? Key : Key.toLower();
+    return FDesc->KeepKeyCase ? Key : Key.toLower();
 }
 
 QString TksBaseProperty::ScriptKeyFor(const QString& Name) const
 {
-    return ApplyKeyCase(!ScriptKey.isEmpty() && !Name.isEmpty() ? ScriptKey : Name);
+    const QString& Key = FDesc->ScriptKey;
+    return ApplyKeyCase(!Key.isEmpty() && !Name.isEmpty() ? Key : Name);
 }
 
 QString TksBaseProperty::QuoteKey(const QString& Key) const
@@ -485,6 +620,8 @@ QString TksBaseProperty::QuoteKey(const QString& Key) const
 
 QString TksBaseProperty::QuoteLiteral(const QString& Text) const
 {
+    const QString& OpenQuote = FDesc->OpenQuote;
+    const QString& CloseQuote = FDesc->CloseQuote;
     // A bare text is code to the page: only a name or a number stays bare.
     if (OpenQuote.isEmpty() && CloseQuote.isEmpty())
         return ScriptBareLiteral(Text);
@@ -507,14 +644,14 @@ QString TksBaseProperty::ScriptTextLiteral(const QString& Text) const
 QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                                      const QString& Separator) const
 {
-    if (NoScript || IsEmpty())
+    if (FDesc->NoScript || IsEmpty())
         return QString();
     const QString V = GetValue();
-    if (IsSameText(V, DefaultValue))
+    if (IsSameText(V, FDesc->DefaultValue))
         return QString();
 
     QString Literal;
-    switch (ValueKind) {
+    switch (FDesc->ValueKind) {
     case vkText:
         // One line needs no joining, only trimming.
         Literal = ScriptTextLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
@@ -571,7 +708,7 @@ QString TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* 
         if (Line.isEmpty())
             continue;
         if (!Text.isEmpty())
-            Text += ItemSeparator;
+            Text += FDesc->ItemSeparator;
         Text += KCRLF;
         Text += Line;
     }
@@ -586,7 +723,7 @@ bool TksBaseProperty::HasSubProperties() const
 bool TksBaseProperty::HasChangedValues() const
 {
     for (const auto& S : FSlots) {
-        if (!IsSameText(S->GetValue(), S->DefaultValue))
+        if (!IsSameText(S->GetValue(), S->Desc().DefaultValue))
             return true;
         if (S->HasChangedValues())
             return true;
@@ -622,7 +759,7 @@ TksBaseProperty* TksBaseProperty::FindByScriptKey(const QString& Key) const
 {
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
         const TksBaseProperty& S = *FSlots[I];
-        QString SKey = S.ScriptKey;
+        QString SKey = S.Desc().ScriptKey;
         if (SKey.isEmpty())
             SKey = S.GetCaption();
         if (SKey.isEmpty())
@@ -943,7 +1080,7 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
 void TksBaseProperty::NoteValueSet(const QString& Before)
 {
     const QString Now = GetValue();
-    if (IsSameText(Now, DefaultValue) && !IsSameText(Before, Now))
+    if (IsSameText(Now, FDesc->DefaultValue) && !IsSameText(Before, Now))
         SavedAtDefault = true;
 }
 
@@ -959,7 +1096,7 @@ bool TksBaseProperty::SaveSlotToXml(pugi::xml_node Parent, const QString& Name) 
     // or anywhere below (a mark is kept even on a default value; so is a default set
     // in place of a starting value). One pass: the element is made, its slots are
     // saved into it, and it goes again when neither it nor any of them needed saving.
-    const bool Own = IsVariable || SavedAtDefault || !IsSameText(GetValue(), DefaultValue);
+    const bool Own = IsVariable || SavedAtDefault || !IsSameText(GetValue(), FDesc->DefaultValue);
     if (FSlots.empty()) {
         if (Own)
             SaveToXml(Parent, Name);
@@ -1059,15 +1196,15 @@ void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
         OleCheck(Item->put_RealName(Prop->SlotName(I)));
         OleCheck(Item->put_VisibleName(S->GetCaption()));
         OleCheck(Item->put_PropValue(S->GetValue()));
-        OleCheck(Item->put_DefaultValue(S->DefaultValue));
+        OleCheck(Item->put_DefaultValue(S->Desc().DefaultValue));
         OleCheck(Item->put_VisibleValue(S->GetStoredValue()));
-        OleCheck(Item->put_Description(S->Description));
-        OleCheck(Item->put_IsVisible(S->IsVisible ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_Description(S->Desc().Description));
+        OleCheck(Item->put_IsVisible(S->Desc().IsVisible ? VARIANT_TRUE : VARIANT_FALSE));
         OleCheck(Item->put_IsVariable(S->IsVariable ? VARIANT_TRUE : VARIANT_FALSE));
-        OleCheck(Item->put_PropType(S->PropType));
-        OleCheck(Item->put_AddProps(S->AddProps));
-        OleCheck(Item->put_ForceDisableVariable(S->ForceDisableVariable ? VARIANT_TRUE : VARIANT_FALSE));
-        OleCheck(Item->put_Group(S->Group));
+        OleCheck(Item->put_PropType(S->Desc().PropType));
+        OleCheck(Item->put_AddProps(S->Desc().AddProps));
+        OleCheck(Item->put_ForceDisableVariable(S->Desc().ForceDisableVariable ? VARIANT_TRUE : VARIANT_FALSE));
+        OleCheck(Item->put_Group(S->Desc().Group));
         if (S->HasSubProperties()) {
             ComPtr<Iks_Properties> Nested = Coks_Properties::Create();
             OleCheck(Item->put_Properties(Nested.get()));
@@ -1102,7 +1239,7 @@ void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
             OleCheck(Item->get_AddProps(&AddProps));
             S->SetValue(Value);
             S->IsVariable = IsVariable != VARIANT_FALSE;
-            S->AddProps = AddProps;
+            SetDescField(*S, &TksPropertyDesc::AddProps, AddProps);
         }
         ComPtr<Iks_Properties> Nested;
         OleCheck(Item->get_Properties(Nested.put()));

@@ -60,6 +60,7 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <QSharedData>
 #include <QStringList>
 
 #include <pugixml.hpp>
@@ -289,6 +290,36 @@ enum : int {
     vkObject = 6,
 };
 
+// What a property object shares with every object of the same slot of the same class:
+// how it is shown in the inspector, keyed and quoted in the script, and the value it
+// starts from. A model holds thousands of objects of one slot (a menu of 10,000
+// items holds 10,000 "Font" blocks), so an object keeps its value and points here.
+//
+// Constructors and slot adjustments write through EditDesc(); when the outermost
+// creation ends, each new object's description is swapped for an equal one already
+// shared (TksPropertyClass::Create), so objects made alike end up holding one copy.
+struct TksPropertyDesc : QSharedData {
+    QString Caption;
+    QString Description;
+    OleVariant AddProps;
+    QString ScriptKey;
+    QString DefaultValue;
+    QString OpenQuote;
+    QString CloseQuote;
+    QString Group;
+    QString ItemSeparator;
+    ksPropType PropType = ptString;
+    int ValueKind = vkText;
+    bool IsVisible = true;
+    bool Compact = false;
+    bool ForceDisableVariable = false;
+    bool AllowEmptyValue = false;
+    bool KeepKeyCase = false;
+    bool NoScript = false;
+
+    bool operator==(const TksPropertyDesc& Other) const;
+};
+
 class TksBaseProperty
 {
 public:
@@ -304,33 +335,22 @@ public:
     TksBaseProperty* Owner = nullptr;
     TksPropItem* PropItem = nullptr;
     QString Value;
-    QString Caption;
-    QString Description;
-    OleVariant AddProps;
-    QString ScriptKey;
-    QString DefaultValue;
     TksEvent<TksWriteSubItemsEvent> OnWriteSubItems;
     TksEvent<TksRequestValueEvent> OnRequestValue;
-    QString OpenQuote;
-    QString CloseQuote;
-    QString Group;
-    QString ItemSeparator;
-    ksPropType PropType = ptString;
     int ID = 0;
-    int ValueKind = vkText;
     int Level = 0;
     int ProFlag = 0;
-    bool IsVisible = true;
     bool IsVariable = false;
-    bool Compact = false;
-    bool ForceDisableVariable = false;
-    bool AllowEmptyValue = false;
-    bool KeepKeyCase = false;
-    bool NoScript = false;
     // Set to its default from the value the item started with (a cleared text whose
     // default is empty, say): it is written even so, or reopening the file would bring
     // the starting value back. See NoteValueSet.
     bool SavedAtDefault = false;
+
+    // How the object is shown, keyed and written (see TksPropertyDesc): shared with
+    // every object of the same slot of the same class. EditDesc() gives this object
+    // a copy of its own first, so a change never reaches another object.
+    const TksPropertyDesc& Desc() const { return *FDesc; }
+    TksPropertyDesc& EditDesc();
 
     const TksPropertyClass& Class() const { return *FClass; }
     const QString& ClassName() const { return FClass->ClassName(); }
@@ -411,6 +431,11 @@ public:
     static QString ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value);
 
 protected:
+    // The inspector's editor and the script's value kind of the class (constructors).
+    void SetKind(ksPropType Type, int Kind);
+    // This object's own adjustments in its constructor, written as for a slot:
+    // Describe().IsVisible(false).ForceDisableVariable().
+    TksSlotSetter Describe() { return TksSlotSetter(*this); }
     // A new element Name below Parent with the variable mark and Text.
     pugi::xml_node SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const;
 
@@ -421,9 +446,14 @@ private:
     // needs saving (a changed value or a variable mark); true when it did.
     bool SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
+    // Swaps the description of this object and of everything below it for an equal
+    // one already shared; Slot is this object's slot in its owner (-1 for a root).
+    void ShareDescriptions(int Slot);
 
     const TksPropertyClass* FClass;
     std::vector<std::unique_ptr<TksBaseProperty>> FSlots;
+    QExplicitlySharedDataPointer<TksPropertyDesc> FDesc;
+    friend class TksPropertyClass;
 };
 
 // Creates a property object of class T (the virtual constructor).

@@ -18,38 +18,34 @@ KS_PROPERTY_SLOTS(TksSubItemProperty)
 
 TksStrProperty::TksStrProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkText;
+    SetKind(ptString, vkText);
 }
 
 TksStrLargeProperty::TksStrLargeProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptLargeString;
-    ValueKind = vkText;
+    SetKind(ptLargeString, vkText);
 }
 
 TksComboProperty::TksComboProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    PropType = ptCombo;
+    SetKind(ptCombo, Desc().ValueKind);
 }
 
 TksImageProperty::TksImageProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    PropType = ptImage;
-    ValueKind = vkImage;
+    SetKind(ptImage, vkImage);
 }
 
 TksColorProperty::TksColorProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    PropType = ptColor;
-    ValueKind = vkColor;
+    SetKind(ptColor, vkColor);
 }
 
 // ---------------------------------------------------------------------------------------
 
 TksStyleProperty::TksStyleProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    PropType = ptStyle;
+    SetKind(ptStyle, Desc().ValueKind);
 }
 
 QString TksStyleProperty::GetValue() const
@@ -88,14 +84,13 @@ QString TksStyleProperty::StyleTextToScript(const QString& Text) const
 
 TksIntProperty::TksIntProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptInteger;
-    ValueKind = vkInteger;
+    SetKind(ptInteger, vkInteger);
 }
 
 int TksIntProperty::GetAsInteger() const
 {
     const QString V = GetValue();
-    if (IsNullText(V, AllowEmptyValue))
+    if (IsNullText(V, Desc().AllowEmptyValue))
         return 0;
     bool Ok = false;
     const int N = V.trimmed().toInt(&Ok);
@@ -117,8 +112,7 @@ void TksIntProperty::ImportJSValue(const TksJSObjectView& JSObject, const QStrin
 
 TksBoolProperty::TksBoolProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptBoolean;
-    ValueKind = vkBoolean;
+    SetKind(ptBoolean, vkBoolean);
 }
 
 bool TksBoolProperty::GetAsBoolean() const
@@ -144,10 +138,9 @@ void TksBoolProperty::ImportJSValue(const TksJSObjectView& JSObject, const QStri
 
 TksArrayProperty::TksArrayProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkArray;
-    OpenQuote.clear();
-    CloseQuote.clear();
+    SetKind(ptString, vkArray);
+    EditDesc().OpenQuote.clear();
+    EditDesc().CloseQuote.clear();
 }
 
 bool TksArrayProperty::IsEmpty() const
@@ -168,7 +161,7 @@ QString TksArrayProperty::JoinValues(const QString& Separator) const
         if (!Text.isEmpty())
             Text += Separator;
         // Unquoted elements are numbers.
-        Text += OpenQuote.isEmpty() && CloseQuote.isEmpty() ? ScriptIntegerLiteral(V) : QuoteLiteral(V);
+        Text += Desc().OpenQuote.isEmpty() && Desc().CloseQuote.isEmpty() ? ScriptIntegerLiteral(V) : QuoteLiteral(V);
     }
     return Text;
 }
@@ -202,7 +195,7 @@ void TksArrayProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
         TksBaseProperty* Element = SubProperty(N);
         const QString Text = JSObject.ValueAsText(Key);
         // A number element takes only an integer: it is written without quotes.
-        if (Element->ValueKind != vkInteger || IsIntegerText(Text))
+        if (Element->Desc().ValueKind != vkInteger || IsIntegerText(Text))
             Element->SetValue(Text);
     }
 }
@@ -211,19 +204,18 @@ void TksArrayProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
 
 TksSubItemProperty::TksSubItemProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkObject;
+    SetKind(ptString, vkObject);
 }
 
 QString TksSubItemProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                                         const QString& Separator) const
 {
-    QString T = WriteSubPropertiesScript(Compact ? -1 : Level, VarList);
+    QString T = WriteSubPropertiesScript(Desc().Compact ? -1 : Level, VarList);
     if (T.isEmpty())
         return QString();
     const QString Key = ScriptKeyFor(Name);
     QString Block;
-    if (Compact)
+    if (Desc().Compact)
         Block = QLatin1Char('{') + RemoveLineBreaks(T).trimmed() + QLatin1Char('}');
     else
         Block = QLatin1Char('{') + T + QStringLiteral("\r\n") + Indent(Level) + QLatin1Char('}');

@@ -35,9 +35,9 @@ void ApplySlots(const TksBaseProperty& Owner, std::initializer_list<TksCalendarS
 // entered value equals, then its value; the hints go with them.
 void ApplyElements(TksArrayProperty& Array, bool Quoted, std::initializer_list<TksCalendarSlot> Elements)
 {
-    Array.Compact = true;
+    TksSlotSetter(Array).Compact();
     if (Quoted)
-        Array.OpenQuote = Array.CloseQuote = QStringLiteral("\"");
+        TksSlotSetter(Array).Quotes(QStringLiteral("\""), QStringLiteral("\""));
     for (const TksCalendarSlot& E : Elements) {
         TksSlotSetter Setter = Array.Slot(QString::fromLatin1(E.Name));
         Setter.DefaultValue(RandomDigits(5)).Value(QString::fromUtf8(E.Value));

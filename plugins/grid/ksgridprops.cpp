@@ -143,18 +143,14 @@ TksGridStyleProperty::TksGridStyleProperty(const TksCreateArgs& Args) : TksStyle
 {
     if (!IsGridPro(ProFlag)) {
         // The value is the body of an inline style object.
-        OpenQuote = QStringLiteral("{");
-        CloseQuote = QStringLiteral("}");
+        Describe().Quotes(QStringLiteral("{"), QStringLiteral("}"));
         TksSlotSetter(*this).ExternalStyle();
     }
 }
 
 TksGridData::TksGridData(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    IsVisible = false;
-    AllowEmptyValue = true;
-    OpenQuote.clear();
-    CloseQuote.clear();
+    Describe().IsVisible(false).AllowEmptyValue().Bare();
 }
 
 QString TksGridStyleProperty::ScriptTextLiteral(const QString& Text) const
@@ -338,7 +334,7 @@ void SetHeaderStyle(const TksBaseProperty& Style, const QString& Part, const QSt
 
 TksGridColumnStyle::TksGridColumnStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     SetHeaderStyle(*this, QStringLiteral("column"), QStringLiteral("80"),
                    QStringLiteral("Width of column and cells in this column, optional, by default is 80."),
                    QStringLiteral("Height of column header, optional by default is 22."));
@@ -346,7 +342,7 @@ TksGridColumnStyle::TksGridColumnStyle(const TksCreateArgs& Args) : TksSubItemPr
 
 TksGridRowStyle::TksGridRowStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     SetHeaderStyle(*this, QStringLiteral("row"), QStringLiteral("40"),
                    QStringLiteral("Width of row header, optional by default is 40."),
                    QStringLiteral("Height of row and cells in this row, optional, by default is 22."));
@@ -354,7 +350,7 @@ TksGridRowStyle::TksGridRowStyle(const TksCreateArgs& Args) : TksSubItemProperty
 
 TksGridCellStyle::TksGridCellStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     Keyed(Slot("DefaultClass"), "defaultClass").Description(QStringLiteral(
         "Optional, defines appearance for cell in grid in its normal state. It can be String or Object."));
     Keyed(Slot("MarkClass"), "markClass").Description(QStringLiteral(
@@ -401,10 +397,8 @@ TksGridFormat::TksGridFormat(const TksCreateArgs& Args) : TksSubItemProperty(Arg
 
 TksGridColumnsItems::TksGridColumnsItems(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkObject;
-    IsVisible = false;
-    ForceDisableVariable = true;
+    SetKind(ptString, vkObject);
+    Describe().IsVisible(false).ForceDisableVariable();
 }
 
 QString TksGridColumnsItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
@@ -415,16 +409,14 @@ QString TksGridColumnsItems::WriteScript(const QString& /*Name*/, int Level, Tks
 
 TksGridColumns::TksGridColumns(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     Slot("Items").IsVisible(false);
 }
 
 TksGridToolbarButtonImage::TksGridToolbarButtonImage(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
-    Compact = true;
-    Description = QStringLiteral("Optional parameter defines icon for button. If parameter icon_off defined too, "
-                                 "this icon uses when button is in its active state.");
+    Describe().ForceDisableVariable().Compact().Description(QStringLiteral("Optional parameter defines icon for button. If parameter icon_off defined too, "
+                                 "this icon uses when button is in its active state."));
     Slot("Src").Description(QStringLiteral("Required parameter defines path to image."));
     Slot("Width").Description(QStringLiteral("Width of icon (required)"));
     Slot("Height").Description(QStringLiteral("Height of icon (required)"));
@@ -446,9 +438,8 @@ QString TksGridToolbarButton::WriteSubPropertiesScript(int Level, TksJSVariableL
 
 TksGridToolbarButtons::TksGridToolbarButtons(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkObject;
-    ForceDisableVariable = true;
+    SetKind(ptString, vkObject);
+    Describe().ForceDisableVariable();
 }
 
 QString TksGridToolbarButtons::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
@@ -499,7 +490,7 @@ QString TksGridStatusbar::WriteSubPropertiesScript(int Level, TksJSVariableList*
 
 TksGridPageTurnbarImage::TksGridPageTurnbarImage(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     Slot("Src").Description(QStringLiteral("Required parameter defines path to image."));
 }
 

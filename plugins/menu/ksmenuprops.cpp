@@ -158,27 +158,27 @@ KS_PROPERTY_SLOTS(TksMenuItem,
 
 TksMenuStyleSize::TksMenuStyleSize(const TksCreateArgs& Args) : TksArrayProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksMenuPos::TksMenuPos(const TksCreateArgs& Args) : TksArrayProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksMenuItemOffset::TksMenuItemOffset(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksMenuImgItem::TksMenuImgItem(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksMenuBorderStyle::TksMenuBorderStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("Color").Description(QStringLiteral("Border style color (optional)"));
     Slot("Width").Description(QStringLiteral("Border style width (optional)"));
     Slot("Size").Description(QStringLiteral("Border size in pixels (optional). If border is vertical (right or "
@@ -206,14 +206,13 @@ TksMenuBorder::TksMenuBorder(const TksCreateArgs& Args) : TksSubItemProperty(Arg
 
 TksMenuStyleShadow::TksMenuStyleShadow(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("Color").Description(QStringLiteral("Shadow's color"));
     Slot("Width").Description(QStringLiteral("Shadow's width"));
     Slot("Opacity").Starts(QStringLiteral("100")).Description(QStringLiteral("Shadow's opacity"));
     if (!IsMenuPro(ProFlag)) {
         Slot("Opacity").Hidden();
-        IsVisible = false;
-        NoScript = true;
+        Describe().IsVisible(false).NoScript();
     }
 }
 
@@ -323,8 +322,7 @@ TksMenuSeparator::TksMenuSeparator(const TksCreateArgs& Args) : TksSubItemProper
     Slot("Text").Description(QStringLiteral("(optional) text to be written inside"));
     Slot("Style").Description(QStringLiteral("Separator style (optional)"));
     if (!IsMenuPro(ProFlag)) {
-        IsVisible = false;
-        NoScript = true;
+        Describe().IsVisible(false).NoScript();
     }
 }
 
@@ -422,7 +420,7 @@ TksMenuLevelFormat::TksMenuLevelFormat(const TksCreateArgs& Args) : TksSubItemPr
 
 TksMenuItemFormat::TksMenuItemFormat(const TksCreateArgs& Args) : TksMenuLevelFormat(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     if (!IsMenuPro(ProFlag))
         HideSlots({"Style", "ItemOver", "ItemOn"});
     // A submenu is placed by its anchor: its own coordinates and alignment are

@@ -180,10 +180,8 @@ QString TksTabItem::WriteSubPropertiesScript(int Level, TksJSVariableList* VarLi
 
 TksTabSubItems::TksTabSubItems(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkObject;
-    IsVisible = false;
-    ForceDisableVariable = true;
+    SetKind(ptString, vkObject);
+    Describe().IsVisible(false).ForceDisableVariable();
 }
 
 // ---------------------------------------------------------------------------------------

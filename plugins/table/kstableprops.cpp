@@ -29,8 +29,7 @@ TksSlotSetter ProOnly(TksSlotSetter Setter, int ProFlag, const char* StandardVal
 // writes, whatever the block's own mark says.)
 void HideProBlock(TksBaseProperty& Block)
 {
-    Block.IsVisible = false;
-    Block.NoScript = true;
+    TksSlotSetter(Block).IsVisible(false).NoScript();
     for (int I = 0; I < Block.SubPropertyCount(); ++I)
         HideProBlock(*Block.SubProperty(I));
 }
@@ -135,8 +134,7 @@ TksTableData::TksTableData(const TksCreateArgs& Args) : TksGridData(Args)
 
 TksTableColumnValueProperty::TksTableColumnValueProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
-    OpenQuote = QStringLiteral("[");
-    CloseQuote = QStringLiteral("]");
+    Describe().Quotes(QStringLiteral("["), QStringLiteral("]"));
 }
 
 QString TksTableColumnValueProperty::ScriptTextLiteral(const QString& Text) const
@@ -220,7 +218,7 @@ TksTableTableStyle::TksTableTableStyle(const TksCreateArgs& Args) : TksSubItemPr
 
 TksTableRowStyle::TksTableRowStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     auto Row = [this](const char* Slot, const char* Key, const char* What) {
         Keyed(this->Slot(QString::fromLatin1(Slot)), Key)
             .Description(QStringLiteral("Optional, defines appearance for %1. It can be String or Object. Default "
@@ -235,11 +233,10 @@ TksTableRowStyle::TksTableRowStyle(const TksCreateArgs& Args) : TksSubItemProper
 
 TksTableImage::TksTableImage(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
-    Compact = true;
+    Describe().ForceDisableVariable().Compact();
     // Every owner gives the icon its own text over this one.
-    Description = QStringLiteral("Optional parameter defines icon for button. If parameter icon_off defined too, "
-                                 "this icon uses when button is in its active state.");
+    Describe().Description(QStringLiteral("Optional parameter defines icon for button. If parameter icon_off defined too, "
+                                 "this icon uses when button is in its active state."));
     Slot("Src").Description(QStringLiteral("Required parameter defines path to image."));
     Slot("Width").Description(QStringLiteral("Width of icon (required)"));
     Slot("Height").Description(QStringLiteral("Height of icon (required)"));
@@ -247,8 +244,7 @@ TksTableImage::TksTableImage(const TksCreateArgs& Args) : TksSubItemProperty(Arg
 
 TksTableControl::TksTableControl(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
-    Compact = true;
+    Describe().ForceDisableVariable().Compact();
     Slot("Img").Description(QStringLiteral("Left icon, optional, but all subsettings are required."));
     Slot("Text").Description(QStringLiteral("Hint for panel, optional, String."));
 }
@@ -372,7 +368,7 @@ TksTableFormat::TksTableFormat(const TksCreateArgs& Args) : TksSubItemProperty(A
         if (B.ProOnly && !IsGridPro(ProFlag))
             HideProBlock(P);
     }
-    Prop(QStringLiteral("TableStyle")).ForceDisableVariable = true;
+    Slot(QStringLiteral("TableStyle")).ForceDisableVariable();
 }
 
 TksTableColumnsItems::TksTableColumnsItems(const TksCreateArgs& Args) : TksGridColumnsItems(Args)
@@ -381,7 +377,7 @@ TksTableColumnsItems::TksTableColumnsItems(const TksCreateArgs& Args) : TksGridC
 
 TksTableColumns::TksTableColumns(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     Slot("Items").IsVisible(false);
 }
 

@@ -112,36 +112,36 @@ KS_PROPERTY_SLOTS(TksTreeNode,
 
 TksTreeBorder::TksTreeBorder(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("Color").Description(QStringLiteral("Border color"));
     Slot("Width").Description(QStringLiteral("Border width"));
 }
 
 TksTreeShadow::TksTreeShadow(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("Color").Description(QStringLiteral("Shadow's color"));
     Slot("Width").Description(QStringLiteral("Shadow's width"));
 }
 
 TksTreeSize::TksTreeSize(const TksCreateArgs& Args) : TksArrayProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksTreeOffset::TksTreeOffset(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksTreePos::TksTreePos(const TksCreateArgs& Args) : TksArrayProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksTreePosition::TksTreePosition(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("Pos").Description(QStringLiteral("Positioning coordinates (optional). Default is [0,0]"));
     // The standard edition shows no row, yet writes a "false" read from a file.
     Slot("Absolute_").Caption(QStringLiteral("Absolute")).ScriptKey(QStringLiteral("Absolute")).Starts(KTrue)
@@ -261,10 +261,8 @@ TksTreeLevelFormat::TksTreeLevelFormat(const TksCreateArgs& Args) : TksSubItemPr
 
 TksTreeItemSubItems::TksTreeItemSubItems(const TksCreateArgs& Args) : TksBaseProperty(Args)
 {
-    PropType = ptString;
-    ValueKind = vkObject;
-    IsVisible = false;
-    ForceDisableVariable = true;
+    SetKind(ptString, vkObject);
+    Describe().IsVisible(false).ForceDisableVariable();
 }
 
 QString TksTreeItemSubItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
@@ -275,7 +273,7 @@ QString TksTreeItemSubItems::WriteScript(const QString& /*Name*/, int Level, Tks
 
 TksTreeNodeFormat::TksTreeNodeFormat(const TksCreateArgs& Args) : TksTreeLevelFormat(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     HideRows(*this, {"NoMoreStyle", "UseDual", "UseIconLink", "Position"});
     // A subtree is placed by its node: its coordinates have no row and no default.
     Prop(QStringLiteral("Position")).Slot(QStringLiteral("Pos")).IsVisible(false).DefaultValue(QString()).Value(

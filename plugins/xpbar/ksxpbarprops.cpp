@@ -102,34 +102,33 @@ KS_PROPERTY_SLOTS(TksXPBarItem,
 
 TksXPBarSize::TksXPBarSize(const TksCreateArgs& Args) : TksArrayProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksXPBarPos::TksXPBarPos(const TksCreateArgs& Args) : TksArrayProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("X").Starts(QStringLiteral("0"));
     Slot("Y").Starts(QStringLiteral("0"));
 }
 
 TksXPBarOffset::TksXPBarOffset(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksXPBarImage::TksXPBarImage(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 TksXPBarShadow::TksXPBarShadow(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
     Slot("Color").Description(QStringLiteral("Shadow's color"));
     Slot("Width").Description(QStringLiteral("Shadow's width"));
     if (!IsXPBarPro(ProFlag)) {
-        IsVisible = false;
-        NoScript = true;
+        Describe().IsVisible(false).NoScript();
     }
 }
 
@@ -271,7 +270,7 @@ TksXPBarFormat::TksXPBarFormat(const TksCreateArgs& Args) : TksSubItemProperty(A
 
 TksXPBarItemFormat::TksXPBarItemFormat(const TksCreateArgs& Args) : TksXPBarFormat(Args)
 {
-    ForceDisableVariable = true;
+    Describe().ForceDisableVariable();
     if (!IsXPBarPro(ProFlag))
         HideSlots({"Style", "ItemOn", "ItemOver"});
     // A group's list opens below its group: its own coordinates and alignment are

@@ -16,7 +16,7 @@ KS_PROPERTY_SLOTS(TTestSize,
 
 TTestSize::TTestSize(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
+    Describe().Compact();
 }
 
 KS_PROPERTY_SLOTS(TTestLevel,

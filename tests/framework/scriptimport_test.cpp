@@ -36,7 +36,7 @@ class TImportNames : public TksArrayProperty
 public:
     explicit TImportNames(const TksCreateArgs& Args) : TksArrayProperty(Args)
     {
-        OpenQuote = CloseQuote = QStringLiteral("\"");
+        Describe().Quotes(QStringLiteral("\""), QStringLiteral("\""));
         Slot("A").Value("a");
         Slot("B").Value("b");
     }

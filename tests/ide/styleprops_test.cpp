@@ -15,14 +15,14 @@ const QString CRLF = QStringLiteral("\r\n");
 QString AddProp(const TksBaseProperty& Prop, const char* Key)
 {
     TksParams Params;
-    Params.SetParams(Prop.AddProps);
+    Params.SetParams(Prop.Desc().AddProps);
     return Params.GetValueByName(QString::fromLatin1(Key)).toString();
 }
 
 bool NonFixed(const TksBaseProperty& Prop)
 {
     TksParams Params;
-    Params.SetParams(Prop.AddProps);
+    Params.SetParams(Prop.Desc().AddProps);
     const OleVariant Value = Params.GetValueByName(QStringLiteral("NonFixedCMB"));
     return !VarIsNullOrEmpty(Value) && VariantToBool(Value);
 }
@@ -36,7 +36,7 @@ struct StyleTest : ::testing::Test {
 TEST_F(StyleTest, RowsFollowTheTable)
 {
     ASSERT_EQ(Style->SubPropertyCount(), 100);
-    EXPECT_EQ(Style->ItemSeparator, ";");
+    EXPECT_EQ(Style->Desc().ItemSeparator, ";");
     EXPECT_EQ(Style->Level, 99999);
     struct Case {
         int Index;
@@ -68,25 +68,25 @@ TEST_F(StyleTest, RowsFollowTheTable)
         const TksBaseProperty& S = *Style->SubProperty(C.Index);
         EXPECT_EQ(Style->SlotName(C.Index), C.Slot);
         EXPECT_EQ(S.GetCaption(), C.Css);
-        EXPECT_EQ(S.ScriptKey, C.Css);
-        EXPECT_EQ(S.PropType, C.Type);
-        EXPECT_EQ(S.Group, C.Group);
-        EXPECT_EQ(S.OpenQuote, " ");
-        EXPECT_EQ(S.CloseQuote, "");
-        EXPECT_TRUE(S.DefaultValue.isEmpty());
-        EXPECT_TRUE(S.Description.isEmpty());
+        EXPECT_EQ(S.Desc().ScriptKey, C.Css);
+        EXPECT_EQ(S.Desc().PropType, C.Type);
+        EXPECT_EQ(S.Desc().Group, C.Group);
+        EXPECT_EQ(S.Desc().OpenQuote, " ");
+        EXPECT_EQ(S.Desc().CloseQuote, "");
+        EXPECT_TRUE(S.Desc().DefaultValue.isEmpty());
+        EXPECT_TRUE(S.Desc().Description.isEmpty());
         if (C.Values) {
             EXPECT_EQ(AddProp(S, "SelectValues"), C.Values);
             EXPECT_TRUE(NonFixed(S)); // an editable list: any text may be typed
         } else {
-            EXPECT_TRUE(VarIsNullOrEmpty(S.AddProps));
+            EXPECT_TRUE(VarIsNullOrEmpty(S.Desc().AddProps));
         }
     }
     // Every slot is its CSS name with "_", and every row but cursor has a group.
     for (int I = 0; I < Style->SubPropertyCount(); ++I) {
         const TksBaseProperty& S = *Style->SubProperty(I);
         EXPECT_EQ(QString(S.GetCaption()).replace(u'-', u'_'), Style->SlotName(I));
-        EXPECT_EQ(S.Group.isEmpty(), S.GetCaption() == "cursor") << S.GetCaption().toStdString();
+        EXPECT_EQ(S.Desc().Group.isEmpty(), S.GetCaption() == "cursor") << S.GetCaption().toStdString();
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(StyleTest, StyleTextReadsBackEveryRow)
 {
     for (int I = 0; I < Style->SubPropertyCount(); ++I) {
         TksBaseProperty& S = *Style->SubProperty(I);
-        S.SetValue(S.PropType == ptColor ? QStringLiteral("#0A0B%1").arg(I, 2, 10, QLatin1Char('0'))
+        S.SetValue(S.Desc().PropType == ptColor ? QStringLiteral("#0A0B%1").arg(I, 2, 10, QLatin1Char('0'))
                                          : QStringLiteral("value %1").arg(I));
     }
     const QString Text = Style->WriteStyleText();

@@ -126,7 +126,7 @@ TEST_F(CalendarModel, EditionsShowAndWriteTheirOwnSettings)
             auto D = NewCalendar(Pro);
             TksBaseProperty& P = At(*D, C.Path);
             P.SetValue(QString::fromUtf8(C.Value));
-            EXPECT_EQ(P.IsVisible, Pro || C.StandardRow);
+            EXPECT_EQ(P.Desc().IsVisible, Pro || C.StandardRow);
             const QString Line = QString::fromUtf8(Pro ? C.Pro : C.Standard);
             const QString Script = D->GenerateMainScript();
             if (Line.isEmpty())
@@ -149,10 +149,10 @@ TEST_F(CalendarModel, TheHeaderTypeOffersButtonsAndComboboxes)
 {
     auto D = NewCalendar(false);
     TksParams Params;
-    Params.SetParams(At(*D, "Headerstyle.Type_").AddProps);
+    Params.SetParams(At(*D, "Headerstyle.Type_").Desc().AddProps);
     EXPECT_EQ(Params.GetValueByName(QStringLiteral("SelectValues")).toString(), QStringLiteral("buttons;comboboxes"));
     EXPECT_EQ(At(*D, "Headerstyle.Type_").GetCaption(), QStringLiteral("Type"));
-    Params.SetParams(At(*D, "Dtype").AddProps);
+    Params.SetParams(At(*D, "Dtype").Desc().AddProps);
     EXPECT_EQ(Params.GetValueByName(QStringLiteral("SelectValues")).toString(),
               QStringLiteral("MM/dd/yyyy;dd/MM/yyyy;dd-MM-yyyy;dd.MM.yyyy"));
 }

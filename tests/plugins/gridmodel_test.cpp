@@ -20,7 +20,7 @@ QString ReadFixture(const char* Name)
 QString AddProp(const TksBaseProperty& Prop, const char* Key)
 {
     TksParams Params;
-    Params.SetParams(Prop.AddProps);
+    Params.SetParams(Prop.Desc().AddProps);
     return Params.GetValueByName(QString::fromLatin1(Key)).toString();
 }
 
@@ -244,12 +244,12 @@ TEST_F(GridModelTest, EditionDecidesButtonCodesAndStyleForm)
         EXPECT_EQ(int(Rows.size()), C.Codes);
         for (const TksGridDefaultButton* Row : Rows)
             EXPECT_TRUE(Codes.contains(QString::fromLatin1(Row->Code))) << Row->Code;
-        EXPECT_EQ(Button->Prop(QStringLiteral("Name")).Description.count(QStringLiteral("\" , \"")), C.Codes - 1);
+        EXPECT_EQ(Button->Prop(QStringLiteral("Name")).Desc().Description.count(QStringLiteral("\" , \"")), C.Codes - 1);
 
         auto Format = ksNewProperty<TksGridFormat>(nullptr, 0, C.ProFlag);
         const TksBaseProperty& Style = Format->Prop(QStringLiteral("CellStyle")).Prop(QStringLiteral("CurrClass"));
         EXPECT_EQ(AddProp(Style, "ExternalStyle"), C.ExternalStyle);
-        EXPECT_EQ(Style.OpenQuote, C.OpenQuote);
+        EXPECT_EQ(Style.Desc().OpenQuote, C.OpenQuote);
     }
 }
 

@@ -23,7 +23,7 @@ QString Lines(std::initializer_list<const char*> Lines)
 QString SelectValues(const TksBaseProperty& Prop)
 {
     TksParams Params;
-    Params.SetParams(Prop.AddProps);
+    Params.SetParams(Prop.Desc().AddProps);
     return Params.GetValueByName(QStringLiteral("SelectValues")).toString();
 }
 
@@ -170,7 +170,7 @@ TEST_F(MenuDesignerTest, EditionsAndLevelsShowTheirOwnRows)
         QString Name;
         for (const char* Slot : C.Path)
             Name += QLatin1Char('.') + QString::fromLatin1(Slot);
-        EXPECT_EQ(At(D, Node.get(), C.Path).IsVisible, C.Visible)
+        EXPECT_EQ(At(D, Node.get(), C.Path).Desc().IsVisible, C.Visible)
             << (C.Pro ? "PRO " : "standard ") << (C.Item ? "item" : "level") << Name.toStdString();
     }
     // The menu types of each edition, and the captions and choices of the item's type.

@@ -191,15 +191,15 @@ TEST_F(TableModelTest, StandardEditionNeitherWritesNorShowsProSettings)
         TksPropItem ProSet;
         TksBaseProperty* Pro = ProSet.CreateProperty(Root->Class(), Root->Level, 1);
         ForEachLeaf(*Root, [&](const QStringList& Path, TksBaseProperty& P) {
-            if (!P.NoScript)
+            if (!P.Desc().NoScript)
                 return;
             ++ProSettings;
-            EXPECT_FALSE(P.IsVisible) << Path.join('.').toStdString();
+            EXPECT_FALSE(P.Desc().IsVisible) << Path.join('.').toStdString();
             TksBaseProperty& Twin = At(*Pro, Path);
-            EXPECT_FALSE(Twin.NoScript) << Path.join('.').toStdString();
-            const QString Value = Twin.ValueKind == vkBoolean ? (Twin.GetValue() == "true" ? "false" : "true")
-                                  : Twin.ValueKind == vkInteger ? QStringLiteral("7")
-                                  : Twin.ValueKind == vkImage   ? QStringLiteral("/p/icon.gif")
+            EXPECT_FALSE(Twin.Desc().NoScript) << Path.join('.').toStdString();
+            const QString Value = Twin.Desc().ValueKind == vkBoolean ? (Twin.GetValue() == "true" ? "false" : "true")
+                                  : Twin.Desc().ValueKind == vkInteger ? QStringLiteral("7")
+                                  : Twin.Desc().ValueKind == vkImage   ? QStringLiteral("/p/icon.gif")
                                                                 : QStringLiteral("x");
             Twin.SetValue(Value);
         });
@@ -215,8 +215,8 @@ TEST_F(TableModelTest, StandardEditionNeitherWritesNorShowsProSettings)
     EXPECT_EQ(Standard.Script(), NewScript);
     // The blocks themselves are hidden too.
     for (const char* Block : {"TableStyle", "RowStyle", "ResetSortControl", "ImgSortAsc", "ImgNextPage"})
-        EXPECT_FALSE(Standard.RootOf(titTable).Prop(QString::fromLatin1(Block)).IsVisible) << Block;
-    EXPECT_TRUE(Standard.RootOf(titTable).Prop(QStringLiteral("AmountControl")).IsVisible);
+        EXPECT_FALSE(Standard.RootOf(titTable).Prop(QString::fromLatin1(Block)).Desc().IsVisible) << Block;
+    EXPECT_TRUE(Standard.RootOf(titTable).Prop(QStringLiteral("AmountControl")).Desc().IsVisible);
 }
 
 TEST_F(TableModelTest, RootsSurviveTheProjectForm)
@@ -280,8 +280,8 @@ TEST_F(TableModelTest, ItemKindsAndTheirCaptions)
     EXPECT_THROW(TableItemKind(KS_TABLE_ITEM_TYPE_COUNT), std::out_of_range);
     // The title's text ends in the one ellipsis character.
     auto Column = ksNewProperty<TksTableColumn>(nullptr, 1, 0);
-    EXPECT_TRUE(Column->Prop(QStringLiteral("Title")).Description.endsWith(QStringLiteral("A, B, C, \u2026")));
-    EXPECT_EQ(Column->Prop(QStringLiteral("Value")).Description.count(QStringLiteral(". \r\nIf input='")), 4);
+    EXPECT_TRUE(Column->Prop(QStringLiteral("Title")).Desc().Description.endsWith(QStringLiteral("A, B, C, \u2026")));
+    EXPECT_EQ(Column->Prop(QStringLiteral("Value")).Desc().Description.count(QStringLiteral(". \r\nIf input='")), 4);
 }
 
 TEST_F(TableModelTest, PagePartsAndRuntimeFilesOfEachEdition)

@@ -14,7 +14,7 @@ namespace {
 QString SelectValues(const TksBaseProperty& Prop)
 {
     TksParams Params;
-    Params.SetParams(Prop.AddProps);
+    Params.SetParams(Prop.Desc().AddProps);
     return Params.GetValueByName(QStringLiteral("SelectValues")).toString();
 }
 
@@ -134,14 +134,14 @@ TEST_F(TabDesignerTest, EachEditionShowsItsOwnRowsAndLayouts)
         TfrmTabDesigner& D = *Sets[Pro ? 1 : 0];
         ComPtr<Iks_ObjectTreeItem> Tab = TabNode(D, 0);
         for (const char* Own : {"Css", "CssOver", "CssCurr", "CssHint", "Border", "Align"})
-            EXPECT_EQ(At(D, Tab.get(), {Own}).IsVisible, Pro) << Own;
+            EXPECT_EQ(At(D, Tab.get(), {Own}).Desc().IsVisible, Pro) << Own;
         for (const char* Own : {"Width", "Color"})
-            EXPECT_EQ(At(D, Tab.get(), {"Border", Own}).IsVisible, Pro) << "Border." << Own;
+            EXPECT_EQ(At(D, Tab.get(), {"Border", Own}).Desc().IsVisible, Pro) << "Border." << Own;
         for (const char* Shared : {"Text", "Hint", "Width", "Height", "Action"})
-            EXPECT_TRUE(At(D, Tab.get(), {Shared}).IsVisible) << Shared;
+            EXPECT_TRUE(At(D, Tab.get(), {Shared}).Desc().IsVisible) << Shared;
         EXPECT_EQ(SelectValues(At(D, SetNode(D).get(), {"Layout"})), Pro ? "top;bottom;right;left" : "top");
         EXPECT_EQ(SelectValues(At(D, SetNode(D).get(), {"Align"})), "left;center;right");
-        EXPECT_FALSE(D.NodeRoot(GroupNode(D).get())->IsVisible);
+        EXPECT_FALSE(D.NodeRoot(GroupNode(D).get())->Desc().IsVisible);
         EXPECT_FALSE(D.NodeRoot(GroupNode(D).get())->HasSubProperties());
     }
 }

@@ -189,7 +189,7 @@ TEST_F(TreeDesignerTest, EditionsAndLevelsShowTheirOwnRows)
         QString Name;
         for (const char* Slot : C.Path)
             Name += QLatin1Char('.') + QString::fromLatin1(Slot);
-        EXPECT_EQ(At(D, Item.get(), C.Path).IsVisible, C.Visible)
+        EXPECT_EQ(At(D, Item.get(), C.Path).Desc().IsVisible, C.Visible)
             << (C.Pro ? "PRO " : "standard ") << (C.Node ? "node" : "level") << Name.toStdString();
     }
     const TksBaseProperty& Absolute = At(*Trees[0], LevelNode(*Trees[0]).get(), {"Position", "Absolute_"});

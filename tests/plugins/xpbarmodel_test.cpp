@@ -10,7 +10,7 @@ namespace {
 QString SelectValues(const TksBaseProperty& Prop)
 {
     TksParams Params;
-    Params.SetParams(Prop.AddProps);
+    Params.SetParams(Prop.Desc().AddProps);
     return Params.GetValueByName(QStringLiteral("SelectValues")).toString();
 }
 
@@ -183,7 +183,7 @@ TEST_F(XPBarDesignerTest, EditionsAndLevelsShowTheirOwnRows)
         QString Name;
         for (const char* Slot : C.Path)
             Name += QLatin1Char('.') + QString::fromLatin1(Slot);
-        EXPECT_EQ(At(D, Node.get(), C.Path).IsVisible, C.Visible) << (C.Pro ? "PRO " : "standard ") << C.Depth
+        EXPECT_EQ(At(D, Node.get(), C.Path).Desc().IsVisible, C.Visible) << (C.Pro ? "PRO " : "standard ") << C.Depth
                                                                   << Name.toStdString();
     }
     // The captions and choices of the item's type, the alignment's and the arrangement's.

@@ -45,30 +45,30 @@ TEST_F(PropCoreTest, SlotsInDeclarationOrderInheritedFirst)
     // Captions default to the slot name; adjustments of the base constructor stay.
     EXPECT_EQ(Item->Prop("Title").GetCaption(), "Title");
     EXPECT_EQ(Item->Prop("Type_").GetCaption(), "Type");
-    EXPECT_EQ(Item->Caption, "");
+    EXPECT_EQ(Item->Desc().Caption, "");
     EXPECT_EQ(Item->ClassName(), "TTestDerivedItem");
     EXPECT_TRUE(Item->Class().InheritsFrom(TksSubItemProperty::ClassInfo()));
 
     // Slot names never clash with the fields of the base: "IsVisible" is a child.
-    EXPECT_TRUE(Item->IsVisible);
+    EXPECT_TRUE(Item->Desc().IsVisible);
     EXPECT_EQ(Item->Prop<TksBoolProperty>("IsVisible").GetValue(), "true");
 
     // The kinds of the value classes.
-    EXPECT_EQ(Item->Prop("Type_").PropType, ptCombo);
-    EXPECT_EQ(Item->Prop("Html").PropType, ptLargeString);
-    EXPECT_EQ(Item->Prop("Color").ValueKind, vkColor);
-    EXPECT_EQ(Item->Prop("Image").Prop("Src").PropType, ptImage);
-    EXPECT_EQ(Item->Prop("Size").ValueKind, vkArray);
-    EXPECT_EQ(Item->Prop("Image").ValueKind, vkObject);
+    EXPECT_EQ(Item->Prop("Type_").Desc().PropType, ptCombo);
+    EXPECT_EQ(Item->Prop("Html").Desc().PropType, ptLargeString);
+    EXPECT_EQ(Item->Prop("Color").Desc().ValueKind, vkColor);
+    EXPECT_EQ(Item->Prop("Image").Prop("Src").Desc().PropType, ptImage);
+    EXPECT_EQ(Item->Prop("Size").Desc().ValueKind, vkArray);
+    EXPECT_EQ(Item->Prop("Image").Desc().ValueKind, vkObject);
 
     // Choices travel as a parameter table; the shared work table is left empty.
     TksParams Params;
-    Params.SetParams(Item->Prop("Type_").AddProps);
+    Params.SetParams(Item->Prop("Type_").Desc().AddProps);
     EXPECT_EQ(Params.GetCount(), 2);
     EXPECT_EQ(Params.GetValueByName("selectvalues").toString(), "String;Number");
     EXPECT_TRUE(Params.GetValueByName("DisableEmptyCMB").toBool());
     EXPECT_EQ(GetGlobalParams().GetCount(), 0);
-    EXPECT_TRUE(Item->Prop("Title").AddProps.isEmpty());
+    EXPECT_TRUE(Item->Prop("Title").Desc().AddProps.isEmpty());
 }
 
 TEST_F(PropCoreTest, ModelMistakesFailLoudly)
@@ -99,6 +99,31 @@ TEST_F(PropCoreTest, IdentifiersRunInPreOrder)
         EXPECT_EQ(Max, IDs.back());
     }
     EXPECT_EQ(Second->ID, First->ID + 15);
+}
+
+TEST_F(PropCoreTest, ObjectsMadeAlikeShareOneDescriptionUntilOneChanges)
+{
+    auto A = ksNewProperty<TTestItem>(nullptr, 0, 0);
+    auto B = ksNewProperty<TTestItem>(nullptr, 0, 0);
+    for (const char* Slot : {"Title", "Type_", "Width", "Image"})
+        EXPECT_EQ(&A->Prop(Slot).Desc(), &B->Prop(Slot).Desc()) << Slot;
+    EXPECT_EQ(&A->Prop("Image").Prop("Src").Desc(), &B->Prop("Image").Prop("Src").Desc());
+    // Values as they started, or set back to the default, share their text too.
+    EXPECT_EQ(A->Prop("Title").Value.constData(), B->Prop("Title").Value.constData());
+    B->Prop("Width").SetValue(QStringLiteral("8") + QStringLiteral("0"));
+    EXPECT_EQ(B->Prop("Width").Value.constData(), B->Prop("Width").Desc().DefaultValue.constData());
+
+    // A change reaches only the object changed; the next object made is as before.
+    A->Prop("Type_").SetCaption("Kind");
+    TksSlotSetter(A->Prop("Width")).IsVisible(false).Description("Changed");
+    EXPECT_EQ(B->Prop("Type_").GetCaption(), "Type");
+    EXPECT_TRUE(B->Prop("Width").Desc().IsVisible);
+    EXPECT_EQ(B->Prop("Width").Desc().Description, "");
+    auto C = ksNewProperty<TTestItem>(nullptr, 0, 0);
+    EXPECT_EQ(&C->Prop("Type_").Desc(), &B->Prop("Type_").Desc());
+    EXPECT_EQ(&C->Prop("Width").Desc(), &B->Prop("Width").Desc());
+    EXPECT_EQ(A->Prop("Type_").GetCaption(), "Kind");
+    EXPECT_FALSE(A->Prop("Width").Desc().IsVisible);
 }
 
 TEST_F(PropCoreTest, LookupsByNameCaptionKeyAndID)

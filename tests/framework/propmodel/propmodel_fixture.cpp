@@ -7,8 +7,7 @@ KS_PROPERTY_SLOTS(TTestImage,
 
 TTestImage::TTestImage(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
-    Compact = true;
-    ForceDisableVariable = true;
+    Describe().Compact().ForceDisableVariable();
 }
 
 KS_PROPERTY_SLOTS(TTestSize,

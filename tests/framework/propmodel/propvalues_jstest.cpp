@@ -40,7 +40,7 @@ TEST_F(PropValuesTest, OnlyPlainNumbersAndBooleansAreWrittenBare)
         SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QLatin1String(C.Slot), C.Value).toStdString());
         SetUp();
         auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
-        Item->Prop("IsVisible").DefaultValue.clear(); // "true" would be left out as the default
+        Item->Prop("IsVisible").EditDesc().DefaultValue.clear(); // "true" would be left out as the default
         const QString Path = QString::fromLatin1(C.Slot);
         const QString Key = Path.section(u'.', 0, 0);
         TksBaseProperty& Slot = Item->Prop(Key);

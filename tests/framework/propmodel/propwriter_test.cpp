@@ -81,8 +81,8 @@ TEST_F(PropWriterTest, LinesByKindOmissionAndKey)
         {"empty brackets", "Title", [](TTestItem& I) { I.Prop("Title").SetValue("[]"); }, ""},
         {"default in another letter case", "IsVisible", [](TTestItem& I) { I.Prop("IsVisible").SetValue("TRUE"); },
          ""},
-        {"no script", "Title", [](TTestItem& I) { I.Prop("Title").NoScript = true; }, ""},
-        {"hidden rows are written", "Title", [](TTestItem& I) { I.Prop("Title").IsVisible = false; },
+        {"no script", "Title", [](TTestItem& I) { I.Prop("Title").EditDesc().NoScript = true; }, ""},
+        {"hidden rows are written", "Title", [](TTestItem& I) { I.Prop("Title").EditDesc().IsVisible = false; },
          "    title:\"Column\""},
         {"allowed empty value", "Title",
          [](TTestItem& I) { I.Slot("Title").DefaultValue("Column").AllowEmptyValue().Value(""); },
@@ -169,7 +169,7 @@ TEST_F(PropWriterTest, WholeItemWithBlocksArraysAndIndent)
     EXPECT_EQ(Derived->WriteSubPropertiesScript(0, &ScriptVariables), Expected4);
 
     // The same item as a non-compact block inside an owner, at level 1.
-    Image.Compact = false;
+    Image.EditDesc().Compact = false;
     const QString Block = Derived->WriteScript("Item", 1, &ScriptVariables, ":");
     EXPECT_EQ(Block, "    item:{"
                      "\r\n        title:\"Column\", "
@@ -192,7 +192,7 @@ TEST_F(PropWriterTest, WholeItemWithBlocksArraysAndIndent)
 
 TEST_F(PropWriterTest, ItemSeparatorJoinsLines)
 {
-    Item->ItemSeparator = ";";
+    Item->EditDesc().ItemSeparator = ";";
     Item->Prop("Width").SetValue("5");
     EXPECT_EQ(Item->WriteSubPropertiesScript(-1, nullptr),
               "\r\ntitle:\"Column\";\r\ntype:\"String\";\r\nwidth:5");
@@ -212,11 +212,11 @@ TEST_F(PropWriterTest, ArraysAndBlocksShowSummaries)
     EXPECT_EQ(Size.GetValue(), "[0, 20]");
     EXPECT_EQ(Size.WriteScript("Size", 0, nullptr, ":"), "size:[0,20]");
     // Defaults and NoScript of the array itself play no part.
-    Size.DefaultValue = "[0, 20]";
-    Size.NoScript = true;
+    Size.EditDesc().DefaultValue = "[0, 20]";
+    Size.EditDesc().NoScript = true;
     EXPECT_EQ(Size.WriteScript("Size", 0, nullptr, ":"), "size:[0,20]");
 
-    Size.OpenQuote = Size.CloseQuote = "\"";
+    Size.EditDesc().OpenQuote = Size.EditDesc().CloseQuote = "\"";
     Size.Prop("W").SetValue("a\"b");
     EXPECT_EQ(Size.WriteScript("Size", 0, nullptr, ":"), "size:[\"a\\\"b\",\"20\"]");
 
