@@ -108,20 +108,11 @@ bool IsBlankText(QStringView Text)
     return true;
 }
 
-// Sets one field of P's description, giving P a description of its own only when
-// the field changes.
-template <class Field, class V>
-void SetDescField(TksBaseProperty& P, Field TksPropertyDesc::*Member, const V& NewValue)
-{
-    if (!(P.Desc().*Member == NewValue))
-        P.EditDesc().*Member = NewValue;
-}
-
 // The description every object starts with.
-const QExplicitlySharedDataPointer<TksPropertyDesc>& BlankDesc()
+const TksDescRef& BlankDesc()
 {
-    static const QExplicitlySharedDataPointer<TksPropertyDesc> Blank = [] {
-        QExplicitlySharedDataPointer<TksPropertyDesc> D(new TksPropertyDesc);
+    static const TksDescRef Blank = [] {
+        TksDescRef D(new TksPropertyDesc);
         D->OpenQuote = KDoubleQuote;
         D->CloseQuote = KDoubleQuote;
         D->ItemSeparator = KItemSeparator;
@@ -134,7 +125,7 @@ const QExplicitlySharedDataPointer<TksPropertyDesc>& BlankDesc()
 // each with the value the first object holding it started with. A slot normally has
 // one; a constructor that adjusts its children by level or edition makes a few.
 struct TDescVariant {
-    QExplicitlySharedDataPointer<TksPropertyDesc> Desc;
+    TksDescRef Desc;
     QString StartValue;
 };
 struct TDescKey {
@@ -157,11 +148,60 @@ std::unordered_map<TDescKey, std::vector<TDescVariant>, TDescKeyHash>& SharedDes
     return Descs;
 }
 
+std::size_t HashOf(const QString& Text)
+{
+    return qHash(QStringView(Text));
+}
+std::size_t HashOf(bool On)
+{
+    return On ? 1 : 0;
+}
+std::size_t HashOf(int N)
+{
+    return std::size_t(N);
+}
+std::size_t HashOf(const OleVariant&)
+{
+    return 0; // candidates are told apart by comparing the value
+}
+
+// Changes remembered per description; past this many a change makes a copy.
+constexpr std::size_t KMaxDescChanges = 64;
+
 // Depth of the creations under way: descriptions are shared when the outermost ends,
 // after every constructor has adjusted its children.
 int GCreateDepth = 0;
 
 } // namespace
+
+// Sets one field of P's description. An object that holds its description alone
+// changes it in place; a shared one is swapped for the remembered result of the
+// same change, or for a copy that is then remembered.
+template <class Field, class V>
+void SetDescField(TksBaseProperty& P, Field TksPropertyDesc::*Member, const V& NewValue)
+{
+    const TksPropertyDesc& Now = P.Desc();
+    if (Now.*Member == NewValue)
+        return;
+    if (P.FDesc.IsAlone()) {
+        P.FDesc.get()->*Member = NewValue;
+        P.FDesc->Changes.Items.clear(); // made from what it was
+        return;
+    }
+    const std::ptrdiff_t Offset = reinterpret_cast<const char*>(&(Now.*Member)) - reinterpret_cast<const char*>(&Now);
+    const std::size_t Hash = HashOf(NewValue);
+    std::vector<TksDescChanges::Change>& Changes = Now.Changes.Items;
+    for (const TksDescChanges::Change& C : Changes)
+        if (C.Field == Offset && C.Hash == Hash && C.Result.get()->*Member == NewValue) {
+            P.FDesc = C.Result;
+            return;
+        }
+    TksDescRef Result(new TksPropertyDesc(Now));
+    Result.get()->*Member = NewValue;
+    if (Changes.size() < KMaxDescChanges)
+        Changes.push_back(TksDescChanges::Change{Offset, Hash, Result});
+    P.FDesc = Result;
+}
 
 // ---------------------------------------------------------------------------------------
 // Descriptions
@@ -179,28 +219,13 @@ bool TksPropertyDesc::operator==(const TksPropertyDesc& Other) const
 
 void TksBaseProperty::SetKind(ksPropType Type, int Kind)
 {
-    if (FDesc->PropType == Type && FDesc->ValueKind == Kind)
-        return;
-    if (FDesc == BlankDesc()) {
-        // Every object of a kind starts alike: one blank description per kind.
-        static std::unordered_map<int, QExplicitlySharedDataPointer<TksPropertyDesc>> Kinds;
-        QExplicitlySharedDataPointer<TksPropertyDesc>& Blank = Kinds[int(Type) * 64 + Kind];
-        if (!Blank) {
-            Blank = BlankDesc();
-            Blank.detach();
-            Blank->PropType = Type;
-            Blank->ValueKind = Kind;
-        }
-        FDesc = Blank;
-        return;
-    }
-    EditDesc().PropType = Type;
-    EditDesc().ValueKind = Kind;
+    SetDescField(*this, &TksPropertyDesc::PropType, Type);
+    SetDescField(*this, &TksPropertyDesc::ValueKind, Kind);
 }
 
 TksPropertyDesc& TksBaseProperty::EditDesc()
 {
-    FDesc.detach();
+    FDesc.Detach();
     return *FDesc;
 }
 

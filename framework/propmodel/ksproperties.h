@@ -60,7 +60,6 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
-#include <QSharedData>
 #include <QStringList>
 
 #include <pugixml.hpp>
@@ -298,7 +297,48 @@ enum : int {
 // Constructors and slot adjustments write through EditDesc(); when the outermost
 // creation ends, each new object's description is swapped for an equal one already
 // shared (TksPropertyClass::Create), so objects made alike end up holding one copy.
-struct TksPropertyDesc : QSharedData {
+struct TksPropertyDesc;
+// A counted reference to a description. A property model lives on one thread, so
+// the count is a plain integer.
+class TksDescRef
+{
+public:
+    TksDescRef() = default;
+    explicit TksDescRef(TksPropertyDesc* Desc); // takes a new description
+    TksDescRef(const TksDescRef& Other);
+    TksDescRef& operator=(const TksDescRef& Other);
+    ~TksDescRef();
+    TksPropertyDesc* get() const { return D; }
+    TksPropertyDesc* operator->() const { return D; }
+    TksPropertyDesc& operator*() const { return *D; }
+    bool operator==(const TksDescRef& Other) const { return D == Other.D; }
+    // True when this is the only reference.
+    bool IsAlone() const;
+    // Makes the description this reference's own, copying it when shared.
+    void Detach();
+
+private:
+    TksPropertyDesc* D = nullptr;
+};
+
+// The descriptions already made from one by changing one field: objects of a slot
+// are adjusted alike, so each adjustment after the first object's finds its result
+// here instead of copying. Belongs to the one description; a copy starts empty.
+class TksDescChanges
+{
+public:
+    TksDescChanges() = default;
+    TksDescChanges(const TksDescChanges&) {}
+    TksDescChanges& operator=(const TksDescChanges&) { return *this; }
+    struct Change {
+        std::ptrdiff_t Field; // offset of the field in the description
+        std::size_t Hash;     // of the new value
+        TksDescRef Result;
+    };
+    std::vector<Change> Items;
+};
+
+struct TksPropertyDesc {
     QString Caption;
     QString Description;
     OleVariant AddProps;
@@ -316,9 +356,45 @@ struct TksPropertyDesc : QSharedData {
     bool AllowEmptyValue = false;
     bool KeepKeyCase = false;
     bool NoScript = false;
+    mutable TksDescChanges Changes;
+    int References = 0; // kept by TksDescRef
 
+    // Equal in everything but Changes and References.
     bool operator==(const TksPropertyDesc& Other) const;
 };
+
+inline TksDescRef::TksDescRef(TksPropertyDesc* Desc) : D(Desc)
+{
+    D->References = 1;
+}
+inline TksDescRef::TksDescRef(const TksDescRef& Other) : D(Other.D)
+{
+    if (D)
+        ++D->References;
+}
+inline TksDescRef& TksDescRef::operator=(const TksDescRef& Other)
+{
+    if (Other.D)
+        ++Other.D->References;
+    if (D && --D->References == 0)
+        delete D;
+    D = Other.D;
+    return *this;
+}
+inline TksDescRef::~TksDescRef()
+{
+    if (D && --D->References == 0)
+        delete D;
+}
+inline bool TksDescRef::IsAlone() const
+{
+    return D && D->References == 1;
+}
+inline void TksDescRef::Detach()
+{
+    if (D && D->References > 1)
+        *this = TksDescRef(new TksPropertyDesc(*D));
+}
 
 class TksBaseProperty
 {
@@ -452,8 +528,10 @@ private:
 
     const TksPropertyClass* FClass;
     std::vector<std::unique_ptr<TksBaseProperty>> FSlots;
-    QExplicitlySharedDataPointer<TksPropertyDesc> FDesc;
+    TksDescRef FDesc;
     friend class TksPropertyClass;
+    template <class Field, class V>
+    friend void SetDescField(TksBaseProperty&, Field TksPropertyDesc::*, const V&);
 };
 
 // Creates a property object of class T (the virtual constructor).

@@ -139,8 +139,7 @@ void TksBoolProperty::ImportJSValue(const TksJSObjectView& JSObject, const QStri
 TksArrayProperty::TksArrayProperty(const TksCreateArgs& Args) : TksStrProperty(Args)
 {
     SetKind(ptString, vkArray);
-    EditDesc().OpenQuote.clear();
-    EditDesc().CloseQuote.clear();
+    Describe().Bare();
 }
 
 bool TksArrayProperty::IsEmpty() const
