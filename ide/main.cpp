@@ -2,6 +2,7 @@
 #include "ksassoc.h"
 #include "ksidesettings.h"
 #include "kscomerror.h"
+#include "ksheappages.h"
 #include "ksidesettings.h"
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char* argv[])
 {
+    KsRestartWithLargeHeapPages(argv);
     QElapsedTimer started;
     started.start();
     // "--quit-after-start" measures the start: the time to the shown main window

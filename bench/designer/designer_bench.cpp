@@ -7,6 +7,7 @@
 // to a temporary home, never the person's own.
 #include "designer_fixture.h"
 
+#include "ksheappages.h"
 #include "ksobjecttreeaccess.h"
 #include "kspaths.h"
 #include "ufrmmenudesigner.h"
@@ -393,6 +394,7 @@ BENCHMARK_CAPTURE(BM_ListSave, Menu, KMenu)->Arg(1000)->Arg(10000)->Unit(benchma
 
 int main(int argc, char** argv)
 {
+    KsRestartWithLargeHeapPages(argv); // as the studio does
     QTemporaryDir Home;
     qputenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (Home.path() + QStringLiteral("/data")).toLocal8Bit());
