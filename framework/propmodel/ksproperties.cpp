@@ -204,6 +204,49 @@ void SetDescField(TksBaseProperty& P, Field TksPropertyDesc::*Member, const V& N
 }
 
 // ---------------------------------------------------------------------------------------
+// Children
+
+void TksSlotArray::reserve(std::size_t Count)
+{
+    if (F || Count == 0)
+        return;
+    static_assert(sizeof(Block) % alignof(Item) == 0, "the elements follow the block aligned");
+    void* Memory = ::operator new(sizeof(Block) + Count * sizeof(Item));
+    F = new (Memory) Block{0, std::uint32_t(Count)};
+}
+
+void TksSlotArray::push_back(Item Child)
+{
+    if (!F || F->Count == F->Capacity) {
+        // Grows by moving into a larger block (reserve makes this rare).
+        Block* Old = F;
+        F = nullptr;
+        reserve(Old ? std::size_t(Old->Capacity) * 2 : 4);
+        if (Old) {
+            for (std::uint32_t I = 0; I < Old->Count; ++I) {
+                new (F->Items() + I) Item(std::move(Old->Items()[I]));
+                Old->Items()[I].~Item();
+            }
+            F->Count = Old->Count;
+            ::operator delete(Old);
+        }
+    }
+    new (F->Items() + F->Count) Item(std::move(Child));
+    ++F->Count;
+}
+
+void TksSlotArray::clear()
+{
+    if (!F)
+        return;
+    Block* Old = F;
+    F = nullptr;
+    for (std::uint32_t I = 0; I < Old->Count; ++I)
+        Old->Items()[I].~Item();
+    ::operator delete(Old);
+}
+
+// ---------------------------------------------------------------------------------------
 // Descriptions
 
 bool TksPropertyDesc::operator==(const TksPropertyDesc& Other) const

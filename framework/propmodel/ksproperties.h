@@ -64,6 +64,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -396,6 +397,36 @@ inline void TksDescRef::Detach()
         *this = TksDescRef(new TksPropertyDesc(*D));
 }
 
+// The children of an object, with a vector's interface in one pointer: the count
+// is kept in front of the elements (a model holds millions of objects).
+class TksSlotArray
+{
+public:
+    using Item = std::unique_ptr<TksBaseProperty>;
+    TksSlotArray() = default;
+    TksSlotArray(const TksSlotArray&) = delete;
+    TksSlotArray& operator=(const TksSlotArray&) = delete;
+    ~TksSlotArray() { clear(); }
+
+    std::size_t size() const { return F ? F->Count : 0; }
+    bool empty() const { return size() == 0; }
+    const Item& operator[](std::size_t Index) const { return F->Items()[Index]; }
+    const Item* begin() const { return F ? F->Items() : nullptr; }
+    const Item* end() const { return F ? F->Items() + F->Count : nullptr; }
+    // Room for Count children; only while empty.
+    void reserve(std::size_t Count);
+    void push_back(Item Child);
+    void clear();
+
+private:
+    struct Block {
+        std::uint32_t Count;
+        std::uint32_t Capacity;
+        Item* Items() { return reinterpret_cast<Item*>(this + 1); }
+    };
+    Block* F = nullptr;
+};
+
 class TksBaseProperty
 {
 public:
@@ -527,7 +558,7 @@ private:
     void ShareDescriptions(int Slot);
 
     const TksPropertyClass* FClass;
-    std::vector<std::unique_ptr<TksBaseProperty>> FSlots;
+    TksSlotArray FSlots;
     TksDescRef FDesc;
     friend class TksPropertyClass;
     template <class Field, class V>
