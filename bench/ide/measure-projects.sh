@@ -12,7 +12,13 @@
 # BUILD is a build folder (default: the build/ of this tree), RUNS the runs of each
 # row (default 3). KS_COMPONENTS and KS_SIZES narrow the run, e.g.
 # KS_COMPONENTS="Tree Menu" KS_SIZES="1000". Runs offscreen unless QT_QPA_PLATFORM
-# says otherwise. Build the bench first: cmake --build BUILD --target projectopen_bench
+# says otherwise; on an X server, as on a desktop, the studio takes about 115 MiB
+# more from the start (the items cost the same):
+#
+#     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1400x950x24" bench/ide/measure-projects.sh
+#
+# Times depend on what else the machine runs; the memory does not.
+# Build the bench first: cmake --build BUILD --target projectopen_bench
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
