@@ -5,6 +5,7 @@
 //
 // Run by hand: build/testbin/designer_bench. The registry and the preview folder go
 // to a temporary home, never the person's own.
+#include "copieditems.h"
 #include "designer_fixture.h"
 
 #include "ksheappages.h"
@@ -22,8 +23,6 @@
 
 #include <deque>
 #include <memory>
-
-#include <pugixml.hpp>
 
 namespace {
 
@@ -287,15 +286,7 @@ QString WriteCopiedItems(const TListKind& Kind, const QTemporaryDir& Dir, int It
         if (!Error.isEmpty())
             return QString();
     }
-    pugi::xml_document Doc;
-    if (!Doc.load_file(File.toUtf8().constData(), pugi::parse_default | pugi::parse_ws_pcdata_single))
-        return QString();
-    pugi::xml_node Item = Doc.find_node([&](pugi::xml_node N) { return std::strcmp(N.name(), Kind.ItemCode) == 0; });
-    if (!Item)
-        return QString();
-    for (int I = 1; I < Items; ++I)
-        Item.parent().insert_copy_after(Item, Item);
-    return Doc.save_file(File.toUtf8().constData(), "  ") ? File : QString();
+    return KsCopyItemElement(File, {Kind.ItemCode}, Items) ? File : QString();
 }
 
 // A designer with the project of State.range(0) items open; nil, the benchmark
