@@ -21,6 +21,7 @@
 // error with exit code 1.
 #include "copieditems.h"
 #include "ksassoc.h"
+#include "ksheappages.h"
 #include "ksobjectinspector.h"
 #include "ksoiloader.h"
 #include "ksotcontrol.h"
@@ -245,6 +246,7 @@ void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Item
 
 int main(int argc, char** argv)
 {
+    KsRestartWithLargeHeapPages(argv); // as the studio does
     const QStringList Args = [&] {
         QStringList L;
         for (int I = 1; I < argc; ++I)
