@@ -923,7 +923,7 @@ void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, QStr
 void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
 {
     if (Root)
-        Root->OnWriteSubItems = [this](TksPropItem* PropItem, int Level, QString& Text) {
+        Root->OnWriteSubItems() = [this](TksPropItem* PropItem, int Level, QString& Text) {
             GetChildrenScript(PropItem, Level, Text);
         };
 }
@@ -968,7 +968,7 @@ void TksBasePluginForm::GetStyleValue(TksBaseProperty* Property, const QString& 
 void TksBasePluginForm::HookStyleProperty(TksBaseProperty* Property)
 {
     if (Property && Property->Desc().PropType == ptStyle)
-        Property->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
+        Property->OnRequestValue() = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
             GetStyleValue(Sender, Name, Value);
         };
 }

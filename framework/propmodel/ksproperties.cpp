@@ -160,6 +160,10 @@ std::size_t HashOf(int N)
 {
     return std::size_t(N);
 }
+std::size_t HashOf(const TksPropertyClass* Class)
+{
+    return std::hash<const void*>()(Class);
+}
 std::size_t HashOf(const OleVariant&)
 {
     return 0; // candidates are told apart by comparing the value
@@ -251,7 +255,7 @@ void TksSlotArray::clear()
 
 bool TksPropertyDesc::operator==(const TksPropertyDesc& Other) const
 {
-    return PropType == Other.PropType && ValueKind == Other.ValueKind && IsVisible == Other.IsVisible
+    return Class == Other.Class && PropType == Other.PropType && ValueKind == Other.ValueKind && IsVisible == Other.IsVisible
         && Compact == Other.Compact && ForceDisableVariable == Other.ForceDisableVariable
         && AllowEmptyValue == Other.AllowEmptyValue && KeepKeyCase == Other.KeepKeyCase
         && NoScript == Other.NoScript && Caption == Other.Caption && ScriptKey == Other.ScriptKey
@@ -266,6 +270,19 @@ void TksBaseProperty::SetKind(ksPropType Type, int Kind)
     SetDescField(*this, &TksPropertyDesc::ValueKind, Kind);
 }
 
+TksBaseProperty::TExtras& TksBaseProperty::Extras()
+{
+    if (!FExtras)
+        FExtras = std::make_unique<TExtras>();
+    return *FExtras;
+}
+
+const TksBaseProperty::TExtras& TksBaseProperty::NoExtras()
+{
+    static const TExtras None;
+    return None;
+}
+
 TksPropertyDesc& TksBaseProperty::EditDesc()
 {
     FDesc.Detach();
@@ -274,7 +291,7 @@ TksPropertyDesc& TksBaseProperty::EditDesc()
 
 void TksBaseProperty::ShareDescriptions(int Slot)
 {
-    std::vector<TDescVariant>& Variants = SharedDescs()[TDescKey{Owner ? &Owner->Class() : FClass, Slot}];
+    std::vector<TDescVariant>& Variants = SharedDescs()[TDescKey{Owner ? &Owner->Class() : &Class(), Slot}];
     const TDescVariant* Match = nullptr;
     for (const TDescVariant& V : Variants)
         if (V.Desc == FDesc || *V.Desc == *FDesc) {
@@ -527,17 +544,21 @@ TksParams& GetGlobalParams()
 // ---------------------------------------------------------------------------------------
 // TksBaseProperty
 
+// A model holds millions of objects: one fits a 96-byte heap block (88 bytes and
+// the allocator's 8) on a 64-bit system.
+static_assert(sizeof(void*) != 8 || sizeof(TksBaseProperty) <= 88, "a property object grew past 88 bytes");
+
 TksBaseProperty::TksBaseProperty(const TksCreateArgs& Args)
     : Owner(Args.Owner()), ID(GPropertyCounter++), Level(Args.Level()), ProFlag(Args.ProFlag()),
-      FClass(&Args.Class()), FDesc(BlankDesc())
+      FDesc(BlankDesc())
 {
+    SetDescField(*this, &TksPropertyDesc::Class, &Args.Class());
     CreateSubProperties();
 }
 
 TksBaseProperty::~TksBaseProperty()
 {
     Owner = nullptr;
-    PropItem = nullptr;
     FSlots.clear();
 }
 
@@ -552,7 +573,7 @@ QString TksBaseProperty::OwnerSlotName() const
 
 TksBaseProperty& TksBaseProperty::Prop(QAnyStringView SlotName) const
 {
-    const int Index = FClass->IndexOf(SlotName);
+    const int Index = Class().IndexOf(SlotName);
     if (Index < 0 || Index >= SubPropertyCount())
         throw std::logic_error(ClassName().toStdString() + " has no slot '" + SlotName.toString().toStdString()
                                + "'");
@@ -580,10 +601,10 @@ void TksBaseProperty::ClearProperties()
 void TksBaseProperty::CreateSubProperties()
 {
     ClearProperties();
-    const int Count = FClass->SlotCount();
+    const int Count = Class().SlotCount();
     FSlots.reserve(std::size_t(Count));
     for (int I = 0; I < Count; ++I) {
-        const TksSlot& Slot = FClass->SlotAt(I);
+        const TksSlot& Slot = Class().SlotAt(I);
         std::unique_ptr<TksBaseProperty> Child = Slot.Class().Create(this, Level, ProFlag);
         Child->SetCaption(Slot.Name);
         FSlots.push_back(std::move(Child));
@@ -633,9 +654,9 @@ void TksBaseProperty::SetLevel(int NewLevel)
 
 OleVariant TksBaseProperty::RequestValue(TksBaseProperty* Sender, const QString& Name)
 {
-    if (OnRequestValue) {
+    if (OnRequestValue()) {
         OleVariant Result;
-        OnRequestValue(Sender, Name, Result);
+        OnRequestValue()(Sender, Name, Result);
         return Result;
     }
     if (Owner)
@@ -772,7 +793,7 @@ QString TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* 
     static const QString KColon = QStringLiteral(":");
     QString Text;
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        const QString Line = FSlots[I]->WriteScript(FClass->SlotAt(int(I)).Name, Level + 1, VarList, KColon);
+        const QString Line = FSlots[I]->WriteScript(Class().SlotAt(int(I)).Name, Level + 1, VarList, KColon);
         if (Line.isEmpty())
             continue;
         if (!Text.isEmpty())
@@ -811,7 +832,7 @@ TksBaseProperty* TksBaseProperty::FindByID(int AID) const
 
 TksBaseProperty* TksBaseProperty::FindByName(QStringView Name) const
 {
-    const int Index = FClass->IndexOfText(Name);
+    const int Index = Class().IndexOfText(Name);
     return Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
 }
 
@@ -831,7 +852,7 @@ TksBaseProperty* TksBaseProperty::FindByScriptKey(const QString& Key) const
         if (SKey.isEmpty())
             SKey = S.GetCaption();
         if (SKey.isEmpty())
-            SKey = FClass->SlotAt(int(I)).Name;
+            SKey = Class().SlotAt(int(I)).Name;
         if (IsSameText(SKey, Key))
             return FSlots[I].get();
     }
@@ -848,7 +869,7 @@ void TksBaseProperty::ClearValues()
 
 TksBaseProperty* TksBaseProperty::GetRootProperty() const
 {
-    if (PropItem)
+    if (PropItem())
         return const_cast<TksBaseProperty*>(this);
     return Owner ? Owner->GetRootProperty() : nullptr;
 }
@@ -895,7 +916,7 @@ TksBaseProperty* TksPropItem::CreateProperty(const TksPropertyClass& PropertyCla
     std::unique_ptr<TksBaseProperty> Root = PropertyClass.Create(nullptr, Level, ProFlag);
     delete Property;
     Property = Root.release();
-    Property->PropItem = this;
+    Property->SetPropItem(this);
     MinPropID = INT_MAX;
     MaxPropID = -INT_MAX;
     Property->CollectIDRange(MinPropID, MaxPropID);
@@ -1155,7 +1176,7 @@ void TksBaseProperty::NoteValueSet(const QString& Before)
 void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const
 {
     for (std::size_t I = 0; I < FSlots.size(); ++I)
-        FSlots[I]->SaveSlotToXml(Parent, FClass->SlotAt(int(I)).Name);
+        FSlots[I]->SaveSlotToXml(Parent, Class().SlotAt(int(I)).Name);
 }
 
 bool TksBaseProperty::SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const
@@ -1173,7 +1194,7 @@ bool TksBaseProperty::SaveSlotToXml(pugi::xml_node Parent, const QString& Name) 
     pugi::xml_node Node = SaveToXml(Parent, Name);
     bool Below = false;
     for (std::size_t I = 0; I < FSlots.size(); ++I)
-        Below = FSlots[I]->SaveSlotToXml(Node, FClass->SlotAt(int(I)).Name) || Below;
+        Below = FSlots[I]->SaveSlotToXml(Node, Class().SlotAt(int(I)).Name) || Below;
     if (!Own && !Below)
         Parent.remove_child(Node);
     return Own || Below;
@@ -1233,7 +1254,7 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const s
         if (Stop)
             return;
         // Elements come in slot order: the search starts after the slot found last.
-        const int Index = FClass->IndexOfText(Name, Next);
+        const int Index = Class().IndexOfText(Name, Next);
         TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
         if (!S)
             continue;

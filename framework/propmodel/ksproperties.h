@@ -340,6 +340,7 @@ public:
 };
 
 struct TksPropertyDesc {
+    const TksPropertyClass* Class = nullptr; // set by the creation alone
     QString Caption;
     QString Description;
     OleVariant AddProps;
@@ -440,10 +441,7 @@ public:
 
     // Fields of the data model, packed by size (a model holds many objects).
     TksBaseProperty* Owner = nullptr;
-    TksPropItem* PropItem = nullptr;
     QString Value;
-    TksEvent<TksWriteSubItemsEvent> OnWriteSubItems;
-    TksEvent<TksRequestValueEvent> OnRequestValue;
     int ID = 0;
     int Level = 0;
     int ProFlag = 0;
@@ -459,13 +457,28 @@ public:
     const TksPropertyDesc& Desc() const { return *FDesc; }
     TksPropertyDesc& EditDesc();
 
-    const TksPropertyClass& Class() const { return *FClass; }
-    const QString& ClassName() const { return FClass->ClassName(); }
+    // What few objects have, kept apart: the set a root belongs to, and the hooks
+    // of the designer. Assigning a handler: P.OnRequestValue() = [...](...) {...}.
+    TksPropItem* PropItem() const { return FExtras ? FExtras->PropItem : nullptr; }
+    void SetPropItem(TksPropItem* Item) { Extras().PropItem = Item; }
+    TksEvent<TksWriteSubItemsEvent>& OnWriteSubItems() { return Extras().OnWriteSubItems; }
+    const TksEvent<TksWriteSubItemsEvent>& OnWriteSubItems() const
+    {
+        return FExtras ? FExtras->OnWriteSubItems : NoExtras().OnWriteSubItems;
+    }
+    TksEvent<TksRequestValueEvent>& OnRequestValue() { return Extras().OnRequestValue; }
+    const TksEvent<TksRequestValueEvent>& OnRequestValue() const
+    {
+        return FExtras ? FExtras->OnRequestValue : NoExtras().OnRequestValue;
+    }
+
+    const TksPropertyClass& Class() const { return *FDesc->Class; }
+    const QString& ClassName() const { return FDesc->Class->ClassName(); }
 
     // Sub-properties: the slots of the class, in declaration order.
     int SubPropertyCount() const { return int(FSlots.size()); }
     TksBaseProperty* SubProperty(int Index) const { return FSlots[std::size_t(Index)].get(); }
-    const QString& SlotName(int Index) const { return FClass->SlotAt(Index).Name; }
+    const QString& SlotName(int Index) const { return Class().SlotAt(Index).Name; }
     // The slot name under which this object is held by its owner; empty for a root.
     QString OwnerSlotName() const;
 
@@ -557,9 +570,17 @@ private:
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);
 
-    const TksPropertyClass* FClass;
+    struct TExtras {
+        TksPropItem* PropItem = nullptr;
+        TksEvent<TksWriteSubItemsEvent> OnWriteSubItems;
+        TksEvent<TksRequestValueEvent> OnRequestValue;
+    };
+    TExtras& Extras();
+    static const TExtras& NoExtras();
+
     TksSlotArray FSlots;
     TksDescRef FDesc;
+    std::unique_ptr<TExtras> FExtras;
     friend class TksPropertyClass;
     template <class Field, class V>
     friend void SetDescField(TksBaseProperty&, Field TksPropertyDesc::*, const V&);

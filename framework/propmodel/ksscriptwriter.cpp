@@ -10,10 +10,10 @@ QString WriteChildList(const TksBaseProperty& List, const QString& Key, int Chil
                        const QString& Separator)
 {
     const TksBaseProperty* Root = List.GetRootProperty();
-    if (!Root || !Root->OnWriteSubItems)
+    if (!Root || !Root->OnWriteSubItems())
         return QString();
     QString Children;
-    Root->OnWriteSubItems(Root->PropItem, ChildLevel, Children);
+    Root->OnWriteSubItems()(Root->PropItem(), ChildLevel, Children);
     if (Children.isEmpty())
         return QString();
     const QString I = TksBaseProperty::Indent(Level);

@@ -21,7 +21,7 @@ ComPtr<Iks_ObjectTreeItem> TksDataGridDesigner::AddKindItem(int Type, Iks_Object
     Set->ItemID = KsItemID(Item.get());
     TksBaseProperty* Root = CreateItemRoot(*Set, K, ProFlag());
     if (Type == gitGrid)
-        Root->OnRequestValue = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
+        Root->OnRequestValue() = [this](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
             GetStyleValue(Sender, Name, Value);
         };
     for (const TksGridItemKind& Child : FKinds)

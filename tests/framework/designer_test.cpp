@@ -755,10 +755,10 @@ TEST_F(DesignerTest, StylePropertiesWriteTheBodyOfTheStyleTheyName)
     }
     // The hooked property of the fixture asks the window.
     OleVariant Asked;
-    ASSERT_TRUE(bool(Root->Prop("ClassName").OnRequestValue));
-    Root->Prop("ClassName").OnRequestValue(&Root->Prop("ClassName"), QStringLiteral("HOT"), Asked);
+    ASSERT_TRUE(bool(Root->Prop("ClassName").OnRequestValue()));
+    Root->Prop("ClassName").OnRequestValue()(&Root->Prop("ClassName"), QStringLiteral("HOT"), Asked);
     EXPECT_EQ(Asked.toString(), QStringLiteral("color=red"));
-    EXPECT_FALSE(bool(Root->Prop("Caption").OnRequestValue));
+    EXPECT_FALSE(bool(Root->Prop("Caption").OnRequestValue()));
 }
 
 TEST_F(DesignerTest, ToolbarItemsAreFoundByCode)

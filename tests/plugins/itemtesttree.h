@@ -30,7 +30,7 @@ public:
         const int Index = int(FNodes.size());
         Set->ItemID = Index;
         TksBaseProperty* Root = CreateItemRoot(*Set, ItemKindOf(FKinds, Type), FProFlag);
-        Root->OnWriteSubItems = [this](TksPropItem* Item, int Level, QString& Text) {
+        Root->OnWriteSubItems() = [this](TksPropItem* Item, int Level, QString& Text) {
             Text = ChildrenScript(Item->ItemID, Level);
         };
         FNodes.push_back({Set, Parent, {}});

@@ -165,7 +165,7 @@ TEST_F(PropCoreTest, ValuesChangesRootsAndRequests)
 
     // Requests climb to the first owner that answers.
     QString Asked;
-    Root->OnRequestValue = [&](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
+    Root->OnRequestValue() = [&](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
         Asked = Sender->GetCaption() + "/" + Name;
         Value = OleVariant(QStringLiteral("answer"));
     };

@@ -244,7 +244,7 @@ TEST_F(PropWriterTest, StyleTextBecomesScriptEntries)
     Style->IsClassName = false;
     TksSlotSetter(*Style).Quotes("{", "}");
     Style->SetValue("Title");
-    Style->OnRequestValue = [](TksBaseProperty*, const QString& Name, OleVariant& Value) {
+    Style->OnRequestValue() = [](TksBaseProperty*, const QString& Name, OleVariant& Value) {
         Value = Name == "Title" ? OleVariant(QStringLiteral("color=red")) : OleVariant::null();
     };
     EXPECT_EQ(Style->WriteScript("DefaultClass", 0, nullptr, ":"), "defaultclass:{color:\"red\"}");

@@ -113,7 +113,7 @@ TEST_F(PropXmlTest, NamedStyleIsSavedByName)
     auto Style = ksNewProperty<TksStyleProperty>(nullptr, 0, 0);
     Style->IsClassName = false;
     Style->SetValue("Title");
-    Style->OnRequestValue = [](TksBaseProperty*, const QString&, OleVariant& Value) {
+    Style->OnRequestValue() = [](TksBaseProperty*, const QString&, OleVariant& Value) {
         Value = OleVariant(QStringLiteral("color=red"));
     };
     pugi::xml_document Doc;
