@@ -543,11 +543,16 @@ OleVariant TksBasePluginForm::ResourcePicture(const QString& Name) const
 {
     if (ResourceModule.isEmpty() || Name.isEmpty())
         return OleVariant();
+    const QString Key = ResourceModule + u'/' + Name;
+    if (auto It = FResourcePictures.constFind(Key); It != FResourcePictures.constEnd())
+        return It.value();
+    OleVariant Picture;
     try {
-        return BitmapResourceToVariant(ResourceModule, Name);
+        Picture = BitmapResourceToVariant(ResourceModule, Name);
     } catch (const EResNotFound&) {
-        return OleVariant();
     }
+    FResourcePictures.insert(Key, Picture);
+    return Picture;
 }
 
 void TksBasePluginForm::FillCommands(std::span<const TksCommandDef> Commands)

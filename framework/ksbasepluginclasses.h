@@ -213,7 +213,8 @@ public:
     // The library's folder in the Qt resource tree (":/<ResourceModule>/<name>"),
     // set by the item before the window is prepared.
     QString ResourceModule;
-    // The bytes of the library's picture Name; Unassigned when it has none.
+    // The bytes of the library's picture Name; Unassigned when it has none. Each
+    // picture is read once (every node of a large tree shows one of a few).
     OleVariant ResourcePicture(const QString& Name) const;
     // Clears ToolbarItems and adds Commands in order: code, caption, image name and
     // picture, the short cut as portable text (empty for none), visible and enabled.
@@ -378,6 +379,7 @@ protected:
     bool FXMLActive = false;
 
 private:
+    mutable QHash<QString, OleVariant> FResourcePictures; // by module and name
     QHash<int, TksPropItem*> FSetIndex;
     int FSetIndexUsers = 0;
     // The items whose scripts are being written or saved, innermost last.
