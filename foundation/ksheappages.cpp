@@ -16,7 +16,13 @@ void KsRestartWithLargeHeapPages(char* argv[])
     const std::string Value = Now && *Now ? std::string(Now) + ':' + KTunable : std::string(KTunable);
     if (setenv("GLIBC_TUNABLES", Value.c_str(), 1) != 0)
         return;
-    execv("/proc/self/exe", argv);
+    // The program's own file by its name, so the restarted process keeps its name.
+    char Path[4096];
+    const ssize_t Length = readlink("/proc/self/exe", Path, sizeof(Path) - 1);
+    if (Length <= 0)
+        return;
+    Path[Length] = '\0';
+    execv(Path, argv);
     // The restart failed: go on with ordinary pages.
 #else
     (void)argv;
