@@ -336,10 +336,36 @@ TksPropertyClass::TksPropertyClass(const char* ClassName, const TksPropertyClass
         FSlots.push_back(TksSlot{Name, Decl.Class});
         FUpperNames.push_back(Upper);
     }
+    for (const TksSlot& Slot : FSlots)
+        FNames.push_back(Slot.Name.toLatin1());
+    for (std::size_t I = 0; I < FNames.size(); ++I)
+        FIndexByName.emplace(std::string_view(FNames[I].constData(), std::size_t(FNames[I].size())), int(I));
 }
 
 int TksPropertyClass::IndexOf(QAnyStringView Name) const
 {
+    // Slot names are ASCII: a name in Latin-1 or UTF-8 is looked up by its bytes
+    // (model code names slots with literals), and so is an ASCII name in UTF-16.
+    char Buffer[64];
+    const std::string_view Bytes = Name.visit([&Buffer](auto View) -> std::string_view {
+        if constexpr (std::is_same_v<decltype(View), QStringView>) {
+            if (View.size() > qsizetype(sizeof(Buffer)))
+                return std::string_view();
+            std::size_t N = 0;
+            for (QChar C : View) {
+                if (C.unicode() >= 0x80)
+                    return std::string_view("\x80", 1); // no slot has such a name
+                Buffer[N++] = char(C.unicode());
+            }
+            return std::string_view(Buffer, N);
+        } else {
+            return std::string_view(reinterpret_cast<const char*>(View.data()), std::size_t(View.size()));
+        }
+    });
+    if (Bytes.data()) {
+        const auto It = FIndexByName.find(Bytes);
+        return It == FIndexByName.end() ? -1 : It->second;
+    }
     for (std::size_t I = 0; I < FSlots.size(); ++I)
         if (FSlots[I].Name == Name)
             return int(I);

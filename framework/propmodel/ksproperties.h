@@ -68,6 +68,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <type_traits>
 #include <vector>
 
@@ -164,6 +166,8 @@ private:
     TksPropertyFactory FFactory;
     std::vector<TksSlot> FSlots;
     std::vector<QByteArray> FUpperNames; // ASCII upper-case slot names for fast lookups
+    std::vector<QByteArray> FNames;      // the slot names as they are, in ASCII
+    std::unordered_map<std::string_view, int> FIndexByName; // views of FNames
 };
 
 template <class T>
