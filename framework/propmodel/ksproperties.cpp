@@ -193,8 +193,19 @@ void SetDescField(TksBaseProperty& P, Field TksPropertyDesc::*Member, const V& N
         return;
     }
     const std::ptrdiff_t Offset = reinterpret_cast<const char*>(&(Now.*Member)) - reinterpret_cast<const char*>(&Now);
-    const std::size_t Hash = HashOf(NewValue);
     std::vector<TksDescChanges::Change>& Changes = Now.Changes.Items;
+    // A text shared with the one of a change already made (a string literal of the
+    // model, a constant) finds it without hashing.
+    if constexpr (std::is_same_v<V, QString>)
+        for (const TksDescChanges::Change& C : Changes)
+            if (C.Field == Offset) {
+                const QString& Made = C.Result.get()->*Member;
+                if (Made.constData() == NewValue.constData() && Made.size() == NewValue.size()) {
+                    P.FDesc = C.Result;
+                    return;
+                }
+            }
+    const std::size_t Hash = HashOf(NewValue);
     for (const TksDescChanges::Change& C : Changes)
         if (C.Field == Offset && C.Hash == Hash && C.Result.get()->*Member == NewValue) {
             P.FDesc = C.Result;
