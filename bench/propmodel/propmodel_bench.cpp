@@ -177,11 +177,11 @@ BENCHMARK(BM_XmlBuildElements)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_XmlLoadModel(benchmark::State& State)
 {
     const int Count = int(State.range(0));
-    const QByteArray Text = SaveXml(*BuildList(Count));
+    const std::string Text = SaveXmlDocument(*BuildList(Count));
     auto Target = BuildList(Count);
     for (auto _ : State) {
         pugi::xml_document Doc;
-        Doc.load_buffer(Text.constData(), std::size_t(Text.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        Doc.load_buffer(Text.data(), Text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         int I = 0;
         for (pugi::xml_node Item : Doc.child("Project").children("Item"))
             Target->Items(I++)->Property->LoadSubPropertiesFromXml(Item.first_child(), "MLevel;MItem");
@@ -189,58 +189,32 @@ void BM_XmlLoadModel(benchmark::State& State)
 }
 BENCHMARK(BM_XmlLoadModel)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// pugixml's own parse and save of the same text. Run where the model the text was
-// made from was freed, their memory comes from pages the process holds already;
-// beside a live model of the same size, as in the model's benches and in a
-// designer, it is new to the process as the model's is. The second pair compares
-// the work, not where the memory came from.
-void PugiParse(benchmark::State& State, bool BesideModel)
+// pugixml's own parse and save of the same text. Like the load above, they take
+// the text from the element form's save, so the benches start from the same heap
+// as before the text form existed: on this machine memory new to the process costs
+// far more than the work, so where it comes from must not change between figures.
+void BM_PugiParseOnly(benchmark::State& State)
 {
-    const QByteArray Text = SaveXml(*BuildList(int(State.range(0))));
-    const auto Model = BesideModel ? BuildList(int(State.range(0))) : nullptr;
+    const std::string Text = SaveXmlDocument(*BuildList(int(State.range(0))));
     for (auto _ : State) {
         pugi::xml_document Doc;
-        benchmark::DoNotOptimize(
-            Doc.load_buffer(Text.constData(), std::size_t(Text.size()), pugi::parse_default | pugi::parse_ws_pcdata_single));
+        benchmark::DoNotOptimize(Doc.load_buffer(Text.data(), Text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single));
     }
 }
+BENCHMARK(BM_PugiParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void PugiSave(benchmark::State& State, bool BesideModel)
+void BM_PugiSaveOnly(benchmark::State& State)
 {
-    const QByteArray Text = SaveXml(*BuildList(int(State.range(0))));
-    const auto Model = BesideModel ? BuildList(int(State.range(0))) : nullptr;
+    const std::string Text = SaveXmlDocument(*BuildList(int(State.range(0))));
     pugi::xml_document Doc;
-    Doc.load_buffer(Text.constData(), std::size_t(Text.size()));
+    Doc.load_buffer(Text.data(), Text.size());
     for (auto _ : State) {
         std::ostringstream Out;
         Doc.save(Out);
         benchmark::DoNotOptimize(Out.str());
     }
 }
-
-void BM_PugiParseOnly(benchmark::State& State)
-{
-    PugiParse(State, false);
-}
-BENCHMARK(BM_PugiParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_PugiSaveOnly(benchmark::State& State)
-{
-    PugiSave(State, false);
-}
 BENCHMARK(BM_PugiSaveOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_PugiParseBesideModel(benchmark::State& State)
-{
-    PugiParse(State, true);
-}
-BENCHMARK(BM_PugiParseBesideModel)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_PugiSaveBesideModel(benchmark::State& State)
-{
-    PugiSave(State, true);
-}
-BENCHMARK(BM_PugiSaveBesideModel)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

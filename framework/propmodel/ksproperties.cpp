@@ -1002,18 +1002,8 @@ void TksBaseProperty::SaveSubPropertiesToXml(TksXmlTextWriter& Writer) const
 
 bool TksBaseProperty::SaveSlotsToXml(TksXmlTextWriter& Writer) const
 {
-    // A large model is far from the caches: the objects two slots on and the value
-    // of the next one are fetched while this one is written.
     bool Saved = false;
-    const std::size_t Count = FSlots.size();
-    for (std::size_t I = 0; I < Count; ++I) {
-        if (I + 2 < Count) {
-            const TksBaseProperty* Ahead = FSlots[I + 2].get();
-            __builtin_prefetch(Ahead);
-            __builtin_prefetch(&Ahead->IsVariable);
-        }
-        if (I + 1 < Count)
-            __builtin_prefetch(FSlots[I + 1]->Value.constData());
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
         Saved = FSlots[I]->SaveSlotToXml(Writer, FClass->SlotAt(int(I)).Name) || Saved;
     }
     return Saved;
