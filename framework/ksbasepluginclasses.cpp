@@ -377,17 +377,17 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         }
         FXMLActive = true;
 
-        {
-            // Items are looked up once each: an index instead of a search per item.
-            const TSetIndexScope Index(*this);
-            SaveObjectTreeToXml(Root, Error, ObjectTree.get());
-        }
+        // Items are looked up once each: an index instead of a search per item, kept
+        // until their properties are written with the text.
+        const TSetIndexScope Index(*this);
+        FSavedItems.clear();
+        SaveObjectTreeToXml(Root, Error, ObjectTree.get());
         if (!Error.isEmpty())
             return;
         SaveImagesToXml(Root, Images);
         Styles.SaveToXml(Root, false);
 
-        if (!WriteFileAtomic(ProjectFileName, XmlDocumentBytes(FXMLDocument), &Error)) {
+        if (!WriteFileAtomic(ProjectFileName, ProjectFileText(), &Error)) {
             if (Error.isEmpty())
                 Error = QStringLiteral("Cannot create file %1").arg(ProjectFileName);
             return;
@@ -396,6 +396,26 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
     } catch (const std::exception& E) {
         Error = ExceptionText(E);
     }
+}
+
+QByteArray TksBasePluginForm::ProjectFileText()
+{
+    // The document holds the frame; each item's properties go into its element as
+    // the text is written. A document of them all would be most of a large project's
+    // memory, made and freed at every save.
+    QByteArray Text;
+    TksXmlTextWriter Writer(Text, "  ");
+    std::size_t Next = 0;
+    Writer.WriteDocument(FXMLDocument, [&](pugi::xml_node Element, TksXmlTextWriter& W) {
+        if (Next < FSavedItems.size() && FSavedItems[Next].Element == Element) {
+            const TSavedItem& Saved = FSavedItems[Next++];
+            // The "[Caption]" summaries of its blocks ask for the item's children.
+            const TItemAtHand AtHand(*this, Saved.Item);
+            Saved.Set->Property->SaveSubPropertiesToXml(W);
+        }
+    });
+    FSavedItems.clear();
+    return Text;
 }
 
 void TksBasePluginForm::SaveObjectTreeToXml(pugi::xml_node Parent, QString& Error, Iks_ObjectTree* Tree)
@@ -449,11 +469,9 @@ void TksBasePluginForm::SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error
     TksPropItem* Set = FindPropSet(KsItemID(Item));
     if (!Set)
         return;
-    if (Set->Property) {
-        // The "[Caption]" summaries of its blocks ask for the item's children.
-        const TItemAtHand AtHand(*this, ComPtr<Iks_ObjectTreeItem>(Item));
-        Set->Property->SaveSubPropertiesToXml(Node);
-    }
+    // The properties are written with the text, ahead of the child items' elements.
+    if (Set->Property)
+        FSavedItems.push_back(TSavedItem{Node, Set, ComPtr<Iks_ObjectTreeItem>(Item)});
     if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item))
         SaveObjectTreeToXml(Node, Error, Children.get());
 }

@@ -190,10 +190,16 @@ public:
     virtual QStringList TemplateFileExtensions();
     virtual void LoadImagesFromXml(pugi::xml_node Parent, QString& Error, TksImageHolder& Target);
     // Builds the project document (frame, tree, images, styles) and writes it to
-    // ProjectFileName through a temporary file, so a failure keeps the old file.
+    // ProjectFileName through a temporary file, so a failure keeps the old file. The
+    // items' properties are written straight into the text (ProjectFileText), not
+    // into the document.
     virtual void SaveProjectFile(const QString& Type, QString& Error, pugi::xml_node& Root);
     virtual void SaveObjectTreeToXml(pugi::xml_node Parent, QString& Error, Iks_ObjectTree* Tree);
+    // The item's element with its child items' elements; its properties are noted to
+    // be written into the element with the text.
     virtual void SaveOTItemToXml(Iks_ObjectTreeItem* Item, QString& Error, pugi::xml_node Node);
+    // The text of the project document with the properties of the items noted.
+    QByteArray ProjectFileText();
     // Answers the "__Images" element; a null node when there are no images.
     virtual pugi::xml_node SaveImagesToXml(pugi::xml_node Parent, const TksImageHolder& Source);
     virtual void AfterOpenProject(QString& Error);
@@ -384,4 +390,12 @@ private:
     int FSetIndexUsers = 0;
     // The items whose scripts are being written or saved, innermost last.
     std::vector<ComPtr<Iks_ObjectTreeItem>> FWritingItems;
+    // The items of the project being saved whose properties go into their elements,
+    // in the order of the document.
+    struct TSavedItem {
+        pugi::xml_node Element;
+        TksPropItem* Set;
+        ComPtr<Iks_ObjectTreeItem> Item;
+    };
+    std::vector<TSavedItem> FSavedItems;
 };

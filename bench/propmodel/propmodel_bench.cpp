@@ -76,13 +76,39 @@ QString WriteDefinition(const TksPropList& List)
     return Text;
 }
 
-std::string SaveXml(const TksPropList& List)
+// The frame of the saved text: a root and one element per item.
+pugi::xml_node AppendFrame(pugi::xml_document& Doc, int Count)
 {
-    pugi::xml_document Doc;
     pugi::xml_node Root = Doc.append_child("Project");
     Root.append_attribute("xmlns").set_value("Kestrova");
-    for (int I = 0; I < List.Count(); ++I)
-        List.Items(I)->Property->SaveSubPropertiesToXml(Root.append_child("Item"));
+    for (int I = 0; I < Count; ++I)
+        Root.append_child("Item");
+    return Root;
+}
+
+// The project-file text as the designers save it: the frame as a document, each
+// item's properties written into it as text.
+QByteArray SaveXml(const TksPropList& List)
+{
+    pugi::xml_document Doc;
+    const pugi::xml_node Root = AppendFrame(Doc, List.Count());
+    QByteArray Text;
+    TksXmlTextWriter Writer(Text, "\t");
+    int I = 0;
+    Writer.WriteDocument(Doc, [&](pugi::xml_node Element, TksXmlTextWriter& W) {
+        if (Element != Root)
+            List.Items(I++)->Property->SaveSubPropertiesToXml(W);
+    });
+    return Text;
+}
+
+// The same text through a whole document of the properties and pugixml's save.
+std::string SaveXmlDocument(const TksPropList& List)
+{
+    pugi::xml_document Doc;
+    pugi::xml_node Item = AppendFrame(Doc, List.Count()).first_child();
+    for (int I = 0; I < List.Count(); ++I, Item = Item.next_sibling())
+        List.Items(I)->Property->SaveSubPropertiesToXml(Item);
     std::ostringstream Out;
     Doc.save(Out);
     return Out.str();
@@ -127,21 +153,23 @@ BENCHMARK(BM_FindPropertyByIDAll)->Arg(10000)->Arg(20000)->Unit(benchmark::kMill
 void BM_XmlSaveModel(benchmark::State& State)
 {
     auto List = BuildList(int(State.range(0)));
+    if (SaveXml(*List).toStdString() != SaveXmlDocument(*List))
+        State.SkipWithError("the text differs from pugixml's save of the same elements");
     for (auto _ : State)
         benchmark::DoNotOptimize(SaveXml(*List));
 }
 BENCHMARK(BM_XmlSaveModel)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The model's part of saving: the elements of every item, without the text form.
+// The elements of every item as a document, without the text form.
 void BM_XmlBuildElements(benchmark::State& State)
 {
     auto List = BuildList(int(State.range(0)));
     for (auto _ : State) {
         pugi::xml_document Doc;
-        pugi::xml_node Root = Doc.append_child("Project");
-        for (int I = 0; I < List->Count(); ++I)
-            List->Items(I)->Property->SaveSubPropertiesToXml(Root.append_child("Item"));
-        benchmark::DoNotOptimize(Root.first_child());
+        pugi::xml_node Item = AppendFrame(Doc, List->Count()).first_child();
+        for (int I = 0; I < List->Count(); ++I, Item = Item.next_sibling())
+            List->Items(I)->Property->SaveSubPropertiesToXml(Item);
+        benchmark::DoNotOptimize(Doc.first_child());
     }
 }
 BENCHMARK(BM_XmlBuildElements)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -149,7 +177,7 @@ BENCHMARK(BM_XmlBuildElements)->Arg(10000)->Unit(benchmark::kMillisecond);
 void BM_XmlLoadModel(benchmark::State& State)
 {
     const int Count = int(State.range(0));
-    const std::string Text = SaveXml(*BuildList(Count));
+    const std::string Text = SaveXmlDocument(*BuildList(Count));
     auto Target = BuildList(Count);
     for (auto _ : State) {
         pugi::xml_document Doc;
@@ -161,20 +189,23 @@ void BM_XmlLoadModel(benchmark::State& State)
 }
 BENCHMARK(BM_XmlLoadModel)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// pugixml's own parse and save of the same text. Like the load above, they take
+// the text from the element form's save, so the benches start from the same heap
+// as before the text form existed: on this machine memory new to the process costs
+// far more than the work, so where it comes from must not change between figures.
 void BM_PugiParseOnly(benchmark::State& State)
 {
-    const std::string Text = SaveXml(*BuildList(int(State.range(0))));
+    const std::string Text = SaveXmlDocument(*BuildList(int(State.range(0))));
     for (auto _ : State) {
         pugi::xml_document Doc;
-        benchmark::DoNotOptimize(
-            Doc.load_buffer(Text.data(), Text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+        benchmark::DoNotOptimize(Doc.load_buffer(Text.data(), Text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single));
     }
 }
 BENCHMARK(BM_PugiParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_PugiSaveOnly(benchmark::State& State)
 {
-    const std::string Text = SaveXml(*BuildList(int(State.range(0))));
+    const std::string Text = SaveXmlDocument(*BuildList(int(State.range(0))));
     pugi::xml_document Doc;
     Doc.load_buffer(Text.data(), Text.size());
     for (auto _ : State) {

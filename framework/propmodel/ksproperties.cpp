@@ -78,6 +78,21 @@ bool HasNonAscii(const char* Name)
     return false;
 }
 
+// True when Text and the UTF-8 Utf8 are the same ASCII text; false for any other
+// pair (the caller then converts).
+bool SameAsciiText(const QString& Text, const char* Utf8)
+{
+    const QChar* T = Text.constData();
+    const qsizetype Size = Text.size();
+    qsizetype I = 0;
+    for (; I < Size; ++I) {
+        const auto C = static_cast<unsigned char>(Utf8[I]);
+        if (C == 0 || C >= 0x80 || T[I].unicode() != C)
+            return false;
+    }
+    return Utf8[I] == 0;
+}
+
 QString Utf8(const char* Text)
 {
     return QString::fromUtf8(Text);
@@ -1186,7 +1201,13 @@ QString EscapeJSString(const QString& Text, QChar Quote)
 
 pugi::xml_node TksBaseProperty::SaveToXml(pugi::xml_node Parent, const QString& Name) const
 {
-    return SaveValueToXml(Parent, Name, GetValue());
+    QString Text = GetValue();
+    XmlText(Text);
+    return SaveValueToXml(Parent, Name, Text);
+}
+
+void TksBaseProperty::XmlText(QString&) const
+{
 }
 
 pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const
@@ -1237,26 +1258,76 @@ bool TksBaseProperty::SaveSlotToXml(pugi::xml_node Parent, const QString& Name) 
     return Own || Below;
 }
 
+void TksBaseProperty::SaveSubPropertiesToXml(TksXmlTextWriter& Writer) const
+{
+    SaveSlotsToXml(Writer);
+}
+
+bool TksBaseProperty::SaveSlotsToXml(TksXmlTextWriter& Writer) const
+{
+    bool Saved = false;
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        Saved = FSlots[I]->SaveSlotToXml(Writer, Class().SlotAt(int(I)).Name) || Saved;
+    }
+    return Saved;
+}
+
+bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const
+{
+    // What the element form above saves, in the same bytes. An object whose own value
+    // needs no saving is written all the same and taken back when nothing below it
+    // needed saving either: a cut of the text, no node made and removed.
+    QString Text = GetValue();
+    const bool Own = IsVariable || SavedAtDefault || !IsSameText(Text, FDesc->DefaultValue);
+    if (!Own && FSlots.empty())
+        return false;
+    const TksXmlTextWriter::TMark Mark = Writer.Mark();
+    Writer.StartElement(Name);
+    if (IsVariable)
+        Writer.Attribute("IsVariable", "1");
+    XmlText(Text);
+    if (!Text.isEmpty()) {
+        if (IsBlankText(Text)) {
+            static thread_local std::string Buffer;
+            Writer.CData(Utf8Into(Text, Buffer));
+        } else {
+            Writer.Text(Text);
+        }
+    }
+    if (!SaveSlotsToXml(Writer) && !Own) {
+        Writer.Rewind(Mark);
+        return false;
+    }
+    Writer.EndElement();
+    return true;
+}
+
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
 {
     // The element's text only when text is all it holds (a block's summary beside its
     // child elements is ignored).
-    const QString Before = GetValue();
     const pugi::xml_node First = Node.first_child();
     bool OnlyText = Node.type() == pugi::node_element && First;
     for (pugi::xml_node Child = First; OnlyText && Child; Child = Child.next_sibling())
         OnlyText = Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata;
-    if (!OnlyText) {
-        SetValue(QString());
-    } else if (!First.next_sibling()) {
-        SetValue(Utf8(First.value())); // one text, the usual case: converted once
+    if (!OnlyText || !First.next_sibling()) {
+        // One text, the usual case, or none. A text the object holds already changes
+        // nothing, so it is neither converted nor set (a block, whose text is empty,
+        // skips making its summary twice).
+        const char* Text = OnlyText ? First.value() : "";
+        if (!SameAsciiText(Value, Text)) {
+            const QString Before = GetValue();
+            SetValue(OnlyText ? Utf8(Text) : QString());
+            NoteValueSet(Before);
+        }
     } else {
         QString Text;
         for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
             Text += Utf8(Child.value());
+        const QString Before = GetValue();
         SetValue(Text);
+        NoteValueSet(Before);
     }
-    NoteValueSet(Before);
     IsVariable = TextToBool(IsVariableText);
 }
 

@@ -55,6 +55,7 @@
 #include "ksclasses.h"
 #include "ksparams.h"
 #include "kssharedclasses.h"
+#include "ksxmlwriter.h"
 #include "olevariant.h"
 
 #include <QAnyStringView>
@@ -525,6 +526,9 @@ public:
     virtual bool HasSubProperties() const;
     virtual bool HasChangedValues() const;
     virtual void SaveSubPropertiesToXml(pugi::xml_node Parent) const;
+    // The same elements written as text where Writer stands (a project file is saved
+    // so, without a node in memory for each value).
+    void SaveSubPropertiesToXml(TksXmlTextWriter& Writer) const;
     virtual void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const QString& StopList);
     virtual QString QuoteKey(const QString& Key) const;
     virtual TksBaseProperty* FindByID(int AID) const;
@@ -562,6 +566,9 @@ protected:
     TksSlotSetter Describe() { return TksSlotSetter(*this); }
     // A new element Name below Parent with the variable mark and Text.
     pugi::xml_node SaveValueToXml(pugi::xml_node Parent, const QString& Name, const QString& Text) const;
+    // The text this object's element holds: Text comes as GetValue answered it and
+    // stays so; a class that saves another form of its value overrides this.
+    virtual void XmlText(QString& Text) const;
 
 private:
     struct StopWord;
@@ -569,6 +576,9 @@ private:
     // Saves this object as element Name below Parent when it or anything below it
     // needs saving (a changed value or a variable mark); true when it did.
     bool SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const;
+    bool SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const;
+    // The slots in order; true when any of them was saved.
+    bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
@@ -706,11 +716,13 @@ public:
     bool IsClassName = true;
 
     QString GetValue() const override;
-    pugi::xml_node SaveToXml(pugi::xml_node Parent, const QString& Name) const override;
     // A style body of name=value pairs joined by "|" as the entries of a script object:
     // each value a string literal, each name bare when it is an identifier and a
     // string literal otherwise ("font-family"), so no part of the body is code.
     virtual QString StyleTextToScript(const QString& Text) const;
+
+protected:
+    void XmlText(QString& Text) const override;
 };
 
 // "#RRGGBB", a colour name or a platform colour number.

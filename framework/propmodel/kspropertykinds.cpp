@@ -57,11 +57,12 @@ QString TksStyleProperty::GetValue() const
     return StyleTextToScript(Style.isEmpty() || Style.isNull() ? QString() : Style.toString());
 }
 
-pugi::xml_node TksStyleProperty::SaveToXml(pugi::xml_node Parent, const QString& Name) const
+void TksStyleProperty::XmlText(QString& Text) const
 {
     // A named style is saved by its name: its body is written into the script, and
     // loading the body back as a name would lose the style.
-    return SaveValueToXml(Parent, Name, IsClassName ? GetValue() : GetStoredValue());
+    if (!IsClassName)
+        Text = GetStoredValue();
 }
 
 QString TksStyleProperty::StyleTextToScript(const QString& Text) const

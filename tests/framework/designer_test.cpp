@@ -187,6 +187,32 @@ TEST_F(DesignerTest, SaveWritesTheProjectFrameAndTheChangedProperties)
         </Project>)"));
 }
 
+TEST_F(DesignerTest, SavedFileHasTheBytesOfItsDocument)
+{
+    // The items' properties go straight into the text: the file must be what pugixml
+    // writes of the same document (its layout reads back and writes out the same).
+    ASSERT_TRUE(D.New(false));
+    const int LevelID = IdOf(FirstLevel().get());
+    D.Root(LevelID)->Prop("Caption").SetValue(QString::fromUtf8("Ma\u00efn & <co>"));
+    D.Root(LevelID)->Prop("Caption").IsVariable = true;
+    D.Root(LevelID)->Prop("Size").Prop("W").SetValue(QStringLiteral("5"));
+    ComPtr<Iks_ObjectTreeItem> Second = D.AddEntry(FirstLevel().get(), osNew);
+    D.Root(IdOf(Second.get()))->Prop("Url").SetValue(QStringLiteral("  "));
+    D.AddEntry(FirstLevel().get(), osNew);
+    D.Images.AddImage(QStringLiteral("a.gif"), Bytes("GIF")); // a part the document writes
+    QString Error;
+    D.Save(File("p.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+
+    QFile Saved(File("p.ksto"));
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    const QByteArray Text = Saved.readAll();
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_buffer(Text.constData(), std::size_t(Text.size()), pugi::parse_default | pugi::parse_declaration));
+    EXPECT_EQ(XmlDocumentBytes(Doc), Text);
+    EXPECT_NE(Text.indexOf("<Size>[Size]<W>5</W>"), -1);
+}
+
 TEST_F(DesignerTest, OpenReadsBackWhatSaveWrote)
 {
     ASSERT_TRUE(D.New(false));

@@ -124,3 +124,86 @@ TEST_F(PropXmlTest, NamedStyleIsSavedByName)
     EXPECT_EQ(Style->GetStoredValue(), "Title");
     EXPECT_EQ(Style->GetValue(), "color:\"red\"");
 }
+
+TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
+{
+    // The designers save the text form; it must equal pugixml's save of the element
+    // form, which is what the files held before.
+    struct Case {
+        const char* Name;
+        void (*Change)(TksBaseProperty& Item);
+    };
+    const Case Cases[] = {
+        {"nothing changed", [](TksBaseProperty&) {}},
+        {"entities and control characters",
+         [](TksBaseProperty& Item) {
+             Item.Prop("Title").SetValue(QString::fromUtf8("a<b>&\"c\" 'd'\t\r\n\x01\x1f end"));
+         }},
+        {"blanks alone as CDATA", [](TksBaseProperty& Item) { Item.Prop("Color").SetValue(" \t\r\n "); }},
+        {"non-ASCII",
+         [](TksBaseProperty& Item) { Item.Prop("Html").SetValue(QString::fromUtf8("\u00e9 \u65e5\u672c \U0001F600")); }},
+        {"text up to a NUL",
+         [](TksBaseProperty& Item) { Item.Prop("Title").SetValue(QStringLiteral("ab") + QChar(0) + "cd"); }},
+        {"variable marks on defaults, one inside a block",
+         [](TksBaseProperty& Item) {
+             Item.Prop("IsVisible").IsVariable = true;
+             Item.Prop("Image").Prop("Width").IsVariable = true;
+         }},
+        {"a cleared value kept at its default",
+         [](TksBaseProperty& Item) {
+             TksBaseProperty& Title = Item.Prop("Title");
+             const QString Before = Title.GetValue();
+             Title.SetValue(QString());
+             Title.NoteValueSet(Before);
+         }},
+        {"blocks changed below, one left as it was",
+         [](TksBaseProperty& Item) {
+             Item.Prop("Size").Prop("H").SetValue("5");
+             Item.Prop("Extra").SetValue("x");
+         }},
+    };
+    for (const Case& C : Cases)
+        for (const char* Indent : {"\t", "  "}) {
+            SCOPED_TRACE(std::string(C.Name) + ", indent '" + Indent + "'");
+            auto Item = ksNewProperty<TTestDerivedItem>(nullptr, 0, 0);
+            C.Change(*Item);
+
+            pugi::xml_document Whole;
+            Item->SaveSubPropertiesToXml(ItemElement(Whole));
+            std::ostringstream Saved;
+            Whole.save(Saved, Indent, pugi::format_default, pugi::encoding_utf8);
+
+            pugi::xml_document Frame;
+            const pugi::xml_node Element = ItemElement(Frame);
+            QByteArray Text;
+            TksXmlTextWriter Writer(Text, Indent);
+            Writer.WriteDocument(Frame, [&](pugi::xml_node E, TksXmlTextWriter& W) {
+                if (E == Element)
+                    Item->SaveSubPropertiesToXml(W);
+            });
+            EXPECT_EQ(Text.toStdString(), Saved.str());
+        }
+}
+
+TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
+{
+    // Loading a value equal to the one held skips setting it: the object stays as
+    // it was (no mark of a value set to its default), and another value still loads.
+    pugi::xml_document Doc;
+    ASSERT_TRUE(Doc.load_string("<I><Title>Column</Title><Width>80</Width><Color>caf\xc3\xa9</Color></I>"));
+    auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
+    Item->Prop("Width").SetValue("80");
+    Item->Prop("Color").SetValue(QString::fromUtf8("caf\u00e9"));
+    Item->LoadSubPropertiesFromXml(Doc.first_child().first_child(), "");
+    EXPECT_EQ(Item->Prop("Title").GetValue(), "Column");
+    EXPECT_FALSE(Item->Prop("Width").SavedAtDefault);
+    EXPECT_EQ(Item->Prop("Color").GetValue(), QString::fromUtf8("caf\u00e9"));
+
+    pugi::xml_document Empty;
+    ASSERT_TRUE(Empty.load_string("<I><Width>80</Width><Title></Title></I>"));
+    Item->Prop("Width").SetValue("120");
+    Item->LoadSubPropertiesFromXml(Empty.first_child().first_child(), "");
+    EXPECT_EQ(Item->Prop("Width").GetValue(), "80");
+    EXPECT_TRUE(Item->Prop("Width").SavedAtDefault);
+    EXPECT_EQ(Item->Prop("Title").GetValue(), ""); // an element without text gives empty text
+}

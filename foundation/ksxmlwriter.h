@@ -1,0 +1,109 @@
+#pragma once
+// XML written as text, byte for byte as pugixml's save writes a document with
+// format_default and UTF-8 (one element per line, indented; an element's text on
+// the line of its start tag; the same escapes), without building the document:
+// a project of many items is saved without a node in memory for each value.
+//
+//   QByteArray Text;
+//   TksXmlTextWriter W(Text, "  ");
+//   W.WriteDocument(Frame, [&](pugi::xml_node Element, TksXmlTextWriter& W) {
+//       if (TksBaseProperty* Root = RootOf(Element))   // what the element holds
+//           Root->SaveSubPropertiesToXml(W);           // beyond the frame
+//   });
+//
+// The frame (declaration, root, item elements, small parts) stays a document;
+// the hook writes an element's further children, after its attributes and before
+// the children the frame gives it. Elements can also be written one by one:
+//
+//   W.StartElement("Width");
+//   W.Attribute("IsVariable", "1");
+//   W.Text("80");
+//   W.EndElement();                   // <Width IsVariable="1">80</Width>
+//
+// Texts are UTF-8 and end at their first NUL, as pugixml's set_value takes them.
+// The text reaches Out when the writer finishes (WriteDocument, Finish) or ends.
+// Mark and Rewind take back what was written since the mark (an element that
+// turned out to hold nothing), at the cost of truncating the text.
+#include <pugixml.hpp>
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TksXmlTextWriter
+{
+public:
+    TksXmlTextWriter(QByteArray& Out, const char* Indent);
+    ~TksXmlTextWriter();
+    TksXmlTextWriter(const TksXmlTextWriter&) = delete;
+    TksXmlTextWriter& operator=(const TksXmlTextWriter&) = delete;
+
+    void StartElement(const char* Name, std::size_t Length);
+    void StartElement(const char* Name);
+    // A name of ASCII characters.
+    void StartElement(QStringView AsciiName);
+    // An attribute of the element just started (before any child).
+    void Attribute(const char* Name, const char* Value);
+    // A text child; an empty text still ends the start tag ("<A></A>").
+    void Text(const char* Utf8);
+    // The same for a text in UTF-16 (written as UTF-8, up to its first NUL).
+    void Text(QStringView Utf16);
+    // A CDATA child; "]]>" inside is split over two sections.
+    void CData(const char* Utf8);
+    void EndElement();
+    // The line end after the last element (WriteDocument writes it).
+    void Finish();
+
+    using TElementHook = std::function<void(pugi::xml_node Element, TksXmlTextWriter& Writer)>;
+    // Doc in full: its declaration (or pugixml's default one when it has none), then
+    // its elements, text and CDATA, Hook called for each element. Throws
+    // std::logic_error for other kinds of node (comments, instructions), which the
+    // files of this system do not hold.
+    void WriteDocument(const pugi::xml_document& Doc, const TElementHook& Hook = {});
+
+    struct TMark {
+        qsizetype Size;
+        std::size_t NamesSize;
+        std::size_t Depth;
+        unsigned Flags;
+        bool Open;
+    };
+    TMark Mark() const;
+    void Rewind(const TMark& M);
+
+private:
+    // The text goes into blocks of one size, joined into Out at the end: no buffer
+    // grows by copying itself, and blocks of a size the heap keeps are reused from
+    // save to save.
+    enum : std::size_t { KBlockSize = 65536 - 64 };
+    void Put(char C)
+    {
+        if (FUsed == KBlockSize)
+            NewBlock();
+        FBlock[FUsed++] = C;
+    }
+    void Put(const char* Text, std::size_t Length);
+    void NewBlock();
+    // Joins the blocks written so far to Out.
+    void Flush();
+    void CloseStartTag();
+    void LineStart();
+    static bool IsSpecial(char C, bool InAttribute);
+    void Entity(char C);
+    void Escaped(const char* Text, bool InAttribute);
+    void WriteNode(pugi::xml_node Node, const TElementHook& Hook);
+
+    QByteArray& FOut;
+    std::string FIndent;
+    std::string FNames;               // names of the open elements, one after another
+    std::vector<std::size_t> FStarts; // where each open element's name starts in FNames
+    unsigned FFlags;
+    bool FOpen = false;               // a start tag waits for ">" or " />"
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char* FBlock = nullptr;           // the last block
+    std::size_t FUsed = KBlockSize;   // bytes in the last block
+};

@@ -1,0 +1,146 @@
+// XML written as text: the same bytes as pugixml's save of the same document.
+#include "ksxmlwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string PugiText(const pugi::xml_document& Doc, const char* Indent)
+{
+    std::ostringstream Out;
+    Doc.save(Out, Indent, pugi::format_default, pugi::encoding_utf8);
+    return Out.str();
+}
+
+std::string WriterText(const pugi::xml_document& Doc, const char* Indent,
+                       const TksXmlTextWriter::TElementHook& Hook = {})
+{
+    QByteArray Text;
+    TksXmlTextWriter Writer(Text, Indent);
+    Writer.WriteDocument(Doc, Hook);
+    return Text.toStdString();
+}
+
+// Every byte but NUL, in order.
+std::string AllBytes()
+{
+    std::string Bytes;
+    for (int C = 1; C < 256; ++C)
+        Bytes.push_back(char(C));
+    return Bytes;
+}
+
+} // namespace
+
+TEST(XmlTextWriter, WritesDocumentsAsPugixmlSavesThem)
+{
+    struct Case {
+        const char* Name;
+        void (*Build)(pugi::xml_document& Doc);
+    };
+    const Case Cases[] = {
+        {"every byte in text, attribute and CDATA",
+         [](pugi::xml_document& Doc) {
+             pugi::xml_node E = Doc.append_child("E");
+             E.append_attribute("A").set_value(AllBytes().c_str());
+             E.append_child(pugi::node_pcdata).set_value(AllBytes().c_str());
+             E.append_child("C").append_child(pugi::node_cdata).set_value(AllBytes().c_str());
+         }},
+        {"CDATA holding its own end",
+         [](pugi::xml_document& Doc) {
+             Doc.append_child("C").append_child(pugi::node_cdata).set_value("a]]>b]]]>]]>");
+         }},
+        {"declaration, nesting, text beside elements, empty elements and texts",
+         [](pugi::xml_document& Doc) {
+             pugi::xml_node Decl = Doc.append_child(pugi::node_declaration);
+             Decl.append_attribute("version") = "1.0";
+             Decl.append_attribute("encoding") = "UTF-8";
+             pugi::xml_node Root = Doc.append_child("Project");
+             Root.append_attribute("xmlns") = "Kestrova";
+             pugi::xml_node Block = Root.append_child("Block");
+             Block.append_child(pugi::node_pcdata).set_value("[Block]");
+             Block.append_child("W").append_child(pugi::node_pcdata).set_value("5");
+             Block.append_child("H").append_child(pugi::node_pcdata).set_value("6");
+             Root.append_child("Empty").append_attribute("IsVariable") = "1";
+             Root.append_child("EmptyText").append_child(pugi::node_pcdata);
+             Root.append_child("Deep").append_child("Deeper").append_child("Deepest");
+         }},
+    };
+    for (const Case& C : Cases)
+        for (const char* Indent : {"\t", "  ", ""}) {
+            SCOPED_TRACE(std::string(C.Name) + ", indent '" + Indent + "'");
+            pugi::xml_document Doc;
+            C.Build(Doc);
+            EXPECT_EQ(WriterText(Doc, Indent), PugiText(Doc, Indent));
+        }
+}
+
+TEST(XmlTextWriter, HookAddsChildrenBeforeTheDocumentsOwn)
+{
+    // The hook's elements come first; an element that had none gets an end tag.
+    pugi::xml_document Frame, Whole;
+    for (pugi::xml_document* Doc : {&Frame, &Whole}) {
+        pugi::xml_node Root = Doc->append_child("Project");
+        Root.append_child("Item").append_child("Item");
+    }
+    pugi::xml_node Outer = Whole.first_child().first_child();
+    Outer.prepend_child("Title").append_child(pugi::node_pcdata).set_value("outer & more");
+    Outer.child("Item").append_child("Title").append_child(pugi::node_pcdata).set_value(" ");
+    const auto Hook = [](pugi::xml_node Element, TksXmlTextWriter& W) {
+        if (std::string(Element.name()) != "Item")
+            return;
+        W.StartElement(QStringView(u"Title"));
+        W.Text(Element.first_child() ? QStringView(u"outer & more") : QStringView(u" "));
+        W.EndElement();
+    };
+    EXPECT_EQ(WriterText(Frame, "  ", Hook), PugiText(Whole, "  "));
+}
+
+TEST(XmlTextWriter, TextFromUtf16StopsAtNulAndKeepsNonAscii)
+{
+    const QString Text = QString::fromUtf8("a<\u00e9\U0001F600>b") + QChar(0) + QStringLiteral("hidden");
+    pugi::xml_document Doc;
+    Doc.append_child("T").append_child(pugi::node_pcdata).set_value(Text.toUtf8().constData());
+    pugi::xml_document Frame;
+    Frame.append_child("T");
+    const auto Hook = [&](pugi::xml_node, TksXmlTextWriter& W) { W.Text(Text); };
+    EXPECT_EQ(WriterText(Frame, "\t", Hook), PugiText(Doc, "\t"));
+}
+
+TEST(XmlTextWriter, RewindTakesBackWhatFollowedTheMark)
+{
+    // Also across the writer's blocks: a text far longer than one.
+    const std::string Long(200000, 'x');
+    QByteArray Text;
+    {
+        TksXmlTextWriter W(Text, "  ");
+        W.StartElement("Root");
+        W.StartElement("Kept");
+        W.EndElement();
+        for (const std::string& Body : {std::string("short"), Long}) {
+            const TksXmlTextWriter::TMark Mark = W.Mark();
+            W.StartElement("Dropped");
+            W.Attribute("IsVariable", "1");
+            W.Text(Body.c_str());
+            W.Rewind(Mark);
+        }
+        W.EndElement();
+        W.Finish();
+    }
+    EXPECT_EQ(Text.toStdString(), "<Root>\n  <Kept />\n</Root>\n");
+}
+
+TEST(XmlTextWriter, RefusesNodesTheFilesDoNotHold)
+{
+    pugi::xml_document Doc;
+    Doc.append_child("Root").append_child(pugi::node_comment).set_value("note");
+    QByteArray Text;
+    TksXmlTextWriter Writer(Text, "\t");
+    EXPECT_THROW(Writer.WriteDocument(Doc), std::logic_error);
+}
