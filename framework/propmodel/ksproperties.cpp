@@ -136,13 +136,9 @@ const TksDescRef& BlankDesc()
     return Blank;
 }
 
-// The shared descriptions of one slot of one class (a root: its class and slot -1),
-// each with the value the first object holding it started with. A slot normally has
-// one; a constructor that adjusts its children by level or edition makes a few.
-struct TDescVariant {
-    TksDescRef Desc;
-    QString StartValue;
-};
+// The shared descriptions of one slot of one class (a root: its class and slot -1).
+// A slot normally has one; a constructor that adjusts its children by level or
+// edition makes a few.
 struct TDescKey {
     const TksPropertyClass* Class;
     int Slot;
@@ -157,9 +153,9 @@ struct TDescKeyHash {
 // More variants than this are not kept: such objects keep descriptions of their own.
 constexpr std::size_t KMaxDescVariants = 16;
 
-std::unordered_map<TDescKey, std::vector<TDescVariant>, TDescKeyHash>& SharedDescs()
+std::unordered_map<TDescKey, std::vector<TksDescRef>, TDescKeyHash>& SharedDescs()
 {
-    static std::unordered_map<TDescKey, std::vector<TDescVariant>, TDescKeyHash> Descs;
+    static std::unordered_map<TDescKey, std::vector<TksDescRef>, TDescKeyHash> Descs;
     return Descs;
 }
 
@@ -317,22 +313,29 @@ TksPropertyDesc& TksBaseProperty::EditDesc()
 
 void TksBaseProperty::ShareDescriptions(int Slot)
 {
-    std::vector<TDescVariant>& Variants = SharedDescs()[TDescKey{Owner ? &Owner->Class() : &Class(), Slot}];
-    const TDescVariant* Match = nullptr;
-    for (const TDescVariant& V : Variants)
-        if (V.Desc == FDesc || *V.Desc == *FDesc) {
-            Match = &V;
-            break;
+    TksDescChanges* Own = &FDesc->Changes;
+    if (!Own->Kept) {
+        std::vector<TksDescRef>& Variants = SharedDescs()[TDescKey{Owner ? &Owner->Class() : &Class(), Slot}];
+        const TksDescRef* Match = nullptr;
+        for (const TksDescRef& V : Variants)
+            if (V == FDesc || *V == *FDesc) {
+                Match = &V;
+                break;
+            }
+        if (!Match && Variants.size() < KMaxDescVariants) {
+            Own->Kept = true;
+            Own->StartValue = Value;
+            Variants.push_back(FDesc);
+            Match = &Variants.back();
         }
-    if (!Match && Variants.size() < KMaxDescVariants) {
-        Variants.push_back(TDescVariant{FDesc, Value});
-        Match = &Variants.back();
+        if (Match)
+            FDesc = *Match;
+        Own = &FDesc->Changes;
     }
-    if (Match) {
-        FDesc = Match->Desc;
+    if (Own->Kept) {
         // A value still as it started, or at its default, shares that text.
-        if (Value == Match->StartValue)
-            Value = Match->StartValue;
+        if (Value == Own->StartValue)
+            Value = Own->StartValue;
         else if (Value == FDesc->DefaultValue)
             Value = FDesc->DefaultValue;
     }

@@ -342,6 +342,10 @@ public:
         TksDescRef Result;
     };
     std::vector<Change> Items;
+    // Kept as the shared description of a slot, with the value the first object
+    // holding it started with (an equal value of a later object shares its text).
+    bool Kept = false;
+    QString StartValue;
 };
 
 struct TksPropertyDesc {
