@@ -1372,7 +1372,8 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const s
         Next = Index + 1;
         const pugi::xml_attribute Mark = Node.attribute("IsVariable");
         S->LoadFromXmlNode(Node, Mark ? Utf8(Mark.value()) : QString());
-        S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
+        if (S->SubPropertyCount() > 0) // an object without slots takes nothing below
+            S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
     }
 }
 
