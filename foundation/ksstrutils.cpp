@@ -23,6 +23,8 @@ bool isAscii(QStringView s)
 // Upper-case comparison without building upper-cased copies for plain ASCII texts.
 bool sameUpper(QStringView a, QStringView b)
 {
+    if (a.size() == b.size() && a.data() == b.data())
+        return true; // one text (a value that shares its default's)
     if (a.size() == b.size()) {
         bool ascii = true;
         for (qsizetype i = 0; i < a.size(); ++i) {
