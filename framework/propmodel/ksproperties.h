@@ -300,9 +300,12 @@ enum : int {
 // starts from. A model holds thousands of objects of one slot (a menu of 10,000
 // items holds 10,000 "Font" blocks), so an object keeps its value and points here.
 //
-// Constructors and slot adjustments write through EditDesc(); when the outermost
-// creation ends, each new object's description is swapped for an equal one already
-// shared (TksPropertyClass::Create), so objects made alike end up holding one copy.
+// Constructors adjust it through the slot setters (Slot("Width").Caption(...),
+// Describe() for the object itself): a setter swaps the description for the one the
+// same change made before (TksDescChanges), or for a changed copy. EditDesc() gives
+// an object a copy of its own to change directly. When the outermost creation ends,
+// each new object's description is swapped for an equal one kept for its slot
+// (TksPropertyClass::Create), so objects made alike end up holding one copy.
 struct TksPropertyDesc;
 // A counted reference to a description. A property model lives on one thread, so
 // the count is a plain integer.
