@@ -1236,29 +1236,21 @@ void TksBaseProperty::NoteValueSet(const QString& Before)
 
 void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const
 {
-    for (std::size_t I = 0; I < FSlots.size(); ++I)
-        FSlots[I]->SaveSlotToXml(Parent, Class().SlotAt(int(I)).Name);
-}
-
-bool TksBaseProperty::SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const
-{
-    // Saved when the value differs from its default or carries a variable mark, here
-    // or anywhere below (a mark is kept even on a default value; so is a default set
-    // in place of a starting value). One pass: the element is made, its slots are
-    // saved into it, and it goes again when neither it nor any of them needed saving.
-    const bool Own = IsVariable || SavedAtDefault || !IsSameText(GetValue(), FDesc->DefaultValue);
-    if (FSlots.empty()) {
-        if (Own)
-            SaveToXml(Parent, Name);
-        return Own;
+    // The elements the text form writes, as nodes below Parent: what is saved is
+    // decided in one place.
+    QByteArray Text;
+    {
+        TksXmlTextWriter Writer(Text, "");
+        Writer.StartElement("Slots");
+        SaveSlotsToXml(Writer);
+        Writer.EndElement();
     }
-    pugi::xml_node Node = SaveToXml(Parent, Name);
-    bool Below = false;
-    for (std::size_t I = 0; I < FSlots.size(); ++I)
-        Below = FSlots[I]->SaveSlotToXml(Node, Class().SlotAt(int(I)).Name) || Below;
-    if (!Own && !Below)
-        Parent.remove_child(Node);
-    return Own || Below;
+    pugi::xml_document Doc;
+    // As written: line ends inside values stay as they are.
+    Doc.load_buffer(Text.constData(), std::size_t(Text.size()), pugi::parse_default & ~pugi::parse_eol,
+                    pugi::encoding_utf8);
+    for (pugi::xml_node Element : Doc.first_child().children())
+        Parent.append_copy(Element);
 }
 
 void TksBaseProperty::SaveSubPropertiesToXml(TksXmlTextWriter& Writer) const
@@ -1277,9 +1269,11 @@ bool TksBaseProperty::SaveSlotsToXml(TksXmlTextWriter& Writer) const
 
 bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const
 {
-    // What the element form above saves, in the same bytes. An object whose own value
-    // needs no saving is written all the same and taken back when nothing below it
-    // needed saving either: a cut of the text, no node made and removed.
+    // Saved when the value differs from its default or carries a variable mark, here
+    // or anywhere below (a mark is kept even on a default value; so is a default set
+    // in place of a starting value). An object whose own value needs no saving is
+    // written all the same and taken back when nothing below it needed saving either:
+    // a cut of the text, no node made and removed.
     QString Text = GetValue();
     const bool Own = IsVariable || SavedAtDefault || !IsSameText(Text, FDesc->DefaultValue);
     if (!Own && FSlots.empty())

@@ -580,9 +580,8 @@ protected:
 private:
     struct StopWord;
     [[noreturn]] void WrongSlotClass(QAnyStringView SlotName, const TksPropertyClass& Wanted) const;
-    // Saves this object as element Name below Parent when it or anything below it
-    // needs saving (a changed value or a variable mark); true when it did.
-    bool SaveSlotToXml(pugi::xml_node Parent, const QString& Name) const;
+    // Writes this object as element Name where Writer stands when it or anything
+    // below it needs saving (a changed value or a variable mark); true when it did.
     bool SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const;
     // The slots in order; true when any of them was saved.
     bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
