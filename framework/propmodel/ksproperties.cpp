@@ -236,12 +236,13 @@ void TksSlotArray::reserve(std::size_t Count)
 {
     if (F || Count == 0)
         return;
-    static_assert(sizeof(Block) % alignof(Item) == 0, "the elements follow the block aligned");
-    void* Memory = ::operator new(sizeof(Block) + Count * sizeof(Item));
+    static_assert(sizeof(Block) % alignof(std::uintptr_t) == 0, "the words follow the block aligned");
+    static_assert(alignof(TksBaseProperty) > 1, "a child's address leaves the low bit free");
+    void* Memory = ::operator new(sizeof(Block) + Count * sizeof(std::uintptr_t));
     F = new (Memory) Block{0, std::uint32_t(Count)};
 }
 
-void TksSlotArray::push_back(Item Child)
+void TksSlotArray::push_back(std::unique_ptr<TksBaseProperty> Child)
 {
     if (!F || F->Count == F->Capacity) {
         // Grows by moving into a larger block (reserve makes this rare).
@@ -249,16 +250,27 @@ void TksSlotArray::push_back(Item Child)
         F = nullptr;
         reserve(Old ? std::size_t(Old->Capacity) * 2 : 4);
         if (Old) {
-            for (std::uint32_t I = 0; I < Old->Count; ++I) {
-                new (F->Items() + I) Item(std::move(Old->Items()[I]));
-                Old->Items()[I].~Item();
-            }
+            std::copy(Old->Words(), Old->Words() + Old->Count, F->Words());
             F->Count = Old->Count;
             ::operator delete(Old);
         }
     }
-    new (F->Items() + F->Count) Item(std::move(Child));
+    F->Words()[F->Count] = reinterpret_cast<std::uintptr_t>(Child.release());
     ++F->Count;
+}
+
+void TksSlotArray::Put(std::size_t Index, std::unique_ptr<TksBaseProperty> Child)
+{
+    std::uintptr_t& W = F->Words()[Index];
+    std::unique_ptr<TksBaseProperty> Old(Made(Index));
+    W = reinterpret_cast<std::uintptr_t>(Child.release());
+}
+
+std::unique_ptr<TksBaseProperty> TksSlotArray::Share(std::size_t Index, std::uint32_t Form, int FirstID)
+{
+    std::unique_ptr<TksBaseProperty> Old(Made(Index));
+    F->Words()[Index] = (std::uintptr_t(Form) << 33) | (std::uintptr_t(std::uint32_t(FirstID)) << 1) | 1;
+    return Old;
 }
 
 void TksSlotArray::clear()
@@ -268,8 +280,188 @@ void TksSlotArray::clear()
     Block* Old = F;
     F = nullptr;
     for (std::uint32_t I = 0; I < Old->Count; ++I)
-        Old->Items()[I].~Item();
+        if (!(Old->Words()[I] & 1))
+            delete reinterpret_cast<TksBaseProperty*>(Old->Words()[I]);
     ::operator delete(Old);
+}
+
+// ---------------------------------------------------------------------------------------
+// Blocks kept once
+
+namespace {
+
+struct TBlockForm {
+    std::unique_ptr<TksBaseProperty> Block; // owner nil but while a walk reads it
+    int Size;                               // objects, the block included
+};
+
+// Forms are kept for the program's life; their number is small (one per kind of
+// block and adjustment), and past the limits a block simply stays made.
+std::vector<TBlockForm>& BlockForms()
+{
+    static std::vector<TBlockForm> Forms;
+    return Forms;
+}
+
+std::unordered_map<const TksPropertyDesc*, std::vector<std::uint32_t>>& BlockFormsByDesc()
+{
+    static std::unordered_map<const TksPropertyDesc*, std::vector<std::uint32_t>> Index;
+    return Index;
+}
+
+constexpr std::size_t KMaxBlockForms = 1u << 20;
+constexpr std::size_t KMaxFormsPerDesc = 8;
+// A smaller block is not worth the look-up.
+constexpr int KMinSharedBlock = 4;
+
+bool GBlockSharing = true;
+
+} // namespace
+
+void TksPropertyClass::SetBlockSharing(bool On)
+{
+    GBlockSharing = On;
+}
+
+bool TksPropertyClass::BlockSharing()
+{
+    return GBlockSharing;
+}
+
+// What a walk that changes nothing reads in a slot: the child, or the form of the
+// block kept once there, its owner the slot's owner while the view lasts (a form
+// asks its owners for a value, its root for the child items it writes). Views of
+// one form may nest (a form writing child items that hold the same form).
+class TksBaseProperty::TSlotView
+{
+public:
+    TSlotView(const TksBaseProperty& Owner, std::size_t Index) : P(Owner.FSlots.Made(Index))
+    {
+        if (P)
+            return;
+        P = BlockForms()[Owner.FSlots.SharedForm(Index)].Block.get();
+        Saved = P->Owner;
+        P->Owner = const_cast<TksBaseProperty*>(&Owner);
+        Lent = true;
+    }
+    ~TSlotView()
+    {
+        if (Lent)
+            P->Owner = Saved;
+    }
+    TSlotView(const TSlotView&) = delete;
+    TSlotView& operator=(const TSlotView&) = delete;
+    const TksBaseProperty& operator*() const { return *P; }
+    const TksBaseProperty* operator->() const { return P; }
+
+private:
+    TksBaseProperty* P;
+    TksBaseProperty* Saved = nullptr;
+    bool Lent = false;
+};
+
+bool TksBaseProperty::CanKeepOnce(int& NextID, int& Size) const
+{
+    if (ID != NextID++ || !Class().PlainState() || FExtras)
+        return false;
+    ++Size;
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        const TksBaseProperty* C = FSlots.Made(I);
+        if (!C || C->Owner != this || !C->CanKeepOnce(NextID, Size))
+            return false;
+    }
+    return true;
+}
+
+bool TksBaseProperty::SameBlock(const TksBaseProperty& Form) const
+{
+    // One description means one class and one slot table.
+    if (!(FDesc == Form.FDesc) || FExtras || Value != Form.Value || IsVariable != Form.IsVariable
+        || SavedAtDefault != Form.SavedAtDefault || Level != Form.Level || ProFlag != Form.ProFlag
+        || FSlots.size() != Form.FSlots.size() || !SameOwnState(Form))
+        return false;
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        const TksBaseProperty* Child = FSlots.Made(I);
+        if (!Child)
+            Child = BlockForms()[FSlots.SharedForm(I)].Block.get();
+        if (!Child->SameBlock(*Form.FSlots.Made(I)))
+            return false;
+    }
+    return true;
+}
+
+void TksBaseProperty::TakeBlock(const TksBaseProperty& Form, int IDOffset)
+{
+    if (Form.ID + IDOffset != ID || !(FDesc->Class == Form.FDesc->Class) || FSlots.size() != Form.FSlots.size())
+        throw std::logic_error(ClassName().toStdString() + ": a block made again differs from its form");
+    FDesc = Form.FDesc;
+    Value = Form.Value;
+    IsVariable = Form.IsVariable;
+    SavedAtDefault = Form.SavedAtDefault;
+    Level = Form.Level;
+    ProFlag = Form.ProFlag;
+    TakeOwnState(Form);
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        FSlots.Made(I)->TakeBlock(*Form.FSlots.Made(I), IDOffset);
+}
+
+void TksBaseProperty::ShareBlocks()
+{
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        TksBaseProperty* B = FSlots.Made(I);
+        if (!B || B->FSlots.empty())
+            continue;
+        int NextID = B->ID;
+        int Size = 0;
+        if (!B->CanKeepOnce(NextID, Size) || Size < KMinSharedBlock) {
+            B->ShareBlocks();
+            continue;
+        }
+        std::vector<std::uint32_t>& Forms = BlockFormsByDesc()[B->FDesc.get()];
+        bool Kept = false;
+        for (std::uint32_t Form : Forms)
+            if (B->SameBlock(*BlockForms()[Form].Block)) {
+                FSlots.Share(I, Form, B->ID); // the block goes
+                Kept = true;
+                break;
+            }
+        if (!Kept && Forms.size() < KMaxFormsPerDesc && BlockForms().size() < KMaxBlockForms) {
+            // The first of its kind becomes the form.
+            const auto Form = std::uint32_t(BlockForms().size());
+            std::unique_ptr<TksBaseProperty> Block = FSlots.Share(I, Form, B->ID);
+            Block->Owner = nullptr;
+            BlockForms().push_back(TBlockForm{std::move(Block), Size});
+            Forms.push_back(Form);
+            Kept = true;
+        }
+        if (!Kept)
+            B->ShareBlocks();
+    }
+}
+
+TksBaseProperty* TksBaseProperty::MakeBlock(std::size_t Index) const
+{
+    const TBlockForm& Form = BlockForms()[FSlots.SharedForm(Index)];
+    const int FirstID = FSlots.SharedFirstID(Index);
+    auto* Self = const_cast<TksBaseProperty*>(this);
+    // Made with the IDs the block took, then given the form's descriptions and values.
+    const int Counter = GPropertyCounter;
+    GPropertyCounter = FirstID;
+    std::unique_ptr<TksBaseProperty> Block;
+    try {
+        Block = Form.Block->Class().Create(Self, Form.Block->Level, Form.Block->ProFlag);
+    } catch (...) {
+        GPropertyCounter = Counter;
+        throw;
+    }
+    GPropertyCounter = Counter;
+    Block->TakeBlock(*Form.Block, FirstID - Form.Block->ID);
+    // What is reached is this block: the blocks it holds stay kept once.
+    if (GBlockSharing)
+        Block->ShareBlocks();
+    TksBaseProperty* Made = Block.get();
+    Self->FSlots.Put(Index, std::move(Block));
+    return Made;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -340,15 +532,17 @@ void TksBaseProperty::ShareDescriptions(int Slot)
             Value = FDesc->DefaultValue;
     }
     for (std::size_t I = 0; I < FSlots.size(); ++I)
-        FSlots[I]->ShareDescriptions(int(I));
+        if (TksBaseProperty* Child = FSlots.Made(I))
+            Child->ShareDescriptions(int(I));
 }
 
 // ---------------------------------------------------------------------------------------
 // Classes and slots
 
 TksPropertyClass::TksPropertyClass(const char* ClassName, const TksPropertyClass* Parent,
-                                   TksPropertyFactory Factory, std::initializer_list<TksSlotDecl> OwnSlots)
-    : FClassName(QString::fromLatin1(ClassName)), FParent(Parent), FFactory(Factory)
+                                   TksPropertyFactory Factory, std::initializer_list<TksSlotDecl> OwnSlots,
+                                   bool PlainState)
+    : FClassName(QString::fromLatin1(ClassName)), FParent(Parent), FFactory(Factory), FPlainState(PlainState)
 {
     if (Parent) {
         FSlots = Parent->FSlots;
@@ -452,8 +646,11 @@ std::unique_ptr<TksBaseProperty> TksPropertyClass::Create(TksBaseProperty* Owner
         Object.reset(FFactory(TksCreateArgs(Owner, Level, ProFlag, this)));
     }
     // A whole tree made: its objects share descriptions with those made before.
-    if (GCreateDepth == 0 && !Owner)
+    if (GCreateDepth == 0 && !Owner) {
         Object->ShareDescriptions(-1);
+        if (GBlockSharing)
+            Object->ShareBlocks();
+    }
     return Object;
 }
 
@@ -559,6 +756,12 @@ TksSlotSetter& TksSlotSetter::AlwaysWritten()
     return *this;
 }
 
+TksSlotSetter& TksSlotSetter::NoRealDefault()
+{
+    static const QString KNoRealValue = RandomDigits(15);
+    return DefaultValue(KNoRealValue);
+}
+
 TksSlotSetter& TksSlotSetter::SelectValues(const QString& Choices)
 {
     return AddProp(QStringLiteral("SelectValues"), OleVariant(Choices));
@@ -619,10 +822,11 @@ TksBaseProperty::~TksBaseProperty()
 
 QString TksBaseProperty::OwnerSlotName() const
 {
+    // A form read in place of a block kept once answers for that slot.
     if (Owner)
-        for (int I = 0; I < Owner->SubPropertyCount(); ++I)
-            if (Owner->SubProperty(I) == this)
-                return Owner->SlotName(I);
+        for (std::size_t I = 0; I < Owner->FSlots.size(); ++I)
+            if (&*TSlotView(*Owner, I) == this)
+                return Owner->SlotName(int(I));
     return QString();
 }
 
@@ -632,7 +836,7 @@ TksBaseProperty& TksBaseProperty::Prop(QAnyStringView SlotName) const
     if (Index < 0 || Index >= SubPropertyCount())
         throw std::logic_error(ClassName().toStdString() + " has no slot '" + SlotName.toString().toStdString()
                                + "'");
-    return *FSlots[std::size_t(Index)];
+    return *SubProperty(Index);
 }
 
 void TksBaseProperty::HideSlots(std::initializer_list<const char*> SlotNames) const
@@ -698,8 +902,15 @@ void TksBaseProperty::CollectIDRange(int& Min, int& Max) const
         Min = ID;
     if (ID > Max)
         Max = ID;
-    for (const auto& S : FSlots)
-        S->CollectIDRange(Min, Max);
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        if (const TksBaseProperty* S = FSlots.Made(I)) {
+            S->CollectIDRange(Min, Max);
+            continue;
+        }
+        const int First = FSlots.SharedFirstID(I);
+        Min = std::min(Min, First);
+        Max = std::max(Max, First + BlockForms()[FSlots.SharedForm(I)].Size - 1);
+    }
 }
 
 void TksBaseProperty::SetLevel(int NewLevel)
@@ -848,7 +1059,7 @@ QString TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* 
     static const QString KColon = QStringLiteral(":");
     QString Text;
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        const QString Line = FSlots[I]->WriteScript(Class().SlotAt(int(I)).Name, Level + 1, VarList, KColon);
+        const QString Line = TSlotView(*this, I)->WriteScript(Class().SlotAt(int(I)).Name, Level + 1, VarList, KColon);
         if (Line.isEmpty())
             continue;
         if (!Text.isEmpty())
@@ -866,7 +1077,8 @@ bool TksBaseProperty::HasSubProperties() const
 
 bool TksBaseProperty::HasChangedValues() const
 {
-    for (const auto& S : FSlots) {
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        const TSlotView S(*this, I);
         if (!IsSameText(S->GetValue(), S->Desc().DefaultValue))
             return true;
         if (S->HasChangedValues())
@@ -879,44 +1091,52 @@ TksBaseProperty* TksBaseProperty::FindByID(int AID) const
 {
     if (ID == AID)
         return const_cast<TksBaseProperty*>(this);
-    for (const auto& S : FSlots)
-        if (TksBaseProperty* Found = S->FindByID(AID))
-            return Found;
+    for (std::size_t I = 0; I < FSlots.size(); ++I) {
+        if (const TksBaseProperty* S = FSlots.Made(I)) {
+            if (TksBaseProperty* Found = S->FindByID(AID))
+                return Found;
+            continue;
+        }
+        const int First = FSlots.SharedFirstID(I);
+        if (AID >= First && AID < First + BlockForms()[FSlots.SharedForm(I)].Size)
+            return SubProperty(int(I))->FindByID(AID);
+    }
     return nullptr;
 }
 
 TksBaseProperty* TksBaseProperty::FindByName(QStringView Name) const
 {
     const int Index = Class().IndexOfText(Name);
-    return Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
+    return Index >= 0 && Index < SubPropertyCount() ? SubProperty(Index) : nullptr;
 }
 
 TksBaseProperty* TksBaseProperty::FindByCaption(const QString& Text) const
 {
-    for (const auto& S : FSlots)
-        if (IsSameText(S->GetCaption(), Text))
-            return S.get();
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        if (IsSameText(TSlotView(*this, I)->GetCaption(), Text))
+            return SubProperty(int(I));
     return nullptr;
 }
 
 TksBaseProperty* TksBaseProperty::FindByScriptKey(const QString& Key) const
 {
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        const TksBaseProperty& S = *FSlots[I];
-        QString SKey = S.Desc().ScriptKey;
+        const TSlotView S(*this, I);
+        QString SKey = S->Desc().ScriptKey;
         if (SKey.isEmpty())
-            SKey = S.GetCaption();
+            SKey = S->GetCaption();
         if (SKey.isEmpty())
             SKey = Class().SlotAt(int(I)).Name;
         if (IsSameText(SKey, Key))
-            return FSlots[I].get();
+            return SubProperty(int(I));
     }
     return nullptr;
 }
 
 void TksBaseProperty::ClearValues()
 {
-    for (const auto& S : FSlots) {
+    for (int I = 0; I < SubPropertyCount(); ++I) {
+        TksBaseProperty* S = SubProperty(I);
         S->SetValue(QString());
         S->ClearValues();
     }
@@ -950,6 +1170,15 @@ void TksBaseProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
             P->NoteValueSet(Before);
         }
     }
+}
+
+bool TksBaseProperty::SameOwnState(const TksBaseProperty&) const
+{
+    return true;
+}
+
+void TksBaseProperty::TakeOwnState(const TksBaseProperty&)
+{
 }
 
 void TksBaseProperty::ImportJSValue(const TksJSObjectView& JSObject, const QString& Key)
@@ -1262,7 +1491,7 @@ bool TksBaseProperty::SaveSlotsToXml(TksXmlTextWriter& Writer) const
 {
     bool Saved = false;
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        Saved = FSlots[I]->SaveSlotToXml(Writer, Class().SlotAt(int(I)).Name) || Saved;
+        Saved = TSlotView(*this, I)->SaveSlotToXml(Writer, Class().SlotAt(int(I)).Name) || Saved;
     }
     return Saved;
 }
@@ -1360,14 +1589,20 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const s
             return;
         // Elements come in slot order: the search starts after the slot found last.
         const int Index = Class().IndexOfText(Name, Next);
-        TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
-        if (!S)
+        if (Index < 0 || Index >= SubPropertyCount())
             continue;
+        // A block kept once that the element leaves as it was is kept once again.
+        const bool WasKept = !FSlots.Made(std::size_t(Index));
+        const std::uint32_t Form = WasKept ? FSlots.SharedForm(std::size_t(Index)) : 0;
+        const int FirstID = WasKept ? FSlots.SharedFirstID(std::size_t(Index)) : 0;
+        TksBaseProperty* S = SubProperty(Index);
         Next = Index + 1;
         const pugi::xml_attribute Mark = Node.attribute("IsVariable");
         S->LoadFromXmlNode(Node, Mark ? Utf8(Mark.value()) : QString());
         if (S->SubPropertyCount() > 0) // an object without slots takes nothing below
             S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
+        if (WasKept && S->SameBlock(*BlockForms()[Form].Block))
+            FSlots.Share(std::size_t(Index), Form, FirstID);
     }
 }
 

@@ -51,6 +51,34 @@
 // runs the base constructor, which takes the next ID and creates every slot of the
 // most derived class in order (so IDs of one tree form one ascending pre-order run),
 // then each constructor body from the base down.
+//
+// Blocks kept once
+// ----------------
+// Most blocks of a big model are never changed: a menu of 10,000 items holds 30,000
+// style blocks of about 170 objects each, nearly all as they were made. When a root
+// is made, a block that is just like one made before (same descriptions, values and
+// marks all the way down) is not kept: its slot holds a reference to that first one,
+// the block's form, and the run of IDs the block took. The block is made again, with
+// those IDs and the form's state, the first time model code reaches it: SubProperty,
+// Prop, Slot, FindByID, FindByName, a load or an import. Writing the script, saving,
+// HasChangedValues and the ID ranges read the form in place instead, with its owner
+// set to the slot's owner while they run, so a form answers as the block would.
+//
+// A class whose objects keep state in fields of their own (beyond TksBaseProperty)
+// names itself as its state class and compares and copies that state:
+//
+//   class TksStyleProperty : public TksStrProperty
+//   {
+//       KS_PROPERTY_CLASS(TksStyleProperty, TksStrProperty)
+//   public:
+//       using ksStateClass = TksStyleProperty;
+//       bool IsClassName = true;
+//       bool SameOwnState(const TksBaseProperty& Other) const override;
+//       void TakeOwnState(const TksBaseProperty& Other) override;
+//   };
+//
+// A class with fields that does not is never kept once (its size gives it away), so
+// forgetting costs memory, never a value.
 #include "ksbaseplugin_tlb.h"
 #include "ksclasses.h"
 #include "ksparams.h"
@@ -141,7 +169,7 @@ class TksPropertyClass
 {
 public:
     TksPropertyClass(const char* ClassName, const TksPropertyClass* Parent, TksPropertyFactory Factory,
-                     std::initializer_list<TksSlotDecl> OwnSlots);
+                     std::initializer_list<TksSlotDecl> OwnSlots, bool PlainState = true);
     TksPropertyClass(const TksPropertyClass&) = delete;
     TksPropertyClass& operator=(const TksPropertyClass&) = delete;
 
@@ -157,6 +185,13 @@ public:
     // answer is the same wherever it starts).
     int IndexOfText(const char* Utf8Name, int From = 0) const;
     bool InheritsFrom(const TksPropertyClass& Other) const;
+    // True when an object keeps no state but what TksBaseProperty and its state
+    // class's SameOwnState and TakeOwnState know (see "Blocks kept once").
+    bool PlainState() const { return FPlainState; }
+
+    // Blocks kept once, on by default; a test turns it off to make models whole.
+    static void SetBlockSharing(bool On);
+    static bool BlockSharing();
 
     // Creates an object of this class (the virtual constructor).
     std::unique_ptr<TksBaseProperty> Create(TksBaseProperty* Owner, int Level, int ProFlag) const;
@@ -169,6 +204,7 @@ private:
     std::vector<QByteArray> FUpperNames; // ASCII upper-case slot names for fast lookups
     std::vector<QByteArray> FNames;      // the slot names as they are, in ASCII
     std::unordered_map<std::string_view, int> FIndexByName; // views of FNames
+    bool FPlainState;
 };
 
 template <class T>
@@ -177,6 +213,13 @@ TksBaseProperty* ksPropertyFactory(const TksCreateArgs& Args)
     static_assert(std::is_same_v<typename T::ksThisClass, T>,
                   "the class lacks KS_PROPERTY_CLASS(Class, Base) in its declaration");
     return new T(Args);
+}
+
+// True when T adds no fields to those its state class copies.
+template <class T>
+constexpr bool ksPlainState()
+{
+    return sizeof(T) == sizeof(typename T::ksStateClass);
 }
 
 // The class of a slot line: {"Width", ksSlot<TksIntProperty>}.
@@ -202,7 +245,8 @@ private:
     const TksPropertyClass& Class::ClassInfo()                                                       \
     {                                                                                                \
         static const TksPropertyClass Info(#Class, &Class::inherited::ClassInfo(),                   \
-                                           &ksPropertyFactory<Class>, {__VA_ARGS__});                \
+                                           &ksPropertyFactory<Class>, {__VA_ARGS__},                 \
+                                           ksPlainState<Class>());                                   \
         return Info;                                                                                 \
     }
 
@@ -237,6 +281,9 @@ public:
     // Written whatever it holds, an empty value as two double quotes: the default is
     // eight random digits, which no real value equals.
     TksSlotSetter& AlwaysWritten();
+    // A default no real value equals, one for the whole program (objects of a slot
+    // stay alike): any text is written and saved, an emptied one is written nowhere.
+    TksSlotSetter& NoRealDefault();
     // Entries of the inspector's parameter table (AddProps).
     TksSlotSetter& SelectValues(const QString& Choices);
     TksSlotSetter& NonFixedCMB(bool On = true);
@@ -410,12 +457,12 @@ inline void TksDescRef::Detach()
         *this = TksDescRef(new TksPropertyDesc(*D));
 }
 
-// The children of an object, with a vector's interface in one pointer: the count
-// is kept in front of the elements (a model holds millions of objects).
+// The children of an object in one pointer, the count kept in front of them (a
+// model holds millions of objects). A slot holds the child it made, or a block kept
+// once: the number of its form and the first ID of the run it took.
 class TksSlotArray
 {
 public:
-    using Item = std::unique_ptr<TksBaseProperty>;
     TksSlotArray() = default;
     TksSlotArray(const TksSlotArray&) = delete;
     TksSlotArray& operator=(const TksSlotArray&) = delete;
@@ -423,19 +470,29 @@ public:
 
     std::size_t size() const { return F ? F->Count : 0; }
     bool empty() const { return size() == 0; }
-    const Item& operator[](std::size_t Index) const { return F->Items()[Index]; }
-    const Item* begin() const { return F ? F->Items() : nullptr; }
-    const Item* end() const { return F ? F->Items() + F->Count : nullptr; }
+    // The child at Index; nil while the slot holds a block kept once.
+    TksBaseProperty* Made(std::size_t Index) const
+    {
+        const std::uintptr_t W = F->Words()[Index];
+        return W & 1 ? nullptr : reinterpret_cast<TksBaseProperty*>(W);
+    }
+    // The form's number and the first ID of a block kept once at Index.
+    std::uint32_t SharedForm(std::size_t Index) const { return std::uint32_t(F->Words()[Index] >> 33); }
+    int SharedFirstID(std::size_t Index) const { return int(std::uint32_t(F->Words()[Index] >> 1)); }
     // Room for Count children; only while empty.
     void reserve(std::size_t Count);
-    void push_back(Item Child);
+    void push_back(std::unique_ptr<TksBaseProperty> Child);
+    // Puts Child at Index (a slot that holds a block kept once).
+    void Put(std::size_t Index, std::unique_ptr<TksBaseProperty> Child);
+    // Keeps form Form and FirstID at Index instead of its child, which it hands back.
+    std::unique_ptr<TksBaseProperty> Share(std::size_t Index, std::uint32_t Form, int FirstID);
     void clear();
 
 private:
     struct Block {
         std::uint32_t Count;
         std::uint32_t Capacity;
-        Item* Items() { return reinterpret_cast<Item*>(this + 1); }
+        std::uintptr_t* Words() { return reinterpret_cast<std::uintptr_t*>(this + 1); }
     };
     Block* F = nullptr;
 };
@@ -444,6 +501,7 @@ class TksBaseProperty
 {
 public:
     using ksThisClass = TksBaseProperty;
+    using ksStateClass = TksBaseProperty; // see "Blocks kept once"
     static const TksPropertyClass& ClassInfo();
 
     explicit TksBaseProperty(const TksCreateArgs& Args);
@@ -489,8 +547,15 @@ public:
 
     // Sub-properties: the slots of the class, in declaration order.
     int SubPropertyCount() const { return int(FSlots.size()); }
-    TksBaseProperty* SubProperty(int Index) const { return FSlots[std::size_t(Index)].get(); }
+    // The child in slot Index, made first when the slot holds a block kept once.
+    TksBaseProperty* SubProperty(int Index) const
+    {
+        TksBaseProperty* Child = FSlots.Made(std::size_t(Index));
+        return Child ? Child : MakeBlock(std::size_t(Index));
+    }
     const QString& SlotName(int Index) const { return Class().SlotAt(Index).Name; }
+    // False while slot Index holds a block kept once (see "Blocks kept once").
+    bool SlotIsMade(int Index) const { return FSlots.Made(std::size_t(Index)) != nullptr; }
     // The slot name under which this object is held by its owner; empty for a root.
     QString OwnerSlotName() const;
 
@@ -545,6 +610,10 @@ public:
     virtual void ClearValues();
     virtual void ImportFromJSObject(const TksJSObjectView& JSObject);
     virtual void ImportJSValue(const TksJSObjectView& JSObject, const QString& Key);
+    // The fields a state class adds (see "Blocks kept once"): equal to Other's, and
+    // taken from Other, an object of the same class.
+    virtual bool SameOwnState(const TksBaseProperty& Other) const;
+    virtual void TakeOwnState(const TksBaseProperty& Other);
 
     // Further operations.
     QString ApplyKeyCase(const QString& Key) const;
@@ -589,6 +658,23 @@ private:
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);
+    // Keeps once every block below that is like one made before (see "Blocks kept
+    // once"); a block that is not is looked into.
+    void ShareBlocks();
+    // True when this block can be kept once: its objects' classes keep no state but
+    // what they copy, none has a handler or a set, and their IDs run in order from
+    // NextID. Counts the objects into Size.
+    bool CanKeepOnce(int& NextID, int& Size) const;
+    // True when this block is just like Form, all the way down.
+    bool SameBlock(const TksBaseProperty& Form) const;
+    // Takes Form's descriptions, values and marks, all the way down; the IDs must be
+    // Form's moved by IDOffset.
+    void TakeBlock(const TksBaseProperty& Form, int IDOffset);
+    // The block kept once at Index made again, put in its slot.
+    TksBaseProperty* MakeBlock(std::size_t Index) const;
+    // What a walk that changes nothing reads in slot Index: the child, or the form
+    // of a block kept once with this object as its owner for the while.
+    class TSlotView;
 
     struct TExtras {
         TksPropItem* PropItem = nullptr;
@@ -718,8 +804,11 @@ class TksStyleProperty : public TksStrProperty
 {
     KS_PROPERTY_CLASS(TksStyleProperty, TksStrProperty)
 public:
+    using ksStateClass = TksStyleProperty;
     explicit TksStyleProperty(const TksCreateArgs& Args);
     bool IsClassName = true;
+    bool SameOwnState(const TksBaseProperty& Other) const override;
+    void TakeOwnState(const TksBaseProperty& Other) override;
 
     QString GetValue() const override;
     // A style body of name=value pairs joined by "|" as the entries of a script object:

@@ -40,7 +40,7 @@ void ApplyElements(TksArrayProperty& Array, bool Quoted, std::initializer_list<T
         TksSlotSetter(Array).Quotes(QStringLiteral("\""), QStringLiteral("\""));
     for (const TksCalendarSlot& E : Elements) {
         TksSlotSetter Setter = Array.Slot(QString::fromLatin1(E.Name));
-        Setter.DefaultValue(RandomDigits(5)).Value(QString::fromUtf8(E.Value));
+        Setter.NoRealDefault().Value(QString::fromUtf8(E.Value));
         if (E.Hint)
             Setter.Description(QString::fromUtf8(E.Hint));
     }

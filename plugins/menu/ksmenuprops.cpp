@@ -433,9 +433,8 @@ TksMenuItemFormat::TksMenuItemFormat(const TksCreateArgs& Args) : TksMenuLevelFo
 
 TksMenuItem::TksMenuItem(const TksCreateArgs& Args) : TksListItemProperty(Args)
 {
-    // A random default no entered text equals: any text is written and saved, an
-    // emptied one is written nowhere.
-    Slot("Text").DefaultValue(RandomDigits(15)).Value(QString())
+    // Any text is written and saved, an emptied one is written nowhere.
+    Slot("Text").NoRealDefault().Value(QString())
         .Description(QStringLiteral("Text or HTML code to show (optional, default is \"\")"));
     Slot("TextOver").Description(
         QStringLiteral("Text or HTML code to show when item is hovered  (optional, default is \"\")"));

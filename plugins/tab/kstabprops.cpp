@@ -18,7 +18,7 @@ TksSlotSetter Starts(TksSlotSetter Setter, const QString& Default)
 // random default. Emptied, it is written nowhere.
 TksSlotSetter Written(TksSlotSetter Setter, const QString& Value)
 {
-    Setter.DefaultValue(RandomDigits(15)).Value(Value);
+    Setter.NoRealDefault().Value(Value);
     return Setter;
 }
 

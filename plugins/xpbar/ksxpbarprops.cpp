@@ -285,9 +285,8 @@ TksXPBarItemFormat::TksXPBarItemFormat(const TksCreateArgs& Args) : TksXPBarForm
 
 TksXPBarItem::TksXPBarItem(const TksCreateArgs& Args) : TksListItemProperty(Args)
 {
-    // A random default no entered text equals: any text is written and saved, an
-    // emptied one is written nowhere.
-    Slot("Text").DefaultValue(RandomDigits(15)).Value(QString())
+    // Any text is written and saved, an emptied one is written nowhere.
+    Slot("Text").NoRealDefault().Value(QString())
         .Description(QStringLiteral("Text or HTML code to show (optional, default is \"\")"));
     Slot("Style").Description(QStringLiteral("Item style settings (optional)"));
     Slot("StyleOver").Description(QStringLiteral("Style settings when in hovered state (optional)"));

@@ -1,0 +1,242 @@
+// Blocks kept once: a root made with its unchanged blocks kept once reads, writes,
+// saves and finds exactly as one made whole, and a block is made again, as it was,
+// when model code reaches it.
+#include "propmodel_fixture.h"
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+// A block of blocks, with a named style whose body the root hands out and a list
+// of child items the root writes: what a form answers depends on where it stands.
+class TBlockStyle : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TBlockStyle, TksSubItemProperty)
+public:
+    explicit TBlockStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
+    {
+        Prop<TksStyleProperty>("Css").IsClassName = false;
+        Slot("Css").Value("Named");
+        Slot("Color").Value("#FF0000");
+        Prop("Image").Prop("Width").SetValue("16");
+    }
+};
+
+class TBlockChildren : public TksBaseProperty
+{
+    KS_PROPERTY_CLASS(TBlockChildren, TksBaseProperty)
+public:
+    explicit TBlockChildren(const TksCreateArgs& Args) : TksBaseProperty(Args) { SetKind(ptString, vkObject); }
+    QString WriteScript(const QString&, int Level, TksJSVariableList*, const QString& Separator) const override
+    {
+        QString Children;
+        if (const TksBaseProperty* Root = GetRootProperty(); Root && Root->OnWriteSubItems())
+            Root->OnWriteSubItems()(Root->PropItem(), Level, Children);
+        return Children.isEmpty() ? QString() : Indent(Level) + "items" + Separator + Children;
+    }
+};
+
+class TBlockMenu : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TBlockMenu, TksSubItemProperty)
+public:
+    explicit TBlockMenu(const TksCreateArgs& Args) : TksSubItemProperty(Args) {}
+};
+
+class TBlockRoot : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TBlockRoot, TksSubItemProperty)
+public:
+    explicit TBlockRoot(const TksCreateArgs& Args) : TksSubItemProperty(Args)
+    {
+        Slot("Text").Value("Item");
+        Prop("StyleOver").Prop("Color").SetValue("#00FF00");
+    }
+};
+
+// A class with a field of its own and no state hooks: never kept once.
+class TFieldBlock : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TFieldBlock, TksSubItemProperty)
+public:
+    explicit TFieldBlock(const TksCreateArgs& Args) : TksSubItemProperty(Args) {}
+    int Field = 0;
+};
+
+} // namespace
+
+KS_PROPERTY_SLOTS(TBlockStyle,
+    {"Css", ksSlot<TksStyleProperty>},
+    {"Color", ksSlot<TksColorProperty>},
+    {"Image", ksSlot<TTestImage>},
+    {"Size", ksSlot<TTestSize>})
+
+KS_PROPERTY_SLOTS(TBlockChildren)
+
+KS_PROPERTY_SLOTS(TBlockMenu,
+    {"Style", ksSlot<TBlockStyle>},
+    {"Items", ksSlot<TBlockChildren>})
+
+KS_PROPERTY_SLOTS(TBlockRoot,
+    {"Text", ksSlot<TksStrProperty>},
+    {"Style", ksSlot<TBlockStyle>},
+    {"StyleOver", ksSlot<TBlockStyle>},
+    {"Menu", ksSlot<TBlockMenu>},
+    {"Field", ksSlot<TFieldBlock>})
+
+KS_PROPERTY_SLOTS(TFieldBlock,
+    {"A", ksSlot<TksStrProperty>},
+    {"B", ksSlot<TksStrProperty>},
+    {"C", ksSlot<TksStrProperty>})
+
+namespace {
+
+class PropBlocksTest : public PropModelTest
+{
+protected:
+    void TearDown() override
+    {
+        TksPropertyClass::SetBlockSharing(true);
+        PropModelTest::TearDown();
+    }
+
+    // A root in a set, its named styles answered and one child item written.
+    std::unique_ptr<TksPropItem> MakeRoot(bool Sharing)
+    {
+        TksPropertyClass::SetBlockSharing(Sharing);
+        auto Set = std::make_unique<TksPropItem>();
+        TksBaseProperty* Root = Set->CreateProperty<TBlockRoot>(0, 0);
+        TksPropertyClass::SetBlockSharing(true);
+        Root->OnRequestValue() = [](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
+            Value = OleVariant(Name + "=" + Sender->GetRootProperty()->Prop("Text").Value);
+        };
+        Root->OnWriteSubItems() = [](TksPropItem* Item, int Level, QString& Text) {
+            Text = TksBaseProperty::Indent(Level) + "[child of " + Item->Property->Prop("Text").Value + "]";
+        };
+        return Set;
+    }
+
+    // Everything a walk that changes nothing reads.
+    static QString Reading(const TksPropItem& Set)
+    {
+        const TksBaseProperty& Root = *Set.Property;
+        QByteArray Saved;
+        {
+            TksXmlTextWriter Writer(Saved, " ");
+            Writer.StartElement("Item");
+            Root.SaveSubPropertiesToXml(Writer);
+            Writer.EndElement();
+        }
+        int Min = INT_MAX, Max = -INT_MAX;
+        Root.CollectIDRange(Min, Max);
+        return Root.WriteSubPropertiesScript(0, &ScriptVariables) + "\n" + QString::fromUtf8(Saved) + "\n"
+            + QString::number(Root.HasChangedValues()) + " " + QString::number(Max - Min) + "\n" + Root.GetValue();
+    }
+
+    // Every ID's object, as FindByID answers (which makes the block it lies in).
+    static QString Lookups(const TksPropItem& Set)
+    {
+        const TksBaseProperty& Root = *Set.Property;
+        int Min = INT_MAX, Max = -INT_MAX;
+        Root.CollectIDRange(Min, Max);
+        QString Text;
+        for (int ID = Min; ID <= Max; ++ID) {
+            const TksBaseProperty* P = Root.FindByID(ID);
+            Text += P ? QString::number(ID - Min) + " " + P->ClassName() + " " + P->OwnerSlotName() + " " + P->Value
+                    + " " + P->GetCaption() + "\n"
+                      : "none\n";
+        }
+        return Text;
+    }
+
+    static std::vector<bool> Made(const TksBaseProperty& P)
+    {
+        std::vector<bool> Result;
+        for (int I = 0; I < P.SubPropertyCount(); ++I)
+            Result.push_back(P.SlotIsMade(I));
+        return Result;
+    }
+};
+
+TEST_F(PropBlocksTest, KeptBlocksReadAsMadeOnesAndAreMadeWhenReached)
+{
+    const std::unique_ptr<TksPropItem> Whole = MakeRoot(false);
+    const std::unique_ptr<TksPropItem> Kept = MakeRoot(true);
+    const std::unique_ptr<TksPropItem> Other = MakeRoot(true);
+    // Text is a value; the three blocks are kept once; a class with a field is not.
+    EXPECT_EQ(Made(*Kept->Property), (std::vector<bool>{true, false, false, false, true}));
+    EXPECT_EQ(Made(*Whole->Property), (std::vector<bool>{true, true, true, true, true}));
+    Kept->Property->Prop("Text").SetValue("Kept");
+    Whole->Property->Prop("Text").SetValue("Kept");
+    const QString Expected = Reading(*Whole);
+    ASSERT_TRUE(Expected.contains("Named:\\\"Kept\\\"")) << Expected.toStdString(); // the root's answer
+    ASSERT_TRUE(Expected.contains("[child of Kept]")) << Expected.toStdString();
+    EXPECT_EQ(Reading(*Kept), Expected);
+    EXPECT_EQ(Made(*Kept->Property), (std::vector<bool>{true, false, false, false, true})) << "a reading made a block";
+    EXPECT_EQ(Lookups(*Kept), Lookups(*Whole));
+    const std::unique_ptr<TksPropItem> Later = MakeRoot(true);
+
+    // Reaching a block makes it with its IDs and values; the blocks it holds stay kept.
+    EXPECT_EQ(Made(*Later->Property), (std::vector<bool>{true, false, false, false, true}));
+    TksBaseProperty& Style = Later->Property->Prop("StyleOver");
+    EXPECT_EQ(Style.ID, Whole->Property->Prop("StyleOver").ID - Whole->Property->ID + Later->Property->ID);
+    EXPECT_EQ(Style.Prop("Color").Value, "#00FF00");
+    EXPECT_FALSE(Style.Prop<TksStyleProperty>("Css").IsClassName);
+    EXPECT_EQ(Made(Style), (std::vector<bool>{true, true, false, true}));
+    Later->Property->Prop("Text").SetValue("Kept");
+    EXPECT_EQ(Reading(*Later), Expected);
+
+    // A change reaches only its block; a block reached through an ID is made too.
+    Style.Prop("Image").Prop("Src").SetValue("a.gif");
+    Whole->Property->Prop("StyleOver").Prop("Image").Prop("Src").SetValue("a.gif");
+    const int MenuColor = Whole->Property->Prop("Menu").Prop("Style").Prop("Color").ID - Whole->Property->ID;
+    Later->Property->FindByID(Later->Property->ID + MenuColor)->SetValue("#0000FF");
+    Whole->Property->FindByID(Whole->Property->ID + MenuColor)->SetValue("#0000FF");
+    EXPECT_EQ(Reading(*Later), Reading(*Whole));
+    EXPECT_EQ(Other->Property->Prop("StyleOver").Prop("Image").Prop("Src").Value, "");
+    EXPECT_EQ(Other->Property->Prop("Menu").Prop("Style").Prop("Color").Value, "#FF0000");
+}
+
+TEST_F(PropBlocksTest, LoadingKeepsUnchangedBlocksOnce)
+{
+    struct Case {
+        const char* Name;
+        const char* Xml;
+        bool StyleMade;
+        const char* Color;
+    };
+    const Case Cases[] = {
+        {"same values", "<Style><Color>#FF0000</Color><Image><Width>16</Width></Image></Style>", false, "#FF0000"},
+        {"a changed value", "<Style><Color>#123456</Color></Style>", true, "#123456"},
+        {"a variable mark", "<Style><Color IsVariable=\"1\">#FF0000</Color></Style>", true, "#FF0000"},
+        {"an unknown element", "<Style><Nothing>1</Nothing></Style>", false, "#FF0000"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TksPropItem> Set = MakeRoot(true);
+        const std::unique_ptr<TksPropItem> Whole = MakeRoot(false);
+        pugi::xml_document Doc;
+        ASSERT_TRUE(Doc.load_string(C.Xml));
+        Set->Property->LoadSubPropertiesFromXml(Doc.first_child(), QString());
+        Whole->Property->LoadSubPropertiesFromXml(Doc.first_child(), QString());
+        EXPECT_EQ(Set->Property->SlotIsMade(1), C.StyleMade);
+        EXPECT_EQ(Reading(*Set), Reading(*Whole));
+        EXPECT_EQ(Set->Property->Prop("Style").Prop("Color").Value, C.Color);
+    }
+}
+
+TEST_F(PropBlocksTest, OnlyClassesThatCopyTheirStateAreKeptOnce)
+{
+    EXPECT_TRUE(TksStyleProperty::ClassInfo().PlainState());
+    EXPECT_TRUE(TTestImage::ClassInfo().PlainState());
+    EXPECT_FALSE(TFieldBlock::ClassInfo().PlainState());
+    // The field a class copies is part of the block: a change to it stays with its block.
+    const std::unique_ptr<TksPropItem> A = MakeRoot(true);
+    A->Property->Prop("Style").Prop<TksStyleProperty>("Css").IsClassName = true;
+    const std::unique_ptr<TksPropItem> B = MakeRoot(true);
+    EXPECT_FALSE(B->Property->Prop("Style").Prop<TksStyleProperty>("Css").IsClassName);
+    EXPECT_TRUE(A->Property->Prop("Style").Prop<TksStyleProperty>("Css").IsClassName);
+}
+
+} // namespace
