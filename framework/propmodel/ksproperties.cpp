@@ -290,9 +290,12 @@ void TksSlotArray::clear()
 
 namespace {
 
+constexpr std::uint32_t KNoForm = ~std::uint32_t(0);
+
 struct TBlockForm {
-    std::unique_ptr<TksBaseProperty> Block; // owner nil but while a walk reads it
-    int Size;                               // objects, the block included
+    TksBaseProperty* Block;              // its owner the form holding it, or nil
+    int Size;                            // objects, the block included
+    std::vector<std::uint32_t> Children; // per slot, the form of a child block or KNoForm
 };
 
 // Forms are kept for the program's life; their number is small (one per kind of
@@ -301,6 +304,13 @@ std::vector<TBlockForm>& BlockForms()
 {
     static std::vector<TBlockForm> Forms;
     return Forms;
+}
+
+// The blocks of the outermost forms; the blocks they hold are forms too.
+std::vector<std::unique_ptr<TksBaseProperty>>& FormBlocks()
+{
+    static std::vector<std::unique_ptr<TksBaseProperty>> Blocks;
+    return Blocks;
 }
 
 std::unordered_map<const TksPropertyDesc*, std::vector<std::uint32_t>>& BlockFormsByDesc()
@@ -339,7 +349,7 @@ public:
     {
         if (P)
             return;
-        P = BlockForms()[Owner.FSlots.SharedForm(Index)].Block.get();
+        P = BlockForms()[Owner.FSlots.SharedForm(Index)].Block;
         Saved = P->Owner;
         P->Owner = const_cast<TksBaseProperty*>(&Owner);
         Lent = true;
@@ -383,26 +393,35 @@ bool TksBaseProperty::SameBlock(const TksBaseProperty& Form) const
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
         const TksBaseProperty* Child = FSlots.Made(I);
         if (!Child)
-            Child = BlockForms()[FSlots.SharedForm(I)].Block.get();
+            Child = BlockForms()[FSlots.SharedForm(I)].Block;
         if (!Child->SameBlock(*Form.FSlots.Made(I)))
             return false;
     }
     return true;
 }
 
-void TksBaseProperty::TakeBlock(const TksBaseProperty& Form, int IDOffset)
+std::uint32_t TksBaseProperty::FormFor(const TksBaseProperty& Block, int Size, bool Add)
 {
-    if (Form.ID + IDOffset != ID || !(FDesc->Class == Form.FDesc->Class) || FSlots.size() != Form.FSlots.size())
-        throw std::logic_error(ClassName().toStdString() + ": a block made again differs from its form");
-    FDesc = Form.FDesc;
-    Value = Form.Value;
-    IsVariable = Form.IsVariable;
-    SavedAtDefault = Form.SavedAtDefault;
-    Level = Form.Level;
-    ProFlag = Form.ProFlag;
-    TakeOwnState(Form);
-    for (std::size_t I = 0; I < FSlots.size(); ++I)
-        FSlots.Made(I)->TakeBlock(*Form.FSlots.Made(I), IDOffset);
+    std::vector<std::uint32_t>& Forms = BlockFormsByDesc()[Block.FDesc.get()];
+    for (std::uint32_t Form : Forms)
+        if (Block.SameBlock(*BlockForms()[Form].Block))
+            return Form;
+    if (!Add || Forms.size() >= KMaxFormsPerDesc || BlockForms().size() >= KMaxBlockForms)
+        return KNoForm;
+    // The first of its kind becomes the form, and so do the blocks it holds.
+    const auto Form = std::uint32_t(BlockForms().size());
+    Forms.push_back(Form);
+    BlockForms().push_back(TBlockForm{const_cast<TksBaseProperty*>(&Block), Size, {}});
+    std::vector<std::uint32_t> Children(Block.FSlots.size(), KNoForm);
+    for (std::size_t I = 0; I < Block.FSlots.size(); ++I) {
+        const TksBaseProperty& Child = *Block.FSlots.Made(I);
+        int NextID = Child.ID;
+        int ChildSize = 0;
+        if (!Child.FSlots.empty() && Child.CanKeepOnce(NextID, ChildSize) && ChildSize >= KMinSharedBlock)
+            Children[I] = FormFor(Child, ChildSize, true);
+    }
+    BlockForms()[Form].Children = std::move(Children);
+    return Form;
 }
 
 void TksBaseProperty::ShareBlocks()
@@ -413,54 +432,51 @@ void TksBaseProperty::ShareBlocks()
             continue;
         int NextID = B->ID;
         int Size = 0;
-        if (!B->CanKeepOnce(NextID, Size) || Size < KMinSharedBlock) {
+        const bool CanKeep = B->CanKeepOnce(NextID, Size) && Size >= KMinSharedBlock;
+        const std::size_t Forms = BlockForms().size();
+        const std::uint32_t Form = CanKeep ? FormFor(*B, Size, true) : KNoForm;
+        if (Form == KNoForm) {
             B->ShareBlocks();
             continue;
         }
-        std::vector<std::uint32_t>& Forms = BlockFormsByDesc()[B->FDesc.get()];
-        bool Kept = false;
-        for (std::uint32_t Form : Forms)
-            if (B->SameBlock(*BlockForms()[Form].Block)) {
-                FSlots.Share(I, Form, B->ID); // the block goes
-                Kept = true;
-                break;
-            }
-        if (!Kept && Forms.size() < KMaxFormsPerDesc && BlockForms().size() < KMaxBlockForms) {
-            // The first of its kind becomes the form.
-            const auto Form = std::uint32_t(BlockForms().size());
-            std::unique_ptr<TksBaseProperty> Block = FSlots.Share(I, Form, B->ID);
+        std::unique_ptr<TksBaseProperty> Block = FSlots.Share(I, Form, B->ID);
+        if (Form >= Forms) { // a new form: it keeps the block
             Block->Owner = nullptr;
-            BlockForms().push_back(TBlockForm{std::move(Block), Size});
-            Forms.push_back(Form);
-            Kept = true;
+            FormBlocks().push_back(std::move(Block));
         }
-        if (!Kept)
-            B->ShareBlocks();
     }
+}
+
+std::unique_ptr<TksBaseProperty> TksBaseProperty::CopyTree(const TksBaseProperty& Form, int IDOffset,
+                                                           const std::vector<std::uint32_t>* ChildForms)
+{
+    std::unique_ptr<TksBaseProperty> Copy = Form.Class().Clone(Form);
+    Copy->ID = Form.ID + IDOffset;
+    Copy->FSlots.reserve(Form.FSlots.size());
+    for (std::size_t I = 0; I < Form.FSlots.size(); ++I) {
+        const TksBaseProperty& Child = *Form.FSlots.Made(I);
+        const std::uint32_t Kept = ChildForms ? (*ChildForms)[I] : KNoForm;
+        if (Kept != KNoForm) {
+            Copy->FSlots.push_back(nullptr);
+            Copy->FSlots.Share(I, Kept, Child.ID + IDOffset);
+            continue;
+        }
+        std::unique_ptr<TksBaseProperty> C = CopyTree(Child, IDOffset, nullptr);
+        C->Owner = Copy.get();
+        Copy->FSlots.push_back(std::move(C));
+    }
+    return Copy;
 }
 
 TksBaseProperty* TksBaseProperty::MakeBlock(std::size_t Index) const
 {
+    // A copy of the form with the IDs the block took; the blocks it holds stay kept.
     const TBlockForm& Form = BlockForms()[FSlots.SharedForm(Index)];
-    const int FirstID = FSlots.SharedFirstID(Index);
-    auto* Self = const_cast<TksBaseProperty*>(this);
-    // Made with the IDs the block took, then given the form's descriptions and values.
-    const int Counter = GPropertyCounter;
-    GPropertyCounter = FirstID;
-    std::unique_ptr<TksBaseProperty> Block;
-    try {
-        Block = Form.Block->Class().Create(Self, Form.Block->Level, Form.Block->ProFlag);
-    } catch (...) {
-        GPropertyCounter = Counter;
-        throw;
-    }
-    GPropertyCounter = Counter;
-    Block->TakeBlock(*Form.Block, FirstID - Form.Block->ID);
-    // What is reached is this block: the blocks it holds stay kept once.
-    if (GBlockSharing)
-        Block->ShareBlocks();
+    std::unique_ptr<TksBaseProperty> Block =
+        CopyTree(*Form.Block, FSlots.SharedFirstID(Index) - Form.Block->ID, &Form.Children);
+    Block->Owner = const_cast<TksBaseProperty*>(this);
     TksBaseProperty* Made = Block.get();
-    Self->FSlots.Put(Index, std::move(Block));
+    const_cast<TksBaseProperty*>(this)->FSlots.Put(Index, std::move(Block));
     return Made;
 }
 
@@ -541,8 +557,8 @@ void TksBaseProperty::ShareDescriptions(int Slot)
 
 TksPropertyClass::TksPropertyClass(const char* ClassName, const TksPropertyClass* Parent,
                                    TksPropertyFactory Factory, std::initializer_list<TksSlotDecl> OwnSlots,
-                                   bool PlainState)
-    : FClassName(QString::fromLatin1(ClassName)), FParent(Parent), FFactory(Factory), FPlainState(PlainState)
+                                   TksPropertyCloner Cloner)
+    : FClassName(QString::fromLatin1(ClassName)), FParent(Parent), FFactory(Factory), FCloner(Cloner)
 {
     if (Parent) {
         FSlots = Parent->FSlots;
@@ -632,6 +648,13 @@ bool TksPropertyClass::InheritsFrom(const TksPropertyClass& Other) const
         if (C == &Other)
             return true;
     return false;
+}
+
+std::unique_ptr<TksBaseProperty> TksPropertyClass::Clone(const TksBaseProperty& Form) const
+{
+    if (!FCloner)
+        throw std::logic_error(FClassName.toStdString() + " cannot be copied");
+    return std::unique_ptr<TksBaseProperty>(FCloner(Form));
 }
 
 std::unique_ptr<TksBaseProperty> TksPropertyClass::Create(TksBaseProperty* Owner, int Level, int ProFlag) const
@@ -812,6 +835,12 @@ TksBaseProperty::TksBaseProperty(const TksCreateArgs& Args)
 {
     SetDescField(*this, &TksPropertyDesc::Class, &Args.Class());
     CreateSubProperties();
+}
+
+TksBaseProperty::TksBaseProperty(const TksBaseProperty& Form)
+    : Value(Form.Value), ID(Form.ID), Level(Form.Level), ProFlag(Form.ProFlag), IsVariable(Form.IsVariable),
+      SavedAtDefault(Form.SavedAtDefault), FDesc(Form.FDesc)
+{
 }
 
 TksBaseProperty::~TksBaseProperty()
@@ -1175,10 +1204,6 @@ void TksBaseProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
 bool TksBaseProperty::SameOwnState(const TksBaseProperty&) const
 {
     return true;
-}
-
-void TksBaseProperty::TakeOwnState(const TksBaseProperty&)
-{
 }
 
 void TksBaseProperty::ImportJSValue(const TksJSObjectView& JSObject, const QString& Key)

@@ -64,8 +64,11 @@
 // HasChangedValues and the ID ranges read the form in place instead, with its owner
 // set to the slot's owner while they run, so a form answers as the block would.
 //
-// A class whose objects keep state in fields of their own (beyond TksBaseProperty)
-// names itself as its state class and compares and copies that state:
+// A block is made again by copying its form object by object with the classes'
+// copy constructors (no constructor body runs again); a block the form holds that
+// is itself kept once stays so. A class whose objects keep state in fields of their
+// own (beyond TksBaseProperty) names itself as its state class and compares that
+// state; its copy constructor copies it:
 //
 //   class TksStyleProperty : public TksStrProperty
 //   {
@@ -74,11 +77,10 @@
 //       using ksStateClass = TksStyleProperty;
 //       bool IsClassName = true;
 //       bool SameOwnState(const TksBaseProperty& Other) const override;
-//       void TakeOwnState(const TksBaseProperty& Other) override;
 //   };
 //
-// A class with fields that does not is never kept once (its size gives it away), so
-// forgetting costs memory, never a value.
+// A class with fields that does not, or whose fields cannot be copied, is never
+// kept once (its size gives it away), so forgetting costs memory, never a value.
 #include "ksbaseplugin_tlb.h"
 #include "ksclasses.h"
 #include "ksparams.h"
@@ -149,6 +151,8 @@ private:
 };
 
 using TksPropertyFactory = TksBaseProperty* (*)(const TksCreateArgs&);
+// Copies an object without its owner, children and hooks (see "Blocks kept once").
+using TksPropertyCloner = TksBaseProperty* (*)(const TksBaseProperty&);
 
 // One line of a slot table as a class writes it.
 struct TksSlotDecl {
@@ -169,7 +173,7 @@ class TksPropertyClass
 {
 public:
     TksPropertyClass(const char* ClassName, const TksPropertyClass* Parent, TksPropertyFactory Factory,
-                     std::initializer_list<TksSlotDecl> OwnSlots, bool PlainState = true);
+                     std::initializer_list<TksSlotDecl> OwnSlots, TksPropertyCloner Cloner = nullptr);
     TksPropertyClass(const TksPropertyClass&) = delete;
     TksPropertyClass& operator=(const TksPropertyClass&) = delete;
 
@@ -186,8 +190,11 @@ public:
     int IndexOfText(const char* Utf8Name, int From = 0) const;
     bool InheritsFrom(const TksPropertyClass& Other) const;
     // True when an object keeps no state but what TksBaseProperty and its state
-    // class's SameOwnState and TakeOwnState know (see "Blocks kept once").
-    bool PlainState() const { return FPlainState; }
+    // class's SameOwnState know, and can be copied (see "Blocks kept once").
+    bool PlainState() const { return FCloner != nullptr; }
+    // A copy of Form, an object of this class, without owner, children and hooks;
+    // only for a class with PlainState.
+    std::unique_ptr<TksBaseProperty> Clone(const TksBaseProperty& Form) const;
 
     // Blocks kept once, on by default; a test turns it off to make models whole.
     static void SetBlockSharing(bool On);
@@ -204,7 +211,7 @@ private:
     std::vector<QByteArray> FUpperNames; // ASCII upper-case slot names for fast lookups
     std::vector<QByteArray> FNames;      // the slot names as they are, in ASCII
     std::unordered_map<std::string_view, int> FIndexByName; // views of FNames
-    bool FPlainState;
+    TksPropertyCloner FCloner;
 };
 
 template <class T>
@@ -215,11 +222,15 @@ TksBaseProperty* ksPropertyFactory(const TksCreateArgs& Args)
     return new T(Args);
 }
 
-// True when T adds no fields to those its state class copies.
+// The copier of T's objects; nil when T adds fields its state class does not
+// compare, or has fields that cannot be copied.
 template <class T>
-constexpr bool ksPlainState()
+constexpr TksPropertyCloner ksPropertyCloner()
 {
-    return sizeof(T) == sizeof(typename T::ksStateClass);
+    if constexpr (sizeof(T) == sizeof(typename T::ksStateClass) && std::is_copy_constructible_v<T>)
+        return [](const TksBaseProperty& Form) -> TksBaseProperty* { return new T(static_cast<const T&>(Form)); };
+    else
+        return nullptr;
 }
 
 // The class of a slot line: {"Width", ksSlot<TksIntProperty>}.
@@ -246,7 +257,7 @@ private:
     {                                                                                                \
         static const TksPropertyClass Info(#Class, &Class::inherited::ClassInfo(),                   \
                                            &ksPropertyFactory<Class>, {__VA_ARGS__},                 \
-                                           ksPlainState<Class>());                                   \
+                                           ksPropertyCloner<Class>());                               \
         return Info;                                                                                 \
     }
 
@@ -506,7 +517,6 @@ public:
 
     explicit TksBaseProperty(const TksCreateArgs& Args);
     virtual ~TksBaseProperty();
-    TksBaseProperty(const TksBaseProperty&) = delete;
     TksBaseProperty& operator=(const TksBaseProperty&) = delete;
 
     // Fields of the data model, packed by size (a model holds many objects).
@@ -610,10 +620,9 @@ public:
     virtual void ClearValues();
     virtual void ImportFromJSObject(const TksJSObjectView& JSObject);
     virtual void ImportJSValue(const TksJSObjectView& JSObject, const QString& Key);
-    // The fields a state class adds (see "Blocks kept once"): equal to Other's, and
-    // taken from Other, an object of the same class.
+    // The fields a state class adds (see "Blocks kept once") equal to Other's, an
+    // object of the same class.
     virtual bool SameOwnState(const TksBaseProperty& Other) const;
-    virtual void TakeOwnState(const TksBaseProperty& Other);
 
     // Further operations.
     QString ApplyKeyCase(const QString& Key) const;
@@ -635,6 +644,10 @@ public:
     static QString ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value);
 
 protected:
+    // A copy of Form's values, marks and description, without its owner, children
+    // and hooks: what a class's copy constructor starts from when a block kept once
+    // is made again (TksPropertyClass::Clone).
+    TksBaseProperty(const TksBaseProperty& Form);
     // The inspector's editor and the script's value kind of the class (constructors).
     void SetKind(ksPropType Type, int Kind);
     // This object's own adjustments in its constructor, written as for a slot:
@@ -667,9 +680,14 @@ private:
     bool CanKeepOnce(int& NextID, int& Size) const;
     // True when this block is just like Form, all the way down.
     bool SameBlock(const TksBaseProperty& Form) const;
-    // Takes Form's descriptions, values and marks, all the way down; the IDs must be
-    // Form's moved by IDOffset.
-    void TakeBlock(const TksBaseProperty& Form, int IDOffset);
+    // The form just like Block (which can be kept once and holds Size objects); with
+    // Add, Block itself becomes a new form when there is none, unless past the limits.
+    // KNoForm when there is none.
+    static std::uint32_t FormFor(const TksBaseProperty& Block, int Size, bool Add);
+    // A copy of Form and all below it, IDs moved by IDOffset; a child with a form in
+    // ChildForms (one entry per slot) stays kept once.
+    static std::unique_ptr<TksBaseProperty> CopyTree(const TksBaseProperty& Form, int IDOffset,
+                                                     const std::vector<std::uint32_t>* ChildForms);
     // The block kept once at Index made again, put in its slot.
     TksBaseProperty* MakeBlock(std::size_t Index) const;
     // What a walk that changes nothing reads in slot Index: the child, or the form
@@ -808,7 +826,6 @@ public:
     explicit TksStyleProperty(const TksCreateArgs& Args);
     bool IsClassName = true;
     bool SameOwnState(const TksBaseProperty& Other) const override;
-    void TakeOwnState(const TksBaseProperty& Other) override;
 
     QString GetValue() const override;
     // A style body of name=value pairs joined by "|" as the entries of a script object:

@@ -62,11 +62,6 @@ bool TksStyleProperty::SameOwnState(const TksBaseProperty& Other) const
     return IsClassName == static_cast<const TksStyleProperty&>(Other).IsClassName;
 }
 
-void TksStyleProperty::TakeOwnState(const TksBaseProperty& Other)
-{
-    IsClassName = static_cast<const TksStyleProperty&>(Other).IsClassName;
-}
-
 void TksStyleProperty::XmlText(QString& Text) const
 {
     // A named style is saved by its name: its body is written into the script, and
