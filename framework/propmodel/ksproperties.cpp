@@ -114,6 +114,12 @@ const char* Utf8Into(QStringView Text, std::string& Buffer)
     return Buffer.c_str();
 }
 
+// Equal texts, found at once when they share their data.
+bool SameTextData(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && (A.constData() == B.constData() || A == B);
+}
+
 // True when Text is blanks alone (what trimmed() would empty).
 bool IsBlankText(QStringView Text)
 {
@@ -383,32 +389,43 @@ bool TksBaseProperty::CanKeepOnce(int& NextID, int& Size) const
     return true;
 }
 
-bool TksBaseProperty::SameBlock(const TksBaseProperty& Form) const
+bool TksBaseProperty::SameBlock(const TksBaseProperty& Form, int IDOffset) const
 {
-    // One description means one class and one slot table.
-    if (!(FDesc == Form.FDesc) || FExtras || Value != Form.Value || IsVariable != Form.IsVariable
-        || SavedAtDefault != Form.SavedAtDefault || Level != Form.Level || ProFlag != Form.ProFlag
-        || FSlots.size() != Form.FSlots.size() || !SameOwnState(Form))
+    // One description means one class and one slot table; the IDs run as the form's.
+    if (!(FDesc == Form.FDesc) || ID != Form.ID + IDOffset || FExtras || !SameTextData(Value, Form.Value)
+        || IsVariable != Form.IsVariable || SavedAtDefault != Form.SavedAtDefault || Level != Form.Level
+        || ProFlag != Form.ProFlag || FSlots.size() != Form.FSlots.size() || !SameOwnState(Form))
         return false;
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        const TksBaseProperty* Child = FSlots.Made(I);
-        if (!Child)
-            Child = BlockForms()[FSlots.SharedForm(I)].Block;
-        if (!Child->SameBlock(*Form.FSlots.Made(I)))
+        const TksBaseProperty& FormChild = *Form.FSlots.Made(I);
+        if (const TksBaseProperty* Child = FSlots.Made(I)) {
+            if (!Child->SameBlock(FormChild, IDOffset))
+                return false;
+            continue;
+        }
+        const TksBaseProperty& Kept = *BlockForms()[FSlots.SharedForm(I)].Block;
+        if (FSlots.SharedFirstID(I) != FormChild.ID + IDOffset || !Kept.SameBlock(FormChild, FormChild.ID - Kept.ID))
             return false;
     }
     return true;
 }
 
-std::uint32_t TksBaseProperty::FormFor(const TksBaseProperty& Block, int Size, bool Add)
+std::uint32_t TksBaseProperty::FindForm(const TksBaseProperty& Block)
+{
+    const auto It = BlockFormsByDesc().find(Block.FDesc.get());
+    if (It != BlockFormsByDesc().end())
+        for (std::uint32_t Form : It->second)
+            if (const TksBaseProperty& F = *BlockForms()[Form].Block; Block.SameBlock(F, Block.ID - F.ID))
+                return Form;
+    return KNoForm;
+}
+
+std::uint32_t TksBaseProperty::AddForm(const TksBaseProperty& Block, int Size)
 {
     std::vector<std::uint32_t>& Forms = BlockFormsByDesc()[Block.FDesc.get()];
-    for (std::uint32_t Form : Forms)
-        if (Block.SameBlock(*BlockForms()[Form].Block))
-            return Form;
-    if (!Add || Forms.size() >= KMaxFormsPerDesc || BlockForms().size() >= KMaxBlockForms)
+    if (Forms.size() >= KMaxFormsPerDesc || BlockForms().size() >= KMaxBlockForms)
         return KNoForm;
-    // The first of its kind becomes the form, and so do the blocks it holds.
+    // The blocks a form holds are forms too, unless like one already.
     const auto Form = std::uint32_t(BlockForms().size());
     Forms.push_back(Form);
     BlockForms().push_back(TBlockForm{const_cast<TksBaseProperty*>(&Block), Size, {}});
@@ -417,8 +434,11 @@ std::uint32_t TksBaseProperty::FormFor(const TksBaseProperty& Block, int Size, b
         const TksBaseProperty& Child = *Block.FSlots.Made(I);
         int NextID = Child.ID;
         int ChildSize = 0;
-        if (!Child.FSlots.empty() && Child.CanKeepOnce(NextID, ChildSize) && ChildSize >= KMinSharedBlock)
-            Children[I] = FormFor(Child, ChildSize, true);
+        if (!Child.FSlots.empty() && Child.CanKeepOnce(NextID, ChildSize) && ChildSize >= KMinSharedBlock) {
+            Children[I] = FindForm(Child);
+            if (Children[I] == KNoForm)
+                Children[I] = AddForm(Child, ChildSize);
+        }
     }
     BlockForms()[Form].Children = std::move(Children);
     return Form;
@@ -430,17 +450,23 @@ void TksBaseProperty::ShareBlocks()
         TksBaseProperty* B = FSlots.Made(I);
         if (!B || B->FSlots.empty())
             continue;
-        int NextID = B->ID;
-        int Size = 0;
-        const bool CanKeep = B->CanKeepOnce(NextID, Size) && Size >= KMinSharedBlock;
-        const std::size_t Forms = BlockForms().size();
-        const std::uint32_t Form = CanKeep ? FormFor(*B, Size, true) : KNoForm;
+        // Like a form (which tells it can be kept once), or the first of its kind.
+        std::uint32_t Form = FindForm(*B);
+        bool New = false;
+        if (Form == KNoForm) {
+            int NextID = B->ID;
+            int Size = 0;
+            if (B->CanKeepOnce(NextID, Size) && Size >= KMinSharedBlock) {
+                Form = AddForm(*B, Size);
+                New = Form != KNoForm;
+            }
+        }
         if (Form == KNoForm) {
             B->ShareBlocks();
             continue;
         }
         std::unique_ptr<TksBaseProperty> Block = FSlots.Share(I, Form, B->ID);
-        if (Form >= Forms) { // a new form: it keeps the block
+        if (New) { // the form keeps the block
             Block->Owner = nullptr;
             FormBlocks().push_back(std::move(Block));
         }
@@ -1626,7 +1652,7 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const s
         S->LoadFromXmlNode(Node, Mark ? Utf8(Mark.value()) : QString());
         if (S->SubPropertyCount() > 0) // an object without slots takes nothing below
             S->LoadSubPropertiesFromXml(Node.first_child(), Stops);
-        if (WasKept && S->SameBlock(*BlockForms()[Form].Block))
+        if (WasKept && S->SameBlock(*BlockForms()[Form].Block, FirstID - BlockForms()[Form].Block->ID))
             FSlots.Share(std::size_t(Index), Form, FirstID);
     }
 }

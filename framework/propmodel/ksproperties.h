@@ -678,12 +678,14 @@ private:
     // what they copy, none has a handler or a set, and their IDs run in order from
     // NextID. Counts the objects into Size.
     bool CanKeepOnce(int& NextID, int& Size) const;
-    // True when this block is just like Form, all the way down.
-    bool SameBlock(const TksBaseProperty& Form) const;
-    // The form just like Block (which can be kept once and holds Size objects); with
-    // Add, Block itself becomes a new form when there is none, unless past the limits.
-    // KNoForm when there is none.
-    static std::uint32_t FormFor(const TksBaseProperty& Block, int Size, bool Add);
+    // True when this block is just like Form all the way down, its IDs Form's moved
+    // by IDOffset.
+    bool SameBlock(const TksBaseProperty& Form, int IDOffset) const;
+    // The form just like Block; KNoForm when none is.
+    static std::uint32_t FindForm(const TksBaseProperty& Block);
+    // Block, which can be kept once and holds Size objects, as a new form; KNoForm
+    // past the limits.
+    static std::uint32_t AddForm(const TksBaseProperty& Block, int Size);
     // A copy of Form and all below it, IDs moved by IDOffset; a child with a form in
     // ChildForms (one entry per slot) stays kept once.
     static std::unique_ptr<TksBaseProperty> CopyTree(const TksBaseProperty& Form, int IDOffset,
