@@ -957,14 +957,14 @@ void TksBaseProperty::CollectIDRange(int& Min, int& Max) const
         Min = ID;
     if (ID > Max)
         Max = ID;
-    for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        if (const TksBaseProperty* S = FSlots.Made(I)) {
+    for (const std::uintptr_t Word : FSlots) {
+        if (const TksBaseProperty* S = TksSlotArray::ChildOf(Word)) {
             S->CollectIDRange(Min, Max);
             continue;
         }
-        const int First = FSlots.SharedFirstID(I);
+        const int First = TksSlotArray::FirstIDOf(Word);
         Min = std::min(Min, First);
-        Max = std::max(Max, First + BlockForms()[FSlots.SharedForm(I)].Size - 1);
+        Max = std::max(Max, First + BlockForms()[TksSlotArray::FormOf(Word)].Size - 1);
     }
 }
 
@@ -1146,15 +1146,15 @@ TksBaseProperty* TksBaseProperty::FindByID(int AID) const
 {
     if (ID == AID)
         return const_cast<TksBaseProperty*>(this);
-    for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        if (const TksBaseProperty* S = FSlots.Made(I)) {
+    for (const std::uintptr_t& Word : FSlots) {
+        if (const TksBaseProperty* S = TksSlotArray::ChildOf(Word)) {
             if (TksBaseProperty* Found = S->FindByID(AID))
                 return Found;
             continue;
         }
-        const int First = FSlots.SharedFirstID(I);
-        if (AID >= First && AID < First + BlockForms()[FSlots.SharedForm(I)].Size)
-            return SubProperty(int(I))->FindByID(AID);
+        const int First = TksSlotArray::FirstIDOf(Word);
+        if (AID >= First && AID < First + BlockForms()[TksSlotArray::FormOf(Word)].Size)
+            return SubProperty(int(&Word - FSlots.begin()))->FindByID(AID);
     }
     return nullptr;
 }

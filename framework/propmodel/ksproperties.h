@@ -482,14 +482,20 @@ public:
     std::size_t size() const { return F ? F->Count : 0; }
     bool empty() const { return size() == 0; }
     // The child at Index; nil while the slot holds a block kept once.
-    TksBaseProperty* Made(std::size_t Index) const
-    {
-        const std::uintptr_t W = F->Words()[Index];
-        return W & 1 ? nullptr : reinterpret_cast<TksBaseProperty*>(W);
-    }
+    TksBaseProperty* Made(std::size_t Index) const { return ChildOf(F->Words()[Index]); }
     // The form's number and the first ID of a block kept once at Index.
-    std::uint32_t SharedForm(std::size_t Index) const { return std::uint32_t(F->Words()[Index] >> 33); }
-    int SharedFirstID(std::size_t Index) const { return int(std::uint32_t(F->Words()[Index] >> 1)); }
+    std::uint32_t SharedForm(std::size_t Index) const { return FormOf(F->Words()[Index]); }
+    int SharedFirstID(std::size_t Index) const { return FirstIDOf(F->Words()[Index]); }
+    // The slots as words, for a walk that reads them all: a word holds a child
+    // (ChildOf) or a block kept once (FormOf, FirstIDOf).
+    const std::uintptr_t* begin() const { return F ? F->Words() : nullptr; }
+    const std::uintptr_t* end() const { return F ? F->Words() + F->Count : nullptr; }
+    static TksBaseProperty* ChildOf(std::uintptr_t Word)
+    {
+        return Word & 1 ? nullptr : reinterpret_cast<TksBaseProperty*>(Word);
+    }
+    static std::uint32_t FormOf(std::uintptr_t Word) { return std::uint32_t(Word >> 33); }
+    static int FirstIDOf(std::uintptr_t Word) { return int(std::uint32_t(Word >> 1)); }
     // Room for Count children; only while empty.
     void reserve(std::size_t Count);
     void push_back(std::unique_ptr<TksBaseProperty> Child);
