@@ -325,7 +325,9 @@ std::unordered_map<const TksPropertyDesc*, std::vector<std::uint32_t>>& BlockFor
     return Index;
 }
 
-constexpr std::size_t KMaxBlockForms = 1u << 20;
+// A model's kinds of block number in the hundreds; a class that makes each object
+// unlike the last (a random default of its own) would otherwise add forms for ever.
+constexpr std::size_t KMaxBlockForms = 4096;
 constexpr std::size_t KMaxFormsPerDesc = 8;
 // A smaller block is not worth the look-up.
 constexpr int KMinSharedBlock = 4;
@@ -422,8 +424,10 @@ std::uint32_t TksBaseProperty::FindForm(const TksBaseProperty& Block)
 
 std::uint32_t TksBaseProperty::AddForm(const TksBaseProperty& Block, int Size)
 {
+    if (BlockForms().size() >= KMaxBlockForms)
+        return KNoForm;
     std::vector<std::uint32_t>& Forms = BlockFormsByDesc()[Block.FDesc.get()];
-    if (Forms.size() >= KMaxFormsPerDesc || BlockForms().size() >= KMaxBlockForms)
+    if (Forms.size() >= KMaxFormsPerDesc)
         return KNoForm;
     // The blocks a form holds are forms too, unless like one already.
     const auto Form = std::uint32_t(BlockForms().size());
