@@ -62,7 +62,8 @@
 // those IDs and the form's state, the first time model code reaches it: SubProperty,
 // Prop, Slot, FindByID, FindByName, a load or an import. Writing the script, saving,
 // HasChangedValues and the ID ranges read the form in place instead, with its owner
-// set to the slot's owner while they run, so a form answers as the block would.
+// set to the slot's owner while they run, so a form answers as the block would. A
+// load that leaves a block as its form has it keeps the block once again.
 //
 // A block is made again by copying its form object by object with the classes'
 // copy constructors (no constructor body runs again); a block the form holds that
@@ -687,7 +688,7 @@ private:
     // True when this block is just like Form all the way down, its IDs Form's moved
     // by IDOffset.
     bool SameBlock(const TksBaseProperty& Form, int IDOffset) const;
-    // The form just like Block; KNoForm when none is.
+    // The number of the form just like Block; KNoForm (in the source) when none is.
     static std::uint32_t FindForm(const TksBaseProperty& Block);
     // Block, which can be kept once and holds Size objects, as a new form; KNoForm
     // past the limits.

@@ -6,7 +6,9 @@
 #include "ksparams.h"
 #include "ksscriptwriter.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -253,6 +255,48 @@ TEST_F(MenuDesignerTest, ALevelWithNothingToWriteIsAnEmptyDefinition)
     At(*D, Level.get(), {"ImgBlank"}).SetValue(QStringLiteral("1x1.gif"));
     ASSERT_TRUE(D->DeleteOTItem(Child(Level.get(), 0).get(), QString(), false));
     EXPECT_EQ(D->GenerateMainScript(), "var MenuDef = {};");
+}
+
+// Makes every block below P that is kept once.
+void MakeAll(TksBaseProperty& P)
+{
+    for (int I = 0; I < P.SubPropertyCount(); ++I)
+        MakeAll(*P.SubProperty(I));
+}
+
+TEST_F(MenuDesignerTest, ItemsWithBlocksKeptOnceWriteAndSaveAsWholeOnes)
+{
+    // The same menu made whole and with its unchanged blocks kept once: a submenu,
+    // a changed style, a reset size; then with every block made again.
+    QTemporaryDir Dir;
+    QString Written[2][2];
+    for (const bool Kept : {false, true}) {
+        TksPropertyClass::SetBlockSharing(Kept);
+        auto D = NewMenu(true);
+        ComPtr<Iks_ObjectTreeItem> Level = LevelNode(*D);
+        ComPtr<Iks_ObjectTreeItem> A = Child(Level.get(), 0);
+        ComPtr<Iks_ObjectTreeItem> B = AddItem(*D, A.get(), QStringLiteral("B"));
+        ComPtr<Iks_ObjectTreeItem> C = AddItem(*D, Level.get(), QStringLiteral("C"));
+        TksPropertyClass::SetBlockSharing(true);
+        At(*D, B.get(), {"StyleOver", "Color"}).SetValue(QStringLiteral("#FF0000"));
+        At(*D, C.get(), {"Style", "Size", "Width"}).SetValue(QString());
+        for (int Pass = 0; Pass < 2; ++Pass) {
+            if (Pass == 1)
+                for (Iks_ObjectTreeItem* Node : {Level.get(), A.get(), B.get(), C.get()})
+                    MakeAll(*D->NodeRoot(Node));
+            const QString File = Dir.filePath(QStringLiteral("menu%1%2.ksmp").arg(Kept).arg(Pass));
+            QString Error;
+            D->Save(File, Error);
+            ASSERT_EQ(Error, QString());
+            QFile Saved(File);
+            ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+            Written[Kept][Pass] = D->GenerateMainScript() + QString::fromUtf8(Saved.readAll());
+        }
+    }
+    EXPECT_TRUE(Written[0][0].contains("#FF0000"));
+    EXPECT_EQ(Written[1][0], Written[0][0]);
+    EXPECT_EQ(Written[1][1], Written[0][0]);
+    EXPECT_EQ(Written[0][1], Written[0][0]);
 }
 
 } // namespace
