@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
@@ -406,7 +407,7 @@ bool TksBaseProperty::SameBlock(const TksBaseProperty& Form, int IDOffset) const
             continue;
         }
         const TksBaseProperty& Kept = *BlockForms()[FSlots.SharedForm(I)].Block;
-        if (FSlots.SharedFirstID(I) != FormChild.ID + IDOffset || !Kept.SameBlock(FormChild, FormChild.ID - Kept.ID))
+        if (FSlots.SharedFirstID(I) != FormChild.ID + IDOffset || !Kept.SameBlock(FormChild, Kept.ID - FormChild.ID))
             return false;
     }
     return true;
@@ -881,11 +882,13 @@ TksBaseProperty::~TksBaseProperty()
 
 QString TksBaseProperty::OwnerSlotName() const
 {
-    // A form read in place of a block kept once answers for that slot.
     if (Owner)
-        for (std::size_t I = 0; I < Owner->FSlots.size(); ++I)
-            if (&*TSlotView(*Owner, I) == this)
+        for (std::size_t I = 0; I < Owner->FSlots.size(); ++I) {
+            const TksBaseProperty* Child = Owner->FSlots.Made(I);
+            // A form read in place of a block kept once answers for that slot.
+            if (Child == this || (!Child && BlockForms()[Owner->FSlots.SharedForm(I)].Block == this))
                 return Owner->SlotName(int(I));
+        }
     return QString();
 }
 
@@ -979,9 +982,10 @@ void TksBaseProperty::SetLevel(int NewLevel)
 
 OleVariant TksBaseProperty::RequestValue(TksBaseProperty* Sender, const QString& Name)
 {
-    if (OnRequestValue()) {
+    // Read through the const accessor: asking gives no object a block of hooks.
+    if (const TksEvent<TksRequestValueEvent>& Handler = std::as_const(*this).OnRequestValue()) {
         OleVariant Result;
-        OnRequestValue()(Sender, Name, Result);
+        Handler(Sender, Name, Result);
         return Result;
     }
     if (Owner)

@@ -203,14 +203,18 @@ TEST_F(PropBlocksTest, LoadingKeepsUnchangedBlocksOnce)
     struct Case {
         const char* Name;
         const char* Xml;
-        bool StyleMade;
+        int Slot; // of the block the element is for
+        bool Made;
         const char* Color;
     };
     const Case Cases[] = {
-        {"same values", "<Style><Color>#FF0000</Color><Image><Width>16</Width></Image></Style>", false, "#FF0000"},
-        {"a changed value", "<Style><Color>#123456</Color></Style>", true, "#123456"},
-        {"a variable mark", "<Style><Color IsVariable=\"1\">#FF0000</Color></Style>", true, "#FF0000"},
-        {"an unknown element", "<Style><Nothing>1</Nothing></Style>", false, "#FF0000"},
+        {"same values", "<Style><Color>#FF0000</Color><Image><Width>16</Width></Image></Style>", 1, false, "#FF0000"},
+        {"a changed value", "<Style><Color>#123456</Color></Style>", 1, true, "#123456"},
+        {"a variable mark", "<Style><Color IsVariable=\"1\">#FF0000</Color></Style>", 1, true, "#FF0000"},
+        {"an unknown element", "<Style><Nothing>1</Nothing></Style>", 1, false, "#FF0000"},
+        {"a block holding a kept block", "<Menu><Style><Color>#FF0000</Color></Style></Menu>", 3,
+         false, "#FF0000"},
+        {"a change in it", "<Menu><Style><Color>#123456</Color></Style></Menu>", 3, true, "#FF0000"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -220,7 +224,7 @@ TEST_F(PropBlocksTest, LoadingKeepsUnchangedBlocksOnce)
         ASSERT_TRUE(Doc.load_string(C.Xml));
         Set->Property->LoadSubPropertiesFromXml(Doc.first_child(), QString());
         Whole->Property->LoadSubPropertiesFromXml(Doc.first_child(), QString());
-        EXPECT_EQ(Set->Property->SlotIsMade(1), C.StyleMade);
+        EXPECT_EQ(Set->Property->SlotIsMade(C.Slot), C.Made);
         EXPECT_EQ(Reading(*Set), Reading(*Whole));
         EXPECT_EQ(Set->Property->Prop("Style").Prop("Color").Value, C.Color);
     }
