@@ -7,6 +7,7 @@
 #include "ksstrutils.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -70,12 +71,35 @@ bool SameAsciiName(const QByteArray& Upper, const char* Name)
     return I == std::size_t(Upper.size());
 }
 
+// The length of an ASCII element name; -1 when it holds any other character.
+qsizetype AsciiLength(const char* Name)
+{
+    qsizetype I = 0;
+    for (; Name[I]; ++I)
+        if (static_cast<unsigned char>(Name[I]) >= 0x80)
+            return -1;
+    return I;
+}
+
 bool HasNonAscii(const char* Name)
 {
-    for (; *Name; ++Name)
-        if (static_cast<unsigned char>(*Name) >= 0x80)
-            return true;
-    return false;
+    return AsciiLength(Name) < 0;
+}
+
+char AsciiUpperOf(char16_t C)
+{
+    return char(C >= u'a' && C <= u'z' ? C - u'a' + 'A' : C);
+}
+
+// Compares an ASCII word with an ASCII element name of the same Length ignoring case.
+bool SameAsciiWord(QStringView Word, const char* Name, qsizetype Length)
+{
+    if (Word.size() != Length)
+        return false;
+    for (qsizetype I = 0; I < Length; ++I)
+        if (AsciiUpperOf(Word[I].unicode()) != AsciiUpperOf(char16_t(Name[I])))
+            return false;
+    return true;
 }
 
 // True when Text and the UTF-8 Utf8 are the same ASCII text; false for any other
@@ -419,12 +443,16 @@ int TksPropertyClass::IndexOfText(QStringView Name) const
 
 int TksPropertyClass::IndexOfText(const char* Utf8Name, int From) const
 {
-    if (HasNonAscii(Utf8Name))
-        return IndexOfText(QString::fromUtf8(Utf8Name));
     // Names are unique ignoring case, so where the search starts changes nothing.
     const std::size_t Count = FUpperNames.size();
     const std::size_t Start = From > 0 && std::size_t(From) < Count ? std::size_t(From) : 0;
-    for (std::size_t K = 0; K < Count; ++K) {
+    // The slot at the hint first: a load finds most names there. A name equal to a
+    // slot's upper-case one is ASCII, so the check for other characters can wait.
+    if (Start < Count && SameAsciiName(FUpperNames[Start], Utf8Name))
+        return int(Start);
+    if (HasNonAscii(Utf8Name))
+        return IndexOfText(QString::fromUtf8(Utf8Name));
+    for (std::size_t K = 1; K < Count; ++K) {
         const std::size_t I = Start + K < Count ? Start + K : Start + K - Count;
         if (SameAsciiName(FUpperNames[I], Utf8Name))
             return int(I);
@@ -1302,12 +1330,25 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
 {
     // The element's text only when text is all it holds (a block's summary beside its
-    // child elements is ignored).
+    // child elements is ignored). Each step through the document is a call into
+    // pugixml, so the children are looked at once each.
+    const auto IsText = [](pugi::xml_node Child) {
+        const pugi::xml_node_type Type = Child.type();
+        return Type == pugi::node_pcdata || Type == pugi::node_cdata;
+    };
     const pugi::xml_node First = Node.first_child();
-    bool OnlyText = Node.type() == pugi::node_element && First;
-    for (pugi::xml_node Child = First; OnlyText && Child; Child = Child.next_sibling())
-        OnlyText = Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata;
-    if (!OnlyText || !First.next_sibling()) {
+    bool OnlyText = First && Node.type() == pugi::node_element && IsText(First);
+    bool Several = false;
+    if (OnlyText) {
+        for (pugi::xml_node Child = First.next_sibling(); Child; Child = Child.next_sibling()) {
+            Several = true;
+            if (!IsText(Child)) {
+                OnlyText = false;
+                break;
+            }
+        }
+    }
+    if (!OnlyText || !Several) {
         // One text, the usual case, or none. A text the object holds already changes
         // nothing, so it is neither converted nor set (a block, whose text is empty,
         // skips making its summary twice).
@@ -1325,39 +1366,49 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
         SetValue(Text);
         NoteValueSet(Before);
     }
-    IsVariable = TextToBool(IsVariableText);
+    // Most elements carry no mark, and an empty text is false without a look.
+    IsVariable = !IsVariableText.isEmpty() && TextToBool(IsVariableText);
 }
 
 struct TksBaseProperty::StopWord {
-    QString Word;
-    QByteArray Upper; // empty unless the word is ASCII
+    QStringView Word; // in the caller's list, which outlives the load
+    bool Ascii;
 };
 
 void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const QString& StopList)
 {
-    std::vector<StopWord> Stops;
-    for (const QString& Word : StopList.split(QLatin1Char(';')))
+    // The words as views of the list: a project's load comes here once for every
+    // item, so reading the list takes no memory of its own.
+    QVarLengthArray<StopWord, 8> Stops;
+    const QStringView List(StopList);
+    for (qsizetype From = 0; From <= List.size();) {
+        qsizetype To = List.indexOf(u';', From);
+        if (To < 0)
+            To = List.size();
+        const QStringView Word = List.sliced(From, To - From);
         if (!Word.isEmpty())
-            Stops.push_back(StopWord{Word, IsAscii(Word) ? AsciiUpper(Word) : QByteArray()});
-    LoadSubPropertiesFromXml(FirstNode, Stops);
+            Stops.append(StopWord{Word, IsAscii(Word)});
+        From = To + 1;
+    }
+    LoadSubPropertiesFromXml(FirstNode, std::span<const StopWord>(Stops.constData(), std::size_t(Stops.size())));
 }
 
-void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops)
+void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, std::span<const StopWord> Stops)
 {
     int Next = 0;
     for (pugi::xml_node Node = FirstNode; Node; Node = Node.next_sibling()) {
         if (Node.type() != pugi::node_element)
             continue;
         const char* Name = Node.name();
-        const bool AsciiName = !HasNonAscii(Name);
-        bool Stop = false;
-        for (const StopWord& W : Stops)
-            if (AsciiName && !W.Upper.isEmpty() ? SameAsciiName(W.Upper, Name) : IsSameText(W.Word, Utf8(Name))) {
-                Stop = true;
-                break;
-            }
-        if (Stop)
-            return;
+        if (!Stops.empty()) {
+            // An ASCII name against an ASCII word needs no conversion; any other pair
+            // is compared as IsSameText compares them.
+            const qsizetype Length = AsciiLength(Name);
+            for (const StopWord& W : Stops)
+                if (Length >= 0 && W.Ascii ? SameAsciiWord(W.Word, Name, Length)
+                                           : IsSameText(W.Word.toString(), Utf8(Name)))
+                    return;
+        }
         // Elements come in slot order: the search starts after the slot found last.
         const int Index = Class().IndexOfText(Name, Next);
         TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;

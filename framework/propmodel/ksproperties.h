@@ -69,6 +69,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <type_traits>
@@ -585,7 +586,7 @@ private:
     bool SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const;
     // The slots in order; true when any of them was saved.
     bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
-    void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
+    void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, std::span<const StopWord> Stops);
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);
