@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -54,21 +55,20 @@ QByteArray AsciiUpper(QStringView Text)
     return Result;
 }
 
-// Compares an ASCII upper-case name with a UTF-8 element name ignoring case.
+// Compares an ASCII upper-case name with a UTF-8 element name ignoring case. Most
+// letters match as they are (a file names its elements as the slots are named), so
+// a letter is upper-cased only where it differs; a NUL or a byte of another
+// character never equals a letter of Upper, so Name is not read past its end.
 bool SameAsciiName(const QByteArray& Upper, const char* Name)
 {
     const char* U = Upper.constData();
-    std::size_t I = 0;
-    for (; Name[I]; ++I) {
-        if (I >= std::size_t(Upper.size()))
-            return false;
-        char C = Name[I];
-        if (C >= 'a' && C <= 'z')
-            C = char(C - 'a' + 'A');
-        if (C != U[I])
+    const qsizetype Size = Upper.size();
+    for (qsizetype I = 0; I < Size; ++I) {
+        const char C = Name[I];
+        if (C != U[I] && (C < 'a' || C > 'z' || char(C - 'a' + 'A') != U[I]))
             return false;
     }
-    return I == std::size_t(Upper.size());
+    return Name[Size] == 0;
 }
 
 // The length of an ASCII element name; -1 when it holds any other character.
@@ -1330,19 +1330,21 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
 {
     // The element's text only when text is all it holds (a block's summary beside its
-    // child elements is ignored). Each step through the document is a call into
-    // pugixml, so the children are looked at once each.
-    const auto IsText = [](pugi::xml_node Child) {
-        const pugi::xml_node_type Type = Child.type();
+    // child elements is ignored). Each look at the document is a call into pugixml,
+    // so a child is asked its type alone: node_null past the last one.
+    const auto IsText = [](pugi::xml_node_type Type) {
         return Type == pugi::node_pcdata || Type == pugi::node_cdata;
     };
     const pugi::xml_node First = Node.first_child();
-    bool OnlyText = First && Node.type() == pugi::node_element && IsText(First);
+    bool OnlyText = IsText(First.type()) && Node.type() == pugi::node_element;
     bool Several = false;
     if (OnlyText) {
-        for (pugi::xml_node Child = First.next_sibling(); Child; Child = Child.next_sibling()) {
+        for (pugi::xml_node Child = First.next_sibling();; Child = Child.next_sibling()) {
+            const pugi::xml_node_type Type = Child.type();
+            if (Type == pugi::node_null)
+                break;
             Several = true;
-            if (!IsText(Child)) {
+            if (!IsText(Type)) {
                 OnlyText = false;
                 break;
             }
@@ -1370,47 +1372,75 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
     IsVariable = !IsVariableText.isEmpty() && TextToBool(IsVariableText);
 }
 
-struct TksBaseProperty::StopWord {
-    QStringView Word; // in the caller's list, which outlives the load
-    bool Ascii;
+// The stop list of a load: its words as views of the caller's list, which outlives
+// the load, and the upper-case first letters of the ASCII ones, so that most element
+// names are passed over by their first letter.
+struct TksBaseProperty::StopWords {
+    struct Word {
+        QStringView Text;
+        bool Ascii;
+    };
+    QVarLengthArray<Word, 8> Words;
+    std::bitset<128> Firsts;
+    bool AllAscii = true;
+
+    explicit StopWords(QStringView List)
+    {
+        for (qsizetype From = 0, I = 0; I <= List.size(); ++I) {
+            if (I < List.size() && List[I] != u';')
+                continue;
+            const QStringView Text = List.sliced(From, I - From);
+            From = I + 1;
+            if (Text.isEmpty())
+                continue;
+            const bool Ascii = IsAscii(Text);
+            Words.append(Word{Text, Ascii});
+            if (Ascii)
+                Firsts.set(std::size_t(AsciiUpperOf(Text[0].unicode())));
+            AllAscii = AllAscii && Ascii;
+        }
+    }
+
+    // True when the element name Name is one of the words ignoring case. An ASCII
+    // name against an ASCII word needs no conversion; any other pair is compared as
+    // IsSameText compares them. Full upper-casing keeps an ASCII first letter as it
+    // is, so an ASCII name and ASCII words can only match when their first letters do.
+    bool Match(const char* Name) const
+    {
+        const auto First = static_cast<unsigned char>(Name[0]);
+        if (AllAscii && First < 0x80 && !Firsts[std::size_t(AsciiUpperOf(First))])
+            return false;
+        const qsizetype Length = AsciiLength(Name);
+        for (const Word& W : Words)
+            if (Length >= 0 && W.Ascii ? SameAsciiWord(W.Text, Name, Length)
+                                       : IsSameText(W.Text.toString(), Utf8(Name)))
+                return true;
+        return false;
+    }
 };
 
 void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const QString& StopList)
 {
-    // The words as views of the list: a project's load comes here once for every
-    // item, so reading the list takes no memory of its own.
-    QVarLengthArray<StopWord, 8> Stops;
-    const QStringView List(StopList);
-    for (qsizetype From = 0; From <= List.size();) {
-        qsizetype To = List.indexOf(u';', From);
-        if (To < 0)
-            To = List.size();
-        const QStringView Word = List.sliced(From, To - From);
-        if (!Word.isEmpty())
-            Stops.append(StopWord{Word, IsAscii(Word)});
-        From = To + 1;
-    }
-    LoadSubPropertiesFromXml(FirstNode, std::span<const StopWord>(Stops.constData(), std::size_t(Stops.size())));
+    // A project's load comes here once for every item: reading the list takes no
+    // memory of its own.
+    LoadSubPropertiesFromXml(FirstNode, StopWords(StopList));
 }
 
-void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, std::span<const StopWord> Stops)
+void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const StopWords& Stops)
 {
+    const TksPropertyClass& Slots = Class();
     int Next = 0;
-    for (pugi::xml_node Node = FirstNode; Node; Node = Node.next_sibling()) {
-        if (Node.type() != pugi::node_element)
+    for (pugi::xml_node Node = FirstNode;; Node = Node.next_sibling()) {
+        const pugi::xml_node_type Type = Node.type(); // node_null past the last sibling
+        if (Type == pugi::node_null)
+            break;
+        if (Type != pugi::node_element)
             continue;
         const char* Name = Node.name();
-        if (!Stops.empty()) {
-            // An ASCII name against an ASCII word needs no conversion; any other pair
-            // is compared as IsSameText compares them.
-            const qsizetype Length = AsciiLength(Name);
-            for (const StopWord& W : Stops)
-                if (Length >= 0 && W.Ascii ? SameAsciiWord(W.Word, Name, Length)
-                                           : IsSameText(W.Word.toString(), Utf8(Name)))
-                    return;
-        }
+        if (Stops.Match(Name))
+            return;
         // Elements come in slot order: the search starts after the slot found last.
-        const int Index = Class().IndexOfText(Name, Next);
+        const int Index = Slots.IndexOfText(Name, Next);
         TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
         if (!S)
             continue;

@@ -228,6 +228,8 @@ TEST_F(PropXmlTest, LoadReadsEveryFormOfNameStopAndText)
         {"a stop word kept with its blank", "<Title>T</Title><MItem/><Width>7</Width>", " MItem", "T", "7", false},
         {"a stop word beyond ASCII", "<Title>T</Title><MItem/><Width>7</Width>", "M\xc4\xb1tem", "T", "", false},
         {"a name beyond ASCII stops", "<Title>T</Title><M\xc4\xb1tem/><Width>7</Width>", "MLevel;MItem", "T", "", false},
+        {"a name beyond ASCII from its first letter", "<Title>T</Title><\xc4\xb1tem/><Width>7</Width>", "Item", "T", "", false},
+        {"a word beyond ASCII as long as two letters", "<Title>T</Title><ssx/><Width>7</Width>", "MItem;\xc3\x9fx", "T", "", false},
         {"text in several parts", "<Title>a<![CDATA[ <b> ]]>c</Title>", "", "a <b> c", "", false},
         {"text beside an element", "<Title>a<b/></Title>", "", "", "", false},
         {"blanks in CDATA", "<Title><![CDATA[  ]]></Title>", "", "  ", "", false},
