@@ -1439,8 +1439,11 @@ void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const S
         const char* Name = Node.name();
         if (Stops.Match(Name))
             return;
-        // Elements come in slot order: the search starts after the slot found last.
-        const int Index = Slots.IndexOfText(Name, Next);
+        // Elements come in slot order, named as the slots are: the slot after the one
+        // found last is tried as it is written, then searched for ignoring case.
+        const int Index = Next < Slots.SlotCount() && SameAsciiText(Slots.SlotAt(Next).Name, Name)
+                              ? Next
+                              : Slots.IndexOfText(Name, Next);
         TksBaseProperty* S = Index >= 0 && Index < SubPropertyCount() ? FSlots[std::size_t(Index)].get() : nullptr;
         if (!S)
             continue;
