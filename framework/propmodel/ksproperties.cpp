@@ -7,8 +7,10 @@
 #include "ksstrutils.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -54,29 +56,51 @@ QByteArray AsciiUpper(QStringView Text)
     return Result;
 }
 
-// Compares an ASCII upper-case name with a UTF-8 element name ignoring case.
+// Compares an ASCII upper-case name with a UTF-8 element name ignoring case. Most
+// letters match as they are (a file names its elements as the slots are named), so
+// a letter is upper-cased only where it differs; a NUL or a byte of another
+// character never equals a letter of Upper, so Name is not read past its end.
 bool SameAsciiName(const QByteArray& Upper, const char* Name)
 {
     const char* U = Upper.constData();
-    std::size_t I = 0;
-    for (; Name[I]; ++I) {
-        if (I >= std::size_t(Upper.size()))
-            return false;
-        char C = Name[I];
-        if (C >= 'a' && C <= 'z')
-            C = char(C - 'a' + 'A');
-        if (C != U[I])
+    const qsizetype Size = Upper.size();
+    for (qsizetype I = 0; I < Size; ++I) {
+        const char C = Name[I];
+        if (C != U[I] && (C < 'a' || C > 'z' || char(C - 'a' + 'A') != U[I]))
             return false;
     }
-    return I == std::size_t(Upper.size());
+    return Name[Size] == 0;
+}
+
+// The length of an ASCII element name; -1 when it holds any other character.
+qsizetype AsciiLength(const char* Name)
+{
+    qsizetype I = 0;
+    for (; Name[I]; ++I)
+        if (static_cast<unsigned char>(Name[I]) >= 0x80)
+            return -1;
+    return I;
 }
 
 bool HasNonAscii(const char* Name)
 {
-    for (; *Name; ++Name)
-        if (static_cast<unsigned char>(*Name) >= 0x80)
-            return true;
-    return false;
+    return AsciiLength(Name) < 0;
+}
+
+char AsciiUpperOf(char16_t C)
+{
+    return char(C >= u'a' && C <= u'z' ? C - u'a' + 'A' : C);
+}
+
+// Compares an ASCII word with an ASCII element name of the same Length ignoring case.
+bool SameAsciiWord(QStringView Word, const char* Name, qsizetype Length)
+{
+    if (Word.size() != Length)
+        return false;
+    for (qsizetype I = 0; I < Length; ++I)
+        if (AsciiUpperOf(Word[I].unicode()) != AsciiUpperOf(char16_t(Name[I])))
+            return false;
+    return true;
 }
 
 // True when Text and the UTF-8 Utf8 are the same ASCII text; false for any other
@@ -660,12 +684,16 @@ int TksPropertyClass::IndexOfText(QStringView Name) const
 
 int TksPropertyClass::IndexOfText(const char* Utf8Name, int From) const
 {
-    if (HasNonAscii(Utf8Name))
-        return IndexOfText(QString::fromUtf8(Utf8Name));
     // Names are unique ignoring case, so where the search starts changes nothing.
     const std::size_t Count = FUpperNames.size();
     const std::size_t Start = From > 0 && std::size_t(From) < Count ? std::size_t(From) : 0;
-    for (std::size_t K = 0; K < Count; ++K) {
+    // The slot at the hint first: a load finds most names there. A name equal to a
+    // slot's upper-case one is ASCII, so the check for other characters can wait.
+    if (Start < Count && SameAsciiName(FUpperNames[Start], Utf8Name))
+        return int(Start);
+    if (HasNonAscii(Utf8Name))
+        return IndexOfText(QString::fromUtf8(Utf8Name));
+    for (std::size_t K = 1; K < Count; ++K) {
         const std::size_t I = Start + K < Count ? Start + K : Start + K - Count;
         if (SameAsciiName(FUpperNames[I], Utf8Name))
             return int(I);
@@ -1590,12 +1618,27 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
 {
     // The element's text only when text is all it holds (a block's summary beside its
-    // child elements is ignored).
+    // child elements is ignored). Each look at the document is a call into pugixml,
+    // so a child is asked its type alone: node_null past the last one.
+    const auto IsText = [](pugi::xml_node_type Type) {
+        return Type == pugi::node_pcdata || Type == pugi::node_cdata;
+    };
     const pugi::xml_node First = Node.first_child();
-    bool OnlyText = Node.type() == pugi::node_element && First;
-    for (pugi::xml_node Child = First; OnlyText && Child; Child = Child.next_sibling())
-        OnlyText = Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata;
-    if (!OnlyText || !First.next_sibling()) {
+    bool OnlyText = IsText(First.type()) && Node.type() == pugi::node_element;
+    bool Several = false;
+    if (OnlyText) {
+        for (pugi::xml_node Child = First.next_sibling();; Child = Child.next_sibling()) {
+            const pugi::xml_node_type Type = Child.type();
+            if (Type == pugi::node_null)
+                break;
+            Several = true;
+            if (!IsText(Type)) {
+                OnlyText = false;
+                break;
+            }
+        }
+    }
+    if (!OnlyText || !Several) {
         // One text, the usual case, or none. A text the object holds already changes
         // nothing, so it is neither converted nor set (a block, whose text is empty,
         // skips making its summary twice).
@@ -1613,41 +1656,82 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
         SetValue(Text);
         NoteValueSet(Before);
     }
-    IsVariable = TextToBool(IsVariableText);
+    // Most elements carry no mark, and an empty text is false without a look.
+    IsVariable = !IsVariableText.isEmpty() && TextToBool(IsVariableText);
 }
 
-struct TksBaseProperty::StopWord {
-    QString Word;
-    QByteArray Upper; // empty unless the word is ASCII
+// The stop list of a load: its words as views of the caller's list, which outlives
+// the load, and the upper-case first letters of the ASCII ones, so that most element
+// names are passed over by their first letter.
+struct TksBaseProperty::StopWords {
+    struct Word {
+        QStringView Text;
+        bool Ascii;
+    };
+    QVarLengthArray<Word, 8> Words;
+    std::bitset<128> Firsts;
+    bool AllAscii = true;
+
+    explicit StopWords(QStringView List)
+    {
+        for (qsizetype From = 0, I = 0; I <= List.size(); ++I) {
+            if (I < List.size() && List[I] != u';')
+                continue;
+            const QStringView Text = List.sliced(From, I - From);
+            From = I + 1;
+            if (Text.isEmpty())
+                continue;
+            const bool Ascii = IsAscii(Text);
+            Words.append(Word{Text, Ascii});
+            if (Ascii)
+                Firsts.set(std::size_t(AsciiUpperOf(Text[0].unicode())));
+            AllAscii = AllAscii && Ascii;
+        }
+    }
+
+    // True when the element name Name is one of the words ignoring case. An ASCII
+    // name against an ASCII word needs no conversion; any other pair is compared as
+    // IsSameText compares them. Full upper-casing keeps an ASCII first letter as it
+    // is, so an ASCII name and ASCII words can only match when their first letters do.
+    bool Match(const char* Name) const
+    {
+        const auto First = static_cast<unsigned char>(Name[0]);
+        if (AllAscii && First < 0x80 && !Firsts[std::size_t(AsciiUpperOf(First))])
+            return false;
+        const qsizetype Length = AsciiLength(Name);
+        for (const Word& W : Words)
+            if (Length >= 0 && W.Ascii ? SameAsciiWord(W.Text, Name, Length)
+                                       : IsSameText(W.Text.toString(), Utf8(Name)))
+                return true;
+        return false;
+    }
 };
 
 void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const QString& StopList)
 {
-    std::vector<StopWord> Stops;
-    for (const QString& Word : StopList.split(QLatin1Char(';')))
-        if (!Word.isEmpty())
-            Stops.push_back(StopWord{Word, IsAscii(Word) ? AsciiUpper(Word) : QByteArray()});
-    LoadSubPropertiesFromXml(FirstNode, Stops);
+    // A project's load comes here once for every item: reading the list takes no
+    // memory of its own.
+    LoadSubPropertiesFromXml(FirstNode, StopWords(StopList));
 }
 
-void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops)
+void TksBaseProperty::LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const StopWords& Stops)
 {
+    const TksPropertyClass& Slots = Class();
     int Next = 0;
-    for (pugi::xml_node Node = FirstNode; Node; Node = Node.next_sibling()) {
-        if (Node.type() != pugi::node_element)
+    for (pugi::xml_node Node = FirstNode;; Node = Node.next_sibling()) {
+        const pugi::xml_node_type Type = Node.type(); // node_null past the last sibling
+        if (Type == pugi::node_null)
+            break;
+        if (Type != pugi::node_element)
             continue;
         const char* Name = Node.name();
-        const bool AsciiName = !HasNonAscii(Name);
-        bool Stop = false;
-        for (const StopWord& W : Stops)
-            if (AsciiName && !W.Upper.isEmpty() ? SameAsciiName(W.Upper, Name) : IsSameText(W.Word, Utf8(Name))) {
-                Stop = true;
-                break;
-            }
-        if (Stop)
+        if (Stops.Match(Name))
             return;
-        // Elements come in slot order: the search starts after the slot found last.
-        const int Index = Class().IndexOfText(Name, Next);
+        // Elements come in slot order, named as the slots are: the slot after the one
+        // found last is tried as it is written, then searched for ignoring case.
+        const int Index = Next < Slots.SlotCount() && SameAsciiText(Slots.SlotAt(Next).Name, Name)
+                              ? Next
+                              : Slots.IndexOfText(Name, Next);
         if (Index < 0 || Index >= SubPropertyCount())
             continue;
         // A block kept once that the element leaves as it was is kept once again.

@@ -667,14 +667,14 @@ protected:
     virtual void XmlText(QString& Text) const;
 
 private:
-    struct StopWord;
+    struct StopWords;
     [[noreturn]] void WrongSlotClass(QAnyStringView SlotName, const TksPropertyClass& Wanted) const;
     // Writes this object as element Name where Writer stands when it or anything
     // below it needs saving (a changed value or a variable mark); true when it did.
     bool SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const;
     // The slots in order; true when any of them was saved.
     bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
-    void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const std::vector<StopWord>& Stops);
+    void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const StopWords& Stops);
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);

@@ -207,3 +207,45 @@ TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
     EXPECT_TRUE(Item->Prop("Width").SavedAtDefault);
     EXPECT_EQ(Item->Prop("Title").GetValue(), ""); // an element without text gives empty text
 }
+
+TEST_F(PropXmlTest, LoadReadsEveryFormOfNameStopAndText)
+{
+    // Each case loads the children of <I> into a fresh item and reads Title, Width
+    // and Title's variable mark back.
+    struct Case {
+        const char* Name;
+        const char* Xml;
+        const char* Stops;
+        const char* Title;
+        const char* Width;
+        bool TitleVariable;
+    };
+    const Case Cases[] = {
+        {"elements out of slot order", "<Width>7</Width><Title>T</Title><WIDTH>9</WIDTH>", "", "T", "9", false},
+        {"a name ignoring case beyond ASCII", "<W\xc4\xb1" "dth>7</W\xc4\xb1" "dth><Title>T</Title>", "", "T", "7", false},
+        {"a name beyond ASCII that is no slot", "<W\xc3\xafdth>7</W\xc3\xafdth><Title>T</Title>", "", "T", "", false},
+        {"empty words of the stop list", "<Title>T</Title><MItem/><Width>7</Width>", ";;mitem;", "T", "", false},
+        {"a stop word kept with its blank", "<Title>T</Title><MItem/><Width>7</Width>", " MItem", "T", "7", false},
+        {"a stop word beyond ASCII", "<Title>T</Title><MItem/><Width>7</Width>", "M\xc4\xb1tem", "T", "", false},
+        {"a name beyond ASCII stops", "<Title>T</Title><M\xc4\xb1tem/><Width>7</Width>", "MLevel;MItem", "T", "", false},
+        {"a name beyond ASCII from its first letter", "<Title>T</Title><\xc4\xb1tem/><Width>7</Width>", "Item", "T", "", false},
+        {"a word beyond ASCII as long as two letters", "<Title>T</Title><ssx/><Width>7</Width>", "MItem;\xc3\x9fx", "T", "", false},
+        {"text in several parts", "<Title>a<![CDATA[ <b> ]]>c</Title>", "", "a <b> c", "", false},
+        {"text beside an element", "<Title>a<b/></Title>", "", "", "", false},
+        {"blanks in CDATA", "<Title><![CDATA[  ]]></Title>", "", "  ", "", false},
+        {"a mark in any case", "<Title IsVariable=\"tRUE\">T</Title>", "", "T", "", true},
+        {"a mark of 1", "<Title IsVariable=\"1\">T</Title>", "", "T", "", true},
+        {"an empty mark", "<Title IsVariable=\"\">T</Title>", "", "T", "", false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        pugi::xml_document Doc;
+        ASSERT_TRUE(Doc.load_string((std::string("<I>") + C.Xml + "</I>").c_str()));
+        auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
+        Item->Prop("Title").IsVariable = !C.TitleVariable;
+        Item->LoadSubPropertiesFromXml(Doc.first_child().first_child(), QString::fromUtf8(C.Stops));
+        EXPECT_EQ(Item->Prop("Title").GetValue(), QString::fromUtf8(C.Title));
+        EXPECT_EQ(Item->Prop("Width").GetValue(), QString::fromUtf8(C.Width));
+        EXPECT_EQ(Item->Prop("Title").IsVariable, C.TitleVariable);
+    }
+}
