@@ -1623,10 +1623,12 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
     const auto IsText = [](pugi::xml_node_type Type) {
         return Type == pugi::node_pcdata || Type == pugi::node_cdata;
     };
+    // Node is an element (a text or a comment has no children, so it holds no text).
     const pugi::xml_node First = Node.first_child();
-    bool OnlyText = IsText(First.type()) && Node.type() == pugi::node_element;
+    bool OnlyText = IsText(First.type());
     bool Several = false;
-    if (OnlyText) {
+    // One child is its element's last as well (a single call).
+    if (OnlyText && Node.last_child() != First) {
         for (pugi::xml_node Child = First.next_sibling();; Child = Child.next_sibling()) {
             const pugi::xml_node_type Type = Child.type();
             if (Type == pugi::node_null)
