@@ -657,8 +657,18 @@ int TksPropertyClass::IndexOf(QAnyStringView Name) const
         }
     });
     if (Bytes.data()) {
+        // Constructors name their slots in order: the slot after the one found last
+        // is tried before the table.
+        const std::size_t Next = FLastFound.load(std::memory_order_relaxed) + 1;
+        if (Next < FNames.size() && std::string_view(FNames[Next].constData(), std::size_t(FNames[Next].size())) == Bytes) {
+            FLastFound.store(Next, std::memory_order_relaxed);
+            return int(Next);
+        }
         const auto It = FIndexByName.find(Bytes);
-        return It == FIndexByName.end() ? -1 : It->second;
+        if (It == FIndexByName.end())
+            return -1;
+        FLastFound.store(std::size_t(It->second), std::memory_order_relaxed);
+        return It->second;
     }
     for (std::size_t I = 0; I < FSlots.size(); ++I)
         if (FSlots[I].Name == Name)

@@ -96,6 +96,7 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -212,6 +213,7 @@ private:
     std::vector<QByteArray> FUpperNames; // ASCII upper-case slot names for fast lookups
     std::vector<QByteArray> FNames;      // the slot names as they are, in ASCII
     std::unordered_map<std::string_view, int> FIndexByName; // views of FNames
+    mutable std::atomic<std::size_t> FLastFound{std::size_t(-1)}; // IndexOf's hint, only a hint
     TksPropertyCloner FCloner;
 };
 
