@@ -906,6 +906,64 @@ TksBaseProperty::TksBaseProperty(const TksCreateArgs& Args)
     CreateSubProperties();
 }
 
+namespace {
+
+// Free lists of property objects by size in steps of 16 bytes, one set per thread;
+// memory taken for them stays with the thread's lists for the program's life.
+struct TObjectPool {
+    static constexpr std::size_t KStep = 16;
+    static constexpr std::size_t KLargest = 256;
+    static constexpr std::size_t KChunk = 64 * 1024;
+    struct FreeObject {
+        FreeObject* Next;
+    };
+    FreeObject* Free[KLargest / KStep + 1] = {};
+    char* Carve = nullptr;
+    std::size_t Left = 0;
+
+    void* Take(std::size_t Size)
+    {
+        const std::size_t Class = (Size + KStep - 1) / KStep;
+        if (FreeObject* F = Free[Class]) {
+            Free[Class] = F->Next;
+            return F;
+        }
+        const std::size_t Bytes = Class * KStep;
+        if (Left < Bytes) {
+            Carve = static_cast<char*>(::operator new(KChunk));
+            Left = KChunk;
+        }
+        void* Object = Carve;
+        Carve += Bytes;
+        Left -= Bytes;
+        return Object;
+    }
+    void Give(void* Object, std::size_t Size)
+    {
+        const std::size_t Class = (Size + KStep - 1) / KStep;
+        Free[Class] = new (Object) FreeObject{Free[Class]};
+    }
+};
+
+thread_local TObjectPool GObjectPool;
+
+} // namespace
+
+void* TksBaseProperty::operator new(std::size_t Size)
+{
+    return Size <= TObjectPool::KLargest ? GObjectPool.Take(Size) : ::operator new(Size);
+}
+
+void TksBaseProperty::operator delete(void* Object, std::size_t Size) noexcept
+{
+    if (!Object)
+        return;
+    if (Size <= TObjectPool::KLargest)
+        GObjectPool.Give(Object, Size);
+    else
+        ::operator delete(Object);
+}
+
 TksBaseProperty::TksBaseProperty(const TksBaseProperty& Form)
     : Value(Form.Value), ID(Form.ID), Level(Form.Level), ProFlag(Form.ProFlag), IsVariable(Form.IsVariable),
       SavedAtDefault(Form.SavedAtDefault), FDesc(Form.FDesc)

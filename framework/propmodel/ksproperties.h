@@ -526,6 +526,10 @@ public:
 
     explicit TksBaseProperty(const TksCreateArgs& Args);
     virtual ~TksBaseProperty();
+    // Objects come from free lists of their size (a model makes and drops them by
+    // the million: a block kept once is made and dropped as its root is made).
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Object, std::size_t Size) noexcept;
     TksBaseProperty& operator=(const TksBaseProperty&) = delete;
 
     // Fields of the data model, packed by size (a model holds many objects).
