@@ -366,11 +366,6 @@ void TksPropertyClass::SetBlockSharing(bool On)
     GBlockSharing = On;
 }
 
-bool TksPropertyClass::BlockSharing()
-{
-    return GBlockSharing;
-}
-
 // What a walk that changes nothing reads in a slot: the child, or the form of the
 // block kept once there, its owner the slot's owner while the view lasts (a form
 // asks its owners for a value, its root for the child items it writes). Views of
@@ -394,7 +389,6 @@ public:
     }
     TSlotView(const TSlotView&) = delete;
     TSlotView& operator=(const TSlotView&) = delete;
-    const TksBaseProperty& operator*() const { return *P; }
     const TksBaseProperty* operator->() const { return P; }
 
 private:

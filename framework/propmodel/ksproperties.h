@@ -200,7 +200,6 @@ public:
 
     // Blocks kept once, on by default; a test turns it off to make models whole.
     static void SetBlockSharing(bool On);
-    static bool BlockSharing();
 
     // Creates an object of this class (the virtual constructor).
     std::unique_ptr<TksBaseProperty> Create(TksBaseProperty* Owner, int Level, int ProFlag) const;
