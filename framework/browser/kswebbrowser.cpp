@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -110,6 +114,17 @@ private:
     TksWebBrowser* FView;
 };
 
+// Milliseconds of a clock that only goes forward, for telling ends of a page process apart.
+qint64 ProgramClockMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
 QLabel* AddErrorRow(QGridLayout* Grid, int Row, const QString& Caption)
 {
     auto* caption = new QLabel(Caption);
@@ -130,12 +145,124 @@ TksWebBrowser::TksWebBrowser(QWidget* Parent)
 {
     setPage(new TksWebPage(PreviewProfile(), this));
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QWebEngineView::loadFinished, this, &TksWebBrowser::DownloadComplete);
+    connect(this, &QWebEngineView::loadFinished, this, &TksWebBrowser::HandleLoadFinished);
+    connect(this, &QWebEngineView::renderProcessTerminated, this, &TksWebBrowser::HandlePageProcessEnd);
+
+    FStoppedPanel = new QFrame(this);
+    FStoppedPanel->setObjectName(QStringLiteral("PreviewStoppedPanel"));
+    FStoppedPanel->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(FStoppedPanel);
+    layout->addStretch(1);
+    FStoppedLabel = new QLabel(FStoppedPanel);
+    FStoppedLabel->setAlignment(Qt::AlignCenter);
+    FStoppedLabel->setWordWrap(true);
+    FStoppedLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(FStoppedLabel);
+    FReloadButton = new QPushButton(QStringLiteral("Reload preview"), FStoppedPanel);
+    FReloadButton->setObjectName(QStringLiteral("btnReloadPreview"));
+    layout->addWidget(FReloadButton, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    FStoppedPanel->hide();
+    connect(FReloadButton, &QPushButton::clicked, this, &TksWebBrowser::ReloadStopped);
+}
+
+QString TksWebBrowser::PageProcessEndText(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode)
+{
+    switch (Status) {
+    case QWebEnginePage::CrashedTerminationStatus:
+        return QStringLiteral("crashed (exit code %1)").arg(ExitCode);
+    case QWebEnginePage::KilledTerminationStatus:
+        return QStringLiteral("was killed (by a signal or for want of memory, exit code %1)").arg(ExitCode);
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return QStringLiteral("ended abnormally (exit code %1)").arg(ExitCode);
+    case QWebEnginePage::NormalTerminationStatus:
+        break;
+    }
+    return QStringLiteral("ended (exit code %1)").arg(ExitCode);
+}
+
+void TksWebBrowser::HandlePageProcessEnd(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode)
+{
+    FLastCause = PageProcessEndText(Status, ExitCode);
+    const qint64 now = ProgramClockMs();
+    const bool soonAgain = FLastEndMs >= 0 && now - FLastEndMs < kPageProcessRetryMs;
+    FLastEndMs = now;
+    if (soonAgain || url().isEmpty()) {
+        Stop(FLastCause);
+        return;
+    }
+    FRecovering = true;
+    ShowStatus(QStringLiteral("The preview's browser process %1; loading the preview again.").arg(FLastCause));
+    emit PageProcessEnded(FLastCause, false);
+    // Not from inside the engine's own notification.
+    QMetaObject::invokeMethod(this, [this] {
+        if (FRecovering)
+            page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    }, Qt::QueuedConnection);
+}
+
+void TksWebBrowser::HandleLoadFinished(bool Ok)
+{
+    if (FRecovering) {
+        FRecovering = false;
+        if (!Ok) {
+            Stop(FLastCause);
+            return;
+        }
+        ShowStatus(QStringLiteral("The preview was loaded again."));
+    }
+    emit DownloadComplete(Ok);
+}
+
+void TksWebBrowser::Stop(const QString& Cause)
+{
+    FRecovering = false;
+    FStoppedLabel->setText(QStringLiteral("The preview stopped: its browser process %1.").arg(Cause));
+    FStoppedPanel->setGeometry(rect());
+    FStoppedPanel->raise();
+    FStoppedPanel->show();
+    ShowStatus(FStoppedLabel->text());
+    emit PageProcessEnded(Cause, true);
+}
+
+QString TksWebBrowser::StoppedText() const
+{
+    return FStoppedPanel->isVisible() ? FStoppedLabel->text() : QString();
+}
+
+void TksWebBrowser::ReloadStopped()
+{
+    FStoppedPanel->hide();
+    // A person's reload gets the one automatic retry again.
+    FLastEndMs = -1;
+    FRecovering = true;
+    page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+}
+
+void TksWebBrowser::ShowStatus(const QString& Text)
+{
+    // The status bar of the window the browser is in, else of the program's main window.
+    auto* main = qobject_cast<QMainWindow*>(window());
+    if (!main)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if ((main = qobject_cast<QMainWindow*>(w)))
+                break;
+    if (main)
+        main->statusBar()->showMessage(Text, 15000);
+}
+
+void TksWebBrowser::resizeEvent(QResizeEvent* Event)
+{
+    QWebEngineView::resizeEvent(Event);
+    FStoppedPanel->setGeometry(rect());
 }
 
 void TksWebBrowser::Navigate(const QString& FileName)
 {
     const QUrl target = QUrl::fromLocalFile(FileName);
+    // A new page (or the host's own reload) is a fresh start after a stop.
+    FStoppedPanel->hide();
+    FRecovering = false;
     if (url() == target)
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     else

@@ -4,12 +4,19 @@
 // of showing dialogs, refuses the page's requests to close the window, and
 // reloads a page past every cache when it is asked for again.
 //
+// When the process that runs the page ends (a crash, a kill, the system short of
+// memory), the browser loads the page again once by itself. When that fails, or the
+// process ends again soon after, it shows over the page that the preview stopped,
+// with a button that reloads it; the status bar of its window names the cause each
+// time. Nothing of the host's own state is touched.
+//
 // The host must set Qt::AA_ShareOpenGLContexts before it creates QApplication.
 #include <QFrame>
 #include <QString>
 #include <QWebEngineView>
 
 class QLabel;
+class QPushButton;
 class QWebEngineProfile;
 
 // One script error of the loaded page, as texts.
@@ -44,12 +51,45 @@ public:
     // error's kind; empty when the message names none.
     static QString ErrorCodeOf(const QString& Message);
 
+    // The ends of a page process are told apart when they come further apart than
+    // this: a second end sooner after the reload stops the preview.
+    static constexpr int kPageProcessRetryMs = 10000;
+
+    // How the page process ended, as the status bar says it ("crashed", "was
+    // killed", ...).
+    static QString PageProcessEndText(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode);
+
+    // The panel over a page whose process ended for good; shown only then.
+    QWidget* StoppedPanel() const { return FStoppedPanel; }
+    QString StoppedText() const;
+    // Loads the stopped page again (the panel's button).
+    void ReloadStopped();
+
 signals:
     // A script of the page failed (or wrote to the console at error level).
     // The page's scripts go on; no dialog is shown.
     void ScriptError(const TksScriptError& Error);
     // The browser finished loading a page; Ok is false when it could not.
     void DownloadComplete(bool Ok);
+    // The page's process ended; Stopped tells whether the browser gave up
+    // reloading it (the panel is shown) or loads it again.
+    void PageProcessEnded(const QString& Cause, bool Stopped);
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void HandlePageProcessEnd(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode);
+    void HandleLoadFinished(bool Ok);
+    void Stop(const QString& Cause);
+    void ShowStatus(const QString& Text);
+
+    QFrame* FStoppedPanel = nullptr;
+    QLabel* FStoppedLabel = nullptr;
+    QPushButton* FReloadButton = nullptr;
+    QString FLastCause;
+    qint64 FLastEndMs = -1;   // when the page process last ended (ms of the program clock)
+    bool FRecovering = false; // a reload after an end is under way
 };
 
 // The panel under a preview that tells about a script error of the page:

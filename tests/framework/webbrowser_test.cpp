@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
+#include <QWebEnginePage>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <functional>
 
@@ -178,4 +184,72 @@ TEST(WebBrowser, ErrorKindIsTakenFromTheEngineMessage)
     };
     for (const auto& [message, code] : cases)
         EXPECT_EQ(TksWebBrowser::ErrorCodeOf(message), QString::fromLatin1(code)) << message;
+}
+
+namespace {
+
+// Ends the page's process from outside, as the system does under memory pressure.
+bool EndPageProcess(QWebEnginePage* Page)
+{
+    const qint64 pid = Page->renderProcessPid();
+    return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
+}
+
+// What the page's script answers, or an empty value when it does not answer in time.
+QVariant PageValue(QWebEnginePage* Page, const QString& Script)
+{
+    QVariant value;
+    bool done = false;
+    Page->runJavaScript(Script, [&](const QVariant& v) { value = v, done = true; });
+    WaitFor([&] { return done; }, 10000);
+    return value;
+}
+
+} // namespace
+
+TEST_F(PreviewBrowser, PageWhoseProcessEndsIsLoadedAgainByItself)
+{
+    WriteFile(Path("index.html"), IndexPage);
+    WriteFile(Path("def.js"), "var answer = 42;\n");
+    ASSERT_TRUE(Load("index.html"));
+    TksWebBrowser* browser = Preview.Browser();
+    const qint64 first = browser->page()->renderProcessPid();
+    std::vector<std::pair<QString, bool>> ends;
+    QObject::connect(browser, &TksWebBrowser::PageProcessEnded,
+                     [&](const QString& Cause, bool Stopped) { ends.emplace_back(Cause, Stopped); });
+
+    const int loads = Loads;
+    ASSERT_TRUE(EndPageProcess(browser->page()));
+    ASSERT_TRUE(WaitFor([&] { return Loads > loads; }));
+    EXPECT_EQ(PageValue(browser->page(), "answer").toInt(), 42);
+    EXPECT_NE(browser->page()->renderProcessPid(), first);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].first.startsWith("was killed")) << ends[0].first.toStdString();
+    EXPECT_FALSE(ends[0].second);
+    EXPECT_FALSE(browser->StoppedPanel()->isVisible());
+}
+
+TEST_F(PreviewBrowser, ProcessEndingAgainSoonStopsThePreviewUntilAPersonReloadsIt)
+{
+    WriteFile(Path("index.html"), IndexPage);
+    WriteFile(Path("def.js"), "var answer = 42;\n");
+    ASSERT_TRUE(Load("index.html"));
+    TksWebBrowser* browser = Preview.Browser();
+
+    int loads = Loads;
+    ASSERT_TRUE(EndPageProcess(browser->page()));
+    ASSERT_TRUE(WaitFor([&] { return Loads > loads; }));
+    ASSERT_TRUE(EndPageProcess(browser->page()));
+    ASSERT_TRUE(WaitFor([&] { return browser->StoppedPanel()->isVisible(); }));
+    EXPECT_TRUE(browser->StoppedText().startsWith("The preview stopped: its browser process was killed"))
+        << browser->StoppedText().toStdString();
+
+    // The panel's button brings the page back.
+    auto* reload = browser->StoppedPanel()->findChild<QPushButton*>("btnReloadPreview");
+    ASSERT_NE(reload, nullptr);
+    loads = Loads;
+    QTest::mouseClick(reload, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return Loads > loads; }));
+    EXPECT_FALSE(browser->StoppedPanel()->isVisible());
+    EXPECT_EQ(PageValue(browser->page(), "answer").toInt(), 42);
 }
