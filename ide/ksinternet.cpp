@@ -68,7 +68,7 @@ int resultOf(QNetworkReply::NetworkError error)
 }
 
 int download(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
-             int* HttpStatus);
+             int* HttpStatus, QString* Cause);
 
 } // namespace
 
@@ -83,8 +83,14 @@ QString DownloadErrorText(int Code)
     case kdrUntrusted: return QStringLiteral("The server certificate is not trusted");
     case kdrTooLarge: return QStringLiteral("The download is larger than announced");
     case kdrBadSignature: return KsBadSignatureText();
+    case kdrOldRelease: return QStringLiteral("The update list is older than the installed release");
     default: return {};
     }
+}
+
+QString DownloadErrorMessage(int Code, const QString& Cause)
+{
+    return Cause.isEmpty() ? DownloadErrorText(Code) : QStringLiteral("%1 (%2)").arg(DownloadErrorText(Code), Cause);
 }
 
 void ReadInternetSettings(const QString& Key, const QString& Section, TAppInternetSettings& Settings)
@@ -98,28 +104,34 @@ void ReadInternetSettings(const QString& Key, const QString& Section, TAppIntern
     Settings.UserPswd = Settings.NeedUserInfo ? KsProxyPassword() : QString();
 }
 
-int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize)
+int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize,
+                  QString* Cause)
 {
-    return HttpDownloadFile(URL.trimmed(), DestFile, Settings, MaxSize);
+    return HttpDownloadFile(URL.trimmed(), DestFile, Settings, MaxSize, Cause);
 }
 
-int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize)
+int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
+                     QString* Cause)
 {
-    return download(URL, DestFile, Settings, MaxSize, nullptr);
+    return download(URL, DestFile, Settings, MaxSize, nullptr, Cause);
 }
 
 namespace {
 
 // The fetch; *HttpStatus gets the server's answer status (0 when there was none).
 int download(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
-             int* HttpStatus)
+             int* HttpStatus, QString* Cause)
 {
     if (HttpStatus) *HttpStatus = 0;
+    if (Cause) Cause->clear();
     const QUrl url(URL, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0 || url.host().isEmpty())
         return kdrInsecure;
     QNetworkProxy proxy;
-    if (!makeProxy(Settings, &proxy)) return kdrUnknown;
+    if (!makeProxy(Settings, &proxy)) {
+        if (Cause) *Cause = QStringLiteral("the proxy settings are incomplete");
+        return kdrUnknown;
+    }
     QSaveFile out(DestFile);
     if (!out.open(QIODevice::WriteOnly)) return kdrCannotDelete;
 
@@ -138,6 +150,7 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
 
     int result = kdrOK;
     bool sslFailed = false, askedProxy = false;
+    QStringList sslCauses;
     qint64 received = 0;
     QNetworkReply* reply = manager.get(request);
     const auto fail = [&](int code) {
@@ -152,7 +165,11 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
                          authenticator->setUser(Settings.UserName);
                          authenticator->setPassword(Settings.UserPswd);
                      });
-    QObject::connect(reply, &QNetworkReply::sslErrors, [&] { sslFailed = true; });
+    QObject::connect(reply, &QNetworkReply::sslErrors, [&](const QList<QSslError>& errors) {
+        sslFailed = true;
+        for (const QSslError& e : errors)
+            if (!sslCauses.contains(e.errorString())) sslCauses.append(e.errorString());
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > MaxSize) fail(kdrTooLarge);
@@ -168,7 +185,16 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     if (HttpStatus) *HttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (result == kdrOK) result = sslFailed ? kdrUntrusted : resultOf(reply->error());
+    if (result == kdrOK) {
+        result = sslFailed ? kdrUntrusted : resultOf(reply->error());
+        // The network layer's own words; an abort nobody here asked for is the
+        // transfer timeout.
+        if (Cause && result != kdrOK)
+            *Cause = sslFailed ? sslCauses.join(QStringLiteral("; "))
+                : reply->error() == QNetworkReply::OperationCanceledError
+                ? QStringLiteral("timed out: no data for %1 seconds").arg(KsDownloadTimeout)
+                : reply->errorString();
+    }
     if (result == kdrOK) {
         const QByteArray rest = reply->readAll();
         received += rest.size();
@@ -200,8 +226,9 @@ void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates)
     testCertificates() = Certificates;
 }
 
-int FetchUpdateManifest(const TAppInternetSettings& Settings)
+int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause)
 {
+    if (Cause) Cause->clear();
     QDir().mkpath(UserFolder());
     const QString manifest = UpdateManifestFile() + QStringLiteral(".new");
     const QString signature = UpdateSignatureFile() + QStringLiteral(".new");
@@ -211,14 +238,28 @@ int FetchUpdateManifest(const TAppInternetSettings& Settings)
         return code;
     };
     constexpr qint64 maxSignatureSize = 4096;
-    int code = GetUpdateFile(UpdateServerUrl() + QStringLiteral("kssupdate.xml"), Settings, manifest, KsMaxManifestSize);
+    int code = GetUpdateFile(UpdateServerUrl() + QStringLiteral("kssupdate.xml"), Settings, manifest, KsMaxManifestSize,
+                             Cause);
     if (code != kdrOK) return cleanUp(code);
     int status = 0;
-    code = download(UpdateServerUrl() + QStringLiteral("kssupdate.xml.sig"), signature, Settings, maxSignatureSize, &status);
-    if (code == kdrUnknown && status == 404) return cleanUp(kdrBadSignature); // a list published without signature
+    code = download(UpdateServerUrl() + QStringLiteral("kssupdate.xml.sig"), signature, Settings, maxSignatureSize, &status,
+                    Cause);
+    if (code == kdrUnknown && status == 404) { // a list published without signature
+        if (Cause) Cause->clear();
+        return cleanUp(kdrBadSignature);
+    }
     if (code != kdrOK) return cleanUp(code);
     QByteArray verified;
     if (!ReadVerifiedManifest(manifest, signature, UpdatePublicKey(), &verified, nullptr)) return cleanUp(kdrBadSignature);
+    // A validly signed list older than the installed release is a replay.
+    qint64 release = 0;
+    QList<TksULFileInfo> entries;
+    QString error;
+    // (A list that cannot be read is stored: the dialog shows why.)
+    if (ParseManifest(verified, &entries, &error, &release) && release < InstalledRelease()) {
+        if (Cause) *Cause = QStringLiteral("list release %1, installed release %2").arg(release).arg(InstalledRelease());
+        return cleanUp(kdrOldRelease);
+    }
     if (!RenameOver(signature, UpdateSignatureFile()) || !RenameOver(manifest, UpdateManifestFile()))
         return cleanUp(kdrCannotDelete);
     return kdrOK;

@@ -28,18 +28,26 @@ enum TksDownloadResult : int {
     kdrUntrusted = 6,      // the server's certificate is not trusted
     kdrTooLarge = 7,       // more bytes than the cap
     kdrBadSignature = 8,   // the update list's signature does not hold
+    kdrOldRelease = 9,     // the update list is older than the installed release
 };
 
 QString DownloadErrorText(int Code);
+// The text of Code followed by the cause in brackets when there is one:
+// "Unknow error (Connection refused)".
+QString DownloadErrorMessage(int Code, const QString& Cause);
 
 // Reads the connection settings of Section below HKEY_CURRENT_USER Key
 // (IntDirectConnect, default True, IntProxyAddress, IntProxyPort, IntNeedUserInfo,
 // IntUserName); the proxy password comes from the secret store, never the registry.
 void ReadInternetSettings(const QString& Key, const QString& Section, TAppInternetSettings& Settings);
 
-// Fetches URL (trimmed) into DestFile; at most MaxSize bytes.
-int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize);
-int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize);
+// Fetches URL (trimmed) into DestFile; at most MaxSize bytes. On failure *Cause gets
+// what the network layer says went wrong (host not found, connection refused, timed
+// out, the certificate's faults, the server's answer), empty when it says nothing.
+int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize,
+                  QString* Cause = nullptr);
+int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
+                     QString* Cause = nullptr);
 
 // Seconds without any data after which a fetch gives up.
 inline constexpr int KsDownloadTimeout = 60;
@@ -54,5 +62,7 @@ void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates);
 // Fetches "kssupdate.xml" and "kssupdate.xml.sig" from UpdateServerUrl(), checks the
 // signature with UpdatePublicKey() and only then replaces UpdateManifestFile() and
 // UpdateSignatureFile(). Answers a result code (kdrBadSignature when the list is
-// not signed correctly); on any failure both stored files stay as they were.
-int FetchUpdateManifest(const TAppInternetSettings& Settings);
+// not signed correctly, kdrOldRelease when its release number is below the
+// installed one); on any failure both stored files stay as they were and *Cause
+// says more where it can.
+int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause = nullptr);

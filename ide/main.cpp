@@ -10,6 +10,7 @@
 #include "ksshellutils.h"
 #include "ufrmmain.h"
 #include "ufrmsplash.h"
+#include "ufrmupdatefiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Kestrova Studio");
     QApplication::setWindowIcon(ProgramIcon());
 
+    KsUndoInterruptedUpdate(); // before any library of the program folder is loaded
     KsRegisterBaseLibrary(ProgramFolder());
     bool registered = false;
     try {

@@ -1663,13 +1663,14 @@ void TfrmKSIDE::actCheckNewVersionExecute()
     TAppInternetSettings settings;
     ReadInternetSettings(QString::fromLatin1(KsStudioRegistryKey), QStringLiteral("Settings"), settings);
     int code = kdrOK;
+    QString cause;
     {
         TksBusyScope busy({}, {Action("actCheckNewVersion")});
-        code = FetchUpdateManifest(settings);
+        code = FetchUpdateManifest(settings, &cause);
     }
     if (code != kdrOK) {
         KsPrompt().MessageBox(KsMsgType::Error,
-                              QStringLiteral("Cannot check for new version. Error #%1: %2").arg(code).arg(DownloadErrorText(code)),
+                              QStringLiteral("Cannot check for new version. Error #%1: %2").arg(code).arg(DownloadErrorMessage(code, cause)),
                               KsMsgButtons::OK, this);
         return;
     }

@@ -3,6 +3,7 @@
 #include "ksinternet.h"
 #include "ksulcontrol.h"
 #include "ksupdatefiles.h"
+#include "ksupdateinstall.h"
 #include "ksupdatemanifest.h"
 #include "ufrmdownloadprogress.h"
 
@@ -19,8 +20,24 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+
+namespace {
+// The message of an entry whose file waits for the updater.
+QString WaitingText()
+{
+    return QStringLiteral("Downloaded: installed when Kestrova Studio restarts");
+}
+} // namespace
+
+void KsUndoInterruptedUpdate()
+{
+    const TksRollbackReport report = RollBackInterruptedInstall(UpdatePublicKey());
+    if (const QString text = RollbackReportText(report); !text.isEmpty())
+        KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
+}
 
 TksBusyScope::TksBusyScope(QList<QWidget*> Widgets, QList<QAction*> Actions)
 {
@@ -94,12 +111,19 @@ void TfrmUpdateFiles::LoadManifest()
     QByteArray manifest;
     QList<TksULFileInfo> entries;
     QString error;
+    qint64 release = 0;
     if (!ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &manifest, &error)
-        || !ParseManifest(manifest, &entries, &error)) {
+        || !ParseManifest(manifest, &entries, &error, &release) || release < InstalledRelease()) {
+        if (error.isEmpty()) error = KsOldReleaseText(release, InstalledRelease());
         KsPrompt().MessageBox(KsMsgType::Error, error, KsMsgButtons::OK, this);
         btnUpdate->setEnabled(false);
         return;
     }
+    // A release waiting for the updater stays only while this list names all of it;
+    // a download stopped half way leaves nothing that counts.
+    if (KeepWaitingUpdates(entries)) FRestartFlag = true;
+    for (const QFileInfo& stopped : QDir(UpdateFolder()).entryInfoList({QStringLiteral(".download-*")}, QDir::Dirs | QDir::Hidden))
+        if (!stopped.isSymLink()) QDir(stopped.filePath()).removeRecursively();
     for (const TksULFileInfo& entry : entries) {
         TksDownloadResultInfo result;
         QString message = CheckEntryFields(entry);
@@ -107,7 +131,14 @@ void TfrmUpdateFiles::LoadManifest()
         if (message.isEmpty()) PendingFile(entry, &message);
         if (message.isEmpty()) {
             try {
-                result.Status = NeedsUpdate(entry, &FRestartFlag) ? TksULControl::usAvailable : TksULControl::usUpToDate;
+                switch (UpdateNeed(entry)) {
+                case KsUpdateNeed::UpToDate: result.Status = TksULControl::usUpToDate; break;
+                case KsUpdateNeed::Available: result.Status = TksULControl::usAvailable; break;
+                case KsUpdateNeed::Waiting:
+                    result.Status = TksULControl::usUpdated;
+                    result.Message = WaitingText();
+                    break;
+                }
             } catch (const KsException& e) {
                 message = e.message();
             }
@@ -142,6 +173,15 @@ void TfrmUpdateFiles::btnUpdateClick()
     progress.ProgressBar()->setValue(0);
     progress.show();
 
+    // The whole choice is fetched and checked in a folder of its own first; only when
+    // every file is good does it join the release waiting for the updater.
+    QTemporaryDir staging(UpdateFolder() + QStringLiteral(".download-XXXXXX"));
+    struct Fetched {
+        TksTreeNode* Node;
+        KsStagedFile File;
+    };
+    QList<Fetched> fetched;
+    bool failed = !staging.isValid();
     TksTreeModel* model = ksULControl->Model();
     for (int i = 0; i < model->Root()->ChildCount(); ++i) {
         TksTreeNode* node = model->Root()->Child(i);
@@ -150,27 +190,53 @@ void TfrmUpdateFiles::btnUpdateClick()
         if (entry.Marked) {
             progress.CaptionLine()->setText(QStringLiteral("Current file: ") + FileNamePart(entry.FileName));
             TksDownloadResultInfo result = ksULControl->GetResultInfo(node);
-            QTemporaryFile package(UpdateFolder() + QStringLiteral("XXXXXX-") + PackageName(entry));
+            QTemporaryFile package(staging.path() + QStringLiteral("/XXXXXX-") + PackageName(entry));
             package.setAutoRemove(false);
-            QString error;
-            int code = package.open() ? kdrOK : kdrCannotDelete;
+            QString error, cause;
+            int code = staging.isValid() && package.open() ? kdrOK : kdrCannotDelete;
             package.close();
             if (code == kdrOK)
-                code = GetUpdateFile(entry.RemotePath + PackageName(entry), settings, package.fileName(), PackageSize(entry));
+                code = GetUpdateFile(entry.RemotePath + PackageName(entry), settings, package.fileName(), PackageSize(entry),
+                                     &cause);
             if (code != kdrOK) {
                 QFile::remove(package.fileName());
                 result.Status = TksULControl::usFailed;
-                result.Message = DownloadErrorText(code);
-            } else if (UnpackUpdate(package.fileName(), entry, &error)) {
-                result.Status = TksULControl::usUpdated;
+                result.Message = DownloadErrorMessage(code, cause);
+            } else if (QDir().mkpath(staging.path() + QStringLiteral("/files"))
+                       && UnpackUpdate(package.fileName(), entry, &error, staging.path() + QStringLiteral("/files"))) {
                 result.Message.clear();
-                FRestartFlag = true;
+                fetched.append({node, {EntryPath(staging.path() + QStringLiteral("/files"), entry), PendingFile(entry)}});
             } else {
                 result.Status = TksULControl::usFailed;
                 result.Message = error;
             }
+            failed = failed || result.Status == TksULControl::usFailed;
             ksULControl->SetResultInfo(node, result, true);
         }
         progress.ProgressBar()->setValue(progress.ProgressBar()->value() + 1);
     }
+    // Nothing of a failed choice is kept: its good files stay offered for the next try.
+    QString error;
+    if (!failed) {
+        QList<KsStagedFile> files;
+        for (const Fetched& f : fetched) files.append(f.File);
+        failed = !AddWaitingUpdates(files, &error);
+    }
+    for (const Fetched& f : fetched) {
+        TksDownloadResultInfo result = ksULControl->GetResultInfo(f.Node);
+        result.Status = failed ? TksULControl::usAvailable : TksULControl::usUpdated;
+        result.Message = failed ? QString() : WaitingText();
+        ksULControl->SetResultInfo(f.Node, result, true);
+    }
+    progress.hide();
+    if (failed) {
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              (error.isEmpty() ? QString() : error + u'\n')
+                                  + QStringLiteral("Nothing was kept: the update is installed only when every chosen file "
+                                                   "has been downloaded and checked. \"Info\" shows why a file failed."),
+                              KsMsgButtons::OK, this);
+    } else {
+        FRestartFlag = true;
+    }
+    RemoveEmptyFolders(UpdateFolder());
 }

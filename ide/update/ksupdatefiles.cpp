@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -127,13 +130,13 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, cons
     return true;
 }
 
-bool unpack(const QString& package, const TksULFileInfo& entry, QString* error)
+bool unpack(const QString& package, const TksULFileInfo& entry, const QString& base, QString* error)
 {
     if (!SameSha256(FileSha256(package), entry.ArcSha256)) {
         *error = QStringLiteral("Invalid checksum");
         return false;
     }
-    const QString target = PendingFile(entry, error);
+    const QString target = base.isEmpty() ? PendingFile(entry, error) : EntryPath(base, entry, error);
     if (target.isEmpty()) return false;
 
     int code = 0;
@@ -243,9 +246,7 @@ QString PendingFile(const TksULFileInfo& Entry, QString* Error)
 
 QString PackageName(const TksULFileInfo& Entry)
 {
-    const QString name = SafeFileName(Entry.FileName);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return (dot > 0 ? name.left(dot) : name) + QStringLiteral(".zip");
+    return SafeFileName(Entry.FileName) + QStringLiteral(".zip");
 }
 
 qint64 PackageSize(const TksULFileInfo& Entry)
@@ -273,30 +274,108 @@ bool RenameOver(const QString& From, const QString& To)
     return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
 }
 
-bool NeedsUpdate(const TksULFileInfo& Entry, bool* RestartFlag)
+KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry)
 {
-    const TksVersionNumber newVersion = StrToVersion(Entry.Version);
     const QString pending = PendingFile(Entry);
     if (!pending.isEmpty() && QFileInfo::exists(pending)) {
-        if (SameSha256(FileSha256(pending), Entry.Sha256)) {
-            if (RestartFlag) *RestartFlag = true; // already waiting for the updater
-            return false;
-        }
-        QFile::remove(pending); // not the file the list names: never trusted
+        if (ReadyUpdateFiles().contains(pending) && SameSha256(FileSha256(pending), Entry.Sha256))
+            return KsUpdateNeed::Waiting;
+        QFile::remove(pending); // not the file the list names, or not a whole release: never trusted
     }
     const QString installed = InstalledFile(Entry);
-    if (installed.isEmpty() || !QFileInfo::exists(installed)) return true;
+    if (installed.isEmpty() || !QFileInfo::exists(installed)) return KsUpdateNeed::Available;
+    if (SameSha256(FileSha256(installed), Entry.Sha256)) return KsUpdateNeed::UpToDate;
+    // Another file: a version record still keeps a newer installed file from being
+    // replaced by an older one; a file without one is offered (the list's release
+    // number keeps old lists out).
     KsFileVersion version;
-    if (KsReadFileVersion(installed, &version))
-        return IsVersionNewer(newVersion, {version.Major, version.Minor, version.Release, version.Build});
-    return FilteredStrToInt(Entry.Size) != QFileInfo(installed).size();
+    if (KsReadFileVersion(installed, &version)
+        && !IsVersionNewer(StrToVersion(Entry.Version), {version.Major, version.Minor, version.Release, version.Build}))
+        return KsUpdateNeed::UpToDate;
+    return KsUpdateNeed::Available;
 }
 
-bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error)
+bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base)
 {
     QString error;
-    const bool ok = unpack(Package, Entry, &error);
+    const bool ok = unpack(Package, Entry, Base, &error);
     QFile::remove(Package);
     if (!ok && Error) *Error = error;
     return ok;
+}
+
+QString UpdateReadyFile()
+{
+    return UpdateFolder() + QStringLiteral("ksupdate.ready");
+}
+
+QStringList ReadyUpdateFiles()
+{
+    QFile file(UpdateReadyFile());
+    const QString base = canonicalFolder(UpdateFolder());
+    if (base.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024) return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    QStringList files;
+    for (const QJsonValue& v : document.object().value(QStringLiteral("files")).toArray()) {
+        const QString path = base + v.toString();
+        if (!IsFileBelow(base, path)) return {};
+        files.append(path);
+    }
+    return files;
+}
+
+bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error)
+{
+    QJsonArray names;
+    const QString base = canonicalFolder(UpdateFolder());
+    for (const QString& f : Files) names.append(f.startsWith(base) ? f.mid(base.size()) : f.mid(UpdateFolder().size()));
+    return WriteFileAtomic(UpdateReadyFile(), QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson(), Error);
+}
+
+bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error)
+{
+    QStringList ready = ReadyUpdateFiles();
+    if (QFileInfo::exists(UpdateReadyFile()) && !QFile::remove(UpdateReadyFile())) {
+        if (Error) *Error = QStringLiteral("\"%1\" cannot be replaced").arg(UpdateReadyFile());
+        return false;
+    }
+    for (const KsStagedFile& f : Files) {
+        if (f.Pending.isEmpty() || !QDir().mkpath(QFileInfo(f.Pending).absolutePath()) || !RenameOver(f.Staged, f.Pending)) {
+            if (Error) *Error = QStringLiteral("\"%1\" cannot be moved to the update folder").arg(f.Staged);
+            DiscardWaitingUpdates();
+            for (const KsStagedFile& g : Files) QFile::remove(g.Pending);
+            return false;
+        }
+        if (!ready.contains(f.Pending)) ready.append(f.Pending);
+    }
+    return WriteReadyUpdateFiles(ready, Error);
+}
+
+bool KeepWaitingUpdates(const QList<TksULFileInfo>& Entries)
+{
+    const QStringList ready = ReadyUpdateFiles();
+    const bool whole = !ready.isEmpty() && std::all_of(ready.cbegin(), ready.cend(), [&](const QString& file) {
+        return std::any_of(Entries.cbegin(), Entries.cend(), [&](const TksULFileInfo& e) {
+            return PendingFile(e) == file && SameSha256(FileSha256(file), e.Sha256);
+        });
+    });
+    if (!whole) DiscardWaitingUpdates();
+    return whole;
+}
+
+void DiscardWaitingUpdates()
+{
+    for (const QString& file : ReadyUpdateFiles()) QFile::remove(file);
+    QFile::remove(UpdateReadyFile());
+    RemoveEmptyFolders(UpdateFolder());
+}
+
+void RemoveEmptyFolders(const QString& Folder)
+{
+    const QFileInfoList folders = QDir(Folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& f : folders) {
+        if (f.isSymLink()) continue;
+        RemoveEmptyFolders(f.filePath());
+        QDir().rmdir(f.filePath()); // only when empty
+    }
 }

@@ -35,7 +35,8 @@ bool IsFileBelow(const QString& Base, const QString& Path);
 // The installed file (below ProgramFolder()) and the pending file (below UpdateFolder()).
 QString InstalledFile(const TksULFileInfo& Entry, QString* Error = nullptr);
 QString PendingFile(const TksULFileInfo& Entry, QString* Error = nullptr);
-// The package's name: the file name without its extension, plus ".zip".
+// The package's name: the whole file name plus ".zip", so that files of one folder
+// that differ only in their extension ("index.html", "index.js") never share one.
 QString PackageName(const TksULFileInfo& Entry);
 // The package size ArcSize announces, or -1 when it is no size.
 qint64 PackageSize(const TksULFileInfo& Entry);
@@ -48,15 +49,47 @@ bool SameSha256(const QString& Hash, const QString& Expected);
 // Renames From over To, replacing To in one step.
 bool RenameOver(const QString& From, const QString& To);
 
-// Whether Entry is newer than what is installed. A pending file whose hash equals
-// Sha256 is already waiting: *RestartFlag is set and the answer is false; any other
-// pending file is deleted and the installed file decides: missing means true, a
-// version record is compared with Version, without one the size with Size.
-bool NeedsUpdate(const TksULFileInfo& Entry, bool* RestartFlag);
+// What an entry of the list needs.
+enum class KsUpdateNeed {
+    UpToDate,  // the installed file is the listed one, or newer by its version record
+    Available, // offered
+    Waiting,   // downloaded: its pending file is ready and waits for the updater
+};
+// A pending file that is ready (ReadyUpdateFiles) and whose hash equals Sha256 is
+// Waiting; any other pending file is deleted and the installed file decides: missing,
+// or its SHA-256 differs from Sha256, it is Available, except that a file with a
+// version record is offered only when Version is newer than that record.
+KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry);
 
-// Unpacks Entry's file from the downloaded Package into its pending place. The
-// package is checked against ArcSha256 before it is opened, every archive entry must
-// be a plain relative name and no symbolic link, exactly one must be named FileName,
-// and the unpacked bytes must match Sha256 before they replace the pending file.
-// The package is deleted in every case. False with the reason in *Error.
-bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error);
+// Unpacks Entry's file from the downloaded Package into its place below Base
+// (default: its pending place below UpdateFolder()). The package is checked against
+// ArcSha256 before it is opened, every archive entry must be a plain relative name
+// and no symbolic link, exactly one must be named FileName, and the unpacked bytes
+// must match Sha256 before they replace the file. The package is deleted in every
+// case. False with the reason in *Error.
+bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base = {});
+
+// A release waits for the updater as a whole: its pending files are ready only once
+// all of them are in place and the record "ksupdate.ready" in UpdateFolder() names
+// them. The updater installs exactly those, all or none.
+QString UpdateReadyFile();
+// The pending files the record names (absolute paths below UpdateFolder()); empty
+// without a record. A name that breaks the rules makes the whole record void.
+QStringList ReadyUpdateFiles();
+bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error);
+// A file fetched and checked in a folder of its own, and its pending place.
+struct KsStagedFile {
+    QString Staged;
+    QString Pending;
+};
+// Moves Files to their pending places and adds them to the waiting release. The
+// record is dropped first and written again last: a run stopped in between leaves
+// no release the updater would install.
+bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error);
+// Keeps the waiting release only while every ready file is still the one Entries
+// list (same place, same SHA-256); otherwise discards it. True when one is waiting.
+bool KeepWaitingUpdates(const QList<TksULFileInfo>& Entries);
+// Deletes the ready files, their record and the folders that became empty.
+void DiscardWaitingUpdates();
+// Removes the empty folders below Folder (not Folder itself); links are not followed.
+void RemoveEmptyFolders(const QString& Folder);

@@ -4,7 +4,6 @@
 #include "ksupdatemanifest.h"
 
 #include "kspaths.h"
-#include "ksshellutils.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,20 +13,35 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 namespace {
 
-// One file of a run: where it goes, the copy being prepared, the old file's backup.
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void beforeStep(const QString& step)
+{
+    if (stepHook()) stepHook()(step);
+}
+
+// One file of a run: where it goes, the copy being prepared, the old file's backup
+// and the SHA-256 of the new file.
 struct Step {
     QString Target;
     QString Temp;
     QString Backup;
     bool Existed = false;
+    QString Sha256;
 };
 
 struct Planned {
@@ -36,12 +50,32 @@ struct Planned {
     QString Target;
 };
 
+const QString& journalWriting()
+{
+    static const QString suffix = QStringLiteral(".writing");
+    return suffix;
+}
+
+// Writes the journal in one step: a complete new journal or the old one, never half.
 bool writeJournal(const QList<Step>& steps, QString* error)
 {
     QJsonArray list;
     for (const Step& s : steps)
-        list.append(QJsonObject{{"target", s.Target}, {"temp", s.Temp}, {"backup", s.Backup}, {"existed", s.Existed}});
-    return WriteFileAtomic(UpdateJournalFile(), QJsonDocument(list).toJson(), error);
+        list.append(QJsonObject{{"target", s.Target}, {"temp", s.Temp}, {"backup", s.Backup}, {"existed", s.Existed},
+                                {"sha256", s.Sha256}});
+    const QByteArray data = QJsonDocument(list).toJson();
+    const QString writing = UpdateJournalFile() + journalWriting();
+    QFile file(writing);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        && file.write(data) == data.size() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (written) beforeStep(QStringLiteral("journal"));
+    if (!written || !RenameOver(writing, UpdateJournalFile())) {
+        QFile::remove(writing);
+        *error = QStringLiteral("The update journal \"%1\" cannot be written").arg(UpdateJournalFile());
+        return false;
+    }
+    return true;
 }
 
 QList<Step> readJournal(bool* ok)
@@ -54,18 +88,28 @@ QList<Step> readJournal(bool* ok)
     *ok = document.isArray();
     for (const QJsonValue& v : document.array()) {
         const QJsonObject o = v.toObject();
-        steps.append({o["target"].toString(), o["temp"].toString(), o["backup"].toString(), o["existed"].toBool()});
+        steps.append({o["target"].toString(), o["temp"].toString(), o["backup"].toString(), o["existed"].toBool(),
+                      o["sha256"].toString()});
     }
     return steps;
 }
 
+bool isTempName(const QString& name)
+{
+    static const QRegularExpression temp(QStringLiteral("^\\.ksupdate-[A-Za-z0-9]{6}$"));
+    return temp.match(name).hasMatch();
+}
+
 // A step the updater could have written: its target a file of the program folder,
-// its copy beside it and its backup the target's name plus ".ksbackup".
+// its copy beside it under a copy's name and its backup the target's name plus
+// ".ksbackup".
 bool isOwnStep(const Step& s)
 {
     const QString folder = QFileInfo(s.Target).path();
     return IsFileBelow(ProgramFolder(), s.Target) && s.Backup == s.Target + QStringLiteral(".ksbackup")
-        && (s.Temp.isEmpty() || (IsFileBelow(ProgramFolder(), s.Temp) && QFileInfo(s.Temp).path() == folder));
+        && (s.Temp.isEmpty()
+            || (IsFileBelow(ProgramFolder(), s.Temp) && QFileInfo(s.Temp).path() == folder
+                && isTempName(QFileInfo(s.Temp).fileName())));
 }
 
 // Renames a journal that is not followed to "<journal>.refused-<date and time>";
@@ -79,36 +123,124 @@ QString setJournalAside()
     return RenameOver(UpdateJournalFile(), aside) ? aside : QString();
 }
 
-// Undoes the steps, last first: the old files come back, new ones go.
-bool rollBack(const QList<Step>& steps)
+// How one step is undone.
+enum class Undo { Nothing, RemoveNew, RestoreBackup };
+
+// What undoing s means for the files as they are now; empty *why when they are as a
+// run leaves them. A file is touched only while it has the hash the journal gives.
+Undo undoOf(const Step& s, QString* why)
+{
+    const QFileInfo target(s.Target);
+    const bool backup = QFileInfo(s.Backup).isFile();
+    if (target.exists() && !target.isFile()) {
+        *why = QStringLiteral("\"%1\" is not a file").arg(s.Target);
+        return Undo::Nothing;
+    }
+    if (!target.exists()) {
+        if (!s.Existed) return Undo::Nothing; // never put in
+        if (backup) return Undo::RestoreBackup;
+        *why = QStringLiteral("\"%1\" is missing and has no backup").arg(s.Target);
+        return Undo::Nothing;
+    }
+    if (SameSha256(FileSha256(s.Target), s.Sha256)) {
+        if (!s.Existed) return Undo::RemoveNew;
+        // Without a backup the old file was never moved away: it was already this one.
+        return backup ? Undo::RestoreBackup : Undo::Nothing;
+    }
+    // Another file than the run's: the old one when it was never moved away.
+    if (s.Existed && !backup) return Undo::Nothing;
+    *why = QStringLiteral("\"%1\" is not the file the update put there").arg(s.Target);
+    return Undo::Nothing;
+}
+
+// Undoes the steps, last first: the old files come back, new ones go. *Restored
+// gets each target put back.
+bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr)
 {
     bool ok = true;
     for (auto s = steps.crbegin(); s != steps.crend(); ++s) {
-        if (!s->Temp.isEmpty()) QFile::remove(s->Temp);
-        if (s->Existed) {
-            // Without a backup the old file was never moved away.
-            if (QFileInfo(s->Backup).isFile() && !RenameOver(s->Backup, s->Target)) ok = false;
-        } else if (QFileInfo(s->Target).isFile() && !QFile::remove(s->Target)) {
-            ok = false;
-        }
+        if (!s->Temp.isEmpty() && QFileInfo(s->Temp).isFile()) QFile::remove(s->Temp);
+        QString why;
+        const Undo undo = undoOf(*s, &why);
+        if (!why.isEmpty()) ok = false;
+        bool done = true;
+        if (undo == Undo::RestoreBackup) done = RenameOver(s->Backup, s->Target);
+        else if (undo == Undo::RemoveNew) done = QFile::remove(s->Target);
+        if (!done) ok = false;
+        else if (undo != Undo::Nothing && restored) restored->append(s->Target);
     }
     return ok;
 }
 
-// Copies Pending to a new temporary file beside Target, flushed to disk, with the
-// old file's permissions; answers the copy's SHA-256.
+// Why the steps are not a journal of a run of the signed list: a step the updater
+// does not write, one whose file and hash the list does not name, files not as a
+// run leaves them. Empty when the journal may be followed.
+QString whyNotFollowed(const QList<Step>& steps, const QByteArray& publicKey)
+{
+    if (!std::all_of(steps.cbegin(), steps.cend(), isOwnStep))
+        return QStringLiteral("it names files the update never writes");
+    QByteArray manifest;
+    QList<TksULFileInfo> entries;
+    QString error;
+    if (!steps.isEmpty()
+        && (!ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), publicKey, &manifest, &error)
+            || !ParseManifest(manifest, &entries, &error)))
+        return QStringLiteral("it cannot be checked against the update list (%1)").arg(error);
+    for (const Step& s : steps) {
+        const bool listed = std::any_of(entries.cbegin(), entries.cend(), [&](const TksULFileInfo& e) {
+            return SameSha256(s.Sha256, e.Sha256) && InstalledFile(e) == s.Target;
+        });
+        if (!listed) return QStringLiteral("\"%1\" is not listed with that checksum in the update list").arg(s.Target);
+        QString why;
+        undoOf(s, &why);
+        if (!why.isEmpty()) return why;
+    }
+    return {};
+}
+
+// What an unfinished run can leave beside its journal: a half-written new journal.
+bool removeJournalLeftovers()
+{
+    static const QRegularExpression leftover(QStringLiteral("^ksupdater\\.journal(\\.writing|\\.[A-Za-z0-9]{6})$"));
+    bool found = false;
+    for (const QString& name : QDir(UpdateFolder()).entryList(QDir::Files | QDir::Hidden))
+        if (leftover.match(name).hasMatch()) found = QFile::remove(UpdateFolder() + name) || found;
+    return found;
+}
+
+// A new, empty copy file ".ksupdate-XXXXXX" beside Target, named in the journal
+// before it is created: whatever stops the run, the next start finds it.
+bool createCopy(Step* step, QList<Step>* journal, QFile* copy, QString* error)
+{
+    const QString folder = QFileInfo(step->Target).absolutePath() + u'/';
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = QStringLiteral(".ksupdate-");
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        if (QFileInfo::exists(folder + name)) continue;
+        step->Temp = folder + name;
+        journal->append(*step);
+        if (!writeJournal(*journal, error)) return false;
+        copy->setFileName(step->Temp);
+        if (copy->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+        *error = QStringLiteral("\"%1\" cannot be created").arg(step->Temp);
+        return false;
+    }
+    *error = QStringLiteral("No copy can be made in \"%1\"").arg(folder);
+    return false;
+}
+
+// Copies Pending to a new copy file beside Target, flushed to disk, with the old
+// file's permissions; answers the copy's SHA-256.
 QString copyBeside(const QString& pending, Step* step, QList<Step>* journal, QString* error)
 {
     QFile source(pending);
-    QTemporaryFile copy(QFileInfo(step->Target).absolutePath() + QStringLiteral("/.ksupdate-XXXXXX"));
-    copy.setAutoRemove(false);
-    if (!source.open(QIODevice::ReadOnly) || !copy.open()) {
+    if (!source.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("\"%1\" cannot be copied").arg(pending);
         return {};
     }
-    step->Temp = copy.fileName();
-    journal->append(*step);
-    if (!writeJournal(*journal, error)) return {};
+    QFile copy;
+    if (!createCopy(step, journal, &copy, error)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
@@ -138,6 +270,7 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
     step.Target = file.Target;
     step.Backup = file.Target + QStringLiteral(".ksbackup");
     step.Existed = QFileInfo(file.Target).isFile();
+    step.Sha256 = file.Entry.Sha256.toLower();
     const QString hash = copyBeside(file.Pending, &step, journal, error);
     if (hash.isEmpty()) return false;
     if (!SameSha256(hash, file.Entry.Sha256)) {
@@ -146,11 +279,13 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
     }
     if (step.Existed) {
         QFile::remove(step.Backup); // a backup left by an earlier, finished run
+        beforeStep(QStringLiteral("set aside ") + step.Target);
         if (!RenameOver(step.Target, step.Backup)) {
             *error = QStringLiteral("\"%1\" cannot be set aside").arg(step.Target);
             return false;
         }
     }
+    beforeStep(QStringLiteral("put in ") + step.Target);
     if (!RenameOver(step.Temp, step.Target)) {
         *error = QStringLiteral("\"%1\" cannot be replaced").arg(step.Target);
         return false;
@@ -158,28 +293,27 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
     return true;
 }
 
-// The pending files the list names that may be installed; the others are reported
-// and, when they are not the file the list names, deleted.
-QList<Planned> plan(const QList<TksULFileInfo>& entries, QStringList* refused)
+// The ready files with their entries; empty with the reasons in *refused when one of
+// them cannot be installed.
+QList<Planned> plan(const QList<TksULFileInfo>& entries, const QStringList& ready, QStringList* refused)
 {
     QList<Planned> files;
-    for (const TksULFileInfo& entry : entries) {
-        const QString pending = PendingFile(entry);
-        if (pending.isEmpty() || !QFileInfo(pending).isFile()) continue;
+    for (const QString& pending : ready) {
+        const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                        [&](const TksULFileInfo& e) { return PendingFile(e) == pending; });
+        const QString name = pending.mid(UpdateFolder().size());
+        if (entry == entries.cend()) {
+            refused->append(QStringLiteral("%1: the update list does not name it").arg(name));
+            continue;
+        }
         QString error;
-        const QString target = InstalledFile(entry, &error);
-        if (target.isEmpty()) {
-            refused->append(QStringLiteral("%1: %2").arg(entry.FileName, error));
-            continue;
-        }
-        if (!SameSha256(FileSha256(pending), entry.Sha256)) {
-            QFile::remove(pending);
-            refused->append(QStringLiteral("%1: the waiting file does not match its checksum").arg(entry.FileName));
-            continue;
-        }
-        files.append({entry, pending, target});
+        const QString target = InstalledFile(*entry, &error);
+        if (target.isEmpty()) refused->append(QStringLiteral("%1: %2").arg(name, error));
+        else if (!SameSha256(FileSha256(pending), entry->Sha256))
+            refused->append(QStringLiteral("%1: the waiting file is missing or does not match its checksum").arg(name));
+        else files.append({*entry, pending, target});
     }
-    return files;
+    return refused->isEmpty() ? files : QList<Planned>();
 }
 
 } // namespace
@@ -189,43 +323,83 @@ QString UpdateJournalFile()
     return UpdateFolder() + QStringLiteral("ksupdater.journal");
 }
 
-bool RollBackInterruptedInstall(QString* Error)
+void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook)
 {
-    if (!QFileInfo::exists(UpdateJournalFile())) return true;
+    stepHook() = std::move(Hook);
+}
+
+TksRollbackReport RollBackInterruptedInstall(const QByteArray& PublicKey)
+{
+    TksRollbackReport report;
+    report.Found = removeJournalLeftovers();
+    if (!QFileInfo::exists(UpdateJournalFile())) return report;
+    report.Found = true;
     bool ok = false;
     const QList<Step> steps = readJournal(&ok);
-    // A journal naming anything the updater does not write is never followed.
-    if (ok && !std::all_of(steps.cbegin(), steps.cend(), isOwnStep)) {
+    // A journal naming anything the updater does not write, or files as no run
+    // leaves them, is never followed; nor is one that is no journal at all.
+    const QString why = ok ? whyNotFollowed(steps, PublicKey) : QStringLiteral("it is damaged");
+    if (!why.isEmpty()) {
+        report.Success = false;
         const QString aside = setJournalAside();
-        if (Error)
-            *Error = aside.isEmpty()
-                ? QStringLiteral("The update journal \"%1\" names files the update never writes; it was not followed")
-                      .arg(UpdateJournalFile())
-                : QStringLiteral("The update journal \"%1\" names files the update never writes; it was not followed "
-                                 "and was kept as \"%2\"")
-                      .arg(UpdateJournalFile(), aside);
-        return false;
+        report.Error = aside.isEmpty()
+            ? QStringLiteral("The update journal \"%1\" was not followed: %2").arg(UpdateJournalFile(), why)
+            : QStringLiteral("The update journal \"%1\" was not followed: %2; it was kept as \"%3\"")
+                  .arg(UpdateJournalFile(), why, aside);
+        return report;
     }
-    if (!ok || !rollBack(steps)) {
-        if (Error) *Error = QStringLiteral("An interrupted update could not be undone (see \"%1\")").arg(UpdateJournalFile());
-        return false;
+    if (!rollBack(steps, &report.Restored)) {
+        report.Success = false;
+        report.Error = QStringLiteral("An interrupted update could not be undone (see \"%1\")").arg(UpdateJournalFile());
+        return report;
     }
     QFile::remove(UpdateJournalFile());
-    return true;
+    return report;
+}
+
+QString RollbackReportText(const TksRollbackReport& Report)
+{
+    if (!Report.Found) return {};
+    if (!Report.Success) return QStringLiteral("An interrupted update was found.\n%1").arg(Report.Error);
+    if (Report.Restored.isEmpty()) return QStringLiteral("An interrupted update was found; it had not changed any file.");
+    return QStringLiteral("An update was interrupted before it finished. These files were put back as they were:\n%1")
+        .arg(Report.Restored.join(u'\n'));
 }
 
 TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
 {
     TksInstallReport report;
-    if (!RollBackInterruptedInstall(&report.Error)) return report;
+    const TksRollbackReport rollback = RollBackInterruptedInstall(PublicKey);
+    report.RolledBack = rollback.Restored;
+    if (!rollback.Success) {
+        report.Error = rollback.Error;
+        return report;
+    }
+    const QStringList ready = ReadyUpdateFiles();
+    if (ready.isEmpty()) {
+        report.Success = true; // nothing waits
+        return report;
+    }
 
     QByteArray manifest;
     QList<TksULFileInfo> entries;
     if (!ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), PublicKey, &manifest, &report.Error)
-        || !ParseManifest(manifest, &entries, &report.Error))
+        || !ParseManifest(manifest, &entries, &report.Error, &report.Release))
         return report;
+    if (report.Release < InstalledRelease()) {
+        report.Error = KsOldReleaseText(report.Release, InstalledRelease());
+        DiscardWaitingUpdates();
+        return report;
+    }
 
-    const QList<Planned> files = plan(entries, &report.Refused);
+    QStringList refused;
+    const QList<Planned> files = plan(entries, ready, &refused);
+    if (!refused.isEmpty()) {
+        DiscardWaitingUpdates();
+        report.Error = QStringLiteral("The waiting update does not match the update list, so none of it was installed:\n%1")
+                           .arg(refused.join(u'\n'));
+        return report;
+    }
     QList<Step> journal;
     for (const Planned& file : files) {
         QString error;
@@ -238,16 +412,36 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
         }
     }
     // Every file is in: dropping the journal commits the run.
+    beforeStep(QStringLiteral("commit"));
     if (!journal.isEmpty() && !QFile::remove(UpdateJournalFile())) {
         rollBack(journal);
         report.Error = QStringLiteral("The update journal \"%1\" cannot be removed").arg(UpdateJournalFile());
         return report;
     }
+    QString error;
+    WriteInstalledRelease(report.Release, &error); // a lower number left only lets an older list through the studio's check
     for (const Step& step : journal) QFile::remove(step.Backup);
     for (const Planned& file : files) {
         QFile::remove(file.Pending);
         report.Installed.append(file.Target);
     }
+    QFile::remove(UpdateReadyFile());
+    RemoveEmptyFolders(UpdateFolder());
     report.Success = true;
     return report;
+}
+
+QString InstallReportText(const TksInstallReport& Report)
+{
+    QString text;
+    if (!Report.RolledBack.isEmpty())
+        text = QStringLiteral("An earlier update had been interrupted; these files were put back first:\n%1\n\n")
+                   .arg(Report.RolledBack.join(u'\n'));
+    if (!Report.Success) return text + QStringLiteral("The update was not installed.\n%1").arg(Report.Error);
+    if (Report.Installed.isEmpty()) return text;
+    QStringList names;
+    for (const QString& file : Report.Installed) names.append(file.mid(ProgramFolder().size()));
+    return text + QStringLiteral("Kestrova Studio was updated to release %1. Updated files:\n%2")
+                      .arg(Report.Release)
+                      .arg(names.join(u'\n'));
 }

@@ -1,37 +1,63 @@
 #pragma once
-// Installing the files waiting in UpdateFolder(): the updater's whole job.
+// Installing the release waiting in UpdateFolder(): the updater's whole job.
 //
-// Only what the signed update list names is installed: for each entry whose
-// pending file exists, whose hash equals the entry's Sha256 and whose place in
-// ProgramFolder() keeps the name rules (ksupdatefiles.h). Each such file is copied
-// to a temporary file in its target's folder, checked again, the old file is kept
-// as a backup and the new one renamed in. A journal beside the pending files
-// records every step before it is taken, so that any failure, or an interrupted
-// run found at the next start, puts every old file back byte for byte. A journal
-// found at the start is followed only when every step is one the updater writes (a
-// file of the program folder by the name rules, its copy beside it, its backup
-// "<file>.ksbackup"); any other is renamed to "<journal>.refused-<date and time>",
-// reported, and nothing is installed in that run. Backups
-// and pending files are removed only once all files are in. Nothing in the update
-// folder is ever run.
+// Only what the signed update list names is installed, and only as a whole: the
+// ready files (ReadyUpdateFiles, ksupdatefiles.h), each of which must be a pending
+// file of an entry of the list, match the entry's Sha256 and have a place in
+// ProgramFolder() that keeps the name rules. When one of them does not, nothing is
+// installed and the waiting release is discarded. A list whose release number is
+// below InstalledRelease() is refused. Each file is copied to a temporary file
+// ".ksupdate-XXXXXX" in its target's folder, checked again, the old file is kept as
+// "<file>.ksbackup" and the new one renamed in.
+//
+// A journal beside the pending files names every step, with the SHA-256 of the file
+// it puts in place, before the step is taken. When a run stops half way, the next
+// start of the studio (or of the updater) puts every old file back byte for byte: a
+// file is removed or replaced only while it still has the hash the journal gives.
+// A journal is followed only when every step is one the updater writes (a file of
+// the program folder by the name rules, listed with that hash in the signed list,
+// its copy beside it, its backup "<file>.ksbackup") and the files are as a run
+// leaves them; any other, and one that is no journal at all, is renamed to
+// "<journal>.refused-<date and time>", reported, and nothing is installed in that
+// run. Backups and pending files are removed only once all files are in. Nothing in
+// the update folder is ever run.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct TksInstallReport {
     bool Success = false;
-    QStringList Installed; // targets now replaced
-    QStringList Refused;   // pending files left out, each with its reason
-    QString Error;         // why nothing was installed (Success false)
+    QStringList Installed;  // targets now replaced
+    QStringList RolledBack; // files an interrupted earlier run had changed, put back first
+    qint64 Release = 0;     // the list's release number
+    QString Error;          // why nothing was installed (Success false)
+};
+
+struct TksRollbackReport {
+    bool Found = false;     // an unfinished run was found
+    bool Success = true;    // false: the journal was not followed, or a file could not be put back
+    QStringList Restored;   // the files put back as they were before the run
+    QString Error;
 };
 
 // The journal of a run (in UpdateFolder()).
 QString UpdateJournalFile();
 
-// Puts back the files of a run that did not finish; true when there was none or
-// it was rolled back.
-bool RollBackInterruptedInstall(QString* Error);
+// Puts back the files of a run that did not finish (its journal checked against the
+// list signed with PublicKey) and removes what the run left half written. Run at
+// every start of the studio, before the plug-ins load, and of the updater.
+TksRollbackReport RollBackInterruptedInstall(const QByteArray& PublicKey);
+// What the person is told about a rollback that found something; empty otherwise.
+QString RollbackReportText(const TksRollbackReport& Report);
 
 // Rolls back an interrupted run, checks the stored list's signature with PublicKey
-// and installs its pending files as above.
+// and installs the waiting release as above.
 TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey);
+// What the person is told after a run: the files updated, or why nothing was.
+QString InstallReportText(const TksInstallReport& Report);
+
+// Called with the name of each step just before it changes a file ("journal",
+// "set aside <file>", "put in <file>", "commit", ...): tests stop a run there.
+void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook);

@@ -2,10 +2,15 @@
 
 #include "ksupdatekey.h"
 
+#include "kspaths.h"
+#include "ksshellutils.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <openssl/evp.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -26,6 +31,18 @@ bool readSmallFile(const QString& fileName, QByteArray* data)
 QString attribute(const pugi::xml_node& node, const char* name)
 {
     return QString::fromUtf8(node.attribute(name).value());
+}
+
+// A release number as written: decimal digits only; -1 when it is none.
+qint64 releaseNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+    return digits.match(text.trimmed()).hasMatch() ? text.trimmed().toLongLong() : -1;
+}
+
+QString installedReleaseFile()
+{
+    return ProgramFolder() + QStringLiteral("ksupdate.release");
 }
 } // namespace
 
@@ -82,7 +99,7 @@ bool ReadVerifiedManifest(const QString& ManifestFile, const QString& SignatureF
     return true;
 }
 
-bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QString* Error)
+bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QString* Error, qint64* Release)
 {
     Entries->clear();
     pugi::xml_document document;
@@ -91,6 +108,14 @@ bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QS
         if (Error) *Error = QStringLiteral("The update list is damaged: %1").arg(QString::fromUtf8(parsed.description()));
         return false;
     }
+    const pugi::xml_attribute release = document.document_element().attribute("Release");
+    const qint64 number = release ? releaseNumber(QString::fromUtf8(release.value())) : 0;
+    if (number < 0) {
+        if (Error) *Error = QStringLiteral("The update list is damaged: the release number \"%1\" is no whole number")
+                                .arg(QString::fromUtf8(release.value()));
+        return false;
+    }
+    if (Release) *Release = number;
     const pugi::xml_node list = document.document_element().find_child(
         [](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
     for (pugi::xml_node node = list.first_child(); node; node = node.next_sibling()) {
@@ -110,4 +135,25 @@ bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QS
         Entries->append(entry);
     }
     return true;
+}
+
+qint64 InstalledRelease()
+{
+    QByteArray text;
+    if (!readSmallFile(installedReleaseFile(), &text)) return 0;
+    return std::max<qint64>(releaseNumber(QString::fromLatin1(text)), 0);
+}
+
+bool WriteInstalledRelease(qint64 Release, QString* Error)
+{
+    if (Release <= InstalledRelease()) return true; // the highest one is kept
+    return WriteFileAtomic(installedReleaseFile(), QByteArray::number(Release) + '\n', Error);
+}
+
+QString KsOldReleaseText(qint64 Release, qint64 Installed)
+{
+    return QStringLiteral("The update list is older than the installed release (list release %1, installed release %2); "
+                          "it is not used")
+        .arg(Release)
+        .arg(Installed);
 }

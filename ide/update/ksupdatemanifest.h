@@ -36,8 +36,18 @@ bool ReadVerifiedManifest(const QString& ManifestFile, const QString& SignatureF
 // The entries of a list: the child elements of the document element's first child
 // element, in document order. Each entry is marked; its text is the file name, its
 // attributes the other fields (missing ones empty); an empty description becomes the
-// file name. False with the parser's message when the list is no XML document.
-bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QString* Error);
+// file name. *Release gets the list's release number, the attribute "Release" of the
+// document element (0 when it has none). False with the parser's message when the
+// list is no XML document or its release number is no whole number.
+bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QString* Error, qint64* Release = nullptr);
+
+// The release number of the list installed last (0 before any): kept in the program
+// folder, so only the updater, which writes there, raises it. A list with a lower
+// number is an old one and is refused.
+qint64 InstalledRelease();
+bool WriteInstalledRelease(qint64 Release, QString* Error);
+// The message of a list older than the installed release.
+QString KsOldReleaseText(qint64 Release, qint64 Installed);
 
 // The message of a list whose signature does not hold.
 QString KsBadSignatureText();

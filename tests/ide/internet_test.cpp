@@ -62,6 +62,12 @@ TEST_F(InternetTest, ResultCodes)
     m_server.SetRoute("/up", {302, "", m_server.Url("/ok").toUtf8()});
     TestHttpsServer stranger(MakeLocalCertificate());
     stranger.SetRoute("/ok", {200, payload, {}});
+    // Trusted, but expired or for another name.
+    const TestCertificate expiredCertificate = MakeLocalCertificate("IP:127.0.0.1", -3600L * 48, -3600L * 24);
+    const TestCertificate otherNameCertificate = MakeLocalCertificate("DNS:update.example.invalid");
+    SetTrustedCertificatesForTests(
+        {TrustedCertificate().Certificate, expiredCertificate.Certificate, otherNameCertificate.Certificate});
+    TestHttpsServer expired(expiredCertificate), otherName(otherNameCertificate);
     const QString plain = QStringLiteral("http://127.0.0.1:%1/ok").arg(m_server.Port());
 
     struct Case {
@@ -70,20 +76,24 @@ TEST_F(InternetTest, ResultCodes)
         qint64 cap;
         int code;
         bool connects;
+        const char* cause; // what the network layer says; null: not checked
     } cases[] = {
-        {"found", m_server.Url("/ok"), 1 << 20, kdrOK, true},
-        {"found, spaces around", "  " + m_server.Url("/ok") + " ", 1 << 20, kdrOK, true},
-        {"redirect to https", m_server.Url("/up"), 1 << 20, kdrOK, true},
-        {"exactly the cap", m_server.Url("/big"), 2000, kdrOK, true},
-        {"not found", m_server.Url("/missing"), 1 << 20, kdrUnknown, true},
-        {"over the cap", m_server.Url("/big"), 1999, kdrTooLarge, true},
-        {"redirect to http", m_server.Url("/down"), 1 << 20, kdrInsecure, true},
-        {"plain http", plain, 1 << 20, kdrInsecure, false},
-        {"file url", "file:///etc/hostname", 1 << 20, kdrInsecure, false},
-        {"file url, upper case", "FILE://" + m_dest, 1 << 20, kdrInsecure, false},
-        {"no host", "https:///ok", 1 << 20, kdrInsecure, false},
-        {"untrusted certificate", stranger.Url("/ok"), 1 << 20, kdrUntrusted, false},
-        {"closed port", QStringLiteral("https://127.0.0.1:%1/ok").arg(ClosedLocalPort()), 1 << 20, kdrUnknown, false},
+        {"found", m_server.Url("/ok"), 1 << 20, kdrOK, true, ""},
+        {"found, spaces around", "  " + m_server.Url("/ok") + " ", 1 << 20, kdrOK, true, ""},
+        {"redirect to https", m_server.Url("/up"), 1 << 20, kdrOK, true, ""},
+        {"exactly the cap", m_server.Url("/big"), 2000, kdrOK, true, ""},
+        {"not found", m_server.Url("/missing"), 1 << 20, kdrUnknown, true, "server replied: Answer"},
+        {"over the cap", m_server.Url("/big"), 1999, kdrTooLarge, true, ""},
+        {"redirect to http", m_server.Url("/down"), 1 << 20, kdrInsecure, true, nullptr},
+        {"plain http", plain, 1 << 20, kdrInsecure, false, ""},
+        {"file url", "file:///etc/hostname", 1 << 20, kdrInsecure, false, ""},
+        {"file url, upper case", "FILE://" + m_dest, 1 << 20, kdrInsecure, false, ""},
+        {"no host", "https:///ok", 1 << 20, kdrInsecure, false, ""},
+        {"untrusted certificate", stranger.Url("/ok"), 1 << 20, kdrUntrusted, false, "self-signed"},
+        {"expired certificate", expired.Url("/ok"), 1 << 20, kdrUntrusted, false, "expired"},
+        {"certificate of another name", otherName.Url("/ok"), 1 << 20, kdrUntrusted, false, "did not match"},
+        {"closed port", QStringLiteral("https://127.0.0.1:%1/ok").arg(ClosedLocalPort()), 1 << 20, kdrUnknown, false,
+         "Connection refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,8 +103,11 @@ TEST_F(InternetTest, ResultCodes)
         old.write("old bytes");
         old.close();
         const int connections = m_server.Connections();
-        const int code = GetUpdateFile(c.url, m_direct, m_dest, c.cap);
+        QString cause = "not set";
+        const int code = GetUpdateFile(c.url, m_direct, m_dest, c.cap, &cause);
         EXPECT_EQ(code, c.code) << DownloadErrorText(code).toStdString();
+        if (c.cause && !*c.cause) EXPECT_EQ(cause, "");
+        if (c.cause && *c.cause) EXPECT_TRUE(cause.contains(c.cause)) << cause.toStdString();
         if (c.code == kdrOK)
             EXPECT_EQ(Read(m_dest), c.url.contains("big") ? QByteArray(2000, 'b') : payload);
         else
@@ -117,9 +130,12 @@ TEST_F(InternetTest, ErrorTexts)
         {6, "The server certificate is not trusted"},
         {7, "The download is larger than announced"},
         {8, "The update list is not signed correctly"},
-        {9, ""},
+        {9, "The update list is older than the installed release"},
+        {10, ""},
     };
     for (const auto& [code, text] : texts) EXPECT_EQ(DownloadErrorText(code), text) << code;
+    EXPECT_EQ(DownloadErrorMessage(4, "Connection refused"), "Unknow error (Connection refused)");
+    EXPECT_EQ(DownloadErrorMessage(4, ""), "Unknow error");
 }
 
 // A proxy on 127.0.0.1 that asks for credentials and then refuses the tunnel; it

@@ -147,21 +147,20 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
     EXPECT_EQ(list->TreeGetImageIndex(second, TksCustomTreeControl::ikSelected, 0), TksULControl::imDone);
     EXPECT_EQ(list->TreeGetImageIndex(second, TksCustomTreeControl::ikState, 0), -1);
 
+    // One chosen file fails its check: nothing of the choice is kept, the good files
+    // stay offered, and the person is told.
     dialog.UpdateButton()->click();
-    EXPECT_EQ(States(list), (QStringList{"Grid plug-in 2", "Studio 0", "kestrovasdk.js 2",
-                                         "Grid PRO runtime 3[x] Invalid checksum of file \"kestrovasdk.js\"",
+    const QString why = "Invalid checksum of file \"kestrovasdk.js\"";
+    EXPECT_EQ(States(list), (QStringList{"Grid plug-in 1[x]", "Studio 0", "kestrovasdk.js 1[x]", "Grid PRO runtime 3[x] " + why,
                                          "Unsafe 3 The folder \"../outside\" is not allowed"}));
-    EXPECT_TRUE(dialog.RestartFlag());
+    EXPECT_FALSE(dialog.RestartFlag());
     EXPECT_TRUE(dialog.UpdateButton()->isEnabled()) << "the failed entry may be tried again";
-    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 0), -1);
-    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 1), TksULControl::imDone);
+    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "nothing waits, no package or folder stays";
+    ASSERT_EQ(m_prompt.Messages.size(), 1u);
+    EXPECT_TRUE(m_prompt.Messages[0].text.startsWith("Nothing was kept")) << m_prompt.Messages[0].text.toStdString();
     EXPECT_EQ(list->TreeGetImageIndex(list->Model()->Root()->Child(3), TksCustomTreeControl::ikNormal, 1),
               TksULControl::imFailed);
-    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/ksGridPlugin.so"), plugin);
-    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), sdk);
-    EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "System/GridPro/kestrovasdk.js"));
-    EXPECT_EQ(QDir(UpdateFolder()).entryList({"*.zip"}, QDir::Files), QStringList()) << "no package stays";
-    EXPECT_EQ(Read(ProgramFolder() + "System/Grid/kestrovasdk.js"), "old grid") << "installing is the updater's";
 
     // "Info" shows why the focused entry failed.
     list->SelectNode(list->Model()->Root()->Child(3), true);
@@ -169,15 +168,36 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->isEnabled());
     info->trigger();
-    ASSERT_EQ(m_prompt.Messages.size(), 1u);
-    EXPECT_EQ(m_prompt.Messages[0].text, "Invalid checksum of file \"kestrovasdk.js\"");
+    ASSERT_EQ(m_prompt.Messages.size(), 2u);
+    EXPECT_EQ(m_prompt.Messages[1].text, why);
     list->SelectNode(list->Model()->Root()->Child(0), true);
     EXPECT_FALSE(info->isEnabled());
 
-    // Opened again, the verified waiting files are not offered again, and the restart still is.
+    // Without the failing file the rest is fetched and waits as a whole.
+    list->Model()->setData(list->Model()->index(3, list->MainColumn(), {}), Qt::Unchecked, Qt::CheckStateRole);
+    dialog.UpdateButton()->click();
+    const QString waiting = "Downloaded: installed when Kestrova Studio restarts";
+    EXPECT_EQ(States(list), (QStringList{"Grid plug-in 2 " + waiting, "Studio 0", "kestrovasdk.js 2 " + waiting,
+                                         "Grid PRO runtime 3[ ] " + why, "Unsafe 3 The folder \"../outside\" is not allowed"}));
+    EXPECT_TRUE(dialog.RestartFlag());
+    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 0), -1);
+    EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 1), TksULControl::imDone);
+    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/ksGridPlugin.so"), plugin);
+    EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), sdk);
+    EXPECT_EQ(ReadyUpdateFiles(), (QStringList{UpdateFolder() + "System/Grid/ksGridPlugin.so",
+                                               UpdateFolder() + "System/Grid/kestrovasdk.js"}));
+    EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "System/GridPro"));
+    EXPECT_EQ(QDir(UpdateFolder()).entryList({"*.zip", ".download-*"}, QDir::AllEntries | QDir::Hidden), QStringList())
+        << "no package stays";
+    EXPECT_EQ(Read(ProgramFolder() + "System/Grid/kestrovasdk.js"), "old grid") << "installing is the updater's";
+
+    // Opened again, the waiting files are shown as waiting, not as up to date, and
+    // the restart is still asked for.
     TfrmUpdateFiles again;
     again.show();
-    EXPECT_EQ(States(again.FileList()).mid(0, 3), (QStringList{"Grid plug-in 0", "Studio 0", "kestrovasdk.js 0"}));
+    EXPECT_EQ(States(again.FileList()).mid(0, 3), (QStringList{"Grid plug-in 2 " + waiting, "Studio 0", "kestrovasdk.js 2 " + waiting}));
+    EXPECT_EQ(again.FileList()->TreeGetImageIndex(again.FileList()->Model()->Root()->Child(0), TksCustomTreeControl::ikNormal, 0), -1)
+        << "no up-to-date tick";
     EXPECT_TRUE(again.RestartFlag());
 }
 
@@ -193,7 +213,7 @@ TEST_F(UpdateStudio, UncheckedEntriesAreNotFetched)
     const int before = m_server.Connections();
     dialog.btnUpdateClick();
     EXPECT_EQ(m_server.Connections(), before + 1);
-    EXPECT_EQ(States(list), (QStringList{"A 1[ ]", "B 2"}));
+    EXPECT_EQ(States(list), (QStringList{"A 1[ ]", "B 2 Downloaded: installed when Kestrova Studio restarts"}));
     EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "a.txt"));
 
     list->Model()->setData(list->Model()->index(0, list->MainColumn(), {}), Qt::Unchecked, Qt::CheckStateRole);
@@ -278,12 +298,22 @@ TEST_F(UpdateMainWindow, CheckForNewVersionDownloadsAndRestartsThroughTheUpdater
 TEST_F(UpdateMainWindow, AFailedCheckSaysWhyAndChangesNothing)
 {
     Write(UpdateManifestFile(), "stored");
+    // A validly signed list older than the installed release.
+    ASSERT_TRUE(WriteInstalledRelease(2, nullptr));
+    const QByteArray old = MakeManifest({Offer("", "a.txt", "a", "")}, 1);
+    m_server.SetRoute("/old/kssupdate.xml", {200, old, {}});
+    m_server.SetRoute("/old/kssupdate.xml.sig", {200, m_key.Sign(old), {}});
     const struct {
         QString server;
-        const char* message;
+        QString message;
     } cases[] = {
-        {m_server.Url("/nothing/"), "Cannot check for new version. Error #4: Unknow error"},
+        {m_server.Url("/nothing/"), "Cannot check for new version. Error #4: Unknow error (Error transferring " +
+                                        m_server.Url("/nothing/kssupdate.xml") + " - server replied: Answer)"},
+        {QStringLiteral("https://127.0.0.1:%1/update/").arg(ClosedLocalPort()),
+         "Cannot check for new version. Error #4: Unknow error (Connection refused)"},
         {"http://127.0.0.1:1/update/", "Cannot check for new version. Error #5: Only secure (HTTPS) addresses are allowed"},
+        {m_server.Url("/old/"), "Cannot check for new version. Error #9: The update list is older than the installed release "
+                                "(list release 1, installed release 2)"},
     };
     for (const auto& c : cases) {
         m_prompt.Messages.clear();

@@ -5,6 +5,7 @@
 #include "fakeplugin.h"
 #include "ksinternet.h"
 #include "ksulcontrol.h"
+#include "ksupdatefiles.h"
 #include "ksupdateinstall.h"
 #include "ksupdatemanifest.h"
 #include "ufrmmain.h"
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +94,43 @@ protected:
         for (auto [name, bytes] : Snapshot(release).asKeyValueRange()) m_server.SetRoute("/update/" + name, {200, bytes, {}});
     }
 
+    // Writes Files back into Folder, which then holds nothing else.
+    static void Restore(const QString& folder, const QMap<QString, QByteArray>& files)
+    {
+        QDir(folder).removeRecursively();
+        for (auto [name, bytes] : files.asKeyValueRange()) WriteFile(folder + "/" + name, bytes);
+    }
+    // Packs and signs one file of the program folder's Folder into release.
+    void PublishFile(const QString& release, const QString& file, const QString& folder)
+    {
+        const ToolRun package = Publish({"package", file, "--out", release, "--local-path", folder, "--remote-path",
+                                         m_server.Url("/update/" + folder + "/")});
+        ASSERT_EQ(package.Code, 0) << package.Err.toStdString();
+    }
+    void Sign(const QString& release)
+    {
+        const ToolRun sign = Publish({"sign", Work("release.key"), release + "/kssupdate.xml"});
+        ASSERT_EQ(sign.Code, 0) << sign.Err.toStdString();
+    }
+    QByteArray NewKey()
+    {
+        const ToolRun keygen = Publish({"keygen", Work("release.key")});
+        return PrintedPublicKey(keygen.Out);
+    }
+    // Opens the update dialog on the fetched list: the states of its entries, and,
+    // with download, the states after "Download and update".
+    static QStringList OfferedAndFetched(bool download)
+    {
+        TfrmUpdateFiles dialog;
+        dialog.show();
+        if (download) dialog.UpdateButton()->click();
+        QStringList states;
+        TksTreeNode* root = dialog.FileList()->Model()->Root();
+        for (int i = 0; i < root->ChildCount(); ++i)
+            states << QStringLiteral("%1 %2").arg(root->Child(i)->Info()->Caption).arg(dialog.FileList()->GetResultInfo(root->Child(i)).Status);
+        return states;
+    }
+
     KsScriptedPromptService m_prompt;
     KsPromptScope m_scope{m_prompt};
     QTemporaryDir m_work;
@@ -133,8 +174,9 @@ TEST_F(UpdateRelease, APublishedReleaseInstallsThroughCheckForNewVersion)
     }
     const ToolRun sign = Publish({"sign", Work("keys/release.key"), release + "/kssupdate.xml"});
     ASSERT_EQ(sign.Code, 0) << sign.Err.toStdString();
-    EXPECT_EQ(Snapshot(release).keys(), (QStringList{"KSStudio.zip", "System/Grid/kestrovasdk.zip", "System/Grid/ksGridPlugin.zip",
-                                                     "kssupdate.xml", "kssupdate.xml.sig"}));
+    EXPECT_EQ(Snapshot(release).keys(), (QStringList{"KSStudio.zip", "System/Grid/kestrovasdk.js.zip",
+                                                     "System/Grid/ksGridPlugin.so.zip", "kssupdate.xml", "kssupdate.xml.sig"}));
+    EXPECT_TRUE(ReadFile(release + "/kssupdate.xml").contains("<KSUpdate Release=\"1\">"));
     Serve(release);
     SetUpdatePublicKeyForTests(publicKey);
 
@@ -165,11 +207,15 @@ TEST_F(UpdateRelease, APublishedReleaseInstallsThroughCheckForNewVersion)
     EXPECT_EQ(ReadFile(UpdateFolder() + "KSStudio"), Versioned("2.3.0.0"));
     EXPECT_EQ(ReadFile(UpdateFolder() + "System/Grid/kestrovasdk.js"), "new grid runtime");
 
-    // What KSUpdater does on the restart.
+    // What KSUpdater does on the restart, and what it says.
     const TksInstallReport report = InstallPendingUpdates(publicKey);
     ASSERT_TRUE(report.Success) << report.Error.toStdString();
     EXPECT_EQ(ReadFile(ProgramFolder() + "KSStudio"), Versioned("2.3.0.0"));
     EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "new grid runtime");
+    EXPECT_EQ(InstallReportText(report),
+              "Kestrova Studio was updated to release 1. Updated files:\nKSStudio\nSystem/Grid/kestrovasdk.js");
+    EXPECT_EQ(InstalledRelease(), 1);
+    EXPECT_FALSE(QFileInfo::exists(UpdateFolder() + "System")) << "no empty folder stays";
 }
 
 TEST_F(UpdateRelease, PackagingAgainReplacesTheEntryAndDropsTheOldSignature)
@@ -188,7 +234,7 @@ TEST_F(UpdateRelease, PackagingAgainReplacesTheEntryAndDropsTheOldSignature)
     ASSERT_TRUE(ParseManifest(ReadFile(Work("release/kssupdate.xml")), &entries, &error)) << error.toStdString();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].Sha256, QString::fromLatin1(Sha256Hex("second")));
-    EXPECT_EQ(entries[0].ArcSha256, QString::fromLatin1(Sha256Hex(ReadFile(Work("release/System/Grid/kestrovasdk.zip")))));
+    EXPECT_EQ(entries[0].ArcSha256, QString::fromLatin1(Sha256Hex(ReadFile(Work("release/System/Grid/kestrovasdk.js.zip")))));
 }
 
 TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChangesNothing)
@@ -214,7 +260,8 @@ TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChange
         {{"package", Work("a.js"), "--remote-path", https}, 2, "needs FILE"},
         {{"sign", Work("notakey.pem"), Work("bad/kssupdate.xml")}, 1, "no Ed25519 private key"},
         {{"sign", Work("release.key"), Work("bad/kssupdate.xml")}, 1, "../outside"},
-        {{"sign", Work("release.key")}, 2, "wrong number of arguments"},
+        {{"sign", Work("release.key")}, 2, "sign needs KEYFILE and LIST"},
+        {{"sign", Work("release.key"), Work("bad/kssupdate.xml"), "--release", "x"}, 2, "--release needs a whole number"},
     };
     const QMap<QString, QByteArray> before = Snapshot(m_work.path());
     for (const auto& c : cases) {
@@ -227,6 +274,169 @@ TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChange
     const ToolRun help = Publish({"--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.contains("How a release is published:")) << help.Out.toStdString();
+    EXPECT_TRUE(help.Out.contains("The release number:")) << help.Out.toStdString();
+}
+
+// Each file gets a package of its own, and sign refuses a list that does not match
+// its packages, leaving list and signature as they were; the release number rises.
+TEST_F(UpdateRelease, EveryPackageIsOwnAndSignChecksThemAll)
+{
+    ASSERT_EQ(NewKey().size(), 32);
+    const QString release = Work("release");
+    WriteFile(Work("build/index.html"), "<html></html>");
+    WriteFile(Work("build/index.js"), "var index = 1;");
+    PublishFile(release, Work("build/index.html"), "Templates/Grid");
+    PublishFile(release, Work("build/index.js"), "Templates/Grid");
+    Sign(release);
+    QList<TksULFileInfo> entries;
+    qint64 number = 0;
+    QString error;
+    ASSERT_TRUE(ParseManifest(ReadFile(release + "/kssupdate.xml"), &entries, &error, &number)) << error.toStdString();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(number, 1);
+    for (const TksULFileInfo& e : entries)
+        EXPECT_EQ(e.ArcSha256, QString::fromLatin1(Sha256Hex(ReadFile(release + "/Templates/Grid/" + e.FileName + ".zip"))));
+    const QMap<QString, QByteArray> good = Snapshot(release);
+
+    const auto editList = [&](const QByteArray& from, const QByteArray& to) {
+        WriteFile(release + "/kssupdate.xml", ReadFile(release + "/kssupdate.xml").replace(from, to));
+    };
+    const QByteArray jsSha = Sha256Hex("var index = 1;");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* says;
+    } cases[] = {
+        {"a package replaced", [&] { WriteFile(release + "/Templates/Grid/index.js.zip", KsMakePackage({{"index.js", "var index = 2;"}})); },
+         "Templates/Grid/index.js: its package"},
+        {"a package missing", [&] { QFile::remove(release + "/Templates/Grid/index.html.zip"); }, "is missing"},
+        {"the file's SHA-256 edited", [&] { editList(jsSha, Sha256Hex("var index = 3;")); }, "Invalid checksum of file \"index.js\""},
+        {"the package size edited", [&] { editList("ArcSize=\"", "ArcSize=\"1"); }, "bytes, the list says"},
+        {"two files at one package address",
+         [&] {
+             const ToolRun run = Publish({"package", Work("build/index.js"), "--out", release, "--local-path", "Templates/Tree",
+                                          "--remote-path", m_server.Url("/update/Templates/Grid/")});
+             ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+         },
+         "is another entry's too"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore(release, good);
+        c.spoil();
+        const QMap<QString, QByteArray> before = Snapshot(release);
+        const ToolRun sign = Publish({"sign", Work("release.key"), release + "/kssupdate.xml"});
+        EXPECT_EQ(sign.Code, 1);
+        EXPECT_TRUE(sign.Err.contains(c.says)) << sign.Err.toStdString();
+        EXPECT_EQ(Snapshot(release), before);
+    }
+
+    // The release number: raised by every sign, or set higher, never lower.
+    Restore(release, good);
+    Sign(release);
+    EXPECT_TRUE(ReadFile(release + "/kssupdate.xml").contains("Release=\"2\""));
+    EXPECT_EQ(Publish({"sign", Work("release.key"), release + "/kssupdate.xml", "--release", "10"}).Code, 0);
+    EXPECT_TRUE(ReadFile(release + "/kssupdate.xml").contains("Release=\"10\""));
+    const ToolRun lower = Publish({"sign", Work("release.key"), release + "/kssupdate.xml", "--release", "5"});
+    EXPECT_EQ(lower.Code, 1);
+    EXPECT_TRUE(lower.Err.contains("The release number 5 is not above the list's 10")) << lower.Err.toStdString();
+    PublishFile(release, Work("build/index.js"), "Templates/Grid");
+    EXPECT_TRUE(ReadFile(release + "/kssupdate.xml").contains("Release=\"10\"")) << "packaging keeps the number";
+
+    // A version that is not the file's own.
+    WriteFile(Work("build/ksGridPlugin.so"), Versioned("2.3.0.0"));
+    const QStringList package = {"package", Work("build/ksGridPlugin.so"), "--out", release, "--remote-path", m_server.Url("/update/"),
+                                 "--version"};
+    const ToolRun other = Publish(package + QStringList{"2.4.0.0"});
+    EXPECT_EQ(other.Code, 1);
+    EXPECT_TRUE(other.Err.contains("The version \"2.4.0.0\" differs from the version record \"2.3.0.0\"")) << other.Err.toStdString();
+    EXPECT_EQ(Publish(package + QStringList{"2.3.0.0"}).Code, 0);
+}
+
+// A fix of the same size is offered and installed; a validly signed older list is
+// refused afterwards and changes nothing.
+TEST_F(UpdateRelease, ASameSizeFixIsOfferedAndAnOlderListRefused)
+{
+    const QByteArray publicKey = NewKey();
+    ASSERT_EQ(publicKey.size(), 32);
+    SetUpdatePublicKeyForTests(publicKey);
+    WriteFile(ProgramFolder() + "System/Grid/kestrovasdk.js", "grid bug");
+    const QString release = Work("release");
+    WriteFile(Work("build/kestrovasdk.js"), "grid fix");
+    PublishFile(release, Work("build/kestrovasdk.js"), "System/Grid");
+    Sign(release);
+    const QMap<QString, QByteArray> first = Snapshot(release);
+    Serve(release);
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    EXPECT_EQ(OfferedAndFetched(true), QStringList{"kestrovasdk.js 2"});
+    ASSERT_TRUE(InstallPendingUpdates(publicKey).Success);
+    EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "grid fix");
+    EXPECT_EQ(OfferedAndFetched(false), QStringList{"kestrovasdk.js 0"});
+
+    WriteFile(Work("build/kestrovasdk.js"), "grid fix 2");
+    PublishFile(release, Work("build/kestrovasdk.js"), "System/Grid");
+    Sign(release);
+    Serve(release);
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    EXPECT_EQ(OfferedAndFetched(true), QStringList{"kestrovasdk.js 2"});
+    ASSERT_TRUE(InstallPendingUpdates(publicKey).Success);
+    EXPECT_EQ(InstalledRelease(), 2);
+
+    // The first list, replayed.
+    Restore(Work("first"), first);
+    Serve(Work("first"));
+    const QByteArray stored = ReadFile(UpdateManifestFile());
+    QString cause;
+    EXPECT_EQ(FetchUpdateManifest({}, &cause), kdrOldRelease);
+    EXPECT_EQ(cause, "list release 1, installed release 2");
+    EXPECT_EQ(ReadFile(UpdateManifestFile()), stored);
+    EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "grid fix 2");
+}
+
+// The updater stopped between its renames: the studio, at its start, puts the old
+// files back and says so; the next install puts the whole release in.
+TEST_F(UpdateRelease, AStoppedInstallIsUndoneWhenTheStudioStarts)
+{
+    const QByteArray publicKey = NewKey();
+    SetUpdatePublicKeyForTests(publicKey);
+    WriteFile(ProgramFolder() + "System/Grid/kestrovasdk.js", "old grid");
+    WriteFile(ProgramFolder() + "System/Grid/ksGridPlugin.so", Versioned("2.2.0.0"));
+    WriteFile(Work("build/kestrovasdk.js"), "new grid");
+    WriteFile(Work("build/ksGridPlugin.so"), Versioned("2.3.0.0"));
+    const QString release = Work("release");
+    PublishFile(release, Work("build/kestrovasdk.js"), "System/Grid");
+    PublishFile(release, Work("build/ksGridPlugin.so"), "System/Grid");
+    Sign(release);
+    Serve(release);
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    EXPECT_EQ(OfferedAndFetched(true), (QStringList{"kestrovasdk.js 2", "ksGridPlugin.so 2"}));
+    const QMap<QString, QByteArray> before = Snapshot(ProgramFolder());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetInstallStepHookForTests([](const QString& step) {
+            if (step.startsWith("put in") && step.endsWith("ksGridPlugin.so")) ::_exit(3);
+        });
+        ::_exit(InstallPendingUpdates(publicKey).Success ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + "System/Grid/ksGridPlugin.so")) << "stopped half way";
+
+    KsUndoInterruptedUpdate();
+    ASSERT_EQ(m_prompt.Messages.size(), 1u);
+    EXPECT_EQ(m_prompt.Messages[0].text, "An update was interrupted before it finished. These files were put back as they "
+                                         "were:\n" + ProgramFolder() + "System/Grid/ksGridPlugin.so\n" + ProgramFolder() +
+                                         "System/Grid/kestrovasdk.js");
+    EXPECT_EQ(Snapshot(ProgramFolder()), before);
+    KsUndoInterruptedUpdate(); // nothing more to say
+    EXPECT_EQ(m_prompt.Messages.size(), 1u);
+
+    ASSERT_TRUE(InstallPendingUpdates(publicKey).Success);
+    EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/ksGridPlugin.so"), Versioned("2.3.0.0"));
+    EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "new grid");
 }
 
 } // namespace

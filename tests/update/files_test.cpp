@@ -91,54 +91,60 @@ TEST_F(UnpackTest, NoSymlinkInsideTheUpdateFolderIsFollowed)
     EXPECT_TRUE(Files(outside.path()).isEmpty());
 }
 
-TEST_F(UnpackTest, PackageNameDropsTheExtension)
+TEST_F(UnpackTest, PackageNameKeepsTheWholeFileName)
 {
     TksULFileInfo e;
-    for (const auto& [name, package] : {std::pair{"kestrovasdk.js", "kestrovasdk.zip"}, {"KSStudio", "KSStudio.zip"},
-                                        {"lib.so.1", "lib.so.zip"}, {".hidden", ".hidden.zip"}}) {
+    // Files of one folder that differ only in their extension get packages of their own.
+    for (const auto& [name, package] : {std::pair{"kestrovasdk.js", "kestrovasdk.js.zip"}, {"KSStudio", "KSStudio.zip"},
+                                        {"index.html", "index.html.zip"}, {"index.js", "index.js.zip"},
+                                        {"lib.so.1", "lib.so.1.zip"}, {".hidden", ".hidden.zip"}}) {
         e.FileName = name;
         EXPECT_EQ(PackageName(e), package);
     }
 }
 
-class NeedsUpdateTest : public UpdateFoldersTest {};
+class UpdateNeedTest : public UpdateFoldersTest {};
 
-TEST_F(NeedsUpdateTest, Table)
+// What is offered: a file whose SHA-256 differs from the list's, except that a file
+// with a version record is offered only for a newer version; a ready pending file
+// with the listed hash waits, any other pending file is dropped.
+TEST_F(UpdateNeedTest, Table)
 {
     const QByteArray newFile = Versioned("2.3.0.0");
+    const QByteArray plainNew = "fixed";
+    using N = KsUpdateNeed;
     struct Case {
         const char* name;
+        QByteArray listed;    // the list's file
         QByteArray installed; // empty: not installed
         QByteArray pending;   // empty: nothing waiting
+        bool ready;
         const char* version;
-        const char* size;
-        bool needs;
-        bool restart;
+        N need;
         bool pendingKept;
     } cases[] = {
-        {"newer version", Versioned("2.2.0.0"), {}, "2.3.0.0", "", true, false, false},
-        {"same version", Versioned("2.3.0.0"), {}, "2.3.0.0", "", false, false, false},
-        {"older version", Versioned("2.4.0.0"), {}, "2.3.0.0", "", false, false, false},
-        {"not installed", {}, {}, "2.3.0.0", "", true, false, false},
-        {"verified pending", Versioned("2.2.0.0"), newFile, "2.3.0.0", "", false, true, true},
-        {"stale pending, installed older", Versioned("2.2.0.0"), Versioned("2.2.5.0"), "2.3.0.0", "", true, false, false},
-        {"stale pending, installed same", Versioned("2.3.0.0"), "tampered", "2.3.0.0", "", false, false, false},
-        {"no version, other size", "12345", {}, "", "1,000", true, false, false},
-        {"no version, same size", "12345", {}, "", "5", false, false, false},
-        {"no version, size with separators", QByteArray(1000, 'x'), {}, "", "1,000", false, false, false},
+        {"newer version", newFile, Versioned("2.2.0.0"), {}, false, "2.3.0.0", N::Available, false},
+        {"same version, other build bytes", newFile, Versioned("2.3.0.0") + "x", {}, false, "2.3.0.0", N::UpToDate, false},
+        {"older version", newFile, Versioned("2.4.0.0"), {}, false, "2.3.0.0", N::UpToDate, false},
+        {"the listed file", newFile, newFile, {}, false, "2.3.0.0", N::UpToDate, false},
+        {"not installed", newFile, {}, {}, false, "2.3.0.0", N::Available, false},
+        {"ready pending", newFile, Versioned("2.2.0.0"), newFile, true, "2.3.0.0", N::Waiting, true},
+        {"pending, not ready", newFile, Versioned("2.2.0.0"), newFile, false, "2.3.0.0", N::Available, false},
+        {"stale ready pending", newFile, Versioned("2.2.0.0"), Versioned("2.2.5.0"), true, "2.3.0.0", N::Available, false},
+        {"no version, same size, other bytes", plainNew, "broke", {}, false, "", N::Available, false},
+        {"no version, same bytes", plainNew, plainNew, {}, false, "", N::UpToDate, false},
+        {"no version, other size", plainNew, "the old file", {}, false, "", N::Available, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(Update()).removeRecursively();
         QFile::remove(Program("System/a.so"));
-        TksULFileInfo e = MakeEntry("System", "a.so", newFile, "zip");
+        TksULFileInfo e = MakeEntry("System", "a.so", c.listed, "zip");
         e.Version = c.version;
-        e.Size = c.size;
         if (!c.installed.isEmpty()) WriteFile(Program("System/a.so"), c.installed);
         if (!c.pending.isEmpty()) WriteFile(Update("System/a.so"), c.pending);
-        bool restart = false;
-        EXPECT_EQ(NeedsUpdate(e, &restart), c.needs);
-        EXPECT_EQ(restart, c.restart);
+        if (c.ready) ASSERT_TRUE(WriteReadyUpdateFiles({Update("System/a.so")}, nullptr));
+        EXPECT_EQ(UpdateNeed(e), c.need);
         EXPECT_EQ(QFileInfo::exists(Update("System/a.so")), c.pendingKept);
     }
 }

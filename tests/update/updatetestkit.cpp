@@ -21,22 +21,27 @@ TestSigningKey::TestSigningKey() : m_key(KsSigningKey::Generate())
     if (m_key.IsNull()) throw std::runtime_error("no Ed25519 key");
 }
 
-TestCertificate MakeLocalCertificate()
+TestCertificate MakeLocalCertificate(const char* AltName, long ValidFrom, long ValidTo)
 {
     EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     X509* x509 = X509_new();
     X509_set_version(x509, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
-    X509_gmtime_adj(X509_getm_notBefore(x509), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(x509), 3600L * 24);
+    X509_gmtime_adj(X509_getm_notBefore(x509), ValidFrom);
+    X509_gmtime_adj(X509_getm_notAfter(x509), ValidTo);
     X509_set_pubkey(x509, key);
     X509_NAME* name = X509_get_subject_name(x509);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    const QByteArray host = QByteArray(AltName).mid(QByteArray(AltName).indexOf(':') + 1);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.constData()), -1, -1, 0);
+    // Certificates made with other settings have other names, so that a client that
+    // trusts several of them finds each one's own.
+    const QByteArray unit = QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(AltName)).arg(ValidFrom).arg(ValidTo).toLatin1();
+    X509_NAME_add_entry_by_txt(name, "OU", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(unit.constData()), -1, -1, 0);
     X509_set_issuer_name(x509, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, x509, x509, nullptr, nullptr, 0);
-    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, AltName},
                                      std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
         X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
         X509_add_ext(x509, extension, -1);

@@ -32,7 +32,10 @@ using TestZipEntry = KsPackageEntry;
 inline QByteArray MakeZip(const QList<TestZipEntry>& Entries) { return KsMakePackage(Entries); }
 
 // An update list with one element per entry, attributes written only when not empty.
-inline QByteArray MakeManifest(const QList<TksULFileInfo>& Entries) { return KsWriteManifest(Entries); }
+inline QByteArray MakeManifest(const QList<TksULFileInfo>& Entries, qint64 Release = 0)
+{
+    return KsWriteManifest(Entries, Release);
+}
 // An entry for file Name in LocalPath whose installed bytes are Data, packed in Package.
 inline TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, const QByteArray& Data,
                                const QByteArray& Package, const QString& RemotePath = {})
@@ -40,12 +43,14 @@ inline TksULFileInfo MakeEntry(const QString& LocalPath, const QString& Name, co
     return KsMakeEntry(LocalPath, Name, Data, Package, RemotePath);
 }
 
-// A self-signed certificate for 127.0.0.1 (common and alternative name).
+// A self-signed certificate for 127.0.0.1 (common and alternative name), valid from
+// ValidFrom to ValidTo seconds from now; another AltName or an interval in the past
+// makes the certificates a client must refuse.
 struct TestCertificate {
     QSslCertificate Certificate;
     QSslKey Key;
 };
-TestCertificate MakeLocalCertificate();
+TestCertificate MakeLocalCertificate(const char* AltName = "IP:127.0.0.1", long ValidFrom = -3600, long ValidTo = 3600L * 24);
 
 // HTTPS on 127.0.0.1, port chosen by the system. Each connection gets one answer:
 // the Route of the request's path, else 404.

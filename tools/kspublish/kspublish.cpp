@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,17 +34,31 @@ const char* const usageText = R"(kspublish makes a release of the online update 
       Prints the public key of KEYFILE the same way.
   kspublish package FILE --out DIR --remote-path URL [--local-path FOLDER]
                    [--name NAME] [--description TEXT] [--version A.B.C.D]
-      Packs FILE into DIR/FOLDER/<NAME without extension>.zip and puts its entry
-      (size, version, SHA-256 of the file and of the package) into
-      DIR/kssupdate.xml, replacing the entry of the same FOLDER and NAME.
+      Packs FILE into DIR/FOLDER/NAME.zip (the whole name: "index.html" and
+      "index.js" get packages of their own) and puts its entry (size, version,
+      SHA-256 of the file and of the package) into DIR/kssupdate.xml, replacing
+      the entry of the same FOLDER and NAME.
       FOLDER is where the file lies in the program folder (empty: the program
       folder itself), NAME its name there (default: FILE's name), URL the HTTPS
       address the package is downloaded from, without its name (ending in "/").
-      The version defaults to the file's version record. The list's old
-      signature is removed.
-  kspublish sign KEYFILE LIST
-      Checks every entry of LIST (kssupdate.xml) and writes its signature to
-      LIST.sig.
+      The version defaults to the file's version record; a --version that
+      differs from the record is refused (the file would be offered again at
+      every check). The list's old signature is removed.
+  kspublish sign KEYFILE LIST [--release N]
+      Checks every entry of LIST (kssupdate.xml) against its package, which must
+      lie at DIR/FOLDER/NAME.zip beside LIST with the entry's size and SHA-256
+      and hold the file with the entry's SHA-256, and refuses on any mismatch or
+      when two entries share a package address. Then raises the list's release
+      number and writes the signature to LIST.sig.
+
+The release number:
+  Every signed list carries a release number (attribute Release of KSUpdate).
+  Each sign raises it by one, or sets it to N with --release N (N must be higher
+  than the list's number). The studio keeps the highest number it has installed
+  and refuses a list with a lower one, so an old list, even validly signed, can
+  never take a program back to older files. Keep the release folder from one
+  release to the next (it is the copy of what the server holds), or give
+  --release a number above the one last published.
   kspublish --help
       Shows this text.
 
@@ -56,6 +72,8 @@ How a release is published:
          --local-path System/Grid --description "Grid runtime" \
          --remote-path https://www.kestrova.com/restricted/update/System/Grid/
   3. kspublish sign ~/kestrova-update.key release/kssupdate.xml
+     (raises the release number; the studio refuses lists older than the
+     release it has installed)
   4. Upload the release folder as it is to https://www.kestrova.com/restricted/update/
      (so that every package lies at its URL), kssupdate.xml.sig and kssupdate.xml
      last. "Check for new version" lists the newer files, downloads and verifies
@@ -160,8 +178,13 @@ int package(const QStringList& Args)
         return fail(QStringLiteral("Cannot read \"%1\" (or it is larger than an update file may be)").arg(file));
     if (name.isEmpty()) name = QFileInfo(file).fileName();
     KsFileVersion record;
-    if (version.isEmpty() && KsReadFileVersion(file, &record))
-        version = QStringLiteral("%1.%2.%3.%4").arg(record.Major).arg(record.Minor).arg(record.Release).arg(record.Build);
+    if (KsReadFileVersion(file, &record)) {
+        const QString own = QStringLiteral("%1.%2.%3.%4").arg(record.Major).arg(record.Minor).arg(record.Release).arg(record.Build);
+        if (!version.isEmpty() && VersionToStr(StrToVersion(version)) != VersionToStr(StrToVersion(own)))
+            return fail(QStringLiteral("The version \"%1\" differs from the version record \"%2\" of \"%3\"")
+                            .arg(version, own, file));
+        version = own;
+    }
 
     const QByteArray zip = KsMakePackage({{name, data}});
     TksULFileInfo entry = KsMakeEntry(localPath, name, data, zip, remotePath);
@@ -171,10 +194,11 @@ int package(const QStringList& Args)
 
     const QString listFile = QDir(outDir).filePath(QStringLiteral("kssupdate.xml"));
     QList<TksULFileInfo> entries;
+    qint64 release = 0;
     if (QFileInfo::exists(listFile)) {
         QByteArray list;
         QString error;
-        if (!readFile(listFile, &list, KsMaxManifestSize) || !ParseManifest(list, &entries, &error))
+        if (!readFile(listFile, &list, KsMaxManifestSize) || !ParseManifest(list, &entries, &error, &release))
             return fail(error.isEmpty() ? QStringLiteral("Cannot read \"%1\"").arg(listFile) : error);
     }
     // One entry per installed file: a new package of the same file replaces the old entry.
@@ -199,7 +223,7 @@ int package(const QStringList& Args)
     const QString zipFolder = QDir(outDir).filePath(segments.join(u'/'));
     const QString zipFile = QDir(zipFolder).filePath(PackageName(entry));
     if (!QDir().mkpath(zipFolder)) return fail(QStringLiteral("Cannot create the folder \"%1\"").arg(zipFolder));
-    if (!WriteFileAtomic(zipFile, zip, &error) || !WriteFileAtomic(listFile, KsWriteManifest(entries), &error))
+    if (!WriteFileAtomic(zipFile, zip, &error) || !WriteFileAtomic(listFile, KsWriteManifest(entries, release), &error))
         return fail(error);
     // The old signature no longer holds for the changed list.
     QFile::remove(listFile + QStringLiteral(".sig"));
@@ -210,8 +234,41 @@ int package(const QStringList& Args)
     return 0;
 }
 
-int sign(const QString& KeyFile, const QString& ListFile)
+// Why Entry's package (beside the list, at its folder and name) is not the one the
+// entry describes; empty when it is.
+QString checkPackage(const QString& ReleaseFolder, const TksULFileInfo& Entry)
 {
+    QStringList segments;
+    SplitLocalPath(Entry.LocalPath, &segments);
+    const QString package = QDir(QDir(ReleaseFolder).filePath(segments.join(u'/'))).filePath(PackageName(Entry));
+    const QFileInfo info(package);
+    if (!info.isFile()) return QStringLiteral("its package \"%1\" is missing").arg(package);
+    if (info.size() != PackageSize(Entry))
+        return QStringLiteral("its package \"%1\" has %2 bytes, the list says %3").arg(package).arg(info.size()).arg(Entry.ArcSize);
+    if (!SameSha256(FileSha256(package), Entry.ArcSha256))
+        return QStringLiteral("its package \"%1\" does not match the list's SHA-256").arg(package);
+    // Unpacked as the studio does: one file of that name, with the entry's SHA-256.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("package.zip"));
+    QString error;
+    if (!scratch.isValid() || !QFile::copy(package, copy)) return QStringLiteral("its package cannot be checked");
+    if (!UnpackUpdate(copy, Entry, &error, scratch.path())) return QStringLiteral("its package \"%1\": %2").arg(package, error);
+    return {};
+}
+
+int sign(const QStringList& Args)
+{
+    QStringList args = Args;
+    qint64 wanted = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--release")); at >= 0) {
+        bool ok = false;
+        wanted = at + 1 < args.size() ? args[at + 1].toLongLong(&ok) : 0;
+        if (!ok || wanted <= 0) return usage(QStringLiteral("--release needs a whole number above 0"));
+        args.remove(at, 2);
+    }
+    if (args.size() != 2) return usage(QStringLiteral("sign needs KEYFILE and LIST"));
+    const QString& KeyFile = args[0];
+    const QString& ListFile = args[1];
     QString error;
     const KsSigningKey key = KsSigningKey::Load(KeyFile, &error);
     if (key.IsNull()) return fail(error);
@@ -219,15 +276,36 @@ int sign(const QString& KeyFile, const QString& ListFile)
     if (!readFile(ListFile, &list, KsMaxManifestSize))
         return fail(QStringLiteral("Cannot read \"%1\" (or it is larger than an update list may be)").arg(ListFile));
     QList<TksULFileInfo> entries;
-    if (!ParseManifest(list, &entries, &error)) return fail(error);
+    qint64 release = 0;
+    if (!ParseManifest(list, &entries, &error, &release)) return fail(error);
     if (entries.isEmpty()) return fail(QStringLiteral("\"%1\" lists no file").arg(ListFile));
-    for (const TksULFileInfo& e : entries)
-        if (const QString why = CheckEntryFields(e); !why.isEmpty())
-            return fail(QStringLiteral("%1: %2").arg(e.FileName, why));
+    if (wanted > 0 && wanted <= release)
+        return fail(QStringLiteral("The release number %1 is not above the list's %2").arg(wanted).arg(release));
+    QSet<QString> places, addresses;
+    for (const TksULFileInfo& e : entries) {
+        if (const QString why = CheckEntryFields(e); !why.isEmpty()) return fail(QStringLiteral("%1: %2").arg(e.FileName, why));
+        QStringList segments;
+        SplitLocalPath(e.LocalPath, &segments);
+        const QString place = (segments + QStringList{e.FileName}).join(u'/');
+        const QString address = e.RemotePath + PackageName(e);
+        if (places.contains(place)) return fail(QStringLiteral("%1: listed twice").arg(place));
+        if (addresses.contains(address))
+            return fail(QStringLiteral("%1: its package address \"%2\" is another entry's too").arg(place, address));
+        places.insert(place);
+        addresses.insert(address);
+        if (const QString why = checkPackage(QFileInfo(ListFile).absolutePath(), e); !why.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(place, why));
+    }
+    release = wanted > 0 ? wanted : release + 1;
+    list = KsWriteManifest(entries, release);
     const QByteArray signature = key.Sign(list);
     if (!VerifyManifestSignature(list, signature, key.PublicKey())) return fail(QStringLiteral("The signature does not hold"));
-    if (!WriteFileAtomic(ListFile + QStringLiteral(".sig"), signature + '\n', &error)) return fail(error);
-    out(QStringLiteral("%1.sig written: %2 file(s) signed\n").arg(ListFile).arg(entries.size()));
+    // The old signature goes first: a list never stands beside a signature of
+    // other bytes, which every studio would refuse.
+    QFile::remove(ListFile + QStringLiteral(".sig"));
+    if (!WriteFileAtomic(ListFile, list, &error) || !WriteFileAtomic(ListFile + QStringLiteral(".sig"), signature + '\n', &error))
+        return fail(error);
+    out(QStringLiteral("%1.sig written: %2 file(s) signed, release %3\n").arg(ListFile).arg(entries.size()).arg(release));
     if (key.PublicKey() != UpdatePublicKey())
         std::fputs("kspublish: note: this key is not the one this build's studio trusts (ide/update/ksupdatekey.h)\n",
                    stderr);
@@ -249,6 +327,6 @@ int main(int argc, char* argv[])
     if (command == u"keygen" && args.size() == 1) return keygen(args[0]);
     if (command == u"pubkey" && args.size() == 1) return pubkey(args[0]);
     if (command == u"package") return package(args);
-    if (command == u"sign" && args.size() == 2) return sign(args[0], args[1]);
+    if (command == u"sign") return sign(args);
     return usage(QStringLiteral("unknown command or wrong number of arguments: %1").arg(command));
 }

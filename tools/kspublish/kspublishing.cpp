@@ -180,13 +180,15 @@ TksULFileInfo KsMakeEntry(const QString& LocalPath, const QString& Name, const Q
     return e;
 }
 
-QByteArray KsWriteManifest(const QList<TksULFileInfo>& Entries)
+QByteArray KsWriteManifest(const QList<TksULFileInfo>& Entries, qint64 Release)
 {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
-    pugi::xml_node list = document.append_child("KSUpdate").append_child("Files");
+    pugi::xml_node root = document.append_child("KSUpdate");
+    if (Release > 0) root.append_attribute("Release").set_value(QByteArray::number(Release).constData());
+    pugi::xml_node list = root.append_child("Files");
     for (const TksULFileInfo& e : Entries) {
         pugi::xml_node node = list.append_child("File");
         node.text().set(e.FileName.toUtf8().constData());

@@ -63,5 +63,6 @@ TksULFileInfo KsMakeEntry(const QString& LocalPath, const QString& Name, const Q
                           const QByteArray& Package, const QString& RemotePath = {});
 
 // The update list of Entries: "KSUpdate" / "Files" / one "File" element per entry
-// whose text is the file name; the other fields are attributes, written when not empty.
-QByteArray KsWriteManifest(const QList<TksULFileInfo>& Entries);
+// whose text is the file name; the other fields are attributes, written when not
+// empty. Release, when above 0, is the attribute "Release" of "KSUpdate".
+QByteArray KsWriteManifest(const QList<TksULFileInfo>& Entries, qint64 Release = 0);

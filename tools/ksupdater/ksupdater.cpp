@@ -17,12 +17,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Kestrova Studio update");
     const TksInstallReport report = InstallPendingUpdates(UpdatePublicKey());
-    if (!report.Success) {
-        QMessageBox::critical(nullptr, title, QStringLiteral("The update was not installed.\n%1").arg(report.Error));
-    } else if (!report.Refused.isEmpty()) {
-        QMessageBox::warning(nullptr, title,
-                             QStringLiteral("These files were not installed:\n%1").arg(report.Refused.join(u'\n')));
-    }
+    if (const QString text = InstallReportText(report); !report.Success)
+        QMessageBox::critical(nullptr, title, text);
+    else if (!text.isEmpty())
+        QMessageBox::information(nullptr, title, text);
     const QString studio = ProgramFolder() + QStringLiteral("KSStudio");
     if (!QFileInfo(studio).isExecutable() || !QProcess::startDetached(studio, {}, ProgramFolder())) {
         QMessageBox::critical(nullptr, title, QStringLiteral("\"%1\" cannot be started.").arg(studio));
