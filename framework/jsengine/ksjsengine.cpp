@@ -1,6 +1,7 @@
 #include "ksjsengine.h"
 
 #include "ksjsinit.h"
+#include "ksxmlwriter.h"
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/ContextOptions.h>
@@ -251,6 +252,7 @@ QString TksJSEngine::FailureText() const
     case TksJSStop::Memory:
         return QStringLiteral("The script used more than %1 of memory and was stopped.").arg(SizeText(FLimits.MemoryGrowth));
     case TksJSStop::Size:
+    case TksJSStop::Value:
         return FMessage;
     case TksJSStop::Engine:
         break;
@@ -386,7 +388,17 @@ QString TksJSEngine::ReadBack(JSString* Text, const QString& Name)
         return QString();
     }
     FReadTotal += Length;
-    return ToQString(FContext, Text);
+    QString Result = ToQString(FContext, Text);
+    if (Name.isEmpty())
+        return Result;
+    if (const QString Unwritable = XmlUnwritableCharacter(Result); !Unwritable.isEmpty()) {
+        FStop = TksJSStop::Value;
+        FLine = 0;
+        FMessage = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; nothing was read.")
+                       .arg(Name.left(64), Unwritable);
+        return QString();
+    }
+    return Result;
 }
 
 void TksJSEngine::WarningReporter(JSContext* Cx, JSErrorReport* Report)

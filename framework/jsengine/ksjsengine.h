@@ -14,7 +14,9 @@
 // script's objects are read back, because reading runs script too (getters,
 // toString, proxies); every read also checks them, and no text longer than
 // ValueLength, nor more than ReadTotal characters in all, is copied out of the
-// engine (a value over the limit fails the run with TksJSStop::Size).
+// engine (a value over the limit fails the run with TksJSStop::Size). A value that
+// holds a character no project file can hold (a NUL, half a surrogate pair) fails the
+// run with TksJSStop::Value, naming it.
 //
 //     TksJSEngine Engine;                              // nothing runs yet
 //     if (!Engine.Evaluate(Text, FileName))            // a throw, a syntax error or a limit
@@ -82,6 +84,7 @@ enum class TksJSStop {
     Memory,   // the process grew by more than MemoryGrowth
     Engine,   // the engine ended the script itself (out of memory), or did not start
     Size,     // a value read back was longer than ValueLength, or all of them than ReadTotal
+    Value,    // a value read back holds a character no project file can hold (a NUL)
 };
 
 // A warning the engine reported while the script ran.
@@ -140,8 +143,9 @@ public:
     // limit that stopped the script) as the failure, keeping the first one.
     void CatchFailure();
     // The text of a value read back (Name names it in the failure; empty for a name of
-    // an object), when it keeps
-    // ValueLength and ReadTotal; else empty and the run fails with TksJSStop::Size.
+    // an object), when it keeps ValueLength and ReadTotal and, for a value, holds only
+    // characters a project file can hold; else empty and the run fails with
+    // TksJSStop::Size or TksJSStop::Value.
     QString ReadBack(JSString* Text, const QString& Name);
 
 private:

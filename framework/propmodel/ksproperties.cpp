@@ -145,15 +145,6 @@ bool SameTextData(const QString& A, const QString& B)
     return A.size() == B.size() && (A.constData() == B.constData() || A == B);
 }
 
-// True when Text is blanks alone (what trimmed() would empty).
-bool IsBlankText(QStringView Text)
-{
-    for (QChar C : Text)
-        if (!C.isSpace())
-            return false;
-    return true;
-}
-
 // The description every object starts with.
 const TksDescRef& BlankDesc()
 {
@@ -1597,10 +1588,10 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
     pugi::xml_node Node = Parent.append_child(Utf8Into(Name, Buffer));
     if (IsVariable)
         Node.append_attribute("IsVariable").set_value("1");
-    // Text of blanks alone goes into a CDATA section: a parser drops blank text
-    // unless told otherwise, which would lose the value.
+    // Text of blanks alone goes into a CDATA section, as the text form writes it: a
+    // parser drops blank text unless told otherwise, which would lose the value.
     if (!Text.isEmpty())
-        Node.append_child(IsBlankText(Text) ? pugi::node_cdata : pugi::node_pcdata)
+        Node.append_child(TksXmlTextWriter::ValueAsCData(Text) ? pugi::node_cdata : pugi::node_pcdata)
             .set_value(Utf8Into(Text, Buffer));
     return Node;
 }
@@ -1661,14 +1652,7 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
     if (IsVariable)
         Writer.Attribute("IsVariable", "1");
     XmlText(Text);
-    if (!Text.isEmpty()) {
-        if (IsBlankText(Text)) {
-            static thread_local std::string Buffer;
-            Writer.CData(Utf8Into(Text, Buffer));
-        } else {
-            Writer.Text(Text);
-        }
-    }
+    Writer.Value(Text);
     if (!SaveSlotsToXml(Writer) && !Own) {
         Writer.Rewind(Mark);
         return false;

@@ -210,6 +210,15 @@ TEST_F(ScriptImport, ScriptsAnswerTheirResultErrorAndValues)
          "var a = {text: [typeof read, typeof load, typeof print, typeof readline, typeof os,\n"
          "                typeof snarf, typeof WebAssembly].join()};",
          true, QString(), "undefined,undefined,undefined,undefined,undefined,undefined,undefined|0|false|[1, 2]|[\"a\", \"b\"]|"},
+        {"a text holding NUL, which no project file holds", "var a = {count: 3, text: \"dd\\u0000.MM.yyyy\"};", false,
+         "The value of \"text\" holds a NUL character (U+0000), which a project file cannot hold; nothing was read.",
+         kDefaults},
+        {"a text holding half a surrogate pair", "var a = {text: \"x\\ud83d\"};", false,
+         "The value of \"text\" holds an unpaired surrogate (U+D83D), which a project file cannot hold; nothing was "
+         "read.",
+         kDefaults},
+        {"a text holding a CR and a whole pair", "var a = {text: \"Prev\\ryear \\ud83d\\ude00\"};", true, QString(),
+         "Prev\ryear \U0001F600|0|false|[1, 2]|[\"a\", \"b\"]|"},
         {"a file of the size limit runs", "var a = {text: \"x\"};" + QByteArray(64 - 20, ' '), true, QString(),
          "x|0|false|[1, 2]|[\"a\", \"b\"]|", SmallFile},
         {"a file over the size limit is not run", "var a = {text: \"x\"};" + QByteArray(64 - 19, ' '), false,
