@@ -62,7 +62,7 @@ inline constexpr unsigned KS_JS_HEAP_LIMIT = 32U * 1024 * 1024;              // 
 inline constexpr std::size_t KS_JS_STACK_QUOTA = 1024U * 1024;               // native stack
 inline constexpr long long KS_JS_MAX_SCRIPT_FILE = 4LL * 1024 * 1024;        // larger files are not read
 inline constexpr long long KS_JS_STRING_LENGTH = 8LL * 1024 * 1024;          // characters one builder call makes
-inline constexpr long long KS_JS_VALUE_LENGTH = 64LL * 1024;                 // characters of one value read back
+inline constexpr long long KS_JS_VALUE_LENGTH = KS_TEXT_VALUE_LENGTH;       // characters of one value read back
 inline constexpr long long KS_JS_READ_TOTAL = 4LL * 1024 * 1024;             // characters read back in all
 
 struct TksJSLimits {

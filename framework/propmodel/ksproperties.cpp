@@ -20,6 +20,7 @@
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
 QStringList ScriptProblems;
+std::vector<TksLoadCut> LoadCuts;
 
 void AddScriptProblem(const QString& Problem)
 {
@@ -1661,6 +1662,33 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
     return true;
 }
 
+qsizetype LoadedValueLength(ksPropType Type, int ValueKind)
+{
+    const bool Short = ValueKind == vkInteger || ValueKind == vkBoolean || ValueKind == vkColor || Type == ptInteger
+                       || Type == ptBoolean || Type == ptColor;
+    return Short ? KS_SHORT_VALUE_LENGTH : KS_TEXT_VALUE_LENGTH;
+}
+
+void TksBaseProperty::BoundLoadedText(QString& Text) const
+{
+    const qsizetype Limit = LoadedValueLength(FDesc->PropType, FDesc->ValueKind);
+    if (Text.size() <= Limit)
+        return;
+    TksLoadCut Cut;
+    Cut.Length = Text.size();
+    // A surrogate pair stays whole.
+    Cut.Kept = Text.at(Limit - 1).isHighSurrogate() ? Limit - 1 : Limit;
+    QStringList Names;
+    const TksBaseProperty* P = this;
+    for (; P->Owner && !P->PropItem(); P = P->Owner)
+        Names.prepend(P->OwnerSlotName());
+    if (const TksPropItem* Set = P->PropItem())
+        Cut.ItemID = Set->ItemID;
+    Cut.Path = Names.join(u'.');
+    Text.truncate(Cut.Kept);
+    LoadCuts.push_back(std::move(Cut));
+}
+
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
 {
     // The element's text only when text is all it holds (a block's summary beside its
@@ -1692,14 +1720,17 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
         // skips making its summary twice).
         const char* Text = OnlyText ? First.value() : "";
         if (!SameAsciiText(Value, Text)) {
+            QString Read = OnlyText ? Utf8(Text) : QString();
+            BoundLoadedText(Read);
             const QString Before = GetValue();
-            SetValue(OnlyText ? Utf8(Text) : QString());
+            SetValue(Read);
             NoteValueSet(Before);
         }
     } else {
         QString Text;
         for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
             Text += Utf8(Child.value());
+        BoundLoadedText(Text);
         const QString Before = GetValue();
         SetValue(Text);
         NoteValueSet(Before);
