@@ -16,7 +16,8 @@
 // ValueLength, nor more than ReadTotal characters in all, is copied out of the
 // engine (a value over the limit fails the run with TksJSStop::Size). A value that
 // holds a character no project file can hold (a NUL, half a surrogate pair) fails the
-// run with TksJSStop::Value, naming it.
+// run with TksJSStop::Value, naming it. Error and warning texts are cut to
+// KS_JS_MESSAGE_LENGTH characters, saying so: a script may throw a text of millions.
 //
 //     TksJSEngine Engine;                              // nothing runs yet
 //     if (!Engine.Evaluate(Text, FileName))            // a throw, a syntax error or a limit
@@ -64,6 +65,7 @@ inline constexpr long long KS_JS_MAX_SCRIPT_FILE = 4LL * 1024 * 1024;        // 
 inline constexpr long long KS_JS_STRING_LENGTH = 8LL * 1024 * 1024;          // characters one builder call makes
 inline constexpr long long KS_JS_VALUE_LENGTH = KS_TEXT_VALUE_LENGTH;       // characters of one value read back
 inline constexpr long long KS_JS_READ_TOTAL = 4LL * 1024 * 1024;             // characters read back in all
+inline constexpr int KS_JS_MESSAGE_LENGTH = 300;                            // characters of an error shown
 
 struct TksJSLimits {
     int TimeMs = KS_JS_TIME_LIMIT_MS;

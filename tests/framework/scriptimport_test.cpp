@@ -280,6 +280,12 @@ TEST_F(ScriptImport, OversizedTextsAreRefusedWithinTheLimits)
          "The script's values are longer than 4194304 characters in all; nothing was read."},
         {"a long name", "var a = {}; a[\"n\".repeat(65537)] = 1;",
          "A name in the script is longer than 65536 characters; nothing was read."},
+        {"a thrown text of 2^23 characters", "var a = {text: \"x\"};\nthrow \"x\".repeat(2 ** 23);",
+         "Line: 2, Message: uncaught exception: " + QString(280, u'x')
+             + "... (the message is cut here; it holds 8388628 characters)"},
+        {"an error of 2^23 characters", "throw new Error(\"\\u00e9\".repeat(2 ** 23));",
+         "Line: 1, Message: Error: " + QString(293, u'\u00e9')
+             + "... (the message is cut here; it holds 8388615 characters)"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
