@@ -283,9 +283,10 @@ TEST_F(ScriptImport, OversizedTextsAreRefusedWithinTheLimits)
         {"a thrown text of 2^23 characters", "var a = {text: \"x\"};\nthrow \"x\".repeat(2 ** 23);",
          "Line: 2, Message: uncaught exception: " + QString(280, u'x')
              + "... (the message is cut here; it holds 8388628 characters)"},
-        {"an error of 2^23 characters", "throw new Error(\"\\u00e9\".repeat(2 ** 23));",
-         "Line: 1, Message: Error: " + QString(293, u'\u00e9')
-             + "... (the message is cut here; it holds 8388615 characters)"},
+        {"an error whose cut falls inside a surrogate pair",
+         "throw new Error(\"\\u00e9\".repeat(292) + \"\\ud83d\\ude00\" + \"\\u00e9\".repeat(1000));",
+         "Line: 1, Message: Error: " + QString(292, u'\u00e9')
+             + "... (the message is cut here; it holds 1301 characters)"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
