@@ -51,6 +51,14 @@ inline QString KsItemCode(Iks_ObjectTreeItem* Item)
     return Code;
 }
 
+inline QString KsItemCaption(Iks_ObjectTreeItem* Item)
+{
+    QString Caption;
+    if (Item)
+        OleCheck(Item->get_Caption(&Caption));
+    return Caption;
+}
+
 // The item's object-tree level: the number of items above it (0 at the top level,
 // 1 for their children, ...); -1 for a null item. The menu and the tree create an
 // item's properties at that level.

@@ -2,13 +2,13 @@
 
 #include "ksguid.h"
 #include "ksstrutils.h"
+#include "ksxmlwriter.h"
 #include "olevariant.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
 OleVariant HexToByteArray(const OleVariant& Source)
@@ -114,8 +114,8 @@ pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type)
 
 QByteArray XmlDocumentBytes(const pugi::xml_document& Doc)
 {
-    std::ostringstream Stream;
-    Doc.save(Stream, "  ", pugi::format_default, pugi::encoding_utf8);
-    const std::string Text = Stream.str();
-    return QByteArray(Text.data(), qsizetype(Text.size()));
+    QByteArray Text;
+    TksXmlTextWriter Writer(Text, "  ");
+    Writer.WriteDocument(Doc);
+    return Text;
 }

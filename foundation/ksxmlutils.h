@@ -48,5 +48,7 @@ int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit
 // namespace "Kestrova" with the attribute Type. Answers the root element.
 pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type);
 
-// The document as UTF-8 text, one element per line, indented by two blanks.
+// The document as UTF-8 text, one element per line, indented by two blanks, its texts
+// read back as they are (TksXmlTextWriter). Comments and instructions are refused
+// (std::logic_error).
 QByteArray XmlDocumentBytes(const pugi::xml_document& Doc);

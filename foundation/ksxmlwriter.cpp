@@ -12,6 +12,23 @@ enum : unsigned { KNewLine = 1, KIndent = 2 };
 
 } // namespace
 
+QString XmlUnwritableCharacter(QStringView Text)
+{
+    const auto Code = [](char16_t C) { return QStringLiteral("U+%1").arg(unsigned(C), 4, 16, QChar(u'0')).toUpper(); };
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I].unicode();
+        if (C == 0)
+            return QStringLiteral("a NUL character (U+0000)");
+        if (QChar::isHighSurrogate(C) && I + 1 < Text.size() && QChar::isLowSurrogate(Text[I + 1].unicode())) {
+            ++I;
+            continue;
+        }
+        if (QChar::isSurrogate(C))
+            return QStringLiteral("an unpaired surrogate (%1)").arg(Code(C));
+    }
+    return QString();
+}
+
 TksXmlTextWriter::TksXmlTextWriter(QByteArray& Out, const char* Indent) : FOut(Out), FIndent(Indent), FFlags(KIndent)
 {
 }
@@ -139,6 +156,34 @@ void TksXmlTextWriter::Text(QStringView Utf16)
     }
 }
 
+bool TksXmlTextWriter::ValueAsCData(QStringView Utf16)
+{
+    bool Blank = true;
+    for (QChar C : Utf16) {
+        if (C == u'\r')
+            return false;
+        Blank = Blank && C.isSpace();
+    }
+    return Blank && !Utf16.isEmpty();
+}
+
+void TksXmlTextWriter::Value(QStringView Utf16)
+{
+    if (Utf16.isEmpty())
+        return;
+    if (!ValueAsCData(Utf16)) {
+        Text(Utf16);
+        return;
+    }
+    // Blanks of ASCII alone or not, none of them "]]>".
+    CloseStartTag();
+    Put("<![CDATA[", 9);
+    const QByteArray Utf8 = Utf16.toUtf8();
+    Put(Utf8.constData(), std::size_t(Utf8.size()));
+    Put("]]>", 3);
+    FFlags = 0;
+}
+
 void TksXmlTextWriter::CData(const char* Utf8)
 {
     CloseStartTag();
@@ -185,10 +230,11 @@ void TksXmlTextWriter::Finish()
 bool TksXmlTextWriter::IsSpecial(char Char, bool InAttribute)
 {
     // Control characters become character references (in an attribute also tab and
-    // line ends); & < > in text and & < " in an attribute become entities.
+    // line feed, which a reader makes blanks; in text also CR, which a reader makes a
+    // line feed); & < > in text and & < " in an attribute become entities.
     const auto C = static_cast<unsigned char>(Char);
     if (C < 32)
-        return InAttribute || (C != '\t' && C != '\n' && C != '\r');
+        return InAttribute || (C != '\t' && C != '\n');
     return C == '&' || C == '<' || C == (InAttribute ? '"' : '>');
 }
 

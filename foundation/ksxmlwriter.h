@@ -20,19 +20,28 @@
 //   W.Text("80");
 //   W.EndElement();                   // <Width IsVariable="1">80</Width>
 //
-// Texts are UTF-8 and end at their first NUL, as pugixml's set_value takes them.
+// Texts are UTF-8 and end at their first NUL, as pugixml's set_value takes them. A
+// CR in a text is written as a character reference (pugixml's save writes it as it
+// is, and a reader with the default options makes it a line feed), so that a text
+// reads back as it was; otherwise the bytes are pugixml's.
 // The text reaches Out when the writer finishes (WriteDocument, Finish) or ends.
 // Mark and Rewind take back what was written since the mark (an element that
 // turned out to hold nothing), at the cost of truncating the text.
 #include <pugixml.hpp>
 
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The first character of Text that no XML file can hold, named for a message: "a NUL
+// character (U+0000)" or "an unpaired surrogate (U+D83D)"; empty when there is none.
+// A value holding one would not read back as it was, so it is refused where it comes in.
+QString XmlUnwritableCharacter(QStringView Text);
 
 class TksXmlTextWriter
 {
@@ -52,6 +61,13 @@ public:
     void Text(const char* Utf8);
     // The same for a text in UTF-16 (written as UTF-8, up to its first NUL).
     void Text(QStringView Utf16);
+    // A value's text, read back as it is by a reader with the default options: text
+    // of blanks alone, which a reader drops, goes into a CDATA section (ValueAsCData),
+    // any other text is written as by Text. An empty value writes nothing.
+    void Value(QStringView Utf16);
+    // Whether Value writes Utf16 as CDATA: blanks alone without a CR, which a CDATA
+    // section cannot keep (a reader makes it a line feed; in text it is a reference).
+    static bool ValueAsCData(QStringView Utf16);
     // A CDATA child; "]]>" inside is split over two sections.
     void CData(const char* Utf8);
     void EndElement();

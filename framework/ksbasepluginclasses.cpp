@@ -313,13 +313,16 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
         return Refuse(InvalidFormat);
 
     // A loader refuses a file by throwing: no half-read tree stays behind.
+    LoadCuts.clear();
     try {
         LoadObjectTree(Root, nullptr);
     } catch (const std::exception& E) {
+        LoadCuts.clear();
         OleCheck(ObjectTree->Clear());
         PropSets.Clear();
         return Refuse(ExceptionText(E));
     }
+    ReportLoadCuts();
     LoadImagesFromXml(Root, Error, Images);
     if (!Error.isEmpty())
         return;
@@ -332,6 +335,35 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
 
 void TksBasePluginForm::LoadObjectTree(pugi::xml_node, Iks_ObjectTreeItem*)
 {
+}
+
+QString TksBasePluginForm::LoadCutsText()
+{
+    if (LoadCuts.empty())
+        return QString();
+    constexpr std::size_t Shown = 10;
+    QString Text = QStringLiteral("Some values of \"%1\" are longer than values of their kind can be. They were cut; "
+                                  "the file's other values are kept.\n")
+                       .arg(QDir::toNativeSeparators(ProjectFileName));
+    for (std::size_t I = 0; I < LoadCuts.size() && I < Shown; ++I) {
+        const TksLoadCut& Cut = LoadCuts[I];
+        const QString Item = KsItemCaption(FindOTItem(Cut.ItemID).get());
+        Text += QStringLiteral("\n%1%2: %3 characters, cut to %4")
+                    .arg(Item.isEmpty() ? QString() : Item + QStringLiteral(" \\ "), Cut.Path)
+                    .arg(Cut.Length)
+                    .arg(Cut.Kept);
+    }
+    if (LoadCuts.size() > Shown)
+        Text += QStringLiteral("\n... and %1 more").arg(LoadCuts.size() - Shown);
+    return Text;
+}
+
+void TksBasePluginForm::ReportLoadCuts()
+{
+    const QString Text = LoadCutsText();
+    LoadCuts.clear();
+    if (!Text.isEmpty() && Mode == pmNormal)
+        KsPrompt().MessageBox(KsMsgType::Warning, Text, KsMsgButtons::OK, this);
 }
 
 QStringList TksBasePluginForm::ObjectTreeElementNames()

@@ -173,8 +173,11 @@ public:
     virtual void BeforeSaveProject(QString& Error);
     // Reads ProjectFileName: checks the file, its root and its "Type", takes the
     // template caption and icon, then LoadObjectTree, the images and the styles;
-    // in pmNormal sends the tree and refreshes the designer.
+    // in pmNormal sends the tree and refreshes the designer. Values longer than
+    // their kind keeps are cut (LoadCuts) and, in pmNormal, named in a warning.
     virtual void LoadProjectFile(QString& Error);
+    // The warning that names the values in LoadCuts; empty when there are none.
+    QString LoadCutsText();
     // The element names of object-tree items in the designer's files. A file whose
     // items nest deeper than MaxObjectTreeLevels is refused before anything is
     // loaded (loading, script writing and copies walk the tree level by level).
@@ -185,6 +188,8 @@ public:
     // Parent (nil: the top level); throws to refuse the file (LoadProjectFile then
     // answers the exception's text and keeps no tree). Nothing in the base.
     virtual void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
+    // Shows LoadCutsText (pmNormal) and forgets the cuts.
+    void ReportLoadCuts();
     // The template extensions of the item kind (standard and PRO); opening a file
     // with one of them sets TemplateMode. The base answers ItemInfo's.
     virtual QStringList TemplateFileExtensions();

@@ -9,6 +9,7 @@
 #include "ksstrutils.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
@@ -130,6 +131,14 @@ void ReportSetAsideSettings(QWidget* Parent)
                           QStringLiteral("The settings file was damaged: what could be read is kept, the rest starts "
                                          "again from its defaults. The damaged file was kept as:\n%1")
                               .arg(files.join(QLatin1Char('\n'))),
+                          KsMsgButtons::OK, Parent);
+}
+
+void ReportUnsavedSettings(QWidget* Parent)
+{
+    KsPrompt().MessageBox(KsMsgType::Error,
+                          QStringLiteral("The settings could not be saved: the file %1 cannot be written.")
+                              .arg(QDir::toNativeSeparators(KsRegistry::hiveFileName(HKEY_CURRENT_USER))),
                           KsMsgButtons::OK, Parent);
 }
 

@@ -5,7 +5,8 @@
 //   LoadSettings:  Settings.Load(); inspector->SetNameColumnWidth(Settings.OIRowHeaderWidth);
 //                  language := Languages.IndexOfCode(Settings.Language); ApplyVisualStyle();
 //   SaveSettings:  Settings.OIRowHeaderWidth = inspector->NameColumnWidth(); Settings.Save();
-//                  SaveWindowPlacement(this, IDESection);
+//                  SaveWindowPlacement(this, IDESection); when either fails,
+//                  ReportUnsavedSettings (once in the window's life).
 //   ApplyOptions:  SaveSettings first (the recent list and the column width are only
 //                  written there), then LoadSettings, Localize and RefreshOptions.
 #include "ksglhelper.h"
@@ -48,6 +49,9 @@ bool AppHelp(int Context);
 // Says once, in one warning, which damaged settings files the registry set aside
 // (they read as empty and new ones are started); nothing when there were none.
 void ReportSetAsideSettings(QWidget* Parent);
+
+// Says that the settings could not be written, naming their file.
+void ReportUnsavedSettings(QWidget* Parent);
 
 // The values kept under "Software\Kestrova\Studio".
 class TksIDESettings

@@ -4,6 +4,7 @@
 #include "ksparams.h"
 #include "kspaths.h"
 #include "ksvariantutils.h"
+#include "ksxmlwriter.h"
 
 #include <QElapsedTimer>
 
@@ -553,6 +554,17 @@ void TksOILoader::EditValue(TksOIRow* Row, const QString& Text)
         Value.removeIf([](QChar c) { return !(c.isDigit() || c == u'-'); });
     } else if (Editor->EditorKind == ekBoolean) {
         Value = OIBooleanValue(Text);
+    }
+    // A value no project file can hold would not come back from the file as it was:
+    // the row keeps its value.
+    if (const QString Unwritable = XmlUnwritableCharacter(Value); !Unwritable.isEmpty()) {
+        Changed(false);
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; it was "
+                                             "not changed.")
+                                  .arg(Row->Caption, Unwritable),
+                              KsMsgButtons::OK);
+        return;
     }
     Editor->Value = Value;
     Changed(false);

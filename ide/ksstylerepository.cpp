@@ -24,10 +24,25 @@ bool HoldsOnlyText(pugi::xml_node Node)
     return true;
 }
 
+// Whether Doc holds its root element alone (after a declaration, if any). The parser
+// takes a second root, or text, comments and instructions beside the root, without a
+// word; the next save would lose them.
+bool RootAlone(const pugi::xml_document& Doc)
+{
+    int Elements = 0;
+    for (pugi::xml_node Node = Doc.first_child(); Node; Node = Node.next_sibling()) {
+        if (Node.type() == pugi::node_declaration && Node == Doc.first_child())
+            continue;
+        if (Node.type() != pugi::node_element || ++Elements > 1)
+            return false;
+    }
+    return true;
+}
+
 // Whether Styles read all of the repository Root: one style list holding only styles
-// (a name, a group and a text each), every one of them read. Anything else (text or
-// foreign elements, a second list, a style of a name read before, an empty style)
-// would be lost by the next save.
+// (a name, a group and a text each), every one of them read. Anything else (text,
+// comments or foreign elements, a second list, a style of a name read before, an
+// empty style) would be lost by the next save.
 bool ReadWhole(pugi::xml_node Root, const TksStyleHolder& Styles)
 {
     int Lists = 0, Found = 0;
@@ -74,8 +89,13 @@ bool TksStyleRepository::Load()
     }
     const QByteArray Data = File.readAll();
     pugi::xml_document Doc;
-    const pugi::xml_node Root = Doc.load_buffer(Data.constData(), std::size_t(Data.size())) ? Doc.document_element()
-                                                                                            : pugi::xml_node();
+    // Everything the file holds is kept in the document, so that what is read can be
+    // told from what is not (comments and text beside the root among it).
+    const unsigned Options = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_comments
+                             | pugi::parse_pi | pugi::parse_fragment;
+    const pugi::xml_node Root = Doc.load_buffer(Data.constData(), std::size_t(Data.size()), Options)
+                                    ? Doc.document_element()
+                                    : pugi::xml_node();
     // Only a repository is read: any other document would be lost by the next save.
     if (!Root || QString::fromUtf8(Root.name()).compare(QStringLiteral("Project"), Qt::CaseInsensitive) != 0) {
         FLoadFailed = true;
@@ -84,7 +104,7 @@ bool TksStyleRepository::Load()
     }
     FLoadFailed = false;
     FStyles.LoadFromXml(Root, true);
-    FLoadSkipped = !ReadWhole(Root, FStyles);
+    FLoadSkipped = !RootAlone(Doc) || !ReadWhole(Root, FStyles);
     return true;
 }
 

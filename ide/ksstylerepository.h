@@ -18,8 +18,9 @@
 // A file that cannot be read is never lost: the first save after a failed load
 // moves it aside ("ksStyles.ksst.<time>.bad") and says so, and writes nothing
 // when that fails. So does the first save after a load that left anything out
-// (a second style of one name, an empty style, foreign elements or text). Every write replaces the file whole (temporary file and
-// rename), so a failed write leaves the previous file.
+// (a second style of one name, an empty style, foreign elements, comments or text,
+// a second root element or anything else beside the root). Every write replaces the
+// file whole (temporary file and rename), so a failed write leaves the previous file.
 #include "kssharedclasses.h"
 
 #include <QByteArray>

@@ -599,8 +599,13 @@ void TfrmKSIDE::SaveSettings()
     TksIDESettings settings;
     settings.RecentFileList = FRecentFiles;
     settings.OIRowHeaderWidth = vgOI->NameColumnWidth();
-    settings.Save();
-    SaveWindowPlacement(this, IDESection);
+    const bool saved = settings.Save();
+    const bool placed = SaveWindowPlacement(this, IDESection);
+    // Settings are saved again at every options dialog and at the close: a file that
+    // cannot be written is named once, not every time.
+    if ((saved && placed) || FSettingsFailureShown) return;
+    FSettingsFailureShown = true;
+    ReportUnsavedSettings(this);
 }
 
 void TfrmKSIDE::ApplyOptions()

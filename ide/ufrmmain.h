@@ -273,6 +273,7 @@ private:
     bool FImageShown = false;
     int FLanguage = -1; // index into FLangs, -1 none
     bool FDesignerPanelActive = true;
+    bool FSettingsFailureShown = false; // said once that the settings could not be written
 
     // Panels.
     QWidget* dpDesigner = nullptr;

@@ -20,8 +20,10 @@ struct KsRegistry::Key {
     QString name;
     std::vector<std::pair<QString, QString>> values; // name ("" = default), text
     std::vector<std::unique_ptr<Key>> subkeys;
-    // The subkeys by case-folded name: a hive with many sibling keys reads in linear time.
+    // The subkeys and the values by case-folded name: a hive with many sibling keys, or
+    // many values in one key, reads in linear time.
     std::unordered_map<QString, Key*> index;
+    std::unordered_map<QString, std::size_t> valueIndex; // position in values
 
     Key() = default;
     Key(Key&&) = default;
@@ -61,9 +63,24 @@ struct KsRegistry::Key {
     }
     std::pair<QString, QString>* findValue(const QString& n)
     {
-        for (auto& v : values)
-            if (v.first.compare(n, Qt::CaseInsensitive) == 0) return &v;
-        return nullptr;
+        const auto it = valueIndex.find(n.toCaseFolded());
+        return it == valueIndex.end() ? nullptr : &values[it->second];
+    }
+    void addValue(const QString& n, const QString& text)
+    {
+        valueIndex.emplace(n.toCaseFolded(), values.size());
+        values.emplace_back(n, text);
+    }
+    bool removeValue(const QString& n)
+    {
+        const auto it = valueIndex.find(n.toCaseFolded());
+        if (it == valueIndex.end()) return false;
+        const std::size_t at = it->second;
+        valueIndex.erase(it);
+        values.erase(values.begin() + std::ptrdiff_t(at));
+        for (auto& [folded, position] : valueIndex)
+            if (position > at) --position;
+        return true;
     }
     std::vector<Key*> sortedSubkeys() const
     {
@@ -165,11 +182,13 @@ QString quote(const QString& text)
 }
 
 // Reads a quoted text starting at line[pos] == '"'; pos ends after the closing quote.
-bool unquote(const QString& line, int& pos, QString& out)
+// False for a text that is not closed or longer than KsRegistry::maxValueLength.
+bool unquote(QStringView line, qsizetype& pos, QString& out)
 {
     out.clear();
     if (pos >= line.size() || line[pos] != QLatin1Char('"')) return false;
     for (++pos; pos < line.size(); ++pos) {
+        if (out.size() > KsRegistry::maxValueLength) return false;
         const QChar c = line[pos];
         if (c == QLatin1Char('"')) {
             ++pos;
@@ -277,15 +296,15 @@ struct KsRegistry::Hive {
         const QString text = decoder.decode(bytes);
         bool clean = !decoder.hasError();
         Key* current = &top;
-        for (const QString& raw : text.split(QLatin1Char('\n'))) {
-            QString line = raw;
+        for (const QStringView raw : QStringView(text).tokenize(QLatin1Char('\n'))) {
+            QStringView line = raw;
             if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
             if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
             if (line.startsWith(QLatin1Char('['))) {
                 while (line.endsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char('\t'))) line.chop(1);
                 QStringList names;
                 current = nullptr; // the values of an unreadable key line are skipped
-                if (line.endsWith(QLatin1Char(']')) && splitPath(line.mid(1, line.size() - 2), names)) {
+                if (line.endsWith(QLatin1Char(']')) && splitPath(line.mid(1, line.size() - 2).toString(), names)) {
                     current = &top;
                     for (const QString& n : names) current = current->childOrNew(n);
                 } else {
@@ -293,7 +312,7 @@ struct KsRegistry::Hive {
                 }
                 continue;
             }
-            int pos = 0;
+            qsizetype pos = 0;
             QString name, value;
             const bool isDefault = line.startsWith(QLatin1String("@="));
             if (isDefault) pos = 1;
@@ -304,12 +323,12 @@ struct KsRegistry::Hive {
             }
             // Text after the closing quote is not kept, and of a value named twice only
             // the last one is.
-            if (!QStringView(line).mid(pos).trimmed().isEmpty()) clean = false;
+            if (!line.mid(pos).trimmed().isEmpty()) clean = false;
             if (auto* v = current->findValue(name)) {
                 v->second = value;
                 clean = false;
             } else {
-                current->values.emplace_back(name, value);
+                current->addValue(name, value);
             }
         }
         return clean;
@@ -560,6 +579,7 @@ QString KsRegistry::value(RegistryRoot root, const QString& path, const QString&
 
 bool KsRegistry::writeValue(RegistryRoot root, const QString& path, const QString& name, const QString& value)
 {
+    if (name.size() > maxValueLength || value.size() > maxValueLength) return false;
     return change(root, path, [&](Hive& h, const QStringList& names) {
         Key* k = &h.top;
         for (const QString& n : names) k = k->childOrNew(n);
@@ -567,7 +587,7 @@ bool KsRegistry::writeValue(RegistryRoot root, const QString& path, const QStrin
             if (v->second == value) return 0;
             v->second = value;
         } else {
-            k->values.emplace_back(name, value);
+            k->addValue(name, value);
         }
         return 1;
     });
@@ -577,14 +597,7 @@ bool KsRegistry::deleteValue(RegistryRoot root, const QString& path, const QStri
 {
     return change(root, path, [&](Hive& h, const QStringList& names) {
         Key* k = h.find(names);
-        if (!k) return -1;
-        auto& vals = k->values;
-        const auto it = std::find_if(vals.begin(), vals.end(), [&](const auto& v) {
-            return v.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == vals.end()) return -1;
-        vals.erase(it);
-        return 1;
+        return k && k->removeValue(name) ? 1 : -1;
     });
 }
 

@@ -34,8 +34,9 @@
 //    that exists but cannot be read reads as empty and is never overwritten: every
 //    change to that hive fails.
 //  - Reading skips what is not a hive: bytes that are not UTF-8, a line that is neither
-//    comment, key nor value, and the values of a key line that cannot be used (a key
-//    nested deeper than 512 levels among them). A file with anything skipped is renamed
+//    comment, key nor value, a value or value name longer than maxValueLength, and the
+//    values of a key line that cannot be used (a key nested deeper than 512 levels
+//    among them). A file with anything skipped is renamed
 //    to "<file>.bad-<yyyyMMdd-HHmmss>" as it is read, so the next write (of what could
 //    be read) never replaces it; takeSetAsideFiles() tells the program once. Key paths
 //    deeper than 512 levels are invalid in calls too.
@@ -77,7 +78,13 @@ public:
     {
         return readValue(root, path, name);
     }
-    // Sets a value, creating the key and its parents when missing.
+    // Settings are short texts: a longer value or value name is refused by writeValue
+    // and set aside with its file by reading, so that no hive grows too large to read
+    // and write at every change.
+    static constexpr qsizetype maxValueLength = qsizetype(1) << 20;
+
+    // Sets a value, creating the key and its parents when missing. False for a name or
+    // value longer than maxValueLength.
     bool writeValue(RegistryRoot root, const QString& path, const QString& name, const QString& value);
     // Removes one value. False when it does not exist or the write fails.
     bool deleteValue(RegistryRoot root, const QString& path, const QString& name);

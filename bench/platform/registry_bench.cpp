@@ -1,6 +1,7 @@
-// A hive is read whole at the first call after it changed on disk. Sibling keys are
-// found by name while the file is read, so a hive with many keys under one parent
-// (a long list of recent files, many registered classes) must read in linear time.
+// A hive is read whole at the first call after it changed on disk. Sibling keys and
+// the values of a key are found by name while the file is read, so a hive with many
+// keys under one parent (many registered classes) or many values in one key (a long
+// list of last folders) must read in linear time.
 #include "ksregistry.h"
 
 #include <QDir>
@@ -20,15 +21,23 @@ QByteArray SiblingHive(int Count)
     return Text;
 }
 
-// Writes the file anew each time (another process's write), then reads one value.
-void ReadHiveWithSiblingKeys(benchmark::State& State)
+// A hive file with Count values in one key.
+QByteArray ValueHive(int Count)
+{
+    QByteArray Text = "; HKEY_CURRENT_USER\n[Software\\Many]\n";
+    for (int I = 0; I < Count; ++I)
+        Text += "\"Value" + QByteArray::number(I) + "\"=\"" + QByteArray::number(I) + "\"\n";
+    return Text;
+}
+
+// Writes Text as the hive anew each time (another process's write), then reads the
+// value Name of key Path.
+void ReadHive(benchmark::State& State, const QByteArray& Text, const QString& Path, const QString& Name)
 {
     QTemporaryDir Home;
     qputenv("XDG_CONFIG_HOME", Home.path().toUtf8());
     const QString File = KsRegistry::hiveFileName(HKEY_CURRENT_USER);
     QDir().mkpath(Home.path() + "/kestrova-studio");
-    const QByteArray Text = SiblingHive(int(State.range(0)));
-    const QString Last = "Software\\Many\\Key" + QString::number(State.range(0) - 1);
     for (auto _ : State) {
         State.PauseTiming();
         QSaveFile F(File);
@@ -36,10 +45,22 @@ void ReadHiveWithSiblingKeys(benchmark::State& State)
         F.write(Text);
         F.commit();
         State.ResumeTiming();
-        benchmark::DoNotOptimize(KsRegistry::instance().value(HKEY_CURRENT_USER, Last, "V"));
+        benchmark::DoNotOptimize(KsRegistry::instance().value(HKEY_CURRENT_USER, Path, Name));
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
+
+void ReadHiveWithSiblingKeys(benchmark::State& State)
+{
+    ReadHive(State, SiblingHive(int(State.range(0))), "Software\\Many\\Key" + QString::number(State.range(0) - 1),
+             "V");
+}
 BENCHMARK(ReadHiveWithSiblingKeys)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void ReadHiveWithValuesInOneKey(benchmark::State& State)
+{
+    ReadHive(State, ValueHive(int(State.range(0))), "Software\\Many", "Value" + QString::number(State.range(0) - 1));
+}
+BENCHMARK(ReadHiveWithValuesInOneKey)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ksjsengine.h"
 
 #include "ksjsinit.h"
+#include "ksxmlwriter.h"
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/ContextOptions.h>
@@ -20,7 +21,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 // The engine's stack roots link local variables into the context by design; GCC 12
@@ -52,6 +55,32 @@ QString ToQString(JSContext* Cx, JSString* Text)
     if (!JS_CopyStringChars(Cx, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(Result.data()), Length), Text))
         return QString();
     return Result;
+}
+
+// An error text of the engine as it is shown: its first KS_JS_MESSAGE_LENGTH
+// characters, and when there are more, how many there are. Only the part shown is
+// converted: a script can throw a text of millions of characters, which would keep
+// a message box busy for most of a minute.
+QString ShownMessage(const char* Utf8)
+{
+    const std::size_t Bytes = std::strlen(Utf8);
+    // A character takes at most four bytes; one more shows whether there is more.
+    const std::size_t Head = std::min<std::size_t>(Bytes, 4 * (KS_JS_MESSAGE_LENGTH + 1));
+    QString Text = QString::fromUtf8(Utf8, qsizetype(Head));
+    if (Head == Bytes && Text.size() <= KS_JS_MESSAGE_LENGTH)
+        return Text;
+    // Characters in all, as the text counts them: a four-byte one is a pair.
+    long long Length = 0;
+    for (const char* C = Utf8; *C; ++C) {
+        const auto B = static_cast<unsigned char>(*C);
+        Length += (B & 0xC0) != 0x80;
+        Length += B >= 0xF0;
+    }
+    qsizetype Cut = KS_JS_MESSAGE_LENGTH;
+    if (Text.at(Cut - 1).isHighSurrogate())
+        --Cut;
+    Text.truncate(Cut);
+    return Text + QStringLiteral("... (the message is cut here; it holds %1 characters)").arg(Length);
 }
 
 // The file name the engine's own guards are compiled under; frames of it are skipped
@@ -251,6 +280,7 @@ QString TksJSEngine::FailureText() const
     case TksJSStop::Memory:
         return QStringLiteral("The script used more than %1 of memory and was stopped.").arg(SizeText(FLimits.MemoryGrowth));
     case TksJSStop::Size:
+    case TksJSStop::Value:
         return FMessage;
     case TksJSStop::Engine:
         break;
@@ -361,7 +391,7 @@ void TksJSEngine::CatchFailure()
         if (Report.report())
             FLine = int(Report.report()->lineno);
         if (Report.toStringResult())
-            FMessage = QString::fromUtf8(Report.toStringResult().c_str());
+            FMessage = ShownMessage(Report.toStringResult().c_str());
     }
     JS_ClearPendingException(FContext);
 }
@@ -386,7 +416,17 @@ QString TksJSEngine::ReadBack(JSString* Text, const QString& Name)
         return QString();
     }
     FReadTotal += Length;
-    return ToQString(FContext, Text);
+    QString Result = ToQString(FContext, Text);
+    if (Name.isEmpty())
+        return Result;
+    if (const QString Unwritable = XmlUnwritableCharacter(Result); !Unwritable.isEmpty()) {
+        FStop = TksJSStop::Value;
+        FLine = 0;
+        FMessage = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; nothing was read.")
+                       .arg(Name.left(64), Unwritable);
+        return QString();
+    }
+    return Result;
 }
 
 void TksJSEngine::WarningReporter(JSContext* Cx, JSErrorReport* Report)
@@ -394,8 +434,7 @@ void TksJSEngine::WarningReporter(JSContext* Cx, JSErrorReport* Report)
     auto* Engine = static_cast<TksJSEngine*>(JS_GetContextPrivate(Cx));
     if (!Engine || !Report)
         return;
-    Engine->FWarnings.append(
-        {int(Report->lineno), Report->message() ? QString::fromUtf8(Report->message().c_str()) : QString()});
+    Engine->FWarnings.append({int(Report->lineno), Report->message() ? ShownMessage(Report->message().c_str()) : QString()});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,7 +14,10 @@
 // script's objects are read back, because reading runs script too (getters,
 // toString, proxies); every read also checks them, and no text longer than
 // ValueLength, nor more than ReadTotal characters in all, is copied out of the
-// engine (a value over the limit fails the run with TksJSStop::Size).
+// engine (a value over the limit fails the run with TksJSStop::Size). A value that
+// holds a character no project file can hold (a NUL, half a surrogate pair) fails the
+// run with TksJSStop::Value, naming it. Error and warning texts are cut to
+// KS_JS_MESSAGE_LENGTH characters, saying so: a script may throw a text of millions.
 //
 //     TksJSEngine Engine;                              // nothing runs yet
 //     if (!Engine.Evaluate(Text, FileName))            // a throw, a syntax error or a limit
@@ -60,8 +63,9 @@ inline constexpr unsigned KS_JS_HEAP_LIMIT = 32U * 1024 * 1024;              // 
 inline constexpr std::size_t KS_JS_STACK_QUOTA = 1024U * 1024;               // native stack
 inline constexpr long long KS_JS_MAX_SCRIPT_FILE = 4LL * 1024 * 1024;        // larger files are not read
 inline constexpr long long KS_JS_STRING_LENGTH = 8LL * 1024 * 1024;          // characters one builder call makes
-inline constexpr long long KS_JS_VALUE_LENGTH = 64LL * 1024;                 // characters of one value read back
+inline constexpr long long KS_JS_VALUE_LENGTH = KS_TEXT_VALUE_LENGTH;       // characters of one value read back
 inline constexpr long long KS_JS_READ_TOTAL = 4LL * 1024 * 1024;             // characters read back in all
+inline constexpr int KS_JS_MESSAGE_LENGTH = 300;                            // characters of an error shown
 
 struct TksJSLimits {
     int TimeMs = KS_JS_TIME_LIMIT_MS;
@@ -82,6 +86,7 @@ enum class TksJSStop {
     Memory,   // the process grew by more than MemoryGrowth
     Engine,   // the engine ended the script itself (out of memory), or did not start
     Size,     // a value read back was longer than ValueLength, or all of them than ReadTotal
+    Value,    // a value read back holds a character no project file can hold (a NUL)
 };
 
 // A warning the engine reported while the script ran.
@@ -140,8 +145,9 @@ public:
     // limit that stopped the script) as the failure, keeping the first one.
     void CatchFailure();
     // The text of a value read back (Name names it in the failure; empty for a name of
-    // an object), when it keeps
-    // ValueLength and ReadTotal; else empty and the run fails with TksJSStop::Size.
+    // an object), when it keeps ValueLength and ReadTotal and, for a value, holds only
+    // characters a project file can hold; else empty and the run fails with
+    // TksJSStop::Size or TksJSStop::Value.
     QString ReadBack(JSString* Text, const QString& Name);
 
 private:

@@ -20,6 +20,7 @@
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
 QStringList ScriptProblems;
+std::vector<TksLoadCut> LoadCuts;
 
 void AddScriptProblem(const QString& Problem)
 {
@@ -143,15 +144,6 @@ const char* Utf8Into(QStringView Text, std::string& Buffer)
 bool SameTextData(const QString& A, const QString& B)
 {
     return A.size() == B.size() && (A.constData() == B.constData() || A == B);
-}
-
-// True when Text is blanks alone (what trimmed() would empty).
-bool IsBlankText(QStringView Text)
-{
-    for (QChar C : Text)
-        if (!C.isSpace())
-            return false;
-    return true;
 }
 
 // The description every object starts with.
@@ -1597,10 +1589,10 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
     pugi::xml_node Node = Parent.append_child(Utf8Into(Name, Buffer));
     if (IsVariable)
         Node.append_attribute("IsVariable").set_value("1");
-    // Text of blanks alone goes into a CDATA section: a parser drops blank text
-    // unless told otherwise, which would lose the value.
+    // Text of blanks alone goes into a CDATA section, as the text form writes it: a
+    // parser drops blank text unless told otherwise, which would lose the value.
     if (!Text.isEmpty())
-        Node.append_child(IsBlankText(Text) ? pugi::node_cdata : pugi::node_pcdata)
+        Node.append_child(TksXmlTextWriter::ValueAsCData(Text) ? pugi::node_cdata : pugi::node_pcdata)
             .set_value(Utf8Into(Text, Buffer));
     return Node;
 }
@@ -1661,20 +1653,40 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
     if (IsVariable)
         Writer.Attribute("IsVariable", "1");
     XmlText(Text);
-    if (!Text.isEmpty()) {
-        if (IsBlankText(Text)) {
-            static thread_local std::string Buffer;
-            Writer.CData(Utf8Into(Text, Buffer));
-        } else {
-            Writer.Text(Text);
-        }
-    }
+    Writer.Value(Text);
     if (!SaveSlotsToXml(Writer) && !Own) {
         Writer.Rewind(Mark);
         return false;
     }
     Writer.EndElement();
     return true;
+}
+
+qsizetype LoadedValueLength(ksPropType Type, int ValueKind)
+{
+    const bool Short = ValueKind == vkInteger || ValueKind == vkBoolean || ValueKind == vkColor || Type == ptInteger
+                       || Type == ptBoolean || Type == ptColor;
+    return Short ? KS_SHORT_VALUE_LENGTH : KS_TEXT_VALUE_LENGTH;
+}
+
+void TksBaseProperty::BoundLoadedText(QString& Text) const
+{
+    const qsizetype Limit = LoadedValueLength(FDesc->PropType, FDesc->ValueKind);
+    if (Text.size() <= Limit)
+        return;
+    TksLoadCut Cut;
+    Cut.Length = Text.size();
+    // A surrogate pair stays whole.
+    Cut.Kept = Text.at(Limit - 1).isHighSurrogate() ? Limit - 1 : Limit;
+    QStringList Names;
+    const TksBaseProperty* P = this;
+    for (; P->Owner && !P->PropItem(); P = P->Owner)
+        Names.prepend(P->OwnerSlotName());
+    if (const TksPropItem* Set = P->PropItem())
+        Cut.ItemID = Set->ItemID;
+    Cut.Path = Names.join(u'.');
+    Text.truncate(Cut.Kept);
+    LoadCuts.push_back(std::move(Cut));
 }
 
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
@@ -1708,14 +1720,17 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
         // skips making its summary twice).
         const char* Text = OnlyText ? First.value() : "";
         if (!SameAsciiText(Value, Text)) {
+            QString Read = OnlyText ? Utf8(Text) : QString();
+            BoundLoadedText(Read);
             const QString Before = GetValue();
-            SetValue(OnlyText ? Utf8(Text) : QString());
+            SetValue(Read);
             NoteValueSet(Before);
         }
     } else {
         QString Text;
         for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
             Text += Utf8(Child.value());
+        BoundLoadedText(Text);
         const QString Before = GetValue();
         SetValue(Text);
         NoteValueSet(Before);

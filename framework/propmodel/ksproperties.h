@@ -680,6 +680,9 @@ private:
     // The slots in order; true when any of them was saved.
     bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const StopWords& Stops);
+    // Text, read from a file for this object, cut to the length its kind keeps
+    // (LoadedValueLength) and the cut noted in LoadCuts.
+    void BoundLoadedText(QString& Text) const;
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);
@@ -973,5 +976,23 @@ extern TksJSVariableList ScriptVariables;
 extern QStringList ScriptProblems;
 // Adds Problem to ScriptProblems unless it is there.
 void AddScriptProblem(const QString& Problem);
+
+// The longest value a file gives an object of each kind: a number, a Boolean or a
+// colour a few dozen characters, any other text as long as a script import reads.
+// A longer value is cut to it as it is loaded, so that no value of a file costs
+// seconds each time the script is written.
+inline constexpr qsizetype KS_SHORT_VALUE_LENGTH = 64;
+inline constexpr qsizetype KS_TEXT_VALUE_LENGTH = 64 * 1024;
+qsizetype LoadedValueLength(ksPropType Type, int ValueKind);
+// A value a load cut (LoadFromXmlNode).
+struct TksLoadCut {
+    int ItemID = -1;       // the object-tree item of the property set; -1 when none
+    QString Path;          // the slot names from the set's root down, joined with "."
+    qsizetype Length = 0;  // its length in the file
+    qsizetype Kept = 0;    // the length it was cut to
+};
+// The values loads cut since it was last cleared; the designer clears it before it
+// loads a project and names what is in it afterwards.
+extern std::vector<TksLoadCut> LoadCuts;
 // The shared work table property classes build their parameter tables in.
 TksParams& GetGlobalParams();

@@ -27,12 +27,13 @@ std::string WriterText(const pugi::xml_document& Doc, const char* Indent,
     return Text.toStdString();
 }
 
-// Every byte but NUL, in order.
-std::string AllBytes()
+// Every byte but NUL (and but CR, which this writer writes otherwise), in order.
+std::string AllBytes(bool WithCR = false)
 {
     std::string Bytes;
     for (int C = 1; C < 256; ++C)
-        Bytes.push_back(char(C));
+        if (C != '\r' || WithCR)
+            Bytes.push_back(char(C));
     return Bytes;
 }
 
@@ -79,6 +80,45 @@ TEST(XmlTextWriter, WritesDocumentsAsPugixmlSavesThem)
             C.Build(Doc);
             EXPECT_EQ(WriterText(Doc, Indent), PugiText(Doc, Indent));
         }
+}
+
+// A value reads back as it was written, with the options projects are read with:
+// line ends of any kind, blanks alone, control characters.
+TEST(XmlTextWriter, ValuesReadBackAsTheyWere)
+{
+    const QString Values[] = {
+        "Prev\ryear",
+        "a\r\nb\n\rc",
+        "\r",
+        "\r\n",
+        " \r ",
+        " ",
+        "\t\n ",
+        QString::fromUtf8("\u00a0"),
+        "x\x01y\x1fz",
+        "&<>\"'",
+        "]]>",
+        QString::fromUtf8("caf\u00e9 \U0001F600\r"),
+        QString::fromLatin1(AllBytes(true).c_str()),
+    };
+    for (const QString& Value : Values) {
+        SCOPED_TRACE(Value.toStdString());
+        QByteArray Text;
+        {
+            TksXmlTextWriter W(Text, "  ");
+            W.StartElement("V");
+            W.Value(Value);
+            W.EndElement();
+            W.Finish();
+        }
+        pugi::xml_document Doc;
+        ASSERT_TRUE(Doc.load_buffer(Text.constData(), std::size_t(Text.size()),
+                                    pugi::parse_default | pugi::parse_declaration));
+        QString Read;
+        for (pugi::xml_node Child : Doc.child("V").children())
+            Read += QString::fromUtf8(Child.value());
+        EXPECT_EQ(Read, Value) << Text.toStdString();
+    }
 }
 
 TEST(XmlTextWriter, HookAddsChildrenBeforeTheDocumentsOwn)

@@ -363,6 +363,80 @@ TEST_F(DesignerTest, SplitTextLoadsAndSavesWhole)
     EXPECT_EQ(E.Styles.GetItem(0)->Value, QStringLiteral("color=red|width=1px"));
 }
 
+// A value longer than its kind keeps (a number a few dozen characters, a text as long
+// as an import reads) is cut as it is loaded and named; the file's other values load.
+TEST_F(DesignerTest, OpenCutsValuesLongerThanTheirKindAndNamesThem)
+{
+    struct Case {
+        bool InItem;      // in the level's item, else in the level
+        const char* Path; // slot names
+        QString Text;
+        qsizetype Kept; // -1: not cut
+    };
+    const QString Pair = QString::fromUtf8("\U0001F600");
+    const Case Cases[] = {
+        {false, "Width", QString(65, u'7'), 64},
+        {false, "Size.W", QString(100, QChar(0x2028)), 64},
+        {false, "Size.H", QString(64, u'8'), -1},
+        {false, "Background", QString(KS_TEXT_VALUE_LENGTH, u'b'), -1},
+        {true, "Url", QString(KS_TEXT_VALUE_LENGTH + 1, u'u'), KS_TEXT_VALUE_LENGTH},
+        {true, "Icon", QString(KS_TEXT_VALUE_LENGTH - 1, u'i') + Pair, KS_TEXT_VALUE_LENGTH - 1},
+    };
+    // The elements of one owner, nested as their paths say.
+    const auto Elements = [&](bool InItem) {
+        QByteArray Xml;
+        for (const Case& C : Cases) {
+            if (C.InItem != InItem)
+                continue;
+            const QList<QByteArray> Names = QByteArray(C.Path).split('.');
+            for (const QByteArray& Name : Names)
+                Xml += "<" + Name + ">";
+            Xml += C.Text.toHtmlEscaped().toUtf8();
+            for (auto Name = Names.rbegin(); Name != Names.rend(); ++Name)
+                Xml += "</" + *Name + ">";
+        }
+        return Xml;
+    };
+    WriteAll(File("long.ksto"), "<?xml version=\"1.0\"?><Project xmlns=\"Kestrova\" Type=\"Test\"><TLevel>"
+                                "<Caption>Main</Caption>" + Elements(false) + "<TItem><Text>Link</Text>"
+                                + Elements(true) + "</TItem></TLevel></Project>");
+    QString Error;
+    D.Open(File("long.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    const ComPtr<Iks_ObjectTreeItem> Main = FirstLevel();
+    TksBaseProperty* Top = D.Root(IdOf(Main.get()));
+    TksBaseProperty* Item = D.Root(IdOf(Level(Children(Main.get()).get()).at(0).get()));
+    EXPECT_EQ(Top->Prop("Caption").GetValue(), "Main");
+    EXPECT_EQ(Item->Prop("Text").GetValue(), "Link");
+    QStringList Named;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        TksBaseProperty* P = C.InItem ? Item : Top;
+        for (const QString& Name : QString::fromLatin1(C.Path).split(u'.'))
+            P = &P->Prop(Name);
+        EXPECT_EQ(P->GetValue(), C.Kept < 0 ? C.Text : C.Text.left(C.Kept));
+        if (C.Kept >= 0)
+            Named << QStringLiteral("%1 \\ %2: %3 characters, cut to %4")
+                         .arg(C.InItem ? "Link" : "Main", C.Path)
+                         .arg(C.Text.size())
+                         .arg(C.Kept);
+    }
+    ASSERT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
+    EXPECT_EQ(Prompt.Messages[0].text,
+              "Some values of \"" + File("long.ksto") + "\" are longer than values of their kind can be. They were cut; "
+              "the file's other values are kept.\n\n" + Named.join(u'\n'));
+    // What was cut is saved cut; opening that file again cuts nothing.
+    D.Save(File("cut.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    TTestDesigner E;
+    TTestInstallation::SetItemInfo(E);
+    E.Open(File("cut.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(E.Root(IdOf(Level(E.ObjectTree.get()).at(0).get()))->Prop("Width").GetValue(), QString(64, u'7'));
+}
+
 TEST_F(DesignerTest, AProjectWithoutImagesOrStylesHasNeitherElement)
 {
     ASSERT_TRUE(D.New(false));

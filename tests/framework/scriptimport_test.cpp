@@ -210,6 +210,15 @@ TEST_F(ScriptImport, ScriptsAnswerTheirResultErrorAndValues)
          "var a = {text: [typeof read, typeof load, typeof print, typeof readline, typeof os,\n"
          "                typeof snarf, typeof WebAssembly].join()};",
          true, QString(), "undefined,undefined,undefined,undefined,undefined,undefined,undefined|0|false|[1, 2]|[\"a\", \"b\"]|"},
+        {"a text holding NUL, which no project file holds", "var a = {count: 3, text: \"dd\\u0000.MM.yyyy\"};", false,
+         "The value of \"text\" holds a NUL character (U+0000), which a project file cannot hold; nothing was read.",
+         kDefaults},
+        {"a text holding half a surrogate pair", "var a = {text: \"x\\ud83d\"};", false,
+         "The value of \"text\" holds an unpaired surrogate (U+D83D), which a project file cannot hold; nothing was "
+         "read.",
+         kDefaults},
+        {"a text holding a CR and a whole pair", "var a = {text: \"Prev\\ryear \\ud83d\\ude00\"};", true, QString(),
+         "Prev\ryear \U0001F600|0|false|[1, 2]|[\"a\", \"b\"]|"},
         {"a file of the size limit runs", "var a = {text: \"x\"};" + QByteArray(64 - 20, ' '), true, QString(),
          "x|0|false|[1, 2]|[\"a\", \"b\"]|", SmallFile},
         {"a file over the size limit is not run", "var a = {text: \"x\"};" + QByteArray(64 - 19, ' '), false,
@@ -271,6 +280,13 @@ TEST_F(ScriptImport, OversizedTextsAreRefusedWithinTheLimits)
          "The script's values are longer than 4194304 characters in all; nothing was read."},
         {"a long name", "var a = {}; a[\"n\".repeat(65537)] = 1;",
          "A name in the script is longer than 65536 characters; nothing was read."},
+        {"a thrown text of 2^23 characters", "var a = {text: \"x\"};\nthrow \"x\".repeat(2 ** 23);",
+         "Line: 2, Message: uncaught exception: " + QString(280, u'x')
+             + "... (the message is cut here; it holds 8388628 characters)"},
+        {"an error whose cut falls inside a surrogate pair",
+         "throw new Error(\"\\u00e9\".repeat(292) + \"\\ud83d\\ude00\" + \"\\u00e9\".repeat(1000));",
+         "Line: 1, Message: Error: " + QString(292, u'\u00e9')
+             + "... (the message is cut here; it holds 1301 characters)"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);

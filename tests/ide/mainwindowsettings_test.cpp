@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -157,6 +159,41 @@ TEST_F(MainWindowSettings, AnItemFailingToCloseWithTheWindowLosesNoSettings)
     auto window = MakeWindow();
     EXPECT_EQ(window->RecentFiles(), QStringList({project}));
     EXPECT_EQ(window->size(), QSize(830, 620));
+}
+
+// Settings are written at the options dialog and at the close: a file that cannot
+// be written (a folder in its place) is named once.
+TEST_F(MainWindowSettings, SettingsThatCannotBeWrittenAreNamedOnce)
+{
+    const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", home); });
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "a folder in the file's place" : "a folder to write in");
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString hive = KsRegistry::hiveFileName(HKEY_CURRENT_USER);
+        if (blocked) {
+            ASSERT_TRUE(QDir().mkpath(hive));
+        }
+        prompt.Messages.clear();
+        {
+            auto window = MakeWindow();
+            window->show();
+            window->AddRecentFile(program.filePath("kept.ksg"));
+            window->ApplyOptions();
+            window->ApplyOptions();
+            ASSERT_TRUE(window->close());
+        }
+        if (!blocked) {
+            EXPECT_TRUE(prompt.Messages.empty());
+            EXPECT_TRUE(QFileInfo(hive).isFile());
+            continue;
+        }
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_EQ(prompt.Messages[0].text,
+                  "The settings could not be saved: the file " + hive + " cannot be written.");
+    }
 }
 
 TEST_F(MainWindowSettings, TextsComeFromTheSelectedCatalogueOrTheBuiltInTexts)

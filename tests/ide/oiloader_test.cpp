@@ -241,6 +241,49 @@ TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
     EXPECT_TRUE(Quiet.Reports.empty());
 }
 
+// A value a project file cannot hold is refused with a message naming it; the row
+// keeps its value and nothing is reported. A CR or a whole surrogate pair is kept.
+TEST(OILoaderEdits, ValuesAFileCannotHoldAreRefused)
+{
+    struct Case {
+        const char* What;
+        PropDef Def;
+        QString Typed;
+        QString Refusal; // empty: taken
+    };
+    const QString Format = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; it was not "
+                                          "changed.");
+    const Case Cases[] = {
+        {"NUL in a text", Prop("Format", ptString, "a"), QStringLiteral("dd") + QChar(0) + ".MM.yyyy",
+         Format.arg("Format", "a NUL character (U+0000)")},
+        {"NUL in a large text", Prop("Html", ptLargeString, ""), QString(QChar(0)),
+         Format.arg("Html", "a NUL character (U+0000)")},
+        {"half a pair", Prop("Caption", ptString, "a"), QString(QChar(0xDE00)) + "x",
+         Format.arg("Caption", "an unpaired surrogate (U+DE00)")},
+        {"NUL among an integer's letters", Prop("Width", ptInteger, "1"), QStringLiteral("1") + QChar(0) + "2", {}},
+        {"CR and a whole pair", Prop("Caption", ptString, "a"), QString::fromUtf8("Prev\ryear \U0001F600"), {}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        KsScriptedPromptService Prompt;
+        KsPromptScope Scope(Prompt);
+        Recorder R;
+        R.Load({C.Def});
+        const QString Before = R.Editor(C.Def.Name)->Value;
+        R.Loader.EditValue(R.Editor(C.Def.Name), C.Typed);
+        if (C.Refusal.isEmpty()) {
+            EXPECT_TRUE(Prompt.Messages.empty());
+            ASSERT_EQ(R.Reports.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(R.Reports.empty());
+        EXPECT_EQ(R.Editor(C.Def.Name)->Value, Before);
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_EQ(Prompt.Messages[0].text, C.Refusal);
+    }
+}
+
 TEST(OILoaderEdits, ImageFileReportsTheFullNameWithItsBytes)
 {
     QTemporaryDir Dir;

@@ -158,6 +158,17 @@ TEST_F(RepositoryTest, AFileReadInPartIsKeptBesideTheFirstSave)
          true},
         {"an attribute of its own", Head + "<__Styles><__Style Name=\"a\" Note=\"n\">x=1</__Style></__Styles></Project>",
          true},
+        {"a second root element", Head + "<__Styles><__Style Name=\"a\">x=1</__Style></__Styles></Project>"
+                                         "<Project><__Styles><__Style Name=\"b\">y=1</__Style></__Styles></Project>",
+         true},
+        {"text after the root", Head + "<__Styles><__Style Name=\"a\">x=1</__Style></__Styles></Project>\nmore", true},
+        {"a comment after the root", Head + "<__Styles><__Style Name=\"a\">x=1</__Style></__Styles></Project><!--b-->",
+         true},
+        {"a comment among the styles", Head + "<__Styles><__Style Name=\"a\">x=1</__Style><!--b--></__Styles></Project>",
+         true},
+        {"a whole file ending in blank lines", Head + "<__Styles><__Style Name=\"a\">x=1</__Style></__Styles></Project>"
+                                                      "\n\n",
+         false},
         {"a whole file", Head + "<__Styles><__Style Name=\"a\" Group=\"G\">x=1</__Style>"
                                 "<__Style Name=\"b\">y=1</__Style></__Styles></Project>", false},
     };

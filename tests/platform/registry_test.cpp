@@ -1,6 +1,7 @@
 #include "ksregistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QFile>
@@ -234,6 +235,12 @@ TEST_F(Registry, DamagedHivesAreSetAsideAndReadAsFarAsTheyCan)
         {"not UTF-8 inside a value", "[A]\n\"V\"=\"\xff\"\n", true},
         {"text after a value's closing quote", "[A]\n\"V\"=\"1\" and more\n", true},
         {"a value named twice in a key", "[A]\n\"V\"=\"1\"\n\"v\"=\"2\"\n", true},
+        {"a value longer than a value may be",
+         "[A]\n\"V\"=\"" + QByteArray(KsRegistry::maxValueLength + 1, 'x') + "\"\n", true},
+        {"a value name longer than a name may be",
+         "[A]\n\"" + QByteArray(KsRegistry::maxValueLength + 1, 'x') + "\"=\"1\"\n", true},
+        {"a value as long as a value may be",
+         "[A]\n\"V\"=\"" + QByteArray(KsRegistry::maxValueLength, 'x') + "\"\n", false},
         {"a key 512 levels deep", deepOk, false},
         {"a clean file", "; HKEY_CURRENT_USER\n[A]\n\"V\"=\"1\"\n", false},
     };
@@ -254,6 +261,13 @@ TEST_F(Registry, DamagedHivesAreSetAsideAndReadAsFarAsTheyCan)
         EXPECT_TRUE(reg.deleteKey(HKEY_CURRENT_USER, "Software"));
     }
 
+    // Calls cannot write a value longer than the files may hold.
+    EXPECT_FALSE(reg.writeValue(HKEY_CURRENT_USER, "Software", "Long", QString(KsRegistry::maxValueLength + 1, 'x')));
+    EXPECT_FALSE(reg.writeValue(HKEY_CURRENT_USER, "Software", QString(KsRegistry::maxValueLength + 1, 'x'), "1"));
+    EXPECT_FALSE(reg.keyExists(HKEY_CURRENT_USER, "Software"));
+    EXPECT_TRUE(reg.writeValue(HKEY_CURRENT_USER, "Software", "Long", QString(KsRegistry::maxValueLength, 'x')));
+    EXPECT_TRUE(reg.deleteKey(HKEY_CURRENT_USER, "Software"));
+
     // Calls cannot make a key deeper than the files may hold.
     QString path = "k";
     for (int i = 1; i < 513; ++i) path += "\\k";
@@ -261,6 +275,35 @@ TEST_F(Registry, DamagedHivesAreSetAsideAndReadAsFarAsTheyCan)
     path.chop(2);
     EXPECT_TRUE(reg.createKey(HKEY_CURRENT_USER, path));
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, path));
+}
+
+// Values are found by name as the file is read: a key of 80,000 values reads in a
+// fraction of a second (a search per line took half a minute), and deleting one keeps
+// the others found.
+TEST_F(Registry, ManyValuesInOneKeyReadInLinearTime)
+{
+    constexpr int kCount = 80000;
+    QByteArray text = "[Many]\n";
+    for (int i = 0; i < kCount; ++i) text += "\"Value" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i) + "\"\n";
+    writeFileExternally(hiveFile(HKEY_CURRENT_USER), text);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(reg.value(HKEY_CURRENT_USER, "Many", "VALUE79999"), "79999");
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(reg.takeSetAsideFiles().isEmpty());
+
+    ASSERT_TRUE(reg.deleteValue(HKEY_CURRENT_USER, "Many", "value1"));
+    EXPECT_FALSE(reg.valueExists(HKEY_CURRENT_USER, "Many", "Value1"));
+    EXPECT_EQ(reg.value(HKEY_CURRENT_USER, "Many", "Value0"), "0");
+    EXPECT_EQ(reg.value(HKEY_CURRENT_USER, "Many", "Value2"), "2");
+    ASSERT_TRUE(reg.writeValue(HKEY_CURRENT_USER, "Many", "value79999", "last"));
+    ASSERT_TRUE(reg.writeValue(HKEY_CURRENT_USER, "Many", "Value1", "again"));
+    const QStringList names = reg.valueNames(HKEY_CURRENT_USER, "Many");
+    ASSERT_EQ(names.size(), kCount);
+    EXPECT_EQ(names[1], "Value2");
+    EXPECT_EQ(names[kCount - 2], "Value79999");
+    EXPECT_EQ(names.last(), "Value1");
+    EXPECT_EQ(reg.value(HKEY_CURRENT_USER, "Many", "Value79999"), "last");
 }
 
 TEST_F(Registry, WritersInOtherProcessesLoseNothing)

@@ -128,7 +128,8 @@ TEST_F(PropXmlTest, NamedStyleIsSavedByName)
 TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
 {
     // The designers save the text form; it must equal pugixml's save of the element
-    // form, which is what the files held before.
+    // form, which is what the files held before, but for a CR in a text, which the text
+    // form writes as a reference (a reader would make it a line feed).
     struct Case {
         const char* Name;
         void (*Change)(TksBaseProperty& Item);
@@ -139,7 +140,8 @@ TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
          [](TksBaseProperty& Item) {
              Item.Prop("Title").SetValue(QString::fromUtf8("a<b>&\"c\" 'd'\t\r\n\x01\x1f end"));
          }},
-        {"blanks alone as CDATA", [](TksBaseProperty& Item) { Item.Prop("Color").SetValue(" \t\r\n "); }},
+        {"blanks alone as CDATA", [](TksBaseProperty& Item) { Item.Prop("Color").SetValue(" \t\n "); }},
+        {"blanks alone with a CR as text", [](TksBaseProperty& Item) { Item.Prop("Color").SetValue(" \t\r\n "); }},
         {"non-ASCII",
          [](TksBaseProperty& Item) { Item.Prop("Html").SetValue(QString::fromUtf8("\u00e9 \u65e5\u672c \U0001F600")); }},
         {"text up to a NUL",
@@ -181,7 +183,10 @@ TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
                 if (E == Element)
                     Item->SaveSubPropertiesToXml(W);
             });
-            EXPECT_EQ(Text.toStdString(), Saved.str());
+            std::string Expected = Saved.str();
+            for (std::size_t At = Expected.find('\r'); At != std::string::npos; At = Expected.find('\r', At))
+                Expected.replace(At, 1, "&#13;");
+            EXPECT_EQ(Text.toStdString(), Expected);
         }
 }
 
