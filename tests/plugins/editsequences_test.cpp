@@ -143,12 +143,24 @@ protected:
             if (N == 0)
                 First = Saved;
             else
-                EXPECT_EQ(QString::fromUtf8(Saved), QString::fromUtf8(First)) << "save " << N + 1 << " differs";
+                EXPECT_EQ(FirstDifference(Saved, First), QString()) << "save " << N + 1 << " differs from the first";
             ASSERT_EQ(Open(I, File), QString());
             const std::map<QString, QString> After = Values(InspectorRows(I));
             for (const auto& [Key, Value] : Before)
                 EXPECT_EQ(After.count(Key) ? After.at(Key) : QStringLiteral("<no row>"), Value) << Key.toStdString();
         }
+    }
+
+    // The first line where A and B differ, as "line N: A | B"; empty when they do not.
+    static QString FirstDifference(const QByteArray& A, const QByteArray& B)
+    {
+        const QList<QByteArray> LinesA = A.split('\n'), LinesB = B.split('\n');
+        for (qsizetype L = 0; L < std::max(LinesA.size(), LinesB.size()); ++L)
+            if (LinesA.value(L) != LinesB.value(L))
+                return QStringLiteral("line %1: %2 | %3")
+                    .arg(L + 1)
+                    .arg(QString::fromUtf8(LinesA.value(L)).trimmed(), QString::fromUtf8(LinesB.value(L)).trimmed());
+        return QString();
     }
 
     QString ExtOf(int Edition)
