@@ -110,11 +110,14 @@ void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups)
 
 void TksStyleHolder::SaveToXml(pugi::xml_node Node, bool WithGroups) const
 {
-    if (Count() == 0 || !Node) return;
-    pugi::xml_node styles = Node.append_child(kStylesElement);
+    if (!Node) return;
+    // A style without a body is not saved, and a list of none saves no element:
+    // loading would not bring it back, and the next save would differ.
+    pugi::xml_node styles;
     for (int i = 0; i < Count(); ++i) {
         const TksStyleHolderItem* item = GetItem(i);
         if (item->Value.isEmpty()) continue;
+        if (!styles) styles = Node.append_child(kStylesElement);
         pugi::xml_node element = styles.append_child(kStyleElement);
         element.append_attribute("Name").set_value(item->Name.toUtf8().constData());
         if (WithGroups) element.append_attribute("Group").set_value(item->Group.toUtf8().constData());

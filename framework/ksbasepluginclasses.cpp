@@ -808,7 +808,6 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
 {
     PreviewOutOfDate = true;
     TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID);
-    const QString Before = P ? P->GetValue() : QString();
     if (P) {
         P->SetValue(Value);
         if (P->Desc().PropType == ptImage) {
@@ -834,7 +833,6 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
             P->SetValue(Dot < 0 ? Value : Value.mid(Dot + 1));
             StylesChanged = true;
         }
-        P->NoteValueSet(Before);
     }
     if (CurrentItemID != -1) {
         TksPropItem* Set = PropSets.FindByID(CurrentItemID);

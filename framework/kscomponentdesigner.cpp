@@ -186,7 +186,7 @@ ComPtr<Iks_ObjectTreeItem> TksComponentDesigner::AddNode(Iks_ObjectTreeItem* Par
     if (Kind.CaptionSlot) {
         TksBaseProperty& Named = Root->Prop(QString::fromLatin1(Kind.CaptionSlot));
         Set->CaptionPropID = Named.ID;
-        Named.SetValue(Caption);
+        Named.SetStartValue(Caption);
     }
     return Node;
 }

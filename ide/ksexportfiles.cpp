@@ -72,8 +72,10 @@ bool WouldChange(const TksExportFile& File)
 // program's working folder.
 void CheckFolderPath(const QString& Folder)
 {
-    if (Folder.isEmpty() || QFileInfo(Folder).isRelative())
-        throw EInOutError(QStringLiteral("Cannot create folder %1").arg(Folder));
+    if (Folder.isEmpty())
+        throw EInOutError(QStringLiteral("Choose a folder"));
+    if (QFileInfo(Folder).isRelative())
+        throw EInOutError(QStringLiteral("Give the folder's full path"));
 }
 
 QString Refusal(const QString& Path, const QString& What)

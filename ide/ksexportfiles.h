@@ -59,7 +59,8 @@ struct TksExportFile {
 class TksExportPlan
 {
 public:
-    // Raises "Cannot create folder %s" for an empty or relative Folder.
+    // Raises "Choose a folder" for an empty Folder, "Give the folder's full path" for
+    // a relative one.
     TksExportPlan(const QString& Folder, TksExportKind Kind);
 
     // The entries of Item's export body (GetProjectFilesBody(false)), in order.
@@ -94,8 +95,8 @@ private:
 // person answered No (nothing written).
 bool ConfirmExport(const TksExportPlan& Plan, QWidget* Parent);
 
-// A folder for the export, with every missing parent. Raises "Cannot create folder %s",
-// also for an empty or relative path.
+// A folder for the export, with every missing parent. Raises "Cannot create folder %s";
+// an empty or relative path raises as TksExportPlan does.
 void ForceExportFolder(const QString& Folder);
 
 // The Bytes of a script or style sheet named Name with the UTF-8 byte-order mark

@@ -235,6 +235,9 @@ void TksIDEPreRun::SetFilterTreeColor(const QColor& Color)
         QPalette palette = tree->palette();
         palette.setColor(QPalette::Base, Color);
         palette.setColor(QPalette::Window, Color);
+        // The rows paint their own selection; the view's would fill the indent
+        // column of a selected entry with the platform's highlight.
+        palette.setColor(QPalette::Highlight, Qt::transparent);
         tree->setPalette(palette);
         tree->viewport()->update();
     }

@@ -304,6 +304,99 @@ QString TfrmExportWizard::WithoutPresentReferences(const QString& Part, const QS
     return Kept.join(u'\n');
 }
 
+namespace {
+
+// The code of a script: its lines between the script tags, trimmed, without empty ones.
+QStringList ScriptCode(const QString& Text)
+{
+    static const QRegularExpression Tags(QStringLiteral("<\\s*/?\\s*script\\b[^>]*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList Code;
+    for (const QString& Line : SplitLines(QString(Text).replace(Tags, QStringLiteral("\n")))) {
+        const QString Trimmed = Line.trimmed();
+        if (!Trimmed.isEmpty())
+            Code << Trimmed;
+    }
+    return Code;
+}
+
+// Code as one text without its blanks and line breaks: two scripts of the same code
+// laid out otherwise are alike.
+QString WithoutBlanks(const QStringList& Code)
+{
+    QString Text;
+    for (const QString& Line : Code)
+        for (const QChar C : Line)
+            if (!C.isSpace())
+                Text += C;
+    return Text;
+}
+
+// The names Code declares with "var" (Declared), or else those its statements start with.
+QSet<QString> ScriptNames(const QStringList& Code, bool Declared)
+{
+    static const QRegularExpression Var(QStringLiteral("\\bvar\\s+([A-Za-z_$][\\w$]*)"));
+    static const QRegularExpression Statement(QStringLiteral("(?:^|[;{}])\\s*([A-Za-z_$][\\w$]*)\\s*\\."));
+    QSet<QString> Names;
+    for (const QString& Line : Code)
+        for (const QRegularExpressionMatch& M : (Declared ? Var : Statement).globalMatch(Line))
+            Names.insert(M.captured(1));
+    return Names;
+}
+
+} // namespace
+
+TfrmExportWizard::TksPartOnPage TfrmExportWizard::FindPartOnPage(const QString& Part, const QStringList& Lines)
+{
+    TksPartOnPage Found;
+    const QStringList Code = ScriptCode(Part);
+    const bool Declares = !ScriptNames(Code, true).isEmpty();
+    const QSet<QString> Names = ScriptNames(Code, Declares);
+    if (Code.isEmpty())
+        return Found;
+    static const QRegularExpression Open(QStringLiteral("<\\s*script\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression Source(QStringLiteral("\\bsrc\\s*="), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression Close(QStringLiteral("<\\s*/\\s*script\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    for (int First = 0; First < Lines.size(); ++First) {
+        // A script of the page's own code (one that loads a file is no part of these).
+        const QRegularExpressionMatch Tag = Open.match(Lines[First]);
+        if (!Tag.hasMatch() || Tag.captured(1).contains(Source))
+            continue;
+        int Last = First;
+        QRegularExpressionMatch End;
+        for (; Last < Lines.size(); ++Last) {
+            End = Close.match(Lines[Last], Last == First ? Tag.capturedEnd() : 0);
+            if (End.hasMatch())
+                break;
+        }
+        if (Last == Lines.size())
+            break; // a script without its end tag is none the wizard wrote
+        const QStringList Script = ScriptCode(Lines.mid(First, Last - First + 1).join(QString()));
+        // Only a script on lines of its own is replaced: nothing else on them is lost.
+        const bool OwnLines = Lines[First].left(Tag.capturedStart()).trimmed().isEmpty()
+                           && Lines[Last].mid(End.capturedEnd()).trimmed().isEmpty();
+        if (WithoutBlanks(Script) == WithoutBlanks(Code)) {
+            Found.State = TksPartOnPage::Present;
+            Found.FirstLine = First + 1;
+            Found.LastLine = Last + 1;
+            return Found;
+        }
+        if (Found.State == TksPartOnPage::Absent && OwnLines) {
+            const QSet<QString> Shared = ScriptNames(Script, Declares) & Names;
+            if (!Shared.isEmpty()) {
+                Found.State = TksPartOnPage::Other;
+                Found.FirstLine = First + 1;
+                Found.LastLine = Last + 1;
+                QStringList Sorted(Shared.begin(), Shared.end());
+                Sorted.sort();
+                Found.Name = Sorted.first();
+            }
+        }
+        First = Last;
+    }
+    return Found;
+}
+
 void TfrmExportWizard::RememberCaret(int Page)
 {
     // An editor not shown yet for this page gets its default line when it is.
@@ -355,11 +448,32 @@ void TfrmExportWizard::ButtonNextClick()
         QString Src;
         if (FItem)
             OleCheck(FItem->GetScriptPartSrc(ksScriptPart(Part), &Src));
-        // Files the page loads already (a second run) are not loaded twice.
-        if (Part == 0)
+        // A second run on the same page: files the page loads already are not loaded
+        // twice, a part the page holds is not inserted again, and one of the same
+        // name but other code takes its place when the person says so.
+        int At = CaretLine + 1;
+        if (Part == 0) {
             Src = WithoutPresentReferences(Src, From->text());
+        } else if (const TksPartOnPage Held = FindPartOnPage(Src, Lines); Held.State == TksPartOnPage::Present) {
+            Src.clear();
+        } else if (Held.State == TksPartOnPage::Other) {
+            const QString Question =
+                QStringLiteral("The page already holds other code for \"%1\" (lines %2 to %3).\n\n"
+                               "Do you want to replace it with the code of this project?")
+                    .arg(Held.Name)
+                    .arg(Held.FirstLine)
+                    .arg(Held.LastLine);
+            if (KsPrompt().MessageBox(KsMsgType::Confirmation, Question, KsMsgButtons::YesNo, this)
+                == KsMsgResult::Yes) {
+                Lines.erase(Lines.begin() + (Held.FirstLine - 1), Lines.begin() + Held.LastLine);
+                Marks.erase(Marks.begin() + (Held.FirstLine - 1), Marks.begin() + Held.LastLine);
+                At = Held.FirstLine;
+            } else {
+                Src.clear();
+            }
+        }
         TksInsertedRange& Range = FRanges[Part];
-        InsertPartLines(Src, Lines, Range, CaretLine + 1, FPage.LineEnd);
+        InsertPartLines(Src, Lines, Range, At, FPage.LineEnd);
         if (Range.Active)
             Marks.insert(Marks.begin() + (Range.FirstLine - 1), size_t(Range.LastLine - Range.FirstLine + 1),
                          1u << Part);

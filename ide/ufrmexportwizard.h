@@ -77,6 +77,20 @@ public:
     // Part without the lines that load a file (a script's src, a link's href) the
     // page loads already; other lines stay. The lines are joined with LF.
     static QString WithoutPresentReferences(const QString& Part, const QString& PageText);
+    // Where the page (Lines, as SplitLinesKeepEnds gives them) holds a script part
+    // already, told by its code (what stands between its script tags, blanks and
+    // line breaks aside) and by its variable names (those a part declares
+    // with "var", or else those its statements start with: "barVar.create();").
+    // Present: a script with the same code; Other: the first script, of other code,
+    // with one of those names (a second run after the project changed). Lines are
+    // 1-based, both ends included, those of the whole script.
+    struct TksPartOnPage {
+        enum { Absent, Present, Other } State = Absent;
+        int FirstLine = 0;
+        int LastLine = 0;
+        QString Name; // the name shared with the other script
+    };
+    static TksPartOnPage FindPartOnPage(const QString& Part, const QStringList& Lines);
 
     int PageIndex() const;
     // The help context of the page shown: 133, 134, 136, 136, 137.

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -1468,8 +1469,10 @@ bool TfrmKSIDE::OpenProjectFile(const QString& fileName, TksPluginItem* item, QS
         QString error;
         OleCheck(intf->Open(fileName, &error));
         if (!error.isEmpty()) {
-            // A document the item could not read is not shown as open.
-            raisedError = error;
+            // A document the item could not read is not shown as open. The text
+            // names the file unless the item's does already ("File ... not found").
+            raisedError = error.contains(fileName) ? error
+                                                   : error + QStringLiteral("\n\n") + QDir::toNativeSeparators(fileName);
             ClosePluginItem(true);
             ResetToStartPage();
             return false;

@@ -11,6 +11,7 @@
 #include "ksheappages.h"
 #include "ksobjecttreeaccess.h"
 #include "kspaths.h"
+#include "ksrootstart.h"
 #include "ufrmmenudesigner.h"
 #include "ufrmtreedesigner.h"
 
@@ -392,6 +393,10 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", (Home.path() + QStringLiteral("/cache")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The designers' previews are web views: the browser is prepared as the studio
+    // prepares it, or it ends the program at the first view when run by root.
+    KsPrepareBrowserForRoot(KsRunsAsRoot(), stderr);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication App(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

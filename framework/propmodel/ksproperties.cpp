@@ -406,7 +406,7 @@ bool TksBaseProperty::SameBlock(const TksBaseProperty& Form, int IDOffset) const
 {
     // One description means one class and one slot table; the IDs run as the form's.
     if (!(FDesc == Form.FDesc) || ID != Form.ID + IDOffset || FExtras || !SameTextData(Value, Form.Value)
-        || IsVariable != Form.IsVariable || SavedAtDefault != Form.SavedAtDefault || Level != Form.Level
+        || IsVariable != Form.IsVariable || StartsOffDefault != Form.StartsOffDefault || Level != Form.Level
         || ProFlag != Form.ProFlag || FSlots.size() != Form.FSlots.size() || !SameOwnState(Form))
         return false;
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
@@ -581,6 +581,8 @@ void TksBaseProperty::ShareDescriptions(int Slot)
             FDesc = *Match;
         Own = &FDesc->Changes;
     }
+    // The tree is made: what each object starts with is known.
+    StartsOffDefault = !IsSameText(Value, FDesc->DefaultValue);
     if (Own->Kept) {
         // A value still as it started, or at its default, shares that text.
         if (Value == Own->StartValue)
@@ -952,7 +954,7 @@ void TksBaseProperty::operator delete(void* Object, std::size_t Size) noexcept
 
 TksBaseProperty::TksBaseProperty(const TksBaseProperty& Form)
     : Value(Form.Value), ID(Form.ID), Level(Form.Level), ProFlag(Form.ProFlag), IsVariable(Form.IsVariable),
-      SavedAtDefault(Form.SavedAtDefault), FDesc(Form.FDesc)
+      StartsOffDefault(Form.StartsOffDefault), FDesc(Form.FDesc)
 {
 }
 
@@ -1310,9 +1312,7 @@ void TksBaseProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
                 P->ImportFromJSObject(*Object);
         } else if (Type == TksJSObjectView::jsString || Type == TksJSObjectView::jsNumber
                    || Type == TksJSObjectView::jsBoolean) {
-            const QString Before = P->GetValue();
             P->ImportJSValue(JSObject, Key);
-            P->NoteValueSet(Before);
         }
     }
 }
@@ -1597,11 +1597,10 @@ pugi::xml_node TksBaseProperty::SaveValueToXml(pugi::xml_node Parent, const QStr
     return Node;
 }
 
-void TksBaseProperty::NoteValueSet(const QString& Before)
+void TksBaseProperty::SetStartValue(const QString& NewValue)
 {
-    const QString Now = GetValue();
-    if (IsSameText(Now, FDesc->DefaultValue) && !IsSameText(Before, Now))
-        SavedAtDefault = true;
+    SetValue(NewValue);
+    StartsOffDefault = !IsSameText(Value, FDesc->DefaultValue);
 }
 
 void TksBaseProperty::SaveSubPropertiesToXml(pugi::xml_node Parent) const
@@ -1640,12 +1639,12 @@ bool TksBaseProperty::SaveSlotsToXml(TksXmlTextWriter& Writer) const
 bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Name) const
 {
     // Saved when the value differs from its default or carries a variable mark, here
-    // or anywhere below (a mark is kept even on a default value; so is a default set
-    // in place of a starting value). An object whose own value needs no saving is
+    // or anywhere below (a mark is kept even on a default value; so is a default the
+    // object did not start with). An object whose own value needs no saving is
     // written all the same and taken back when nothing below it needed saving either:
     // a cut of the text, no node made and removed.
     QString Text = GetValue();
-    const bool Own = IsVariable || SavedAtDefault || !IsSameText(Text, FDesc->DefaultValue);
+    const bool Own = IsVariable || StartsOffDefault || !IsSameText(Text, FDesc->DefaultValue);
     if (!Own && FSlots.empty())
         return false;
     const TksXmlTextWriter::TMark Mark = Writer.Mark();
@@ -1722,18 +1721,14 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
         if (!SameAsciiText(Value, Text)) {
             QString Read = OnlyText ? Utf8(Text) : QString();
             BoundLoadedText(Read);
-            const QString Before = GetValue();
             SetValue(Read);
-            NoteValueSet(Before);
         }
     } else {
         QString Text;
         for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
             Text += Utf8(Child.value());
         BoundLoadedText(Text);
-        const QString Before = GetValue();
         SetValue(Text);
-        NoteValueSet(Before);
     }
     // Most elements carry no mark, and an empty text is false without a look.
     IsVariable = !IsVariableText.isEmpty() && TextToBool(IsVariableText);

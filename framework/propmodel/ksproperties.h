@@ -538,10 +538,12 @@ public:
     int Level = 0;
     int ProFlag = 0;
     bool IsVariable = false;
-    // Set to its default from the value the item started with (a cleared text whose
-    // default is empty, say): it is written even so, or reopening the file would bring
-    // the starting value back. See NoteValueSet.
-    bool SavedAtDefault = false;
+    // The value the object starts with is not its default (a text that starts as
+    // "Tree node" over an empty default, say): a value at the default is then saved all
+    // the same, or reopening the file would bring the starting value back. A value
+    // that starts at its default and comes back to it saves nothing. Set when a tree
+    // is made, and by SetStartValue.
+    bool StartsOffDefault = false;
 
     // How the object is shown, keyed and written (see TksPropertyDesc): shared with
     // every object of the same slot of the same class. EditDesc() gives this object
@@ -602,9 +604,10 @@ public:
     virtual QString GetValue() const;
     virtual void SetValue(const QString& NewValue);
     virtual QString GetStoredValue() const;
-    // After a value was set by the person (the inspector, a file, an import): a value
-    // now equal to DefaultValue that was not before is kept in the file (SavedAtDefault).
-    void NoteValueSet(const QString& Before);
+    // Sets the value the object starts with: one a designer gives every item of a kind
+    // it makes, a new one as one about to be loaded (a node's caption). A load starts
+    // from it as from the class's own, so it decides StartsOffDefault as well.
+    void SetStartValue(const QString& NewValue);
     virtual QString GetCaption() const;
     virtual void SetCaption(const QString& NewCaption);
     virtual void CollectIDRange(int& Min, int& Max) const;

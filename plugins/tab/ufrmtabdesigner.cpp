@@ -95,7 +95,7 @@ ComPtr<Iks_ObjectTreeItem> TfrmTabDesigner::AddTabItemOTItem(Iks_ObjectTreeItem*
                                                              ksObjectState State)
 {
     ComPtr<Iks_ObjectTreeItem> Node = AddNode(Parent, TabItem, QString::fromLatin1(KS_TAB_NEW_TEXT), State, Set);
-    Set->Property->Prop(QStringLiteral("Hint")).SetValue(QString::fromLatin1(KS_TAB_NEW_HINT));
+    Set->Property->Prop(QStringLiteral("Hint")).SetStartValue(QString::fromLatin1(KS_TAB_NEW_HINT));
     return Node;
 }
 

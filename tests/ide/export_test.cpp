@@ -379,8 +379,8 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOne)
         QString error; // empty: exported
     };
     const Case cases[] = {
-        {"", "Cannot create folder "},
-        {"relative/out", "Cannot create folder relative/out/"},
+        {"", "Choose a folder"},
+        {"relative/out", "Give the folder's full path"},
         {root.filePath("typed"), ""},
     };
     for (const Case& c : cases) {

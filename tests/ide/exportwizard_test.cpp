@@ -367,6 +367,87 @@ TEST_F(ExportWizard, CaretsStartBeforeHeadAndBodyAndASecondRunLoadsNoFileTwice)
     EXPECT_FALSE(wizard->InsertedRange(0).Active);
 }
 
+TEST(ExportWizardDefaults, APartIsFoundOnThePageByItsCodeOrItsName)
+{
+    using Held = TfrmExportWizard::TksPartOnPage;
+    const QString varPart = "<script language=\"javascript1.2\">\r\n  var barVar = new CXPBar(BarDef, \"barVar\");\r\n</script>";
+    const QString runPart = "<script>\r\n  barVar.create();\r\n  barVar.run();\r\n</script>";
+    struct Case {
+        const char* what;
+        QString part;
+        const char* page;
+        int state;
+        int first, last;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"the same code in other tags and blanks", varPart,
+         "<body>\n<script>\nvar barVar = new CXPBar(BarDef, \"barVar\");\n\n</script>\n</body>\n", Held::Present, 2, 5, ""},
+        {"the same calls on one line", runPart, "<p>x</p>\n<script>barVar.create(); barVar.run();</script>\n",
+         Held::Present, 2, 2, ""},
+        {"the same calls, one a line", runPart, "<script>\n barVar.create();\n barVar.run();\n</script>\n", Held::Present, 1, 4, ""},
+        {"the variable made otherwise", varPart,
+         "<script>\nvar other = 1;\n</script>\n<script type=\"text/javascript\">\n  var barVar = new CXPBar(Old, \"barVar\");\n</script>\n",
+         Held::Other, 4, 6, "barVar"},
+        {"the component started otherwise", runPart, "<script>barVar.create();</script>\n", Held::Other, 1, 1, "barVar"},
+        {"another variable's start", runPart, "<script>\nmenuVar.create();\n</script>\n", Held::Absent, 0, 0, ""},
+        {"a file of that name loaded", varPart, "<script src=\"barVar.js\"></script>\n", Held::Absent, 0, 0, ""},
+        {"other markup on the script's lines", varPart, "<p>x</p><script>var barVar = 2;</script>\n", Held::Absent, 0, 0, ""},
+        {"no end tag", varPart, "<script>\nvar barVar = 2;\n", Held::Absent, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Held found = TfrmExportWizard::FindPartOnPage(c.part, SplitLinesKeepEnds(c.page));
+        EXPECT_EQ(int(found.State), c.state);
+        EXPECT_EQ(found.FirstLine, c.first);
+        EXPECT_EQ(found.LastLine, c.last);
+        EXPECT_EQ(found.Name, c.name);
+    }
+}
+
+TEST_F(ExportWizard, ASecondRunInsertsNoPartTwiceAndReplacesOtherCodeWhenAsked)
+{
+    const auto run = [&] {
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        Choose("page.html");
+        for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
+    };
+    Write(dir.filePath("page.html"), "<html>\n<head>\n</head>\n<body>\n<p>x</p>\n</body>\n</html>\n");
+    run();
+    const QByteArray once = ReadAll(dir.filePath("page.html"));
+    ASSERT_EQ(once, "<html>\n<head>\n<script src=\"a.js\"></script>\n</head>\n<body>\n<p>x</p>\n"
+                    "<script>\nvar g;\n</script>\n<script>g.init();</script>\n</body>\n</html>\n");
+
+    // The same project again: the page is written as it was, nothing asked.
+    run();
+    EXPECT_EQ(ReadAll(dir.filePath("page.html")), once);
+    for (int part = 0; part < 3; ++part) EXPECT_FALSE(wizard->InsertedRange(part).Active) << part;
+    EXPECT_TRUE(prompt.Messages.empty());
+
+    // The project changed how it makes g: No keeps the page's code, Yes puts the new
+    // code where the old stood (whatever the caret says) and marks it.
+    item->ScriptParts[1] = "<script>\r\nvar g = 2;\r\n</script>";
+    for (const KsMsgResult answer : {KsMsgResult::No, KsMsgResult::Yes}) {
+        SCOPED_TRACE(answer == KsMsgResult::Yes ? "Yes" : "No");
+        prompt.Messages.clear();
+        prompt.Answers = {answer};
+        run();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
+        EXPECT_EQ(prompt.Messages[0].text, "The page already holds other code for \"g\" (lines 7 to 9).\n\n"
+                                           "Do you want to replace it with the code of this project?");
+        QByteArray expected = once;
+        if (answer == KsMsgResult::Yes) expected.replace("var g;", "var g = 2;");
+        EXPECT_EQ(ReadAll(dir.filePath("page.html")), expected);
+        EXPECT_EQ(wizard->InsertedRange(1).Active, answer == KsMsgResult::Yes);
+        if (answer == KsMsgResult::Yes) {
+            EXPECT_EQ(wizard->InsertedRange(1).FirstLine, 7);
+            EXPECT_EQ(MarkedLines(wizard->Editor(4)), "7:2 8:2 9:2");
+        }
+    }
+}
+
 TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)
 {
     struct Caret {

@@ -535,7 +535,9 @@ TEST_F(MainWindow, FailedOpenLeavesTheStartState)
             window->OpenRecentFile(file);
             ADD_FAILURE() << c.name << ": the error is raised";
         } catch (const KsException& e) {
-            EXPECT_EQ(e.message(), c.message);
+            // The item's own text names the file it could not read.
+            EXPECT_EQ(e.message(), c.failCall ? QString(c.message)
+                                              : QString(c.message) + "\n\n" + QDir::toNativeSeparators(file));
         }
         ExpectStartState();
         EXPECT_EQ(window->RecentFiles(), recent) << c.name;

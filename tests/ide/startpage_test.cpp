@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -224,7 +225,8 @@ TEST_F(StartPage, AProjectThatFailsToOpenLeavesAWorkingPage)
     page->OnNodeClick = handler;
     EXPECT_EQ(resetsDuringClick, 0);
     EXPECT_GE(resets.count(), 1);
-    EXPECT_EQ(Asked(), QStringList({"Invalid file format or file is corrupt"}));
+    // The message names the file it could not read.
+    EXPECT_EQ(Asked(), QStringList({"Invalid file format or file is corrupt\n\n" + QDir::toNativeSeparators(first)}));
     EXPECT_EQ(window->CurrentItem(), nullptr);
     EXPECT_FALSE(page->isHidden());
     EXPECT_EQ(Rows(page).size(), 9);
@@ -256,6 +258,34 @@ TEST_F(StartPage, TheWindowsVisualStyleDrawsTheBackground)
     KsRegistry::instance().writeValue(HKEY_CURRENT_USER, settings, "VisualStyle", "0");
     window->ApplyVisualStyle();
     EXPECT_TRUE(page->PreRunTree()->Background().isNull());
+}
+
+TEST_F(StartPage, AClickedEntryPaintsNothingInItsIndentColumn)
+{
+    // A click beside a template's caption selects its row without opening it; the
+    // indent column left of the row shows the page's background in every style.
+    Open({first});
+    const QString settings = QString(KsStudioRegistryKey) + "\\Settings";
+    for (int style : {0, 1, 2}) {
+        SCOPED_TRACE(style);
+        KsRegistry::instance().writeValue(HKEY_CURRENT_USER, settings, "VisualStyle", QString::number(style));
+        window->ApplyVisualStyle();
+        TksTreeNode* node = Row("Mine");
+        ASSERT_NE(node, nullptr);
+        const QModelIndex index = page->Model()->IndexOf(node, 0);
+        const QRect row = page->Tree()->visualRect(index);
+        ASSERT_GT(row.left(), 2) << "a template row is indented";
+        Click(page->CaptionRect(node).center() + QPoint(page->CaptionRect(node).width() / 2 + 40, 0));
+        ASSERT_TRUE(page->Tree()->selectionModel()->isSelected(index));
+        ASSERT_EQ(window->CurrentItem(), nullptr);
+        QCoreApplication::processEvents();
+        const QImage shown = Viewport()->grab().toImage();
+        const QPoint indent(row.left() / 2, row.center().y());
+        const QColor background = page->PreRunTree()->Background().isNull()
+                                      ? page->Tree()->palette().color(QPalette::Base)
+                                      : QColor(page->PreRunTree()->Background().toImage().pixel(indent));
+        EXPECT_EQ(QColor(shown.pixel(indent * shown.devicePixelRatio())).name(), background.name());
+    }
 }
 
 } // namespace

@@ -270,7 +270,7 @@ TEST_F(TemplatesDialog, ABrokenTemplateShowsNoPreviewAndReportsWhenChosen)
         dialog.OKButton()->click();
     });
     ASSERT_EQ(prompt.Messages.size(), 1u);
-    EXPECT_EQ(prompt.Messages[0].text, "Invalid file format or file is corrupt");
+    EXPECT_EQ(prompt.Messages[0].text, "Invalid file format or file is corrupt\n\n" + User(grid) + "Broken.tksg");
     EXPECT_EQ(window->CurrentItem(), nullptr);
     EXPECT_FALSE(window->StartPage()->isHidden());
 }

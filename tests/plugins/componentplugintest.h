@@ -272,6 +272,14 @@ struct TComponentLibrary {
     const char* MainScript; // "ksgriddef.js"
 };
 
+// The seven libraries, for tests over every component.
+inline const TComponentLibrary kComponentLibraries[] = {
+    {"ksGridPlugin", "Grid", "ksgriddef.js"},      {"ksTablePlugin", "Table", "kstabledef.js"},
+    {"ksMenuPlugin", "Menu", "kestrovami.js"},     {"ksXPBarPlugin", "XPBar", "kestrovaxpbi.js"},
+    {"ksTreePlugin", "Tree", "kestrovati.js"},     {"ksTabPlugin", "Tab", "kstabdef.js"},
+    {"ksCalendarPlugin", "Calendar", "kestrovaci.js"},
+};
+
 // A fixture over one component library: the plug-in made by its ProgID with its
 // items prepared; what the items send goes to Sink; prompts are scripted.
 class ComponentPluginTest : public ::testing::Test
@@ -518,14 +526,21 @@ protected:
         }
     }
 
-    // Every value the inspector shows of every node, in tree order, by "node|row path"
-    // (node: its index path; row path: real names joined by "."); each leaf row's ID
-    // goes into IDs by the same key when asked for.
-    std::map<QString, QString> ShownValues(Iks_BasePluginItem* I, std::map<QString, std::pair<int, int>>* IDs = nullptr)
+    // One row the inspector shows: the node it belongs to, its property and value.
+    struct TRow {
+        int Node = -1;
+        QString NodeCode;
+        int ID = -1;
+        QString Key; // "node|row path" (node: its index path; row path: real names joined by ".")
+        QString Value;
+        ksPropType Type = ptString;
+    };
+    // Every visible leaf row of every node, in tree order.
+    std::vector<TRow> InspectorRows(Iks_BasePluginItem* I)
     {
-        std::map<QString, QString> Values;
-        std::function<void(Iks_Properties*, const QString&, int, const QString&)> Rows =
-            [&](Iks_Properties* Props, const QString& Node, int NodeID, const QString& Path) {
+        std::vector<TRow> Out;
+        std::function<void(Iks_Properties*, const Node&, const QString&, const QString&)> Rows =
+            [&](Iks_Properties* Props, const Node& N, const QString& Where, const QString& Path) {
                 for (const auto& P : KsEntries<Iks_Property>(Props)) {
                     BSTR Name, Value;
                     VARIANT_BOOL Visible = VARIANT_FALSE;
@@ -541,14 +556,13 @@ protected:
                     if (Nested)
                         OleCheck(Nested->get_Count(&Count));
                     if (Count > 0) {
-                        Rows(Nested.get(), Node, NodeID, Key);
+                        Rows(Nested.get(), N, Where, Key);
                         continue;
                     }
-                    Values[Node + "|" + Key] = Value;
-                    std::int32_t ID = 0;
-                    OleCheck(P->get_ID(&ID));
-                    if (IDs)
-                        (*IDs)[Node + "|" + Key] = {NodeID, ID};
+                    TRow R{N.ID, N.Code, -1, Where + "|" + Key, Value, ptString};
+                    OleCheck(P->get_ID(&R.ID));
+                    OleCheck(P->get_PropType(&R.Type));
+                    Out.push_back(R);
                 }
             };
         std::function<void(const std::vector<Node>&, const QString&)> Walk = [&](const std::vector<Node>& Nodes,
@@ -557,11 +571,24 @@ protected:
                 const QString Here = Above + "/" + QString::number(N);
                 ComPtr<Iks_Properties> Props;
                 OleCheck(I->RequestOTProperties(Nodes[N].ID, Props.put()));
-                Rows(Props.get(), Here, Nodes[N].ID, QString());
+                Rows(Props.get(), Nodes[N], Here, QString());
                 Walk(Nodes[N].Children, Here);
             }
         };
         Walk(Tree(), QString());
+        return Out;
+    }
+
+    // Every value the inspector shows of every node, in tree order, by "node|row path";
+    // each leaf row's node and property ID goes into IDs by the same key when asked for.
+    std::map<QString, QString> ShownValues(Iks_BasePluginItem* I, std::map<QString, std::pair<int, int>>* IDs = nullptr)
+    {
+        std::map<QString, QString> Values;
+        for (const TRow& R : InspectorRows(I)) {
+            Values[R.Key] = R.Value;
+            if (IDs)
+                (*IDs)[R.Key] = {R.Node, R.ID};
+        }
         return Values;
     }
 

@@ -15,13 +15,6 @@ namespace {
 
 using namespace componentplugintest;
 
-const TComponentLibrary kLibraries[] = {
-    {"ksGridPlugin", "Grid", "ksgriddef.js"},      {"ksTablePlugin", "Table", "kstabledef.js"},
-    {"ksMenuPlugin", "Menu", "kestrovami.js"},     {"ksXPBarPlugin", "XPBar", "kestrovaxpbi.js"},
-    {"ksTreePlugin", "Tree", "kestrovati.js"},     {"ksTabPlugin", "Tab", "kstabdef.js"},
-    {"ksCalendarPlugin", "Calendar", "kestrovaci.js"},
-};
-
 class ShippedTemplates : public ComponentPluginTest, public ::testing::WithParamInterface<TComponentLibrary>
 {
 protected:
@@ -108,7 +101,7 @@ TEST_P(ShippedTemplates, EveryTemplateOpensPreviewsAndSavesAsAProject)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ShippedTemplates, ::testing::ValuesIn(kLibraries),
+INSTANTIATE_TEST_SUITE_P(Items, ShippedTemplates, ::testing::ValuesIn(kComponentLibraries),
                          [](const auto& Info) { return std::string(Info.param.Code); });
 
 } // namespace

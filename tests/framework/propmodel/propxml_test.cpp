@@ -30,7 +30,7 @@ TEST_F(PropXmlTest, SavesOnlyChangedValuesAndMarks)
 {
     auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
     Item->Prop("Title").SetValue("A <b> & \"c\"");
-    Item->Prop("Width").SetValue("80"); // its default
+    Item->Prop("Width").SetValue("80"); // its default, but it started empty: saved
     Item->Prop("Color").SetValue("red");
     Item->Prop("Color").IsVariable = true;
     Item->Prop("IsVisible").IsVariable = true; // a variable on its default value
@@ -44,6 +44,7 @@ TEST_F(PropXmlTest, SavesOnlyChangedValuesAndMarks)
               "<Title>A &lt;b&gt; &amp; \"c\"</Title>"
               "<Type_>String</Type_>"
               "<IsVisible IsVariable=\"1\">true</IsVisible>"
+              "<Width>80</Width>"
               "<Color IsVariable=\"1\">red</Color>"
               "<Image>[Image]<Height>16</Height></Image>"
               "</GColumn></Project>");
@@ -151,13 +152,7 @@ TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
              Item.Prop("IsVisible").IsVariable = true;
              Item.Prop("Image").Prop("Width").IsVariable = true;
          }},
-        {"a cleared value kept at its default",
-         [](TksBaseProperty& Item) {
-             TksBaseProperty& Title = Item.Prop("Title");
-             const QString Before = Title.GetValue();
-             Title.SetValue(QString());
-             Title.NoteValueSet(Before);
-         }},
+        {"a cleared value kept at its default", [](TksBaseProperty& Item) { Item.Prop("Title").SetValue(QString()); }},
         {"blocks changed below, one left as it was",
          [](TksBaseProperty& Item) {
              Item.Prop("Size").Prop("H").SetValue("5");
@@ -193,7 +188,7 @@ TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
 TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
 {
     // Loading a value equal to the one held skips setting it: the object stays as
-    // it was (no mark of a value set to its default), and another value still loads.
+    // it was, and another value still loads.
     pugi::xml_document Doc;
     ASSERT_TRUE(Doc.load_string("<I><Title>Column</Title><Width>80</Width><Color>caf\xc3\xa9</Color></I>"));
     auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
@@ -201,7 +196,7 @@ TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
     Item->Prop("Color").SetValue(QString::fromUtf8("caf\u00e9"));
     Item->LoadSubPropertiesFromXml(Doc.first_child().first_child(), "");
     EXPECT_EQ(Item->Prop("Title").GetValue(), "Column");
-    EXPECT_FALSE(Item->Prop("Width").SavedAtDefault);
+    EXPECT_EQ(Item->Prop("Width").GetValue(), "80");
     EXPECT_EQ(Item->Prop("Color").GetValue(), QString::fromUtf8("caf\u00e9"));
 
     pugi::xml_document Empty;
@@ -209,8 +204,84 @@ TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
     Item->Prop("Width").SetValue("120");
     Item->LoadSubPropertiesFromXml(Empty.first_child().first_child(), "");
     EXPECT_EQ(Item->Prop("Width").GetValue(), "80");
-    EXPECT_TRUE(Item->Prop("Width").SavedAtDefault);
     EXPECT_EQ(Item->Prop("Title").GetValue(), ""); // an element without text gives empty text
+}
+
+TEST_F(PropXmlTest, AValueSavesByWhereItStartedAndASaveReadsBackAlike)
+{
+    // Each case edits a fresh item (whose designer may give it starting values), saves
+    // it, loads the save into another fresh item and saves that: both saves hold
+    // Expected. A value at its default is saved only when the object started off it;
+    // one that started there and came back saves nothing, however it got back. (The
+    // item starts with Title "Column", Type_ "String" and Width empty over "80".)
+    struct Case {
+        const char* Name;
+        void (*Start)(TksBaseProperty& Item); // what the designer gives every such item
+        void (*Edit)(TksBaseProperty& Item);
+        const char* Expected;
+    };
+    const auto None = [](TksBaseProperty&) {};
+    const auto LoadText = [](TksBaseProperty& Item, const std::string& Xml) {
+        pugi::xml_document Doc;
+        ASSERT_TRUE(Doc.load_string(Xml.c_str()));
+        Item.LoadSubPropertiesFromXml(Doc.first_child().first_child(), "");
+    };
+    const Case Cases[] = {
+        {"set and set back to its default", None,
+         [](TksBaseProperty& Item) {
+             Item.Prop("Color").SetValue("red");
+             Item.Prop("Color").SetValue("");
+         },
+         "<Title>Column</Title><Type_>String</Type_><Width/>"},
+        {"the same inside a block kept once", None,
+         [](TksBaseProperty& Item) {
+             Item.Prop("Image").Prop("Width").SetValue("12");
+             Item.Prop("Image").Prop("Width").SetValue("");
+         },
+         "<Title>Column</Title><Type_>String</Type_><Width/>"},
+        {"a value and then an empty one for the same slot in a file", None,
+         [](TksBaseProperty& Item) {
+             pugi::xml_document Doc;
+             ASSERT_TRUE(Doc.load_string("<I><Color>red</Color><Color></Color></I>"));
+             Item.LoadSubPropertiesFromXml(Doc.first_child().first_child(), "");
+         },
+         "<Title>Column</Title><Type_>String</Type_><Width/>"},
+        {"a text cleared from its starting one", None, [](TksBaseProperty& Item) { Item.Prop("Title").SetValue(""); },
+         "<Title/><Type_>String</Type_><Width/>"},
+        {"a number set to its default over the empty one it started with", None,
+         [](TksBaseProperty& Item) { Item.Prop("Width").SetValue("80"); },
+         "<Title>Column</Title><Type_>String</Type_><Width>80</Width>"},
+        {"a starting value the designer gives, cleared",
+         [](TksBaseProperty& Item) { Item.Prop("Html").SetStartValue("Tree node"); },
+         [](TksBaseProperty& Item) { Item.Prop("Html").SetValue(""); },
+         "<Title>Column</Title><Type_>String</Type_><Width/><Html/>"},
+        {"a starting value the designer gives, set back to it",
+         [](TksBaseProperty& Item) { Item.Prop("Html").SetStartValue("Tree node"); },
+         [](TksBaseProperty& Item) {
+             Item.Prop("Html").SetValue("");
+             Item.Prop("Html").SetValue("Tree node");
+         },
+         "<Title>Column</Title><Type_>String</Type_><Width/><Html>Tree node</Html>"},
+    };
+    const auto Save = [](const TksBaseProperty& Item) {
+        pugi::xml_document Doc;
+        Item.SaveSubPropertiesToXml(Doc.append_child("I"));
+        std::ostringstream Out;
+        Doc.first_child().print(Out, "", pugi::format_raw);
+        return Out.str();
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
+        C.Start(*Item);
+        C.Edit(*Item);
+        const std::string First = Save(*Item);
+        EXPECT_EQ(First, std::string("<I>") + C.Expected + "</I>");
+        auto Reopened = ksNewProperty<TTestItem>(nullptr, 0, 0);
+        C.Start(*Reopened);
+        LoadText(*Reopened, First);
+        EXPECT_EQ(Save(*Reopened), First);
+    }
 }
 
 TEST_F(PropXmlTest, LoadReadsEveryFormOfNameStopAndText)
