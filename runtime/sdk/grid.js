@@ -200,9 +200,10 @@
         const passing = filters.length
           ? this.rows.filter(row => filters.every(([col, value]) => cellText(row[col.index]) === value))
           : this.rows;
-        const valueOf = (row, col) => row[col.index];
-        this.view = sortRows(searchRows(passing, this.search, this.visibleColumns(), valueOf),
-                             this.sortKeys, valueOf);
+        // Search finds the text the cells show; sorting reads the values.
+        const shownOf = (row, col) => global.KsType.shownText(row[col.index], col);
+        this.view = sortRows(searchRows(passing, this.search, this.visibleColumns(), shownOf),
+                             this.sortKeys, (row, col) => row[col.index]);
       }
       return this.view;
     }
@@ -607,6 +608,10 @@
           this.filters.set(col, value);
         this.reorder();
         this.render();
+        // The list drawn anew keeps the keys.
+        const box = this.drawn.filters.get(col);
+        if (box)
+          box.focus({ preventScroll: true });
       });
     }
 
