@@ -29,8 +29,10 @@
   // rules weigh nothing (:where), so any class of the page's own style sheet wins.
   const DEFAULT_CSS = [
     ":where(.ksg){font:12px Tahoma,Verdana,Arial,sans-serif;color:#000;background:#fff;border:1px solid #808080}",
-    ":where(.ksg-th){background:#ECE9D8;border:1px solid #A0A0A0;font-weight:normal;padding:0 4px}",
-    ":where(.ksg-td){background:#fff;border:1px solid #D8D8D8;padding:0 4px}",
+    ":where(.ksg-th){background:#ECE9D8;border:1px solid #A0A0A0;font-weight:normal;padding:0 4px;"
+      + "overflow:hidden;white-space:nowrap}",
+    ":where(.ksg-td){background:#fff;border:1px solid #D8D8D8;padding:0 4px;"
+      + "overflow:hidden;white-space:nowrap;text-overflow:ellipsis}",
     ":where(.ksg-mark){background:#C8D8F0}",
     ":where(.ksg-curr){outline:2px solid #0A246A;outline-offset:-2px}",
     ":where(.ksg-bar){border-top:1px solid #fff;border-bottom:1px solid #A0A0A0}",
@@ -299,6 +301,10 @@
       area.style.flex = grows ? "1 0 auto" : "1 1 auto";
       area.style.minHeight = "0";
       area.style.overflow = overflow;
+      // Rows drawn anew are laid out within the area alone, the bars left as they are,
+      // when the grid's height does not follow them.
+      if (!grows && root.style.height !== "auto")
+        area.style.contain = "strict";
       area.appendChild(this.renderTable(rows));
       root.appendChild(area);
       if (isObject(d.pageTurnBar))
@@ -551,9 +557,6 @@
       if (!isCurrent)
         unlook(td, [cell.currClass], "ksg-curr");
       look(td, [cell.defaultClass, ts.tdClass], "ksg-td");
-      td.style.overflow = "hidden";
-      td.style.whiteSpace = "nowrap";
-      td.style.textOverflow = "ellipsis";
       if (hasLook(col.alignment))
         td.style.textAlign = col.alignment;
       const own = this.looks.has(row) && this.looks.get(row).get(col);
@@ -588,15 +591,11 @@
       const plain = [style.defaultClass, ts.thClass], mark = [style.markClass];
       unlook(th, marked ? plain : mark, marked ? "" : "ksg-mark");
       look(th, marked ? mark : plain, marked ? "ksg-th ksg-mark" : "ksg-th");
-      th.style.overflow = "hidden";
-      th.style.whiteSpace = "nowrap";
     }
 
     headCell(candidates, text, defaultClasses) {
       const th = make("th", "", text);
       look(th, candidates, defaultClasses || "ksg-th");
-      th.style.overflow = "hidden";
-      th.style.whiteSpace = "nowrap";
       return th;
     }
 
