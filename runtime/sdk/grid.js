@@ -302,8 +302,8 @@
       area.style.minHeight = "0";
       area.style.overflow = overflow;
       // Rows drawn anew are laid out within the area alone, the bars left as they are,
-      // when the grid's height does not follow them.
-      if (!grows && root.style.height !== "auto")
+      // when the grid's height is fixed in pixels and so does not follow them.
+      if (!grows && root.style.height.endsWith("px"))
         area.style.contain = "strict";
       area.appendChild(this.renderTable(rows));
       root.appendChild(area);
