@@ -14,7 +14,7 @@ cp "$build/runtime/kestrovasdk.js" "$build/runtime/kestrovatype.js" \
    "$source/data/System/GridPro/kestrovagridpro.js" "$here/gridbench.html" "$dir/"
 [ $# -gt 0 ] || set -- 1000 10000 100000
 for rows in "$@"; do
-  "$browser" --headless --no-sandbox --disable-gpu --enable-precise-memory-info \
+  "$browser" --headless --no-sandbox --disable-gpu --enable-precise-memory-info --js-flags=--expose-gc \
     --dump-dom "file://$dir/gridbench.html?rows=$rows" 2>/dev/null \
     | sed -n '/<pre id="result">/,/<\/pre>/{s/<pre id="result">//;s/<\/pre>.*//;p;}' | sed -n '/^rows/,/heap/p'
   echo

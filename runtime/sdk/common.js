@@ -198,7 +198,11 @@
       option.value = v;
       box.appendChild(option);
     }
-    box.value = selected === undefined ? "" : selected;
+    // No filter shows the EMPTY_ROW text, whatever that text is.
+    if (selected === undefined)
+      box.selectedIndex = 0;
+    else
+      box.value = selected;
     box.addEventListener("change", () => changed(box.selectedIndex <= 0 ? undefined : box.value));
     return box;
   }

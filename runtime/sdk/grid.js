@@ -21,7 +21,7 @@
   "use strict";
 
   const {
-    isObject, obj, toInt, toFlag, toLength, hasLook, look, make, columnId, cellText, globalFunction, globalValue,
+    isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText, globalFunction, globalValue,
     addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount
   } = global.KsSdk;
 
@@ -29,8 +29,10 @@
   // rules weigh nothing (:where), so any class of the page's own style sheet wins.
   const DEFAULT_CSS = [
     ":where(.ksg){font:12px Tahoma,Verdana,Arial,sans-serif;color:#000;background:#fff;border:1px solid #808080}",
-    ":where(.ksg-th){background:#ECE9D8;border:1px solid #A0A0A0;font-weight:normal;padding:0 4px}",
-    ":where(.ksg-td){background:#fff;border:1px solid #D8D8D8;padding:0 4px}",
+    ":where(.ksg-th){background:#ECE9D8;border:1px solid #A0A0A0;font-weight:normal;padding:0 4px;"
+      + "overflow:hidden;white-space:nowrap}",
+    ":where(.ksg-td){background:#fff;border:1px solid #D8D8D8;padding:0 4px;"
+      + "overflow:hidden;white-space:nowrap;text-overflow:ellipsis}",
     ":where(.ksg-mark){background:#C8D8F0}",
     ":where(.ksg-curr){outline:2px solid #0A246A;outline-offset:-2px}",
     ":where(.ksg-bar){border-top:1px solid #fff;border-bottom:1px solid #A0A0A0}",
@@ -48,6 +50,32 @@
 
   function addDefaultCss() {
     addCss("ksg", DEFAULT_CSS);
+  }
+
+  // The inline style properties a style object sets, read once per object.
+  const lookProperties = new WeakMap();
+  function propertiesOf(value) {
+    if (!lookProperties.has(value)) {
+      const probe = make("span");
+      applyLook(probe, value);
+      lookProperties.set(value, [...probe.style]);
+    }
+    return lookProperties.get(value);
+  }
+
+  // Takes back what look(el, candidates, defaultClasses) gave: the default classes and
+  // the first look that is set (its classes, or the properties of its style object).
+  function unlook(el, candidates, defaultClasses) {
+    for (const name of defaultClasses.split(" "))
+      if (name)
+        el.classList.remove(name);
+    const value = candidates.find(hasLook);
+    if (typeof value === "string")
+      for (const name of value.trim().split(/\s+/))
+        el.classList.remove(name, name.toLowerCase());
+    else if (value)
+      for (const property of propertiesOf(value))
+        el.style.removeProperty(property);
   }
 
   // What each toolbar code needs to act: "cell" a current cell, "edit" a current cell
@@ -114,7 +142,8 @@
       this.page = 0;
       this.amount = 0;            // rows per page chosen by setamount (0: the definition's)
       this.current = null;        // { row, col }: the row (an array of this.rows) and the column
-      this.editor = null;         // { row, col, input } while a cell is edited
+      this.editor = null;         // { row, col, input, start } while a cell is edited
+      this.drawn = null;          // the parts drawn (see render)
       this.clipboard = null;      // the last value copied
       this.message = "";
       this.hover = "";
@@ -173,9 +202,10 @@
         const passing = filters.length
           ? this.rows.filter(row => filters.every(([col, value]) => cellText(row[col.index]) === value))
           : this.rows;
-        const valueOf = (row, col) => row[col.index];
-        this.view = sortRows(searchRows(passing, this.search, this.visibleColumns(), valueOf),
-                             this.sortKeys, valueOf);
+        // Search finds the text the cells show; sorting reads the values.
+        const shownOf = (row, col) => global.KsType.shownText(row[col.index], col);
+        this.view = sortRows(searchRows(passing, this.search, this.visibleColumns(), shownOf),
+                             this.sortKeys, (row, col) => row[col.index]);
       }
       return this.view;
     }
@@ -223,6 +253,14 @@
 
     // ---------------------------------------------------------------------------------
     // Drawing
+    //
+    // render() draws the whole grid; after it, a click, a key, an edit or a page turn
+    // changes only the parts it touches (drawPage, showCurrent, drawCell, showBars).
+    // The cells under the pointer stay the same nodes, so that a second click on a
+    // cell makes a double-click. this.drawn keeps the parts drawn:
+    //   { tbody, pageBar, rows: Map(row -> { pos, head, cells: Map(column -> td) }),
+    //     colHeads: Map(column -> th), filters: Map(column -> select),
+    //     buttons: [{ el, code, button }], field, value, message }
 
     render() {
       const d = this.def;
@@ -250,10 +288,10 @@
         root.style.backgroundColor = ts.bgcolor;
 
       const rows = this.shown();
-      const pages = pageCount(rows.length, this.perPage());
-      this.page = Math.max(0, Math.min(this.page, pages - 1));
+      const pages = this.clampPage();
       // The buttons are drawn anew: the browser tells again which one the mouse is over.
       this.hover = "";
+      this.drawn = { rows: new Map(), colHeads: new Map(), filters: new Map(), buttons: [] };
 
       if (isObject(d.toolBar))
         this.addBar(root, this.renderToolbar(d.toolBar, ts));
@@ -263,10 +301,14 @@
       area.style.flex = grows ? "1 0 auto" : "1 1 auto";
       area.style.minHeight = "0";
       area.style.overflow = overflow;
+      // Rows drawn anew are laid out within the area alone, the bars left as they are,
+      // when the grid's height is fixed in pixels and so does not follow them.
+      if (!grows && root.style.height.endsWith("px"))
+        area.style.contain = "strict";
       area.appendChild(this.renderTable(rows));
       root.appendChild(area);
       if (isObject(d.pageTurnBar))
-        this.addBar(root, this.renderPageBar(d.pageTurnBar, ts, pages));
+        this.drawn.pageBar = this.addBar(root, this.renderPageBar(d.pageTurnBar, ts, pages));
       if (isObject(d.statusBar))
         this.addBar(root, this.renderStatusBar(d.statusBar, ts));
 
@@ -275,11 +317,20 @@
         this.editor.input.focus();
     }
 
+    // Keeps the page shown within the pages there are; answers their number.
+    clampPage() {
+      const pages = pageCount(this.shown().length, this.perPage());
+      this.page = Math.max(0, Math.min(this.page, pages - 1));
+      return pages;
+    }
+
     addBar(root, bar) {
       if (bar) {
         bar.style.flex = "0 0 auto";
-        root.appendChild(bar);
+        if (root)
+          root.appendChild(bar);
       }
+      return bar;
     }
 
     bar(height, bgcolor, candidates, kind) {
@@ -336,34 +387,44 @@
       for (const b of Array.isArray(tb.buttons) ? tb.buttons : []) {
         const button = obj(b);
         const code = cellText(button.name);
-        const state = this.buttonState(code);
         const el = make("span", "ksg-button");
         el.dataset.code = code;
-        el.dataset.state = state;
         el.title = cellText(button.text);
         el.style.display = "inline-flex";
-        const picture = state === "on" ? (button.img_on || button.img_off) : (button.img_off || button.img_on);
-        if (isObject(picture) && cellText(picture.src) !== "") {
-          const img = make("img");
-          img.src = picture.src;
-          img.alt = cellText(button.text);
-          img.width = toInt(picture.width, 16);
-          img.height = toInt(picture.height, 16);
-          el.appendChild(img);
-        } else {
-          el.textContent = cellText(button.text) || code;
-        }
+        const entry = { el: el, code: code, button: button };
+        this.paintButton(entry);
+        this.drawn.buttons.push(entry);
         if (toFlag(button.showMessage, true)) {
           el.addEventListener("mouseenter", () => this.showHover(button.text));
           el.addEventListener("mouseleave", () => this.showHover(""));
         }
         // The editor keeps the focus until the click has ended it.
         el.addEventListener("mousedown", e => e.preventDefault());
-        if (state === "on")
-          el.addEventListener("click", () => this.act(code));
+        // act() does nothing while the button is off.
+        el.addEventListener("click", () => this.act(code));
         bar.appendChild(el);
       }
       return bar;
+    }
+
+    // Shows a button of the toolbar in its state: its picture of that state, else its text.
+    paintButton(entry) {
+      const state = this.buttonState(entry.code);
+      if (entry.el.dataset.state === state)
+        return;
+      entry.el.dataset.state = state;
+      const button = entry.button;
+      const picture = state === "on" ? (button.img_on || button.img_off) : (button.img_off || button.img_on);
+      if (isObject(picture) && cellText(picture.src) !== "") {
+        const img = make("img");
+        img.src = picture.src;
+        img.alt = cellText(button.text);
+        img.width = toInt(picture.width, 16);
+        img.height = toInt(picture.height, 16);
+        entry.el.replaceChildren(img);
+      } else {
+        entry.el.textContent = cellText(button.text) || entry.code;
+      }
     }
 
     renderExportBar(ts) {
@@ -385,11 +446,10 @@
 
     renderTable(rows) {
       const d = this.def;
-      const ts = obj(d.tableStyle), cs = obj(d.colStyle), rs = obj(d.rowStyle), cell = obj(d.cellStyle);
+      const ts = obj(d.tableStyle), cs = obj(d.colStyle), rs = obj(d.rowStyle);
       const cols = this.visibleColumns();
       const useRCID = toFlag(d.useRCID, true);
       const headHeight = toInt(cs.height, 22) + "px";
-      const rowHeight = toInt(rs.height, 22) + "px";
       const rowHeadWidth = toInt(rs.width, 40);
 
       const table = make("table");
@@ -415,15 +475,15 @@
       table.appendChild(colgroup);
 
       const thead = make("thead");
-      const current = this.current;
       if (useRCID) {
         const tr = make("tr");
         tr.style.height = headHeight;
         tr.appendChild(this.headCell([rs.defaultClass, ts.thClass], ""));
         for (const col of cols) {
-          const marked = current && current.col === col;
-          tr.appendChild(this.headCell(marked ? [cs.markClass] : [cs.defaultClass, ts.thClass],
-                                       col.id, marked ? "ksg-th ksg-mark" : "ksg-th"));
+          const th = make("th", "", col.id);
+          this.paintMark(th, cs, this.current && this.current.col === col);
+          this.drawn.colHeads.set(col, th);
+          tr.appendChild(th);
         }
         thead.appendChild(tr);
       }
@@ -434,74 +494,108 @@
           tr.appendChild(this.headCell([rs.defaultClass, ts.thClass], ""));
         for (const col of cols) {
           const th = this.headCell([col.titleClass, ts.thClass], cellText(col.title) || col.id);
-          if (toFlag(col.useAutoFilter, false))
-            th.appendChild(this.filterBox(col));
+          if (toFlag(col.useAutoFilter, false)) {
+            const box = this.filterBox(col);
+            this.drawn.filters.set(col, box);
+            th.appendChild(box);
+          }
           tr.appendChild(th);
         }
         thead.appendChild(tr);
       }
       table.appendChild(thead);
+      table.appendChild(this.renderBody(rows));
+      return table;
+    }
 
+    // The rows of the page shown.
+    renderBody(rows) {
+      const d = this.def;
+      const rs = obj(d.rowStyle);
+      const cols = this.visibleColumns();
+      const useRCID = toFlag(d.useRCID, true);
+      const rowHeight = toInt(rs.height, 22) + "px";
       const tbody = make("tbody");
       const per = this.perPage();
-      const gridFn = globalFunction(d.userFunction);
       const first = this.page * per;
+      const drawnRows = this.drawn.rows = new Map();
       rows.slice(first, first + per).forEach((row, i) => {
         const pos = first + i;
         const tr = make("tr");
         tr.style.height = rowHeight;
+        const entry = { pos: pos, head: null, cells: new Map() };
         if (useRCID) {
-          const marked = current && current.row === row;
-          tr.appendChild(this.headCell(marked ? [rs.markClass] : [rs.defaultClass, ts.thClass],
-                                       String(pos + 1), marked ? "ksg-th ksg-mark" : "ksg-th"));
+          entry.head = make("th", "", String(pos + 1));
+          this.paintMark(entry.head, rs, this.current && this.current.row === row);
+          tr.appendChild(entry.head);
         }
-        const looks = this.looks.get(row);
         for (const col of cols) {
           const td = make("td");
           td.dataset.pos = String(pos);
           td.dataset.col = String(col.index);
-          const isCurrent = current && current.row === row && current.col === col;
-          look(td, [cell.defaultClass, ts.tdClass], "ksg-td");
-          if (isCurrent)
-            look(td, [cell.currClass], "ksg-curr");
-          td.style.overflow = "hidden";
-          td.style.whiteSpace = "nowrap";
-          td.style.textOverflow = "ellipsis";
-          if (hasLook(col.alignment))
-            td.style.textAlign = col.alignment;
-          const own = looks && looks.get(col);
-          if (own) {
-            if (own.bold)
-              td.style.fontWeight = "bold";
-            if (own.italic)
-              td.style.fontStyle = "italic";
-            if (own.underline)
-              td.style.textDecoration = "underline";
-            if (own.align)
-              td.style.textAlign = own.align;
-          }
-          if (this.editor && this.editor.row === row && this.editor.col === col) {
+          this.paintCell(td, row, col);
+          if (this.editor && this.editor.row === row && this.editor.col === col)
             td.appendChild(this.editor.input);
-          } else {
-            const value = row[col.index];
-            global.KsType.render(td, value, col);
-            const fn = globalFunction(col.userFunction) || gridFn;
-            if (fn)
-              fn(td, value, pos, col.index);
-          }
+          else
+            this.fillCell(td, row, col, pos);
+          entry.cells.set(col, td);
           tr.appendChild(td);
         }
+        drawnRows.set(row, entry);
         tbody.appendChild(tr);
       });
-      table.appendChild(tbody);
-      return table;
+      this.drawn.tbody = tbody;
+      return tbody;
+    }
+
+    // A cell's look: the cell style, the column's alignment, the formats set on the
+    // cell, and the current cell's look on top while it is current.
+    paintCell(td, row, col) {
+      const d = this.def;
+      const ts = obj(d.tableStyle), cell = obj(d.cellStyle);
+      const isCurrent = Boolean(this.current && this.current.row === row && this.current.col === col);
+      if (!isCurrent)
+        unlook(td, [cell.currClass], "ksg-curr");
+      look(td, [cell.defaultClass, ts.tdClass], "ksg-td");
+      if (hasLook(col.alignment))
+        td.style.textAlign = col.alignment;
+      const own = this.looks.has(row) && this.looks.get(row).get(col);
+      if (own) {
+        if (own.bold)
+          td.style.fontWeight = "bold";
+        if (own.italic)
+          td.style.fontStyle = "italic";
+        if (own.underline)
+          td.style.textDecoration = "underline";
+        if (own.align)
+          td.style.textAlign = own.align;
+      }
+      if (isCurrent)
+        look(td, [cell.currClass], "ksg-curr");
+    }
+
+    // A cell's value shown by its column's type, then the column's or the grid's
+    // user function.
+    fillCell(td, row, col, pos) {
+      const value = row[col.index];
+      global.KsType.render(td, value, col);
+      const fn = globalFunction(col.userFunction) || globalFunction(this.def.userFunction);
+      if (fn)
+        fn(td, value, pos, col.index);
+    }
+
+    // A head of the current row or column (Marked) in the style's markClass, any
+    // other in its defaultClass or the table's header look.
+    paintMark(th, style, marked) {
+      const ts = obj(this.def.tableStyle);
+      const plain = [style.defaultClass, ts.thClass], mark = [style.markClass];
+      unlook(th, marked ? plain : mark, marked ? "" : "ksg-mark");
+      look(th, marked ? mark : plain, marked ? "ksg-th ksg-mark" : "ksg-th");
     }
 
     headCell(candidates, text, defaultClasses) {
       const th = make("th", "", text);
       look(th, candidates, defaultClasses || "ksg-th");
-      th.style.overflow = "hidden";
-      th.style.whiteSpace = "nowrap";
       return th;
     }
 
@@ -513,7 +607,21 @@
           this.filters.set(col, value);
         this.reorder();
         this.render();
+        // The list drawn anew keeps the keys.
+        const box = this.drawn.filters.get(col);
+        if (box)
+          box.focus({ preventScroll: true });
       });
+    }
+
+    // The value list of a column's filter, made again after a value of it changed.
+    refreshFilter(col) {
+      const box = this.drawn && this.drawn.filters.get(col);
+      if (!box)
+        return;
+      const fresh = this.filterBox(col);
+      box.replaceWith(fresh);
+      this.drawn.filters.set(col, fresh);
     }
 
     renderPageBar(ptb, ts, pages) {
@@ -558,21 +666,38 @@
       if (height <= 0)
         return null;
       const bar = this.bar(height, sb.bgcolor, [sb.defaultClass, ts.thClass], "statusbar");
-      const cur = this.current;
-      const field = cur ? cur.col.id + (this.currentPosition() + 1) : "";
-      const value = cur ? cellText(cur.row[cur.col.index]) : "";
       bar.appendChild(make("span", "", cellText(sb.fieldText === undefined ? "Field" : sb.fieldText) + ":"));
-      bar.appendChild(make("span", "ksg-field", field));
+      const field = this.drawn.field = make("span", "ksg-field");
+      bar.appendChild(field);
       bar.appendChild(make("span", "", cellText(sb.valueText === undefined ? "Value" : sb.valueText) + ":"));
-      const valueBox = make("span", "ksg-field", value);
+      const valueBox = this.drawn.value = make("span", "ksg-field");
       valueBox.style.flex = "0 1 auto";
       valueBox.style.overflow = "hidden";
       bar.appendChild(valueBox);
-      const message = make("span", "", this.statusText());
+      const message = this.drawn.message = make("span");
       look(message, [sb.messageClass], "ksg-message");
       message.dataset.part = "message";
       bar.appendChild(message);
+      this.showStatus();
       return bar;
+    }
+
+    // The status bar's current cell, its shown value and the message.
+    showStatus() {
+      const d = this.drawn;
+      if (!d || !d.field)
+        return;
+      const cur = this.current;
+      d.field.textContent = cur ? cur.col.id + (this.currentPosition() + 1) : "";
+      d.value.textContent = cur ? global.KsType.shownText(cur.row[cur.col.index], cur.col) : "";
+      d.message.textContent = this.statusText();
+    }
+
+    // The status bar and the toolbar buttons' states brought up to date.
+    showBars() {
+      this.showStatus();
+      if (this.drawn)
+        this.drawn.buttons.forEach(entry => this.paintButton(entry));
     }
 
     // The status bar's message: the hovered button's, else the last one shown, else the
@@ -595,9 +720,64 @@
 
     showHover(text) {
       this.hover = cellText(text);
-      const el = this.host && this.host.querySelector("[data-part=message]");
-      if (el)
-        el.textContent = this.statusText();
+      if (this.drawn && this.drawn.message)
+        this.drawn.message.textContent = this.statusText();
+    }
+
+    // The rows of the page shown and the page bar drawn again, the rest kept.
+    drawPage() {
+      const d = this.drawn;
+      if (!d || !d.tbody)
+        return this.render();
+      const pages = this.clampPage();
+      d.tbody.replaceWith(this.renderBody(this.shown()));
+      if (d.pageBar) {
+        const bar = this.addBar(null, this.renderPageBar(this.def.pageTurnBar, obj(this.def.tableStyle), pages));
+        d.pageBar.replaceWith(bar);
+        d.pageBar = bar;
+      }
+      const cs = obj(this.def.colStyle);
+      for (const [col, th] of d.colHeads)
+        this.paintMark(th, cs, Boolean(this.current && this.current.col === col));
+      this.showBars();
+    }
+
+    // The drawn cell of Row and Col; undefined when it is not on the page shown.
+    cellElement(row, col) {
+      const entry = this.drawn && this.drawn.rows.get(row);
+      return entry && entry.cells.get(col);
+    }
+
+    // One cell's value and look drawn again (the rest of the page kept).
+    drawCell(row, col) {
+      const entry = this.drawn && this.drawn.rows.get(row);
+      const td = entry && entry.cells.get(col);
+      if (!td)
+        return this.render();
+      this.fillCell(td, row, col, entry.pos);
+      this.paintCell(td, row, col);
+    }
+
+    // The current cell moved from Old (a cell or null) on the page shown: the two
+    // cells and the heads of their rows and columns change their looks in place.
+    showCurrent(old) {
+      const d = this.drawn;
+      const rs = obj(this.def.rowStyle), cs = obj(this.def.colStyle);
+      for (const c of [old, this.current]) {
+        if (!c)
+          continue;
+        const entry = d.rows.get(c.row);
+        if (entry) {
+          const td = entry.cells.get(c.col);
+          if (td)
+            this.paintCell(td, c.row, c.col);
+          if (entry.head)
+            this.paintMark(entry.head, rs, Boolean(this.current && this.current.row === c.row));
+        }
+        const th = d.colHeads.get(c.col);
+        if (th)
+          this.paintMark(th, cs, Boolean(this.current && this.current.col === c.col));
+      }
     }
 
     // ---------------------------------------------------------------------------------
@@ -622,37 +802,51 @@
       };
       host.addEventListener("click", e => {
         const cell = cellOf(e);
-        if (cell) {
-          this.setCurrent(cell.row, cell.col);
-          host.focus();
-        }
+        if (cell && this.setCurrent(cell.row, cell.col))
+          host.focus({ preventScroll: true });
       });
       host.addEventListener("dblclick", e => {
         const cell = cellOf(e);
-        if (cell) {
-          this.setCurrent(cell.row, cell.col);
+        if (cell && this.setCurrent(cell.row, cell.col))
           this.edit();
-        }
       });
       host.addEventListener("keydown", e => this.onKey(e));
     }
 
+    // Makes the cell of Row and Col current, on the page that holds it; false when
+    // the open editor's value was refused.
     setCurrent(row, col) {
       if (this.editor && !this.commit())
-        return;
+        return false;
+      const old = this.current;
       this.current = { row: row, col: col };
       this.message = "";
       const pos = this.currentPosition();
-      if (pos >= 0)
-        this.page = Math.floor(pos / this.perPage());
-      this.render();
+      const page = pos >= 0 ? Math.floor(pos / this.perPage()) : this.page;
+      if (page !== this.page || !this.drawn) {
+        this.page = page;
+        this.drawPage();
+      } else {
+        this.showCurrent(old);
+        this.showBars();
+      }
+      return true;
     }
 
+    // Shows page Page; the current cell moves onto it, to the same place in the page
+    // (the page's last row when it has fewer).
     goToPage(page) {
       if (this.editor && !this.commit())
         return;
+      const shown = this.shown(), per = this.perPage();
       this.page = page;
-      this.render();
+      if (this.current && shown.length) {
+        const pos = this.currentPosition();
+        const at = Math.min(shown.length - 1, page * per + (pos >= 0 ? pos % per : 0));
+        this.current = { row: shown[at], col: this.current.col };
+      }
+      this.message = "";
+      this.drawPage();
     }
 
     // Moves the current cell by Rows shown rows and Cols shown columns, within the grid.
@@ -669,21 +863,45 @@
       this.setCurrent(shown[pos], visible[at]);
     }
 
-    // Tab and Shift+Tab: the next or previous cell, on to the next or previous row.
+    // Tab (Forward) and Shift+Tab: the next or previous cell, on to the next or
+    // previous row. False on the grid's last cell (first for Shift+Tab), where the
+    // focus leaves the grid.
     step(forward) {
-      const visible = this.visibleColumns();
-      if (!this.current)
-        return this.move(0, 0);
-      const at = visible.indexOf(this.current.col);
-      if (forward && at === visible.length - 1)
-        return this.move(1, -at);
-      if (!forward && at === 0)
-        return this.move(-1, visible.length - 1);
-      return this.move(0, forward ? 1 : -1);
+      const shown = this.shown(), visible = this.visibleColumns();
+      if (!shown.length || !visible.length)
+        return false;
+      if (!this.current) {
+        this.move(0, 0);
+        return true;
+      }
+      const at = visible.indexOf(this.current.col), pos = this.currentPosition();
+      const next = forward ? at + 1 : at - 1;
+      if (next >= 0 && next < visible.length)
+        this.setCurrent(this.current.row, visible[next]);
+      else if (forward ? pos + 1 < shown.length : pos > 0)
+        this.setCurrent(shown[pos + (forward ? 1 : -1)], visible[forward ? 0 : visible.length - 1]);
+      else
+        return false;
+      return true;
     }
 
+    // Lets Tab (Forward) or Shift+Tab leave the grid: the browser's own move then goes
+    // on from the grid's last focusable part (a filter list, a link in a cell), or
+    // from the grid itself, past the grid.
+    leave(forward) {
+      this.host.focus({ preventScroll: true });
+      if (!forward)
+        return;
+      const inner = [...this.host.querySelectorAll("a[href], button, input, select, textarea, [tabindex]")]
+        .filter(el => el.tabIndex >= 0 && !el.disabled);
+      if (inner.length)
+        inner[inner.length - 1].focus({ preventScroll: true });
+    }
+
+    // Keys pressed on the grid itself; those of a form control in it (a filter list,
+    // the editor) are that control's own.
     onKey(e) {
-      if (this.editor || e.altKey || e.ctrlKey || e.metaKey)
+      if (this.editor || e.target !== this.host || e.altKey || e.ctrlKey || e.metaKey)
         return;
       const per = this.perPage();
       switch (e.key) {
@@ -693,7 +911,12 @@
         case "ArrowRight": this.move(0, 1); break;
         case "PageUp": this.move(-per, 0); break;
         case "PageDown": this.move(per, 0); break;
-        case "Tab": this.step(!e.shiftKey); break;
+        case "Tab":
+          if (!this.step(!e.shiftKey)) {
+            this.leave(!e.shiftKey);
+            return;
+          }
+          break;
         case "Enter": case "F2": this.edit(); break;
         default:
           if (e.key.length !== 1)
@@ -707,7 +930,7 @@
     // Editing
 
     // Opens the editor in the current cell, holding Typed (a key typed on the cell) or
-    // the cell's value. A read-only column says so instead.
+    // the text the cell shows. A read-only column says so instead.
     edit(typed) {
       const cur = this.current;
       if (!cur || this.editor)
@@ -718,22 +941,27 @@
       }
       const input = make("input", "ksg-editor");
       input.type = "text";
-      input.value = typed === undefined ? cellText(cur.row[cur.col.index]) : typed;
+      const start = global.KsType.editText(cur.row[cur.col.index], cur.col);
+      input.value = typed === undefined ? start : typed;
       input.addEventListener("keydown", e => {
         e.stopPropagation();
         if (e.key === "Enter") {
           e.preventDefault();
           if (this.commit())
-            this.host.focus();
+            this.host.focus({ preventScroll: true });
         } else if (e.key === "Tab") {
-          e.preventDefault();
-          if (this.commit()) {
-            this.host.focus();
-            this.step(!e.shiftKey);
+          if (!this.commit()) {
+            e.preventDefault();
+          } else if (this.step(!e.shiftKey)) {
+            e.preventDefault();
+            this.host.focus({ preventScroll: true });
+          } else {
+            this.leave(!e.shiftKey);
           }
         } else if (e.key === "Escape") {
           e.preventDefault();
           this.cancel();
+          this.host.focus({ preventScroll: true });
         }
       });
       // Leaving the cell keeps a value its column can hold and drops any other.
@@ -741,39 +969,57 @@
         if (this.editor && this.editor.input === input && !this.commit())
           this.cancel(true);
       });
-      this.editor = { row: cur.row, col: cur.col, input: input };
-      this.render();
+      this.editor = { row: cur.row, col: cur.col, input: input, start: start };
+      const td = this.cellElement(cur.row, cur.col);
+      if (td)
+        td.replaceChildren(input);
+      else
+        this.render();
+      input.focus({ preventScroll: true });
       input.setSelectionRange(input.value.length, input.value.length);
     }
 
     // Stores the editor's value when its column's type can hold it (true), else shows
-    // why in the status bar and keeps the editor open (false).
+    // why in the status bar and keeps the editor open (false). A text left as the
+    // editor showed it keeps the value as it is.
     commit() {
       const ed = this.editor;
       if (!ed)
         return true;
-      const read = global.KsType.parseValue(ed.input.value, ed.col.type);
+      const changed = ed.input.value !== ed.start;
+      const read = changed ? global.KsType.parseValue(ed.input.value, ed.col.type) : {};
       if (read.error !== undefined) {
         this.showMessage(read.error);
         return false;
       }
       this.editor = null;
-      this.setValue(ed.row, ed.col, read.value);
       this.message = "";
-      this.render();
+      if (changed)
+        this.store(ed.row, ed.col, read.value);
+      else
+        this.drawCell(ed.row, ed.col);
+      this.showBars();
       return true;
+    }
+
+    // Value into the cell of Row and Col, drawn in place.
+    store(row, col, value) {
+      this.setValue(row, col, value);
+      this.drawCell(row, col);
+      this.refreshFilter(col);
     }
 
     // Closes the editor and drops its value; KeepMessage leaves the status bar's
     // message (why the value was refused).
     cancel(keepMessage) {
-      if (!this.editor)
+      const ed = this.editor;
+      if (!ed)
         return;
       this.editor = null;
       if (!keepMessage)
         this.message = "";
-      this.render();
-      this.host.focus();
+      this.drawCell(ed.row, ed.col);
+      this.showBars();
     }
 
     // ---------------------------------------------------------------------------------
@@ -936,10 +1182,10 @@
       return true;
     }
 
-    // The current cell's value goes to the grid's clipboard and, where the page may
-    // write it, the browser's.
+    // The current cell's value, as its editor shows it, goes to the grid's clipboard
+    // and, where the page may write it, the browser's.
     copy() {
-      const value = cellText(this.current.row[this.current.col.index]);
+      const value = global.KsType.editText(this.current.row[this.current.col.index], this.current.col);
       this.clipboard = value;
       const board = global.navigator && global.navigator.clipboard;
       if (board && board.writeText)
@@ -964,8 +1210,9 @@
           this.showMessage(read.error);
           return;
         }
-        this.setValue(cur.row, cur.col, read.value);
-        this.render();
+        this.message = "";
+        this.store(cur.row, cur.col, read.value);
+        this.showBars();
       });
     }
 

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineView>
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <sstream>
 
@@ -211,6 +213,26 @@ protected:
     // The cell of shown row Row (from 0) and data column Col.
     void clickCell(int row, int col) { click(QStringLiteral("#g td[data-pos='%1'][data-col='%2']").arg(row).arg(col)); }
     void button(const QString& code) { click("#g .ksg-button[data-code=" + code + "]"); }
+    // A person's double-click on the element: two presses and releases in quick
+    // succession at one place (QTest spaces its own clicks apart so that they never
+    // make a double-click; the view counts the presses itself).
+    void doubleClick(const QString& selector)
+    {
+        static ulong time = 1ul << 30;
+        const QPoint at = centre(selector);
+        QTest::mouseMove(view->focusProxy(), at);
+        const QPoint global = view->focusProxy()->mapToGlobal(at);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                        QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, {});
+            event.setTimestamp(time += 20);
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::instance()->notify(view->focusProxy(), &event);
+        }
+        time += 5000;
+        wait(30);
+    }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {})
     {
         QTest::keyClick(view->focusProxy(), k, m);
@@ -371,7 +393,12 @@ TEST_F(GridInput, CellsTakeTypedValuesTheirColumnsCanHold)
         {0, "<b>x</b>", "<b>x</b>", ""},
         {1, "12.5", "12.5", ""},
         {1, "12a", "10", "\"12a\" is not a number"},
+        {1, "-.5", "-0.5", ""},
+        {1, "0x10", "10", "\"0x10\" is not a number"},
+        {1, "1e3", "10", "\"1e3\" is not a number"},
+        {1, "Infinity", "10", "\"Infinity\" is not a number"},
         {2, "7.25 $", "7.25 $", ""},
+        {2, "1e3 $", "5.00 $", "\"1e3 $\" is not an amount"},
         {2, "seven", "5.00 $", "\"seven\" is not an amount"},
         {3, "02.03.2024", "02.03.2024", ""},
         {3, "2024-03-02", "13.04.2024", "\"2024-03-02\" is not a date in the form dd.mm.yyyy"},
@@ -395,9 +422,7 @@ TEST_F(GridInput, CellsTakeTypedValuesTheirColumnsCanHold)
 
     // A double-click edits the cell's value; Tab keeps it and moves on; Esc drops it.
     ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
-    clickCell(1, 0);
-    eval("document.querySelector(\"#g td[data-pos='1'][data-col='0']\").dispatchEvent("
-         "new MouseEvent('dblclick', {bubbles: true}))");
+    doubleClick("#g td[data-pos='1'][data-col='0']");
     EXPECT_EQ(soon("document.querySelector('#g .ksg-editor').value", "ann"), "ann");
     type("e");
     key(Qt::Key_Tab);
@@ -443,10 +468,151 @@ TEST_F(GridInput, KeysMoveTheCurrentCellAndTurnPages)
         EXPECT_EQ(soon(kField, s.field), s.field);
         EXPECT_EQ(text(kNames), s.names);
     }
-    // The page bar turns pages too.
+    // The page bar turns pages too, and the current cell goes along to the same place
+    // of the page: the keys go on from there.
     click("#g .ksg-pagebar span:last-child");
     EXPECT_EQ(soon(kNames, "Bob|Dee"), "Bob|Dee");
+    EXPECT_EQ(text(kField), "E3");
+    key(Qt::Key_Down);
+    EXPECT_EQ(soon(kField, "E4"), "E4");
+    EXPECT_EQ(text(kNames), "Bob|Dee");
+    click("#g .ksg-pagebar span:first-child");
+    EXPECT_EQ(soon(kField, "E2"), "E2");
+    key(Qt::Key_Up);
+    EXPECT_EQ(soon(kField, "E1"), "E1");
+    EXPECT_EQ(text(kNames), "Cid|ann");
     EXPECT_EQ(errors(), "");
+}
+
+// The grid of ksgriddef_typed.js: what its cells show, the editor, the focus.
+const char* kEditor = "(e => e ? e.value : 'none')(document.querySelector('#g .ksg-editor'))";
+const char* kValueBox = "document.querySelectorAll('#g .ksg-statusbar .ksg-field')[1].textContent";
+const char* kFocus = "(e => e.id || e.tagName)(document.activeElement)";
+QString typedCell(int row, int col) { return QStringLiteral("#g td[data-pos='%1'][data-col='%2']").arg(row).arg(col); }
+
+// A double-click opens the editor on the cell under the pointer, current or not: a
+// click marks the cell in place, so the second click lands on the same node. The
+// editor holds what the cell shows, and that text, kept as it is, keeps the value.
+TEST_F(GridInput, ADoubleClickEditsTheTextTheCellShows)
+{
+    struct Case { int row, col; const char* editor; const char* stored; };
+    const Case cases[] = {
+        {0, 0, "Ann", "Ann"},
+        {1, 1, "03/05/2024", "2024-03-05"},
+        {1, 2, "$ 12.50", "12.5"},
+        {2, 3, "7", "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(typedCell(c.row, c.col).toStdString());
+        ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+        eval("window.kept = document.querySelector(\"" + typedCell(c.row, c.col) + "\"); 0");
+        doubleClick(typedCell(c.row, c.col));
+        EXPECT_EQ(soon(kEditor, c.editor), c.editor);
+        EXPECT_TRUE(eval("kept.isConnected && kept.contains(document.querySelector('#g .ksg-editor'))").toBool());
+        key(Qt::Key_Return);
+        EXPECT_EQ(soon(kEditor, "none"), "none");
+        EXPECT_EQ(text(kMessage), "5 rows");
+        EXPECT_EQ(text(QStringLiteral("String(g.rows[%1][%2])").arg(c.row).arg(c.col)), c.stored);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// Dates stored in ISO form: F2 and Enter, copy and paste within the column, and the
+// status bar all go by the form the cells show.
+TEST_F(GridInput, DatesGoByTheFormTheCellsShow)
+{
+    ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+    clickCell(0, 1);
+    EXPECT_EQ(soon(kValueBox, "03/01/2024"), "03/01/2024");
+    key(Qt::Key_F2);
+    EXPECT_EQ(soon(kEditor, "03/01/2024"), "03/01/2024");
+    key(Qt::Key_Return);
+    EXPECT_EQ(soon(kEditor, "none"), "none");
+    EXPECT_EQ(text(kMessage), "5 rows");
+    // Typed anew in the shown form it is kept as typed.
+    key(Qt::Key_F2);
+    key(Qt::Key_Backspace);
+    type("5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(soon(kEditor, "none"), "none");
+    EXPECT_EQ(text("document.querySelector('#g td.ksg-curr').textContent"), "03/01/2025");
+    button("copy");
+    clickCell(2, 1);
+    button("paste");
+    EXPECT_EQ(soon("document.querySelector('#g td.ksg-curr').textContent", "03/01/2025"), "03/01/2025");
+    QTest::mouseMove(view->focusProxy(), QPoint(890, 590));
+    EXPECT_EQ(soon(kMessage, "5 rows"), "5 rows");
+    EXPECT_EQ(errors(), "");
+}
+
+// Search finds the text the cells show: dates in their format, amounts with their sign.
+TEST_F(GridInput, SearchFindsTheTextCellsShow)
+{
+    const char* names = "[...document.querySelectorAll('#g tbody tr')].map(r => r.cells[1].textContent).join('|')";
+    struct Case { const char* needle; const char* names; };
+    const Case cases[] = {
+        {"03/0", "Ann|Bob|Eve"},
+        {"$ 1", "Bob|Dee"},
+        {"12/24/2023", "Dee"},
+        {"0.5", "Cid"},
+        {"2024-03", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needle);
+        ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+        prompts()->answers = QStringList{QString::fromUtf8(c.needle)};
+        button("setsearch");
+        EXPECT_EQ(soon(names, c.names), c.names);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// The keys of the automatic filter's list are the list's own: arrows and letters
+// pick values there, and never move the current cell or open the editor.
+TEST_F(GridInput, TheFilterListKeepsItsKeys)
+{
+    ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+    click("#after");
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(soon(kFocus, "SELECT"), "SELECT");
+    key(Qt::Key_Down);
+    EXPECT_EQ(soon(kNames, "Dee"), "Dee");
+    EXPECT_EQ(text(kFocus), "SELECT");
+    type("1");
+    EXPECT_EQ(soon(kNames, "Ann|Eve"), "Ann|Eve");
+    EXPECT_EQ(text(kEditor), "none");
+    EXPECT_EQ(text(kField), "A1");
+    EXPECT_EQ(errors(), "");
+}
+
+// Tab and Shift+Tab go from cell to cell, on to the next or previous row, and let the
+// focus leave the grid only after its last cell and before its first.
+TEST_F(GridInput, TabLeavesTheGridOnlyAtItsEnds)
+{
+    struct Case { const char* page; int row, col; bool edit; Qt::KeyboardModifiers mods; const char* field; const char* focus; };
+    const Case cases[] = {
+        {"first", 0, 3, false, {}, "A2", "g"},
+        {"first", 1, 0, false, Qt::ShiftModifier, "D1", "g"},
+        {"first", 0, 0, false, Qt::ShiftModifier, "A1", "before"},
+        {"last", 4, 3, false, {}, "D5", "after"},
+        {"last", 4, 3, true, {}, "D5", "after"},
+        {"last", 3, 0, true, Qt::ShiftModifier, "D3", "g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col) + (c.edit ? " editing" : ""));
+        ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+        click(QStringLiteral("#g .ksg-pagebar span:%1-child").arg(c.page));
+        clickCell(c.row, c.col);
+        if (c.edit) {
+            key(Qt::Key_F2);
+            EXPECT_NE(soon(kEditor, "x"), "none");
+        }
+        key(Qt::Key_Tab, c.mods);
+        EXPECT_EQ(soon(kFocus, c.focus), c.focus);
+        EXPECT_EQ(text(kField), c.field);
+        EXPECT_EQ(text(kEditor), "none");
+        EXPECT_EQ(errors(), "");
+    }
 }
 
 // Each export downloads every row (not only the page) of the shown columns, named

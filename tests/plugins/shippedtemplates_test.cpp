@@ -63,6 +63,12 @@ protected:
             previewpage::evalIn(View, "document.body.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true,"
                                       " cancelable: true, clientX: 40, clientY: 40})); 0");
         EXPECT_GT(previewpage::evalIn(View, Shown).toInt(), 0) << "the page shows no text";
+        // A grid's toolbar shows no button that can never act: on the first cell only
+        // the resets wait for something to reset.
+        EXPECT_EQ(previewpage::evalIn(View, "[...document.querySelectorAll('.ksg-button[data-state=off]')]"
+                                            ".map(b => b.dataset.code).filter(c => !/^reset/.test(c)).join(' ')")
+                      .toString(),
+                  QString());
         EXPECT_EQ(View.errors.join('\n'), QString());
     }
 };
