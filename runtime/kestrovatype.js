@@ -218,6 +218,36 @@
     td.appendChild(a);
   }
 
+  let markupReader = null;
+
+  // The text a cell of the column shows for a value, as render draws it: numbers,
+  // amounts and dates formatted, the text of HTML without its markup, nothing for an
+  // image, any other value as it is.
+  function shownText(value, col) {
+    const t = text(value);
+    if (t === "")
+      return "";
+    switch (text(col && col.type).toLowerCase()) {
+      case "number": {
+        const n = asNumber(value);
+        return Number.isNaN(n) ? t : String(n);
+      }
+      case "currency":
+        return formatCurrency(value);
+      case "date":
+        return formatDate(value);
+      case "image":
+        return "";
+      case "html":
+        // A template's content is parsed inertly: no script runs, no picture loads.
+        markupReader = markupReader || document.createElement("template");
+        markupReader.innerHTML = t;
+        return markupReader.content.textContent;
+      default:
+        return t;
+    }
+  }
+
   // Shows one value in its cell by the column's type.
   function render(td, value, col) {
     td.textContent = "";
@@ -225,16 +255,8 @@
     if (t === "")
       return;
     switch (text(col && col.type).toLowerCase()) {
-      case "number": {
-        const n = asNumber(value);
-        td.textContent = Number.isNaN(n) ? t : String(n);
-        break;
-      }
-      case "currency":
-        td.textContent = formatCurrency(value);
-        break;
-      case "date":
-        td.textContent = formatDate(value);
+      case "number": case "currency": case "date":
+        td.textContent = shownText(value, col);
         break;
       case "image": {
         const img = document.createElement("img");
@@ -261,5 +283,5 @@
   global.compare = compare;
   global.formatDate = formatDate;
   global.formatCurrency = formatCurrency;
-  global.KsType = { compare, compareAs, sortKey, compareKeys, parseValue, formatDate, formatCurrency, render };
+  global.KsType = { compare, compareAs, sortKey, compareKeys, parseValue, formatDate, formatCurrency, shownText, render };
 })(window);
