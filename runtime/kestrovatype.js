@@ -11,11 +11,15 @@
     return value === undefined || value === null ? "" : String(value);
   }
 
+  // A number written as the cells show numbers: decimal digits with an optional sign
+  // and fraction ("12", "-3.5", ".5"). Other forms JavaScript reads ("0x10", "1e3",
+  // "Infinity") are no numbers here.
+  const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)$/;
   function asNumber(value) {
     if (typeof value === "number")
-      return value;
+      return Number.isFinite(value) ? value : NaN;
     const t = text(value).trim();
-    return t !== "" && Number.isFinite(Number(t)) ? Number(t) : NaN;
+    return DECIMAL.test(t) ? Number(t) : NaN;
   }
 
   // The built-in comparison of two values of one type: -1, 0 or 1. Numbers compare
@@ -90,8 +94,9 @@
   }
 
   // Text typed into a cell of a column of Type: { value } to store, or { error } when
-  // the type cannot hold it. Numbers and amounts are stored as numbers' texts, dates
-  // as typed in DATE_FORMAT's form; an empty text empties any cell.
+  // the type cannot hold it. Numbers and amounts are read in the decimal form the
+  // cells show them (an amount with or without its sign) and stored as numbers' texts,
+  // dates as typed in DATE_FORMAT's form; an empty text empties any cell.
   function parseValue(typed, type) {
     const t = text(typed).trim();
     const kind = text(type).trim().toLowerCase();
@@ -218,34 +223,41 @@
     td.appendChild(a);
   }
 
-  let markupReader = null;
+  // The text of a piece of markup, read without running or loading anything.
+  let markup = null;
+  function markupText(html) {
+    markup = markup || document.createElement("template");
+    markup.innerHTML = html;
+    return markup.content.textContent;
+  }
 
-  // The text a cell of the column shows for a value, as render draws it: numbers,
-  // amounts and dates formatted, the text of HTML without its markup, nothing for an
-  // image, any other value as it is.
+  function typeOf(col) {
+    return text(col && col.type).trim().toLowerCase();
+  }
+
+  // The text a cell of column Col shows for Value: numbers as numbers, amounts and
+  // dates in their formats, the text of HTML, an image's address; what search finds
+  // and the status bar shows.
   function shownText(value, col) {
     const t = text(value);
     if (t === "")
       return "";
-    switch (text(col && col.type).toLowerCase()) {
+    switch (typeOf(col)) {
       case "number": {
         const n = asNumber(value);
         return Number.isNaN(n) ? t : String(n);
       }
-      case "currency":
-        return formatCurrency(value);
-      case "date":
-        return formatDate(value);
-      case "image":
-        return "";
-      case "html":
-        // A template's content is parsed inertly: no script runs, no picture loads.
-        markupReader = markupReader || document.createElement("template");
-        markupReader.innerHTML = t;
-        return markupReader.content.textContent;
-      default:
-        return t;
+      case "currency": return formatCurrency(value);
+      case "date": return formatDate(value);
+      case "html": return markupText(t);
+      default: return t;
     }
+  }
+
+  // The text an editor of column Col starts with for Value, and what a copy takes: the
+  // shown text of numbers, amounts and dates (parseValue reads it back), else the value.
+  function editText(value, col) {
+    return ["number", "currency", "date"].includes(typeOf(col)) ? shownText(value, col) : text(value);
   }
 
   // Shows one value in its cell by the column's type.
@@ -254,7 +266,7 @@
     const t = text(value);
     if (t === "")
       return;
-    switch (text(col && col.type).toLowerCase()) {
+    switch (typeOf(col)) {
       case "number": case "currency": case "date":
         td.textContent = shownText(value, col);
         break;
@@ -283,5 +295,7 @@
   global.compare = compare;
   global.formatDate = formatDate;
   global.formatCurrency = formatCurrency;
-  global.KsType = { compare, compareAs, sortKey, compareKeys, parseValue, formatDate, formatCurrency, shownText, render };
+  global.KsType = {
+    compare, compareAs, sortKey, compareKeys, parseValue, formatDate, formatCurrency, shownText, editText, render
+  };
 })(window);
