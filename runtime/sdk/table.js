@@ -155,12 +155,15 @@
       return this.sort.map(s => ({ col: this.columns[s.col], desc: s.desc }));
     }
 
+    passesFilters(r) {
+      const row = this.rows[r];
+      return Object.keys(this.filters).every(k => cellText(row[k]) === this.filters[k]);
+    }
+
     // Whether row R passes the filters and the search, which matches the text the
     // cells show.
     passes(r) {
-      const row = this.rows[r];
-      return Object.keys(this.filters).every(k => cellText(row[k]) === this.filters[k])
-        && (this.search === "" || searchRows([r], this.search, this.visibleColumns(), this.textOf).length > 0);
+      return this.passesFilters(r) && searchRows([r], this.search, this.visibleColumns(), this.textOf).length > 0;
     }
 
     // Row numbers (indexes into this.rows) that pass the filters and the search, in
@@ -168,12 +171,10 @@
     // the search or the data change.
     shownRows() {
       if (!this.view) {
-        const keys = Object.keys(this.filters);
         const filtered = [];
-        this.rows.forEach((row, r) => {
-          if (keys.every(k => cellText(row[k]) === this.filters[k]))
+        for (let r = 0; r < this.rows.length; ++r)
+          if (this.passesFilters(r))
             filtered.push(r);
-        });
         const found = searchRows(filtered, this.search, this.visibleColumns(), this.textOf);
         this.view = sortRows(found, this.sortKeys(), this.valueOf);
       }
