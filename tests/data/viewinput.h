@@ -5,6 +5,7 @@
 #include "previewpage.h"
 
 #include <QTest>
+#include <QWindow>
 #include <QWebEngineView>
 
 namespace previewpage {
@@ -55,14 +56,15 @@ protected:
         return box.size() == 2 ? QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())) : QPoint(-1, -1);
     }
 
-    // The mouse moves onto the element and clicks it (ClickCount 2: a double-click).
+    // The mouse moves onto the element and clicks it; ClickCount 2: a double-click, given
+    // to the view's window as the platform gives it (press, release, press, release).
     void click(const QString& element, int clickCount = 1)
     {
         const QPoint at = centre(element);
         QTest::mouseMove(input(), at);
         wait(30);
         if (clickCount == 2)
-            QTest::mouseDClick(input(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->window()->windowHandle(), Qt::LeftButton, {}, input()->mapTo(view->window(), at));
         else
             QTest::mouseClick(input(), Qt::LeftButton, {}, at);
         wait(30);
