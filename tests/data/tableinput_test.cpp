@@ -93,11 +93,12 @@ TEST_F(TableInput, TheEditRowTakesOnlyWhatTheColumnTypeHolds)
         {4, "", "", "", "*"},
         {1, "Ann Lee", "", "Ann Lee", "*"},
     };
-    for (const auto& [column, typed, message, shown, indicator] : cases) {
-        SCOPED_TRACE(std::to_string(column) + " " + typed);
-        for (const char* code : {"Table", "TablePro"}) {
-            SCOPED_TRACE(code);
-            ASSERT_TRUE(open(code));
+    for (const char* code : {"Table", "TablePro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code));
+        for (const auto& [column, typed, message, shown, indicator] : cases) {
+            SCOPED_TRACE(std::to_string(column) + " " + typed);
+            eval("KestrovaTable.loadData(tableDef); KestrovaTable.doAction()"); // the written data again
             click(row(0));
             ASSERT_EQ(text(editInput(1) + ".value"), "Ann");
             retype(editInput(column), QString::fromUtf8(typed));
