@@ -83,6 +83,8 @@ TEST_F(TableInput, TheEditRowTakesOnlyWhatTheColumnTypeHolds)
     const Case cases[] = {
         {2, "abc", "\"abc\" is not an amount", "3.50 $", ""},
         {4, "abc", "\"abc\" is not a number", "10", ""},
+        {4, "0x10", "\"0x10\" is not a number", "10", ""},
+        {4, "1e3", "\"1e3\" is not a number", "10", ""},
         {3, "31.02.2024", "\"31.02.2024\" is not a date in the form dd.mm.yyyy", "01.03.2024", ""},
         {3, "01.03.2024", "", "01.03.2024", ""}, // the form shown of a stored ISO date
         {2, "3.50 $", "", "3.50 $", ""},
