@@ -8,7 +8,12 @@
  *     KestrovaTable.loadData(tableDef);                           // kstabledef.js's object
  *     KestrovaTable.doAction();                                   // draws the table
  * The table is drawn into the element whose id is the name, or into a new element of
- * that id at the end of the body.
+ * that id at the end of the body. It is drawn once; what a person does afterwards
+ * changes only the parts it touches, in place: a click on a row changes classes (the
+ * row stays the node it was, so a double-click reaches it), a page turn draws the rows
+ * of the page, an edit draws its row again. The rows shown, in their order, are worked
+ * out once and kept until the sort, the filters, the search or the data change; an
+ * edited row alone is put back into its place.
  *
  * A key the definition leaves out means its default: the page and amount panels are
  * shown, the edit row is not; in the PRO edition sorting, the search panel and the
