@@ -13,15 +13,20 @@ using namespace previewpage;
 class TableInput : public ViewInputTest
 {
 protected:
+    // The page counts the Enter keys it has had, so that a test knows when its keys
+    // have arrived.
     bool open(const char* code)
     {
-        return show(layOutPreview(tmp, code, "kstabledef_typed.js", "kstabledef.js", "Images/Grid"));
+        return show(layOutPreview(tmp, code, "kstabledef_typed.js", "kstabledef.js", "Images/Grid"))
+            && eval("window.enters = 0; document.addEventListener('keyup', e => { if (e.key === 'Enter') ++enters; }, true);"
+                    " enters").toInt() == 0;
     }
 
     // Replaces the text of the input the element script answers by Typed, as a person
-    // does: a click into it, Ctrl+A, the keys, Enter.
+    // does: a click into it, Ctrl+A, the keys, Enter; answers once the page has had them.
     void retype(const QString& element, const QString& typed)
     {
+        const std::string enters = std::to_string(eval("enters").toInt() + 1);
         click(element);
         key(Qt::Key_A, Qt::ControlModifier);
         if (typed.isEmpty())
@@ -29,6 +34,7 @@ protected:
         else
             type(typed);
         key(Qt::Key_Return);
+        EXPECT_EQ(soon("String(enters)", enters), enters);
     }
 };
 
@@ -102,12 +108,13 @@ TEST_F(TableInput, TheEditRowTakesOnlyWhatTheColumnTypeHolds)
             SCOPED_TRACE(std::to_string(column) + " " + typed);
             eval("KestrovaTable.loadData(tableDef); KestrovaTable.doAction()"); // the written data again
             click(row(0));
-            ASSERT_EQ(text(editInput(1) + ".value"), "Ann");
+            ASSERT_EQ(soon(editInput(1) + ".value", "Ann"), "Ann");
             retype(editInput(column), QString::fromUtf8(typed));
             EXPECT_EQ(soon(kMessage, message), message);
-            EXPECT_EQ(text(row(0) + ".cells[" + QString::number(column) + "].textContent"), shown);
-            EXPECT_EQ(text(row(0) + ".cells[0].textContent"), indicator);
-            EXPECT_EQ(text(editInput(column) + ".getAttribute('aria-invalid') || ''"), *message ? "true" : "");
+            EXPECT_EQ(soon(row(0) + ".cells[" + QString::number(column) + "].textContent", shown), shown);
+            EXPECT_EQ(soon(row(0) + ".cells[0].textContent", indicator), indicator);
+            const std::string invalid = *message ? "true" : "";
+            EXPECT_EQ(soon(editInput(column) + ".getAttribute('aria-invalid') || ''", invalid), invalid);
             EXPECT_EQ(errors(), "");
         }
     }
@@ -119,20 +126,20 @@ TEST_F(TableInput, ARefusedValueStaysToBeMendedAndEscapeBringsTheStoredOneBack)
     click(row(1));
     retype(editInput(2), "12,50");
     EXPECT_EQ(soon(kMessage, "\"12,50\" is not an amount"), "\"12,50\" is not an amount");
-    EXPECT_EQ(text(editInput(2) + ".value"), "12,50");
+    EXPECT_EQ(soon(editInput(2) + ".value", "12,50"), "12,50");
     key(Qt::Key_Escape);
-    EXPECT_EQ(text(editInput(2) + ".value"), "12.00 $");
-    EXPECT_EQ(text(kMessage), "");
+    EXPECT_EQ(soon(editInput(2) + ".value", "12.00 $"), "12.00 $");
+    EXPECT_EQ(soon(kMessage, ""), "");
     EXPECT_EQ(text("String(document.activeElement === " + editInput(2) + ")"), "true");
 
     // A click on another row drops what was refused; the reason stays in sight.
     retype(editInput(2), "x");
     EXPECT_EQ(soon(kMessage, "\"x\" is not an amount"), "\"x\" is not an amount");
     click(row(3));
-    EXPECT_EQ(text(kMessage), "\"x\" is not an amount");
-    EXPECT_EQ(text(editInput(2) + ".getAttribute('aria-invalid') || ''"), "");
-    EXPECT_EQ(text(editInput(2) + ".value"), "100.00 $");
-    EXPECT_EQ(text(row(1) + ".cells[2].textContent"), "12.00 $");
+    EXPECT_EQ(soon(kMessage, "\"x\" is not an amount"), "\"x\" is not an amount");
+    EXPECT_EQ(soon(editInput(2) + ".getAttribute('aria-invalid') || ''", ""), "");
+    EXPECT_EQ(soon(editInput(2) + ".value", "100.00 $"), "100.00 $");
+    EXPECT_EQ(soon(row(1) + ".cells[2].textContent", "12.00 $"), "12.00 $");
     EXPECT_EQ(errors(), "");
 }
 
@@ -150,19 +157,19 @@ TEST_F(TableInput, ClicksAndEditsChangeRowsInPlace)
 
     click(row(1), 2);
     EXPECT_EQ(soon("dbl.join()", "1"), "1");
-    EXPECT_EQ(text(marked), ""); // marked by the first click, unmarked by the second
-    EXPECT_EQ(text(current), "1");
-    EXPECT_EQ(text(editInput(1) + ".value"), "Bob");
+    EXPECT_EQ(soon(marked, ""), ""); // marked by the first click, unmarked by the second
+    EXPECT_EQ(soon(current, "1"), "1");
+    EXPECT_EQ(soon(editInput(1) + ".value", "Bob"), "Bob");
     click(row(2));
-    EXPECT_EQ(text(marked), "2");
-    EXPECT_EQ(text(current), "2");
-    EXPECT_EQ(text(same), "true");
+    EXPECT_EQ(soon(marked, "2"), "2");
+    EXPECT_EQ(soon(current, "2"), "2");
+    EXPECT_EQ(soon(same, "true"), "true");
 
     retype(editInput(4), "30");
     EXPECT_EQ(soon(row(2) + ".cells[4].textContent", "30"), "30");
-    EXPECT_EQ(text(row(2) + ".cells[0].textContent"), "*");
-    EXPECT_EQ(text(same), "true");
-    EXPECT_EQ(text("document.querySelectorAll('#KestrovaTable tbody .kst-indicator:not(:empty)').length"), "1");
+    EXPECT_EQ(soon(row(2) + ".cells[0].textContent", "*"), "*");
+    EXPECT_EQ(soon(same, "true"), "true");
+    EXPECT_EQ(soon("document.querySelectorAll('#KestrovaTable tbody .kst-indicator:not(:empty)').length", "1"), "1");
     EXPECT_EQ(errors(), "");
 }
 
