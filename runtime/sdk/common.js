@@ -251,6 +251,42 @@
     return order.map(i => rows[i]);
   }
 
+  // The comparison of two rows by Keys as sortRows orders them, 0 for rows that keep
+  // their order: for putting one changed row back into its place without sorting again.
+  function rowOrder(keys, valueOf) {
+    const parts = keys.map(k => {
+      const user = globalFunction(k.col.compareFunction);
+      return {
+        col: k.col,
+        sign: k.desc ? -1 : 1,
+        compare: user ? (a, b) => Math.sign(Number(user(a, b)) || 0) : global.KsType.compareAs(k.col.type)
+      };
+    });
+    return (a, b) => {
+      for (const p of parts) {
+        const v = p.compare(valueOf(a, p.col), valueOf(b, p.col));
+        if (v)
+          return p.sign * v;
+      }
+      return 0;
+    };
+  }
+
+  // Inserts Item into the List that Compare orders, after the items it equals;
+  // answers its index.
+  function insertOrdered(list, item, compare) {
+    let low = 0, high = list.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (compare(list[mid], item) <= 0)
+        low = mid + 1;
+      else
+        high = mid;
+    }
+    list.splice(low, 0, item);
+    return low;
+  }
+
   // The rows that hold Needle (ignoring case) in one of Cols; all rows for no needle.
   function searchRows(rows, needle, cols, valueOf) {
     const n = cellText(needle).toLowerCase();
@@ -442,6 +478,7 @@
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
+    rowOrder, insertOrdered,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT
   };
 })(window);

@@ -8,7 +8,12 @@
  *     KestrovaTable.loadData(tableDef);                           // kstabledef.js's object
  *     KestrovaTable.doAction();                                   // draws the table
  * The table is drawn into the element whose id is the name, or into a new element of
- * that id at the end of the body.
+ * that id at the end of the body. It is drawn once; what a person does afterwards
+ * changes only the parts it touches, in place: a click on a row changes classes (the
+ * row stays the node it was, so a double-click reaches it), a page turn draws the rows
+ * of the page, an edit draws its row again. The rows shown, in their order, are worked
+ * out once and kept until the sort, the filters, the search or the data change; an
+ * edited row alone is put back into its place.
  *
  * A key the definition leaves out means its default: the page and amount panels are
  * shown, the edit row is not; in the PRO edition sorting, the search panel and the
@@ -20,7 +25,7 @@
   "use strict";
 
   const { obj, toInt, toFlag, toLength, hasLook, look, make, cellText, globalFunction, addCss, readColumns, readRows,
-          filterBox, sortRows, searchRows, pageCount } = global.KsSdk;
+          filterBox, sortRows, rowOrder, insertOrdered, searchRows, pageCount } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class. The rules
   // weigh nothing (:where), so any class of the page's own style sheet wins.
@@ -38,10 +43,19 @@
     ":where(.kst-control){cursor:pointer;padding:0 3px;border:1px solid #A0A0A0;background:#efefef}",
     ":where(.kst-control[data-state=off]){color:#909090;cursor:default}",
     ":where(.kst-sort){cursor:pointer;padding-left:3px}",
-    ":where(.kst-indicator){width:14px;text-align:center;color:#C00000}"
+    ":where(.kst-indicator){width:14px;text-align:center;color:#C00000}",
+    ":where(.kst-current > td){box-shadow:inset 0 1px #5A7FB8,inset 0 -1px #5A7FB8}",
+    ":where(.kst-message){color:#C00000;padding:2px 0}",
+    ":where(.kst [aria-invalid=true]){outline:1px solid #C00000}"
   ].join("\n");
 
   const AMOUNTS = [5, 10, 20, 30, 50, 100];
+
+  // A control that acts (on) or not (off).
+  function setState(el, on) {
+    if (el)
+      el.dataset.state = on ? "on" : "off";
+  }
 
   // A handler name as written by the designer ("callPopup()", "save") as the name of
   // a global function; null when the text is no plain name.
@@ -58,6 +72,9 @@
       this.columns = [];
       this.rows = [];
       this.host = null;
+      this.ui = null;          // the drawn parts, kept to be brought up to date in place
+      this.valueOf = (r, col) => this.rows[r][col.index];
+      this.textOf = (r, col) => this.shownText(r, col);
       this.reset();
     }
 
@@ -69,7 +86,11 @@
       this.marked = new Set(); // row numbers
       this.changed = new Set();
       this.current = null;     // the row the edit row shows
+      this.hover = null;       // the row under the mouse
       this.amount = 0;         // rows per page chosen in the amount panel (0: the definition's)
+      this.message = "";       // why the last value typed into the edit row was refused
+      this.view = null;        // the rows shown, in order; worked out again when unset
+      this.texts = new Map();  // column index -> the text each row's cell shows, as read
     }
 
     loadData(def) {
@@ -77,6 +98,7 @@
       this.columns = readColumns(this.def.colDef, 0);
       this.rows = readRows(this.def.data);
       this.reset();
+      this.ui = null;
     }
 
     doAction() {
@@ -121,20 +143,70 @@
       return this.columns.find(c => cellText(c.title) === cellText(key)) || null;
     }
 
-    // --- what the user does ----------------------------------------------------------
+    // --- the rows shown ----------------------------------------------------------------
+
+    // The text row R's cell of Col shows, read once and kept until the cell changes.
+    shownText(r, col) {
+      let list = this.texts.get(col.index);
+      if (!list)
+        this.texts.set(col.index, (list = new Array(this.rows.length)));
+      let t = list[r];
+      if (t === undefined)
+        t = list[r] = global.KsType.shownText(this.rows[r][col.index], col);
+      return t;
+    }
+
+    sortKeys() {
+      return this.sort.map(s => ({ col: this.columns[s.col], desc: s.desc }));
+    }
+
+    passesFilters(r) {
+      const row = this.rows[r];
+      return Object.keys(this.filters).every(k => cellText(row[k]) === this.filters[k]);
+    }
+
+    // Whether row R passes the filters and the search, which matches the text the
+    // cells show.
+    passes(r) {
+      return this.passesFilters(r) && searchRows([r], this.search, this.visibleColumns(), this.textOf).length > 0;
+    }
 
     // Row numbers (indexes into this.rows) that pass the filters and the search, in
-    // the order of the sort.
+    // the order of the sort; worked out once and kept until the sort, the filters,
+    // the search or the data change.
     shownRows() {
-      const keys = Object.keys(this.filters);
-      const valueOf = (r, col) => this.rows[r][col.index];
-      const filtered = [];
-      this.rows.forEach((row, r) => {
-        if (keys.every(k => cellText(row[k]) === this.filters[k]))
-          filtered.push(r);
-      });
-      const found = searchRows(filtered, this.search, this.visibleColumns(), valueOf);
-      return sortRows(found, this.sort.map(s => ({ col: this.columns[s.col], desc: s.desc })), valueOf);
+      if (!this.view) {
+        const filtered = [];
+        for (let r = 0; r < this.rows.length; ++r)
+          if (this.passesFilters(r))
+            filtered.push(r);
+        const found = searchRows(filtered, this.search, this.visibleColumns(), this.textOf);
+        this.view = sortRows(found, this.sortKeys(), this.valueOf);
+      }
+      return this.view;
+    }
+
+    // Row R changed: it leaves the rows shown and comes back at its place in their
+    // order when it still passes the filters and the search.
+    placeRow(r) {
+      if (!this.view)
+        return;
+      const at = this.view.indexOf(r);
+      if (at >= 0)
+        this.view.splice(at, 1);
+      if (this.passes(r)) {
+        const order = rowOrder(this.sortKeys(), this.valueOf);
+        insertOrdered(this.view, r, (a, b) => order(a, b) || a - b);
+      }
+    }
+
+    // --- what the user does ----------------------------------------------------------
+
+    // The rows shown changed: back to the first page.
+    reorder() {
+      this.view = null;
+      this.page = 0;
+      this.update();
     }
 
     sortBy(colIndex) {
@@ -145,28 +217,51 @@
         this.sort.push({ col: colIndex, desc: false });
       else
         this.sort = [{ col: colIndex, desc: false }];
-      this.page = 0;
-      this.render();
+      this.reorder();
     }
 
     setSearch(text) {
       this.search = cellText(text);
-      this.page = 0;
-      this.render();
+      if (this.ui && this.ui.searchBox)
+        this.ui.searchBox.value = this.search;
+      this.reorder();
+    }
+
+    setFilter(colIndex, value) {
+      if (value === undefined)
+        delete this.filters[colIndex];
+      else
+        this.filters[colIndex] = value;
+      this.reorder();
     }
 
     goToPage(page) {
       this.page = page;
-      this.render();
+      this.update();
     }
 
+    // A click on row R marks it, or takes its mark away, and makes it the row the edit
+    // row shows (a value refused there is dropped; why stays in sight). The row stays
+    // the same node: the second click of a double-click finds it.
     clickRow(r) {
       if (this.marked.has(r))
         this.marked.delete(r);
       else
         this.marked.add(r);
+      const before = this.current;
       this.current = r;
-      this.render();
+      if (before !== null && before !== r)
+        this.paintRow(before);
+      this.paintRow(r);
+      this.fillEditRow();
+      this.paintResets();
+    }
+
+    resetMarks() {
+      this.marked.clear();
+      if (this.ui)
+        this.ui.pageRows.forEach(r => this.paintRow(r));
+      this.paintResets();
     }
 
     // The values of the key column (keyCol: index or title) of the marked rows, in
@@ -183,24 +278,77 @@
       return fn ? fn(this.getKeyArray(this.def.keyCol)) : undefined;
     }
 
+    // A value the user gave Col of the current row in the edit row: stored when the
+    // column's type can hold it, else refused with the reason shown and nothing
+    // changed. An unchanged value is always taken. Answers whether it was taken.
+    enter(col, typed) {
+      const r = this.current;
+      if (r === null || !this.rows[r])
+        return false;
+      const stored = this.rows[r][col.index];
+      if (typed === cellText(stored) || typed === global.KsType.editText(stored, col)) {
+        this.showMessage("");
+        return true;
+      }
+      const read = global.KsType.parseValue(typed, col.type);
+      if (read.error !== undefined) {
+        this.showMessage(read.error);
+        return false;
+      }
+      this.showMessage("");
+      this.editCell(r, col.index, read.value);
+      return true;
+    }
+
+    // Stores Value in row R's column; the row is drawn again, moves to its place in
+    // the order shown, or leaves it when it no longer passes the filters or the search.
     editCell(r, colIndex, value) {
-      if (r === null || r === undefined || cellText(this.rows[r][colIndex]) === cellText(value))
+      if (r === null || r === undefined || !this.rows[r] || cellText(this.rows[r][colIndex]) === cellText(value))
         return;
       this.rows[r][colIndex] = value;
       this.changed.add(r);
-      this.render();
+      const texts = this.texts.get(colIndex);
+      if (texts)
+        texts[r] = undefined;
+      this.placeRow(r);
+      if (!this.ui)
+        return;
+      const box = this.ui.filters.get(colIndex);
+      if (box) {
+        const fresh = this.filterBox(this.columns[colIndex]);
+        this.ui.filters.set(colIndex, fresh);
+        box.replaceWith(fresh);
+      }
+      const tr = this.ui.rowEls.get(r);
+      if (tr)
+        this.fillRow(tr, r);
+      if (r === this.current)
+        this.fillEditRow();
+      this.update();
+    }
+
+    showMessage(text) {
+      this.message = cellText(text);
+      const el = this.ui && this.ui.message;
+      if (el) {
+        el.textContent = this.message;
+        el.style.display = this.message === "" ? "none" : "";
+      }
     }
 
     // --- drawing -----------------------------------------------------------------------
 
+    // Draws the whole table once; later changes bring the parts that change up to
+    // date in place (update, paintRow, fillEditRow).
     render() {
       const ts = obj(this.def.tableStyle);
       const root = make("div");
       look(root, [ts.tableClass], "kst");
       root.classList.add("kst");
-      const rows = this.shownRows();
-      const pages = pageCount(rows.length, this.perPage());
-      this.page = Math.max(0, Math.min(this.page, pages - 1));
+      this.ui = {
+        rowEls: new Map(), pageRows: null, tbody: null, steps: [], pageText: null, resets: {},
+        sortMarks: [], filters: new Map(), inputs: [], searchBox: null, message: null
+      };
 
       const top = make("div", "kst-panel kst-panels");
       if (this.useSearch())
@@ -211,10 +359,132 @@
         top.appendChild(this.amountPanel());
       if (top.childNodes.length)
         root.appendChild(top);
-      root.appendChild(this.renderTable(rows));
+      root.appendChild(this.renderTable());
+      const message = make("div", "kst-message");
+      message.dataset.part = "message";
+      message.setAttribute("role", "status");
+      root.appendChild((this.ui.message = message));
       if (this.flag("usePagePanel", true))
-        root.appendChild(this.pagePanel(pages));
+        root.appendChild(this.pagePanel());
       this.host.replaceChildren(root);
+      this.showMessage(this.message);
+      this.fillEditRow();
+      this.update();
+    }
+
+    // Brings the drawn table up to the state: the rows of the page (drawn again only
+    // when they are other rows or in another order), the page panel, the sort signs
+    // and the reset controls.
+    update() {
+      if (!this.ui)
+        return;
+      const rows = this.shownRows();
+      const per = this.perPage();
+      const pages = pageCount(rows.length, per);
+      this.page = Math.max(0, Math.min(this.page, pages - 1));
+      const pageRows = rows.slice(this.page * per, (this.page + 1) * per);
+      const drawn = this.ui.pageRows;
+      if (!drawn || drawn.length !== pageRows.length || drawn.some((r, i) => r !== pageRows[i]))
+        this.drawBody(pageRows);
+      for (const step of this.ui.steps) {
+        step.target = step.page(pages);
+        setState(step.el, step.target !== this.page && step.target >= 0 && step.target < pages);
+      }
+      if (this.ui.pageText)
+        this.ui.pageText.textContent = "Page " + (this.page + 1) + " of " + pages;
+      for (const mark of this.ui.sortMarks)
+        this.paintSortMark(mark.el, mark.col);
+      this.paintResets();
+    }
+
+    // The rows of the page; a row already drawn keeps its node.
+    drawBody(pageRows) {
+      const old = this.ui.rowEls;
+      const rowEls = new Map();
+      this.ui.pageRows = pageRows;
+      this.ui.rowEls = rowEls;
+      const trs = pageRows.map(r => {
+        const tr = old.get(r) || this.makeRow(r);
+        rowEls.set(r, tr);
+        return tr;
+      });
+      if (!rowEls.has(this.hover))
+        this.hover = null;
+      this.ui.tbody.replaceChildren(...trs);
+      pageRows.forEach(r => this.paintRow(r));
+    }
+
+    makeRow(r) {
+      const tr = make("tr");
+      tr.dataset.row = String(r);
+      tr.addEventListener("mouseenter", () => {
+        const before = this.hover;
+        this.hover = r;
+        if (before !== null && before !== r)
+          this.paintRow(before);
+        this.paintRow(r);
+      });
+      tr.addEventListener("mouseleave", () => {
+        if (this.hover === r)
+          this.hover = null;
+        this.paintRow(r);
+      });
+      tr.addEventListener("click", () => this.clickRow(r));
+      if (this.useEdit())
+        tr.appendChild(make("td", "kst-td kst-indicator"));
+      const ts = obj(this.def.tableStyle);
+      const padding = ts.cellpadding === undefined ? null : toInt(ts.cellpadding, 0) + "px";
+      for (const col of this.visibleColumns()) {
+        const td = make("td", "kst-td");
+        if (padding)
+          td.style.padding = padding;
+        if (hasLook(col.alignment))
+          td.style.textAlign = col.alignment;
+        tr.appendChild(td);
+      }
+      this.fillRow(tr, r);
+      return tr;
+    }
+
+    // Row R's values and its edit indicator in the cells of Tr.
+    fillRow(tr, r) {
+      const d = this.def;
+      let i = 0;
+      if (this.useEdit())
+        tr.cells[i++].innerHTML = this.changed.has(r)
+          ? cellText(d.editIndicator === undefined ? "*" : d.editIndicator) : "";
+      for (const col of this.visibleColumns())
+        global.KsType.render(tr.cells[i++], this.rows[r][col.index], col);
+    }
+
+    // Row R's look from its state: dark or light by its place on the page, then
+    // marked, then hovered; the current row of the edit row is marked out too.
+    paintRow(r) {
+      const tr = this.ui && this.ui.rowEls.get(r);
+      if (!tr)
+        return;
+      const rs = obj(this.def.rowStyle);
+      const even = this.ui.pageRows.indexOf(r) % 2 === 0;
+      tr.className = "";
+      tr.removeAttribute("style");
+      look(tr, [even ? rs.darkClass : rs.lightClass], even ? "kst-dark" : "kst-light");
+      if (this.marked.has(r)) {
+        look(tr, [rs.markClass], "kst-mark");
+        tr.dataset.marked = "true";
+      } else {
+        delete tr.dataset.marked;
+      }
+      if (this.hover === r)
+        look(tr, [rs.hoverClass], "kst-hover");
+      if (this.current === r && this.useEdit())
+        tr.classList.add("kst-current");
+    }
+
+    paintResets() {
+      const resets = this.ui ? this.ui.resets : {};
+      setState(resets.sort, this.sort.length > 0);
+      setState(resets.mark, this.marked.size > 0);
+      setState(resets.search, this.search !== "");
     }
 
     // An icon of the definition ({src, width, height, alt}); null when it has no src.
@@ -233,19 +503,22 @@
     }
 
     // A control: its icon, else its text, else the fallback text; its text is the hint.
-    control(def, fallback, part, action, enabled) {
+    // It acts while its state is on.
+    control(def, fallback, part, action) {
       const d = obj(def);
       const el = make("span", "kst-control");
       el.dataset.part = part;
-      el.dataset.state = enabled ? "on" : "off";
+      el.dataset.state = "on";
       const img = this.icon(d.img);
       if (img)
         el.appendChild(img);
       else
         el.textContent = cellText(d.text) || fallback;
       el.title = cellText(d.text) || fallback;
-      if (enabled)
-        el.addEventListener("click", action);
+      el.addEventListener("click", () => {
+        if (el.dataset.state === "on")
+          action();
+      });
       return el;
     }
 
@@ -260,25 +533,26 @@
         if (e.key === "Enter")
           this.setSearch(box.value);
       });
+      this.ui.searchBox = box;
       panel.appendChild(box);
       panel.appendChild(this.control(this.def.searchControl, "Search", "searchControl",
-                                     () => this.setSearch(box.value), true));
+                                     () => this.setSearch(box.value)));
       return panel;
     }
 
     resetPanel() {
       const panel = make("span", "kst-panel");
       panel.dataset.part = "reset";
-      panel.appendChild(this.control(this.def.resetSortControl, "Reset sort", "resetSortControl", () => {
+      const resets = this.ui.resets;
+      resets.sort = this.control(this.def.resetSortControl, "Reset sort", "resetSortControl", () => {
         this.sort = [];
-        this.render();
-      }, this.sort.length > 0));
-      panel.appendChild(this.control(this.def.resetMarkControl, "Reset marks", "resetMarkControl", () => {
-        this.marked.clear();
-        this.render();
-      }, this.marked.size > 0));
-      panel.appendChild(this.control(this.def.resetSearchControl, "Reset search", "resetSearchControl",
-                                     () => this.setSearch(""), this.search !== ""));
+        this.reorder();
+      });
+      resets.mark = this.control(this.def.resetMarkControl, "Reset marks", "resetMarkControl",
+                                 () => this.resetMarks());
+      resets.search = this.control(this.def.resetSearchControl, "Reset search", "resetSearchControl",
+                                   () => this.setSearch(""));
+      panel.append(resets.sort, resets.mark, resets.search);
       return panel;
     }
 
@@ -297,34 +571,35 @@
       box.addEventListener("change", () => {
         this.amount = toInt(box.value, 0);
         this.page = 0;
-        this.render();
+        this.update();
       });
-      panel.appendChild(this.control(this.def.amountControl, "Rows per page", "amountControl", () => box.focus(), true));
+      panel.appendChild(this.control(this.def.amountControl, "Rows per page", "amountControl", () => box.focus()));
       panel.appendChild(box);
       return panel;
     }
 
-    pagePanel(pages) {
+    pagePanel() {
       const panel = make("div", "kst-panel");
       panel.dataset.part = "pages";
       const d = this.def;
       const step = (img, glyph, part, page) => {
-        const enabled = page !== this.page && page >= 0 && page < pages;
-        return this.control({ img: this.pro ? img : undefined }, glyph, part, () => this.goToPage(page), enabled);
+        const s = { page: page, target: 0 };
+        s.el = this.control({ img: this.pro ? img : undefined }, glyph, part, () => this.goToPage(s.target));
+        this.ui.steps.push(s);
+        return s.el;
       };
-      panel.appendChild(step(d.imgFirstPage, "\u00ab", "firstPage", 0));
-      panel.appendChild(step(d.imgPrevPage, "\u2039", "prevPage", this.page - 1));
-      const text = make("span", "", "Page " + (this.page + 1) + " of " + pages);
+      panel.appendChild(step(d.imgFirstPage, "\u00ab", "firstPage", () => 0));
+      panel.appendChild(step(d.imgPrevPage, "\u2039", "prevPage", () => this.page - 1));
+      const text = make("span");
       text.dataset.part = "pageText";
-      panel.appendChild(text);
-      panel.appendChild(step(d.imgNextPage, "\u203a", "nextPage", this.page + 1));
-      panel.appendChild(step(d.imgLastPage, "\u00bb", "lastPage", pages - 1));
+      panel.appendChild((this.ui.pageText = text));
+      panel.appendChild(step(d.imgNextPage, "\u203a", "nextPage", () => this.page + 1));
+      panel.appendChild(step(d.imgLastPage, "\u00bb", "lastPage", pages => pages - 1));
       return panel;
     }
 
-    renderTable(rows) {
-      const d = this.def;
-      const ts = obj(d.tableStyle);
+    renderTable() {
+      const ts = obj(this.def.tableStyle);
       const cols = this.visibleColumns();
       const edit = this.useEdit();
       const table = make("table", "kst-table");
@@ -335,7 +610,6 @@
         table.style.borderCollapse = "separate";
         table.style.borderSpacing = toInt(ts.cellspacing, 0) + "px";
       }
-      const padding = ts.cellpadding === undefined ? null : toInt(ts.cellpadding, 0) + "px";
 
       const colgroup = make("colgroup");
       if (edit)
@@ -359,45 +633,7 @@
       if (edit)
         thead.appendChild(this.editRow(cols, ts));
       table.appendChild(thead);
-
-      const tbody = make("tbody");
-      const per = this.perPage();
-      const rs = obj(d.rowStyle);
-      rows.slice(this.page * per, (this.page + 1) * per).forEach((r, i) => {
-        const tr = make("tr");
-        tr.dataset.row = String(r);
-        const base = i % 2 === 0 ? [rs.darkClass, "kst-dark"] : [rs.lightClass, "kst-light"];
-        look(tr, [base[0]], base[1]);
-        if (this.marked.has(r)) {
-          look(tr, [rs.markClass], "kst-mark");
-          tr.dataset.marked = "true";
-        }
-        tr.addEventListener("mouseenter", () => look(tr, [rs.hoverClass], "kst-hover"));
-        tr.addEventListener("mouseleave", () => {
-          tr.className = "";
-          look(tr, [base[0]], base[1]);
-          if (this.marked.has(r))
-            look(tr, [rs.markClass], "kst-mark");
-        });
-        tr.addEventListener("click", () => this.clickRow(r));
-        if (edit) {
-          const mark = make("td", "kst-td kst-indicator");
-          if (this.changed.has(r))
-            mark.innerHTML = cellText(d.editIndicator === undefined ? "*" : d.editIndicator);
-          tr.appendChild(mark);
-        }
-        for (const col of cols) {
-          const td = make("td", "kst-td");
-          if (padding)
-            td.style.padding = padding;
-          if (hasLook(col.alignment))
-            td.style.textAlign = col.alignment;
-          global.KsType.render(td, this.rows[r][col.index], col);
-          tr.appendChild(td);
-        }
-        tbody.appendChild(tr);
-      });
-      table.appendChild(tbody);
+      table.appendChild((this.ui.tbody = make("tbody")));
       return table;
     }
 
@@ -420,21 +656,26 @@
       if (hasLook(col.alignment))
         th.style.textAlign = col.alignment;
       if (this.useSort() && toFlag(col.useSort, true)) {
-        th.appendChild(this.sortMark(col));
+        const mark = make("span", "kst-sort");
+        this.ui.sortMarks.push({ el: mark, col: col });
+        th.appendChild(mark);
         th.style.cursor = "pointer";
         th.addEventListener("click", e => {
           if (e.target.tagName !== "SELECT")
             this.sortBy(col.index);
         });
       }
-      if (toFlag(col.useAutoFilter, false))
-        th.appendChild(this.filterBox(col));
+      if (toFlag(col.useAutoFilter, false)) {
+        const box = this.filterBox(col);
+        this.ui.filters.set(col.index, box);
+        th.appendChild(box);
+      }
       return th;
     }
 
     // The sign of a sortable title: the definition's icon of the column's state, else
-    // a glyph.
-    sortMark(col) {
+    // a glyph; drawn again only when the state changes.
+    paintSortMark(mark, col) {
       const d = this.def;
       const at = this.sort.findIndex(s => s.col === col.index);
       const desc = at >= 0 && this.sort[at].desc;
@@ -447,61 +688,87 @@
         [img, glyph, state] = desc ? [d.imgMultiSortDescActive, "\u25bc" + (at + 1), "desc"]
                                    : [d.imgMultiSortAscActive, "\u25b2" + (at + 1), "asc"];
       }
-      const mark = make("span", "kst-sort");
+      if (mark.dataset.sort === state && mark.dataset.glyph === glyph)
+        return;
       mark.dataset.sort = state;
+      mark.dataset.glyph = glyph;
       const icon = this.icon(img);
       if (icon)
-        mark.appendChild(icon);
+        mark.replaceChildren(icon);
       else
         mark.textContent = glyph;
-      return mark;
     }
 
     filterBox(col) {
-      const box = filterBox(this.rows, col, this.filters[col.index], value => {
-        if (value === undefined)
-          delete this.filters[col.index];
-        else
-          this.filters[col.index] = value;
-        this.page = 0;
-        this.render();
-      });
+      const box = filterBox(this.rows, col, this.filters[col.index], value => this.setFilter(col.index, value));
       box.dataset.part = "filter";
       box.addEventListener("click", e => e.stopPropagation());
       return box;
     }
 
-    // The row with the columns' inputs, showing the values of the current row.
+    // The row with the columns' inputs; fillEditRow shows the current row's values in it.
     editRow(cols, ts) {
       const d = this.def;
       const tr = make("tr");
       look(tr, [d.editClass], "kst-edit");
       tr.dataset.part = "editRow";
       tr.appendChild(this.headCell(ts, cellText(d.editTitle === undefined ? "edit" : d.editTitle)));
-      const r = this.current;
       for (const col of cols) {
         const td = make("td", "kst-td");
-        const value = r === null ? "" : cellText(this.rows[r][col.index]);
-        const input = this.input(col, value, v => this.editCell(r, col.index, v), r !== null);
-        if (input)
-          td.appendChild(input);
+        const input = this.input(col);
+        if (input) {
+          this.ui.inputs.push(input);
+          td.appendChild(input.el);
+        }
         tr.appendChild(td);
       }
       return tr;
     }
 
-    input(col, value, change, enabled) {
+    // The values of the current row in the edit row's inputs, enabled while there is one.
+    fillEditRow() {
+      if (!this.ui)
+        return;
+      const r = this.current !== null && this.rows[this.current] ? this.current : null;
+      for (const input of this.ui.inputs)
+        input.fill(r === null ? "" : this.rows[r][input.col.index], r !== null);
+    }
+
+    // The input of Col in the edit row, { col, el, fill(value, enabled) }, or null.
+    input(col) {
       const kind = cellText(col.input).trim().toLowerCase();
       const values = Array.isArray(col.value) ? col.value.map(cellText) : [];
+      // A value the column refuses puts the input back to the stored one.
+      const give = (input, value) => {
+        if (!this.enter(col, value) && this.current !== null)
+          input.fill(this.rows[this.current][col.index], true);
+      };
       let el = null;
+      const input = { col: col, el: null, fill: null };
       switch (kind) {
         case "text":
           el = make("input");
           el.type = "text";
-          el.value = value;
-          el.addEventListener("change", () => change(el.value));
+          input.fill = (value, enabled) => {
+            el.value = global.KsType.editText(value, col);
+            el.disabled = !enabled;
+            el.removeAttribute("aria-invalid");
+          };
+          // A refused text stays to be mended; Escape brings the stored value back.
+          el.addEventListener("change", () => {
+            if (this.enter(col, el.value))
+              el.removeAttribute("aria-invalid");
+            else if (this.current !== null)
+              el.setAttribute("aria-invalid", "true");
+          });
+          el.addEventListener("keydown", e => {
+            if (e.key === "Escape" && this.current !== null) {
+              input.fill(this.rows[this.current][col.index], true);
+              this.showMessage("");
+            }
+          });
           break;
-        case "select": {
+        case "select":
           el = make("select");
           if (col.nullValue !== undefined)
             el.appendChild(make("option", "", cellText(col.nullValue)));
@@ -510,33 +777,44 @@
             option.value = v;
             el.appendChild(option);
           }
-          el.value = value;
-          el.addEventListener("change", () => change(el.value));
+          input.fill = (value, enabled) => {
+            el.value = cellText(value);
+            el.disabled = !enabled;
+          };
+          el.addEventListener("change", () => give(input, el.value));
           break;
-        }
         case "checkbox":
           el = make("input");
           el.type = "checkbox";
-          el.checked = value === cellText(values[0]);
-          el.addEventListener("change", () => change(el.checked ? cellText(values[0]) : cellText(values[1])));
+          input.fill = (value, enabled) => {
+            el.checked = cellText(value) === cellText(values[0]);
+            el.disabled = !enabled;
+          };
+          el.addEventListener("change", () => give(input, el.checked ? cellText(values[0]) : cellText(values[1])));
           break;
         case "radio": {
           el = make("span");
           const group = this.name + "-" + col.index;
-          for (const v of values) {
+          const radios = values.map(v => {
             const label = make("label");
             const radio = make("input");
             radio.type = "radio";
             radio.name = group;
             radio.value = v;
-            radio.checked = v === value;
-            radio.disabled = !enabled;
-            radio.addEventListener("change", () => change(v));
+            radio.addEventListener("change", () => give(input, v));
             label.appendChild(radio);
             label.appendChild(document.createTextNode(v));
             el.appendChild(label);
-          }
-          return el;
+            return radio;
+          });
+          input.fill = (value, enabled) => {
+            for (const radio of radios) {
+              radio.checked = radio.value === cellText(value);
+              radio.disabled = !enabled;
+            }
+          };
+          input.el = el;
+          return input;
         }
         case "button": {
           el = make("button", "", cellText(values[0]) || "...");
@@ -547,15 +825,18 @@
             if (fn)
               fn(this, this.current);
           });
-          el.disabled = !enabled;
-          return el;
+          input.fill = (value, enabled) => {
+            el.disabled = !enabled;
+          };
+          input.el = el;
+          return input;
         }
         default:
           return null;
       }
-      el.disabled = !enabled;
       el.dataset.part = "input";
-      return el;
+      input.el = el;
+      return input;
     }
 
     // The table class of one edition.
