@@ -18,9 +18,10 @@ class CalendarPreview : public PreviewPageTest
 {
 protected:
     // Loads the page of item kind Code with the definition the designer writes for a
-    // new calendar starting on Monday, or with Script when it is given, and the style
-    // sheet Css; then opens the calendar as the preview's page does.
-    bool open(const QString& code, const QByteArray& script = {}, const QByteArray& css = "\r\n", bool show = true)
+    // new calendar starting on Monday, or with Script when it is given, and the page's
+    // own style sheet Css after the head's sheets; then opens the calendar as the
+    // preview's page does.
+    bool open(const QString& code, const QByteArray& script = {}, const QByteArray& css = {}, bool show = true)
     {
         page->errors.clear();
         const QString index = layOutPreview(tmp, code, QStringLiteral("kestrovaci_calendar.js"), "kestrovaci.js",
@@ -32,11 +33,11 @@ protected:
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) != script.size())
                 return false;
         }
-        QFile styles(QFileInfo(index).absolutePath() + "/styles.css");
-        if (!styles.open(QIODevice::WriteOnly | QIODevice::Truncate) || styles.write(css) != css.size())
-            return false;
         if (!load(index))
             return false;
+        if (!css.isEmpty())
+            eval(QStringLiteral("document.head.appendChild(document.createElement('style')).textContent = '%1'")
+                     .arg(QString::fromUtf8(css)));
         if (show)
             eval("c1.open()");
         return true;
@@ -53,7 +54,7 @@ TEST_F(CalendarPreview, BothEditionsOpenTheCalendarWithTheDayNamesFromTheFirstDa
                               ".style.display";
     for (const char* code : {"Calendar", "CalendarPro"}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(open(code, {}, "\r\n", false));
+        ASSERT_TRUE(open(code, {}, {}, false));
         EXPECT_EQ(text(shown), "INPUT none");
         eval("c1.open()");
         EXPECT_EQ(errors(), "");
