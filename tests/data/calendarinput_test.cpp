@@ -3,10 +3,10 @@
 // widget: the calendar opens on its button and closes on Escape, on a press outside
 // it and on its button; the header's buttons move the month shown, never past the
 // year range.
+#include "calendarhand.h"
 #include "previewpage.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -17,10 +17,9 @@ namespace {
 
 using namespace previewpage;
 
-const char* kButton = "document.querySelector('.kscalendar-open')";
-const char* kShown = "document.querySelector('.kscalendar-layer').style.display";
+using calendarhand::kButton;
+using calendarhand::kShown;
 const char* kTitle = "document.querySelector('.kscalendar-title').textContent";
-const char* kField = "document.getElementById('id1').value";
 
 class CalendarInput : public PreviewViewTest
 {
@@ -29,15 +28,7 @@ protected:
     bool open(const QString& code, const QByteArray& script)
     {
         page->errors.clear();
-        const QString index = layOutPreview(tmp, code, QStringLiteral("kestrovaci_calendar.js"), "kestrovaci.js",
-                                            "Images");
-        if (index.isEmpty())
-            return false;
-        QFile file(QFileInfo(index).absolutePath() + "/kestrovaci.js");
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) != script.size())
-            return false;
-        file.close();
-        return load(index) && input();
+        return load(layOutCalendar(tmp, code, script)) && input();
     }
 
     // The mouse moves to Point and clicks there, as a hand does.
@@ -58,39 +49,13 @@ protected:
 
 TEST_F(CalendarInput, OpensOnItsButtonAndClosesOnEscapeAPressOutsideOrTheButton)
 {
-    // What a person does, and whether the calendar is shown then.
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        const char* shown;
-    };
-    for (const char* code : {"Calendar", "CalendarPro"}) {
-        SCOPED_TRACE(code);
-        ASSERT_TRUE(open(code, "var CalendarDef = {dtype: 'dd', headerstyle: {type: 'buttons'}};"));
-        const auto button = [&] { click(kButton); };
-        const std::vector<Step> steps = {
-            {"loaded", [] {}, "none"},
-            {"the button", button, "block"},
-            {"Escape", [&] { QTest::keyClick(input(), Qt::Key_Escape); }, "none"},
-            {"the button again", button, "block"},
-            {"a press on the field", [&] { click("document.getElementById('id1')"); }, "block"},
-            {"a press on the day names", [&] { click("document.querySelector('.kscalendar-dayname')"); }, "block"},
-            {"a header button", [&] { click("document.querySelector('.kscalendar-header button')"); }, "block"},
-            {"a press outside", [&] { clickAt(QPoint(700, 500)); }, "none"},
-            {"the button", button, "block"},
-            {"the button to close", button, "none"},
-            {"the button", button, "block"},
-            {"the 15th", [&] { click("[...document.querySelectorAll('.kscalendar-day')].find(c => c.textContent === '15')"); },
-             "none"},
-        };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.what);
-            step.act();
-            EXPECT_EQ(soon(kShown, step.shown), step.shown);
-        }
-        EXPECT_EQ(text(kField), "15");
-        EXPECT_EQ(errors(), "");
-    }
+    using namespace calendarhand;
+    const Hand hand{[&](const QString& part) { click(part); }, [&] { clickAt(QPoint(700, 500)); },
+                    [&] { QTest::keyClick(input(), Qt::Key_Escape); }};
+    ExpectOpenAndClose(
+        hand, [&](const char* code) { return open(code, kDefinition); },
+        [&](const char* script, const std::string& expected) { return soon(script, expected); },
+        [&] { return errors(); });
 }
 
 // The year range [this year - 1, this year + 1]: the buttons move the month shown
