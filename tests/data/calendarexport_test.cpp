@@ -5,7 +5,7 @@
 // the year range.
 #include "calendarhand.h"
 #include "ksdevtools.h"
-#include "previewpage.h"
+#include "previewview.h"
 
 #include <QDate>
 

@@ -4,7 +4,7 @@
 // it and on its button; the header's buttons move the month shown, never past the
 // year range.
 #include "calendarhand.h"
-#include "previewpage.h"
+#include "previewview.h"
 
 #include <QDate>
 #include <QLocale>

@@ -3,7 +3,7 @@
 // it does for a person) and presses and releases there, through the view's input
 // widget. A page whose hover replaces the nodes under the pointer loses the click in
 // this engine even when a click dispatched by a script still works.
-#include "previewpage.h"
+#include "previewview.h"
 
 #include <QFileInfo>
 #include <QTest>
