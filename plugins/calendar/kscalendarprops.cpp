@@ -2,6 +2,7 @@
 #include "kscalendarprops.h"
 
 #include "ksbaseplugin_tlb.h"
+#include "kspaths.h"
 #include "ksscriptwriter.h"
 #include "ksstrutils.h"
 
@@ -48,14 +49,16 @@ void ApplyElements(TksArrayProperty& Array, bool Quoted, std::initializer_list<T
 
 } // namespace
 
+KS_PROPERTY_SLOTS(TksCalendarImageProperty)
+
 KS_PROPERTY_SLOTS(TksCalendarHeaderProperty,
     {"Type_", ksSlot<TksComboProperty>},
     {"Css", ksSlot<TksStyleProperty>},
     {"YearRange", ksSlot<TksCalendarYearRange>},
-    {"ImgNextm", ksSlot<TksImageProperty>},
-    {"ImgPrevm", ksSlot<TksImageProperty>},
-    {"ImgNexty", ksSlot<TksImageProperty>},
-    {"ImgPrevy", ksSlot<TksImageProperty>})
+    {"ImgNextm", ksSlot<TksCalendarImageProperty>},
+    {"ImgPrevm", ksSlot<TksCalendarImageProperty>},
+    {"ImgNexty", ksSlot<TksCalendarImageProperty>},
+    {"ImgPrevy", ksSlot<TksCalendarImageProperty>})
 
 KS_PROPERTY_SLOTS(TksCalendarYearRange,
     {"StartYear", ksSlot<TksIntProperty>},
@@ -115,12 +118,24 @@ KS_PROPERTY_SLOTS(TksCalendarFormat,
     {"Monthnames", ksSlot<TksCalendarMonthnamesProperty>},
     {"Daynames", ksSlot<TksCalendarDaynamesProperty>},
     {"Txt", ksSlot<TksCalendarTxtProperty>},
-    {"ImgApply", ksSlot<TksImageProperty>},
+    {"ImgApply", ksSlot<TksCalendarImageProperty>},
     {"Preview", ksSlot<TksBoolProperty>},
     {"Showtime", ksSlot<TksBoolProperty>},
     {"Opacity", ksSlot<TksIntProperty>},
     {"Template_path", ksSlot<TksStrProperty>},
     {"Img_path", ksSlot<TksStrProperty>})
+
+TksCalendarImageProperty::TksCalendarImageProperty(const TksCreateArgs& Args) : TksImageProperty(Args)
+{
+    // Written as text (ScriptTextLiteral), without the image folder of other pictures.
+    SetKind(ptImage, vkText);
+}
+
+QString TksCalendarImageProperty::ScriptTextLiteral(const QString& Text) const
+{
+    const QString Name = FileNamePart(Text);
+    return Name.isEmpty() ? QString() : QuoteLiteral(Name);
+}
 
 TksCalendarHeaderProperty::TksCalendarHeaderProperty(const TksCreateArgs& Args) : TksSubItemProperty(Args)
 {
@@ -263,6 +278,18 @@ QString CalendarLibraryFile(int ProFlag)
 QStringList CalendarSupportFiles(int ProFlag)
 {
     return {CalendarLibraryFile(ProFlag), QStringLiteral("index.html")};
+}
+
+QByteArray CalendarPreviewPage(const QByteArray& Page)
+{
+    static const QByteArray Line =
+        QByteArrayLiteral("<script>window.addEventListener(\"load\", function () { c1.open(); });</script>\r\n");
+    if (Page.contains(Line))
+        return Page;
+    QByteArray Result = Page;
+    const qsizetype End = Page.toLower().lastIndexOf("</body>");
+    Result.insert(End < 0 ? Page.size() : End, Line);
+    return Result;
 }
 
 QString CalendarScriptPartSrc(int Part, int ProFlag)

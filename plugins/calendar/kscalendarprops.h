@@ -24,6 +24,7 @@
 //     CalendarSupportFiles and CalendarScriptPartSrc.
 #include "ksproperties.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,17 @@ inline bool IsCalendarPro(int ProFlag)
 {
     return ProFlag > 0;
 }
+
+// A picture of the calendar (the header's buttons, Apply): the script gets the
+// picture's file name alone, and the page looks for it in img_path (the img folder
+// when that is empty), so a folder given there is added once.
+class TksCalendarImageProperty : public TksImageProperty
+{
+    KS_PROPERTY_CLASS(TksCalendarImageProperty, TksImageProperty)
+public:
+    explicit TksCalendarImageProperty(const TksCreateArgs& Args);
+    QString ScriptTextLiteral(const QString& Text) const override;
+};
 
 // "headerstyle": the header's look and controls.
 class TksCalendarHeaderProperty : public TksSubItemProperty
@@ -103,6 +115,12 @@ inline constexpr const char* KS_CALENDAR_MAIN_SCRIPT = "kestrovaci.js";
 // The files of the edition's page, copied from System/Calendar or System/CalendarPro:
 // the edition's own runtime file (it needs no other) and "index.html".
 QStringList CalendarSupportFiles(int ProFlag);
+
+// The preview's page: the installed page Page with a line that opens the calendar as
+// the page loads, before its "</body>" (at its end when it has none); a page that
+// has the line already comes back as it is. The installed page opens the calendar on
+// its button only, as an exported page does.
+QByteArray CalendarPreviewPage(const QByteArray& Page);
 
 // The page part Part of the edition, its lines joined by CR LF; empty for a part
 // that is none of the three.

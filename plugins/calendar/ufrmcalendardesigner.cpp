@@ -2,7 +2,11 @@
 
 #include "kscalendarprops.h"
 #include "ksobjecttreeaccess.h"
+#include "kspaths.h"
 #include "ksstrutils.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -36,6 +40,26 @@ QString TfrmCalendarDesigner::GetMainScriptFileName()
 void TfrmCalendarDesigner::FillSupportFiles()
 {
     SupportFiles << CalendarSupportFiles(ProFlag());
+}
+
+bool TfrmCalendarDesigner::PreparePreviewFiles()
+{
+    if (!TksComponentDesigner::PreparePreviewFiles())
+        return false;
+    const QString Page = PathInFolder(PreviewFolderPath(), GetIndexFileName());
+    QFile In(Page);
+    if (Page.isEmpty() || !In.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray Installed = In.readAll();
+    In.close();
+    const QByteArray Preview = CalendarPreviewPage(Installed);
+    if (Preview == Installed)
+        return true;
+    // Whole or not at all: a page left as it was only shows the calendar closed.
+    QSaveFile Out(Page);
+    if (Out.open(QIODevice::WriteOnly) && Out.write(Preview) == Preview.size())
+        Out.commit();
+    return true;
 }
 
 QStringList TfrmCalendarDesigner::TemplateFileExtensions()

@@ -21,6 +21,9 @@ public:
     std::span<const TksCommandDef> Commands() const override;
     QString GetMainScriptFileName() override; // "kestrovaci.js"
     void FillSupportFiles() override;
+    // The base's copies, then the preview's page opens the calendar as it loads
+    // (CalendarPreviewPage); the exported page keeps the installed one.
+    bool PreparePreviewFiles() override;
     QStringList TemplateFileExtensions() override; // "tksc", "tkscp"
     QStringList ObjectTreeElementNames() override; // "CLevel"
     bool New(bool ATemplateMode) override;

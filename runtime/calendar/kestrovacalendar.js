@@ -7,6 +7,10 @@
 // the wrong kind, means its default. Each edition file ends by setting
 // KestrovaCalendar.pro: the PRO edition also honours highlight_css, preview_css and
 // opacity. Plain JavaScript, no libraries, nothing loaded from the network.
+//
+// The calendar opens on its button and closes on a day picked, on Escape, on a press
+// anywhere outside it, or on the button again. The studio's preview opens it as the
+// page loads (the preview page's own line).
 
 function KestrovaCalendar(def) {
   this.def = (def && typeof def == "object") ? def : {};
@@ -72,7 +76,7 @@ KestrovaCalendar.prototype.settings = function () {
     daynames: this.texts(d.daynames, KestrovaCalendar.defaults.daynames),
     txt: this.texts(d.txt, KestrovaCalendar.defaults.txt),
     type: header.type == "buttons" || header.type == "comboboxes" ? header.type : "",
-    imgpath: this.str(d.img_path, ""),
+    imgpath: this.str(d.img_path, "").trim() || "img/",
     opacity: 100
   };
   s.yearfrom = this.num(range[0], KestrovaCalendar.defaults.yearrange[0], 1, 9999);
@@ -97,6 +101,30 @@ KestrovaCalendar.prototype.settings = function () {
   return s;
 };
 
+// The years the header offers: the year range, widened to take in this year (where
+// the calendar opens). The list holds them, and no button moves past them.
+KestrovaCalendar.prototype.years = function (s) {
+  var now = new Date().getFullYear();
+  return { from: Math.min(s.yearfrom, now), to: Math.max(s.yearto, now) };
+};
+
+// True when moving the month shown by months stays within the years offered: a move
+// forward never passes the last year, a move back never the first.
+KestrovaCalendar.prototype.canMove = function (months, s) {
+  var years = this.years(s);
+  var year = new Date(this.shown.getFullYear(), this.shown.getMonth() + months, 1).getFullYear();
+  return months > 0 ? year <= years.to : months < 0 ? year >= years.from : true;
+};
+
+// The address of an image of the definition: a bare file name is in the image folder
+// (img_path, else the img folder the studio writes); a path or an address of its own
+// is taken as it stands.
+KestrovaCalendar.prototype.imageUrl = function (name, s) {
+  if (/[\/\\:]/.test(name))
+    return name;
+  return s.imgpath + (/[\/\\]$/.test(s.imgpath) ? "" : "/") + name;
+};
+
 // A style of the definition on an element: a class name, or an object of style
 // properties.
 KestrovaCalendar.prototype.look = function (el, style) {
@@ -111,9 +139,48 @@ KestrovaCalendar.prototype.look = function (el, style) {
 // --- the page ----------------------------------------------------------------------------
 
 // The look of what the definition leaves unset, first in the head so that the page's
-// own sheets come later and win; the rules weigh nothing (:where). The font is the
-// one sans-serif stack of every component.
-KestrovaCalendar.css = ":where(.kscalendar,.kscalendar-table){font:12px Tahoma,Verdana,Arial,sans-serif}";
+// own sheets come later and win; the rules weigh nothing (:where), so any class of the
+// definition (dn_css, cd_css, ...) and any style object win over them. The font is the
+// one sans-serif stack of every component. The header's row is a flex box: the title
+// takes what the buttons leave and shortens with an ellipsis, so it never wraps.
+KestrovaCalendar.css = [
+  ":where(.kscalendar,.kscalendar-table){font:12px Tahoma,Verdana,Arial,sans-serif}",
+  ":where(.kscalendar-open){margin-left:2px;padding:0 4px;font:inherit}",
+  ":where(.kscalendar-layer){box-sizing:border-box;padding:2px;background:#fff;color:#000;border:1px solid #808080;" +
+    "box-shadow:2px 2px 4px rgba(0,0,0,.25);text-align:left}",
+  ":where(.kscalendar-table){border-collapse:separate;border-spacing:0;margin:0 auto;color:#000}",
+  ":where(.kscalendar-table td){padding:0;text-align:center}",
+  ":where(.kscalendar-header){padding:2px;background:#316AC5;color:#fff;border-bottom:1px solid #0A246A}",
+  ":where(.kscalendar-head){display:flex;align-items:center;gap:2px;min-height:18px}",
+  ":where(.kscalendar-title){flex:1 1 auto;min-width:0;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;" +
+    "font-weight:bold;text-align:center}",
+  ":where(.kscalendar-head select){flex:1 1 auto;min-width:0;font:inherit;color:#000}",
+  ":where(.kscalendar-button){flex:none;cursor:pointer}",
+  ":where(button.kscalendar-button){box-sizing:border-box;min-width:20px;height:18px;margin:0;padding:0 3px;" +
+    "border:1px solid transparent;border-radius:2px;background:transparent;color:inherit;font:bold 13px/14px " +
+    "Tahoma,Verdana,Arial,sans-serif}",
+  ":where(button.kscalendar-button:enabled:hover){border-color:#fff;background:rgba(255,255,255,.2)}",
+  ":where(img.kscalendar-button){border:0;vertical-align:middle}",
+  ":where(.kscalendar-button:disabled,.kscalendar-off){opacity:.4;cursor:default}",
+  ":where(.kscalendar-dayname){padding:2px 0;background:#ECE9D8;color:#404040;font-weight:bold;" +
+    "border-bottom:1px solid #A0A0A0}",
+  ":where(.kscalendar-week){background:#F2F6FC}",
+  ":where(.kscalendar-day){height:18px;cursor:pointer}",
+  ":where(.kscalendar-weekend){color:#C00000}",
+  ":where(.kscalendar-other){color:#A0A0A0}",
+  ":where(.kscalendar-other.kscalendar-weekend){color:#E0A0A0}",
+  ":where(.kscalendar-day:hover){background:#C8D8F0}",
+  ":where(.kscalendar-today){box-shadow:inset 0 0 0 1px #316AC5;font-weight:bold}",
+  ":where(.kscalendar-picked){background:#316AC5;color:#fff}",
+  ":where(.kscalendar-preview){margin-top:2px;padding:1px 4px;border-top:1px solid #A0A0A0;color:#404040;" +
+    "text-align:center;white-space:nowrap;overflow:hidden}",
+  ":where(.kscalendar-time){margin-top:2px;text-align:center}",
+  ":where(.kscalendar-time select){font:inherit}",
+  ":where(.kscalendar-apply){display:block;margin:3px auto 0}",
+  ":where(button.kscalendar-apply){height:auto;min-width:60px;padding:1px 8px;border:1px solid #808080;" +
+    "border-radius:2px;background:#ECE9D8;color:#000;font:12px Tahoma,Verdana,Arial,sans-serif}",
+  ":where(button.kscalendar-apply:hover){border-color:#316AC5;background:#C8D8F0}"
+].join("\n");
 
 KestrovaCalendar.prototype.addCss = function (doc) {
   if (doc.getElementById("kscalendar-css"))
@@ -147,9 +214,9 @@ KestrovaCalendar.prototype.create = function (doc, id) {
   layer.style.position = "absolute";
   layer.style.display = "none";
   layer.style.width = s.windoww + "px";
-  layer.style.height = s.windowh + "px";
-  layer.style.overflow = "auto";
-  layer.style.background = "white";
+  // The window grows to hold a preview or time area rather than scroll.
+  layer.style.minHeight = s.windowh + "px";
+  layer.style.overflowX = "auto";
   layer.style.zIndex = "1000";
   if (s.opacity < 100)
     layer.style.opacity = String(s.opacity / 100);
@@ -161,9 +228,34 @@ KestrovaCalendar.prototype.create = function (doc, id) {
   else
     (doc.body || doc.documentElement).appendChild(box);
   this.doc = doc;
+  this.box = box;
   this.field = field;
+  this.button = button;
   this.layer = layer;
+  this.listen(doc);
   return field;
+};
+
+// Escape, or a press anywhere outside the field, its button and the calendar, closes
+// an open calendar. The page's own handlers still get the key and the press.
+KestrovaCalendar.prototype.listen = function (doc) {
+  var self = this;
+  doc.addEventListener("keydown", function (e) {
+    if ((e.key == "Escape" || e.key == "Esc") && self.isOpen()) {
+      var inside = self.layer.contains(doc.activeElement);
+      self.close();
+      if (inside)
+        self.button.focus();
+    }
+  }, true);
+  doc.addEventListener("mousedown", function (e) {
+    if (self.isOpen() && !self.box.contains(e.target))
+      self.close();
+  }, true);
+};
+
+KestrovaCalendar.prototype.isOpen = function () {
+  return !!this.layer && this.layer.style.display != "none";
 };
 
 KestrovaCalendar.prototype.toggle = function () {
@@ -191,6 +283,8 @@ KestrovaCalendar.prototype.close = function () {
 };
 
 KestrovaCalendar.prototype.move = function (months) {
+  if (!this.canMove(months, this.settings()))
+    return;
   this.shown = new Date(this.shown.getFullYear(), this.shown.getMonth() + months, 1);
   this.draw();
 };
@@ -221,6 +315,7 @@ KestrovaCalendar.prototype.draw = function () {
   var names = table.insertRow(-1);
   for (var i = 0; i < 7; i++) {
     var name = names.insertCell(-1);
+    name.className = "kscalendar-dayname";
     name.appendChild(doc.createTextNode(s.daynames[(s.firstday + i) % 7]));
     this.look(name, s.css.dn);
   }
@@ -234,18 +329,21 @@ KestrovaCalendar.prototype.draw = function () {
     var row = table.insertRow(-1);
     var rowStart = new Date(day.getFullYear(), day.getMonth(), day.getDate());
     thisWeek = today >= rowStart && today < new Date(rowStart.getFullYear(), rowStart.getMonth(), rowStart.getDate() + 7);
-    if (thisWeek)
+    if (thisWeek) {
+      row.className = "kscalendar-week";
       this.look(row, s.css.tw);
+    }
     for (var d = 0; d < 7; d++) {
       var cell = row.insertCell(-1);
       var inMonth = day.getMonth() == month;
       var weekend = day.getDay() == 0 || day.getDay() == 6;
+      var isToday = day.toDateString() == today.toDateString();
+      cell.className = "kscalendar-day" + (inMonth ? "" : " kscalendar-other") + (weekend ? " kscalendar-weekend" : "") +
+                       (isToday ? " kscalendar-today" : "") + (this.isPicked(day) ? " kscalendar-picked" : "");
       cell.appendChild(doc.createTextNode(String(day.getDate())));
       this.look(cell, inMonth ? (weekend ? s.css.we : s.css.wd) : (weekend ? s.css.weom : s.css.wdom));
-      if (day.toDateString() == today.toDateString())
+      if (isToday)
         this.look(cell, s.css.cd);
-      if (this.isPicked(day))
-        cell.style.fontWeight = "bold";
       cell.style.cursor = "pointer";
       this.dayEvents(cell, new Date(day.getFullYear(), day.getMonth(), day.getDate()), s);
       day = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1);
@@ -256,7 +354,8 @@ KestrovaCalendar.prototype.draw = function () {
     this.previewArea = doc.createElement("div");
     this.previewArea.className = "kscalendar-preview";
     this.look(this.previewArea, s.css.preview);
-    this.previewArea.appendChild(doc.createTextNode("\u00a0"));
+    // The date under the pointer; until the pointer is over a day, today.
+    this.previewArea.appendChild(doc.createTextNode(this.format(today, s)));
     layer.appendChild(this.previewArea);
   } else {
     this.previewArea = null;
@@ -280,16 +379,19 @@ KestrovaCalendar.prototype.draw = function () {
   }
 };
 
-// Text, buttons or lists in the header.
-KestrovaCalendar.prototype.header = function (head, s) {
+// Text, buttons or lists in the header, in one row.
+KestrovaCalendar.prototype.header = function (cell, s) {
   var doc = this.doc, self = this;
   var year = this.shown.getFullYear(), month = this.shown.getMonth();
+  var head = doc.createElement("div");
+  head.className = "kscalendar-head";
+  cell.appendChild(head);
   if (s.type == "comboboxes") {
     var months = doc.createElement("select"), years = doc.createElement("select");
     for (var m = 0; m < 12; m++)
       months.options[m] = new Option(s.monthnames[m], String(m));
     months.value = String(month);
-    var from = Math.min(s.yearfrom, year), to = Math.max(s.yearto, year);
+    var range = this.years(s), from = Math.min(range.from, year), to = Math.max(range.to, year);
     for (var y = from; y <= to; y++)
       years.options[years.options.length] = new Option(String(y), String(y));
     years.value = String(year);
@@ -308,31 +410,49 @@ KestrovaCalendar.prototype.header = function (head, s) {
     head.appendChild(title);
     return;
   }
-  head.appendChild(this.control(s.txt[0], s.img.prevy, s, function () { self.move(-12); }));
-  head.appendChild(this.control(s.txt[1], s.img.prevm, s, function () { self.move(-1); }));
-  head.appendChild(title);
-  head.appendChild(this.control(s.txt[2], s.img.nextm, s, function () { self.move(1); }));
-  head.appendChild(this.control(s.txt[3], s.img.nexty, s, function () { self.move(12); }));
+  // Each button shows its image, else a sign; its text is its title.
+  var buttons = [[s.txt[0], s.img.prevy, -12, "\u00ab"], [s.txt[1], s.img.prevm, -1, "\u2039"],
+                 [s.txt[2], s.img.nextm, 1, "\u203a"], [s.txt[3], s.img.nexty, 12, "\u00bb"]];
+  for (var i = 0; i < buttons.length; i++) {
+    if (i == 2)
+      head.appendChild(title);
+    var b = buttons[i], months = b[2];
+    var control = this.control(b[0], b[1], s, (function (m) { return function () { self.move(m); }; })(months), b[3]);
+    if (!this.canMove(months, s))
+      this.disable(control);
+    head.appendChild(control);
+  }
 };
 
-// A button titled Text, or showing the image Image of the image folder.
-KestrovaCalendar.prototype.control = function (text, image, s, run) {
+// A button titled Text, showing the image Image (imageUrl) or else Sign (Text when
+// there is none).
+KestrovaCalendar.prototype.control = function (text, image, s, run, sign) {
   var doc = this.doc, el;
   if (typeof image == "string" && image) {
     el = doc.createElement("img");
-    el.src = s.imgpath + image;
+    el.src = this.imageUrl(image, s);
     el.alt = text;
-    el.title = text;
   } else {
     el = doc.createElement("button");
     el.type = "button";
-    el.title = text;
-    el.appendChild(doc.createTextNode(text));
+    el.appendChild(doc.createTextNode(sign || text));
+    if (sign)
+      el.setAttribute("aria-label", text);
   }
+  el.title = text;
   el.className = "kscalendar-button";
-  el.style.cursor = "pointer";
-  el.onclick = run;
+  el.onclick = function () {
+    if (!el.disabled && !/\bkscalendar-off\b/.test(el.className))
+      run();
+  };
   return el;
+};
+
+// A button that would leave the years offered: shown, but it does nothing.
+KestrovaCalendar.prototype.disable = function (el) {
+  if (el.tagName == "BUTTON")
+    el.disabled = true;
+  el.className += " kscalendar-off";
 };
 
 KestrovaCalendar.prototype.dayEvents = function (cell, date, s) {

@@ -1,8 +1,11 @@
 // The calendar's pages of the installation, laid out as the designer writes its
 // preview folder (the edition's file, kestrovaci.js, styles.css, img/), run in the
-// embedded browser: the page opens the calendar, the day names follow firstday,
-// the header follows its type, days are picked into the field in dtype, and the
-// PRO file alone honours its own settings. Odd values fall back to defaults.
+// embedded browser: the installed page shows the calendar closed until it is opened
+// (the preview's line opens it at load), the day names follow firstday, the header
+// follows its type, pictures come from the image folder once, days are picked into
+// the field in dtype, the default look sets today, weekends and other months apart
+// while the page's own classes and styles win, and the PRO file alone honours its
+// own settings. Odd values fall back to defaults.
 #include "previewpage.h"
 
 #include <QFileInfo>
@@ -15,8 +18,10 @@ class CalendarPreview : public PreviewPageTest
 {
 protected:
     // Loads the page of item kind Code with the definition the designer writes for a
-    // new calendar starting on Monday, or with Script when it is given.
-    bool open(const QString& code, const QByteArray& script = {})
+    // new calendar starting on Monday, or with Script when it is given, and the page's
+    // own style sheet Css after the head's sheets; then opens the calendar as the
+    // preview's page does.
+    bool open(const QString& code, const QByteArray& script = {}, const QByteArray& css = {}, bool show = true)
     {
         page->errors.clear();
         const QString index = layOutPreview(tmp, code, QStringLiteral("kestrovaci_calendar.js"), "kestrovaci.js",
@@ -28,7 +33,14 @@ protected:
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) != script.size())
                 return false;
         }
-        return load(index);
+        if (!load(index))
+            return false;
+        if (!css.isEmpty())
+            eval(QStringLiteral("document.head.appendChild(document.createElement('style')).textContent = '%1'")
+                     .arg(QString::fromUtf8(css)));
+        if (show)
+            eval("c1.open()");
+        return true;
     }
     // The texts of the row of day names.
     std::string dayNames() { return text(kDayNames); }
@@ -38,13 +50,15 @@ protected:
 
 TEST_F(CalendarPreview, BothEditionsOpenTheCalendarWithTheDayNamesFromTheFirstDay)
 {
+    const char* const shown = "document.getElementById('id1').tagName + ' ' + document.querySelector('.kscalendar-layer')"
+                              ".style.display";
     for (const char* code : {"Calendar", "CalendarPro"}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(open(code));
+        ASSERT_TRUE(open(code, {}, {}, false));
+        EXPECT_EQ(text(shown), "INPUT none");
+        eval("c1.open()");
         EXPECT_EQ(errors(), "");
-        EXPECT_EQ(text("document.getElementById('id1').tagName + ' ' + document.querySelector('.kscalendar-layer')"
-                       ".style.display"),
-                  "INPUT block");
+        EXPECT_EQ(text(shown), "INPUT block");
         EXPECT_EQ(dayNames(), "Mo Tu We Th Fr Sa Su");
         // Its texts are in the components' sans-serif font, not the browser's serif.
         EXPECT_EQ(text("getComputedStyle(document.querySelector('.kscalendar-table td')).fontFamily"),
@@ -66,6 +80,8 @@ TEST_F(CalendarPreview, DefinitionsShowTheirSettings)
         const char* pro;
     };
     const char* const names = kDayNames;
+    const char* const kPictures =
+        "[...document.querySelectorAll('.kscalendar-layer img')].map(i => i.getAttribute('src')).join(' ')";
     const Case cases[] = {
         {"no definition keys", "var CalendarDef = {};", names, "Su Mo Tu We Th Fr Sa", "Su Mo Tu We Th Fr Sa"},
         {"day names and a first day of 6", "var CalendarDef = {firstday: 6, daynames: ['A','B','C','D','E','F','G']};",
@@ -75,12 +91,22 @@ TEST_F(CalendarPreview, DefinitionsShowTheirSettings)
         {"the window and table sizes",
          "var CalendarDef = {windoww: 300, windowh: 200, width: 280, border_width: 2};",
          "(() => { const l = document.querySelector('.kscalendar-layer'), t = l.querySelector('table');"
-         " return [l.style.width, l.style.height, t.style.width, t.border].join(' '); })()",
+         " return [l.style.width, l.style.minHeight, t.style.width, t.border].join(' '); })()",
          "300px 200px 280px 2", "300px 200px 280px 2"},
-        {"buttons with titles",
-         "var CalendarDef = {headerstyle: {type: 'buttons'}, txt: ['<<', '<', '>', '>>', 'OK']};",
-         "[...document.querySelectorAll('.kscalendar-header button')].map(b => b.textContent).join(' ')",
-         "<< < > >>", "<< < > >>"},
+        {"buttons with signs, titled by txt",
+         "var CalendarDef = {headerstyle: {type: 'buttons'}, txt: ['Back a year', 'Back', 'On', 'On a year', 'OK']};",
+         "[...document.querySelectorAll('.kscalendar-header button')].map(b => b.textContent + '=' + b.title).join(' ')",
+         "\u00ab=Back a year \u2039=Back \u203a=On \u00bb=On a year", "\u00ab=Back a year \u2039=Back \u203a=On \u00bb=On a year"},
+        {"pictures in the img folder",
+         "var CalendarDef = {headerstyle: {type: 'buttons', imgprevy: 'py.gif', imgnexty: 'http://x/ny.gif'}};",
+         kPictures, "img/py.gif http://x/ny.gif", "img/py.gif http://x/ny.gif"},
+        {"img_path added once",
+         "var CalendarDef = {img_path: 'img/', headerstyle: {type: 'buttons', imgprevy: 'py.gif', imgnexty: 'ny.gif'}};",
+         kPictures, "img/py.gif img/ny.gif", "img/py.gif img/ny.gif"},
+        {"img_path without its slash",
+         "var CalendarDef = {img_path: 'pics', headerstyle: {type: 'buttons', imgprevy: 'py.gif', imgnexty: 'ny.gif'},"
+         " multi: true, imgapply: 'ok.gif'};",
+         kPictures, "pics/py.gif pics/ny.gif pics/ok.gif", "pics/py.gif pics/ny.gif pics/ok.gif"},
         {"comboboxes over the year range",
          "var y = new Date().getFullYear();"
          "var CalendarDef = {headerstyle: {type: 'comboboxes', yearrange: [y - 1, y + 1]}};",
@@ -93,8 +119,8 @@ TEST_F(CalendarPreview, DefinitionsShowTheirSettings)
          " return [l.querySelector('tr').cells[0].className, l.querySelectorAll('tr')[1].cells[0].className,"
          " l.querySelector('.kscalendar-preview').className, l.querySelector('.kscalendar-time').className,"
          " l.style.opacity].join(' '); })()",
-         "kscalendar-header hd dn kscalendar-preview kscalendar-time tm ",
-         "kscalendar-header hd dn kscalendar-preview pv kscalendar-time tm 0.5"},
+         "kscalendar-header hd kscalendar-dayname dn kscalendar-preview kscalendar-time tm ",
+         "kscalendar-header hd kscalendar-dayname dn kscalendar-preview pv kscalendar-time tm 0.5"},
     };
     for (const Case& c : cases)
         for (const char* code : {"Calendar", "CalendarPro"}) {
@@ -103,6 +129,57 @@ TEST_F(CalendarPreview, DefinitionsShowTheirSettings)
             EXPECT_EQ(errors(), "");
             EXPECT_EQ(text(c.probe), std::string(code) == "Calendar" ? c.standard : c.pro);
         }
+}
+
+// The default look, for each header type at the default sizes: today is marked,
+// weekends and the days of other months are set apart, the header and the day names
+// have a background of their own, and the header is one row that fits the table
+// with its title whole. The page's own classes and style objects win over it.
+TEST_F(CalendarPreview, TheDefaultLookSetsDaysApartAndGivesWayToThePagesStyles)
+{
+    const char* const look =
+        "(() => { const cs = e => getComputedStyle(e), all = [...document.querySelectorAll('.kscalendar-day')];"
+        " const find = (yes, no) => all.find(c => c.matches(yes) && !c.matches(no));"
+        " const today = find('.kscalendar-today', '.kscalendar-other'),"
+        " work = find('*', '.kscalendar-other,.kscalendar-weekend,.kscalendar-today'),"
+        " weekend = find('.kscalendar-weekend', '.kscalendar-other,.kscalendar-today'),"
+        " other = find('.kscalendar-other', '.kscalendar-weekend');"
+        " const header = document.querySelector('.kscalendar-header'), table = header.closest('table'),"
+        " title = header.querySelector('.kscalendar-title'), parts = [...header.querySelector('.kscalendar-head').children];"
+        " const top = parts[0].getBoundingClientRect().top, tr = table.getBoundingClientRect();"
+        " return ['today ' + (+today.textContent === new Date().getDate() && cs(today).boxShadow !== 'none'"
+        "   && cs(work).boxShadow === 'none'),"
+        " 'weekend ' + (cs(weekend).color !== cs(work).color), 'other ' + (cs(other).color !== cs(work).color),"
+        " 'header ' + (cs(header).backgroundColor !== cs(table).backgroundColor),"
+        " 'names ' + (cs(document.querySelector('.kscalendar-dayname')).backgroundColor !== cs(work).backgroundColor),"
+        " 'row ' + (header.getBoundingClientRect().height <= 26"
+        "   && parts.every(p => Math.abs(p.getBoundingClientRect().top - top) < 4"
+        "     && p.getBoundingClientRect().right <= tr.right + 0.5)),"
+        " 'title ' + (!title || title.scrollWidth <= title.clientWidth)].join(' '); })()";
+    const char* const expected = "today true weekend true other true header true names true row true title true";
+    for (const char* code : {"Calendar", "CalendarPro"})
+        for (const char* type : {"", "buttons", "comboboxes"}) {
+            SCOPED_TRACE(std::string(code) + " '" + type + "'");
+            ASSERT_TRUE(open(code, QStringLiteral("var CalendarDef = {firstday: 1, width: 250, windoww: 270, windowh: 170,"
+                                                  " headerstyle: {type: '%1', yearrange: [2004, 2007]}};")
+                                       .arg(QLatin1String(type))
+                                       .toUtf8()));
+            EXPECT_EQ(errors(), "");
+            EXPECT_EQ(text(look), expected);
+        }
+
+    const char* const theirs =
+        "(() => { const cs = e => getComputedStyle(e), all = [...document.querySelectorAll('.kscalendar-day')];"
+        " const find = (yes, no) => all.find(c => c.matches(yes) && !c.matches(no));"
+        " return [find('.kscalendar-today', '.kscalendar-other'), find('*', '.kscalendar-other,.kscalendar-today'),"
+        " find('.kscalendar-other', '.kscalendar-weekend')].map(c => cs(c).color)"
+        " .concat([cs(document.querySelector('.kscalendar-header')).backgroundColor]).join(' '); })()";
+    ASSERT_TRUE(open("Calendar",
+                     "var CalendarDef = {wd_css: 'mine', we_css: 'mine', cd_css: 'now', wdom_css: {color: 'rgb(4, 5, 6)'},"
+                     " headerstyle: {type: 'buttons', css: 'top'}};",
+                     ".mine { color: rgb(1, 2, 3) } .now { color: rgb(7, 8, 9) } .top { background: rgb(10, 11, 12) }"));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(text(theirs), "rgb(7, 8, 9) rgb(1, 2, 3) rgb(4, 5, 6) rgb(10, 11, 12)");
 }
 
 // Days picked go into the field in dtype, several joined by spr after Apply.

@@ -77,6 +77,20 @@ inline QString layOutPreview(const QTemporaryDir& tmp, const QString& code, cons
     return dir + "/index.html";
 }
 
+// The preview folder of the calendar's item kind Code with the definition Script as
+// its kestrovaci.js: the page an export writes. Answers its index.html; empty when a
+// file fails.
+inline QString layOutCalendar(const QTemporaryDir& tmp, const QString& code, const QByteArray& script)
+{
+    const QString index = layOutPreview(tmp, code, QStringLiteral("kestrovaci_calendar.js"), "kestrovaci.js", "Images");
+    if (index.isEmpty())
+        return {};
+    QFile file(QFileInfo(index).absolutePath() + "/kestrovaci.js");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) != script.size())
+        return {};
+    return index;
+}
+
 inline QByteArray readFile(const QString& path)
 {
     QFile file(path);

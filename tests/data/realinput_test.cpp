@@ -3,7 +3,7 @@
 // it does for a person) and presses and releases there, through the view's input
 // widget. A page whose hover replaces the nodes under the pointer loses the click in
 // this engine even when a click dispatched by a script still works.
-#include "previewpage.h"
+#include "previewview.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -64,6 +64,8 @@ const char* kTabShown = "document.querySelector('.kst-curr').textContent + ':' +
 
 // The calendar opens on its button; the 15th of the month shown is picked.
 const char* kCalendar = "var CalendarDef = { dtype: 'dd' };";
+const char* kCalendarButton = "document.querySelector('.kscalendar-open')";
+const char* kCalendarShown = "document.querySelector('.kscalendar-layer').style.display";
 const char* kDay15 = "[...document.querySelectorAll('.kscalendar-table td')]"
                      ".find(c => c.textContent === '15' && c.style.cursor)";
 const char* kField = "document.getElementById('id1').value";
@@ -93,7 +95,8 @@ std::vector<Case> cases()
                         {{Step::Click, kSecondTab, kTabShown, "Two:Second page"}}});
     for (const char* code : {"Calendar", "CalendarPro"})
         list.push_back({"calendar", code, "kestrovaci_calendar.js", "kestrovaci.js", "Images", kCalendar,
-                        {{Step::Click, kDay15, kField, "15"}}});
+                        {{Step::Click, kCalendarButton, kCalendarShown, "block"},
+                         {Step::Click, kDay15, kField, "15"}}});
     // The standard table turns pages; PRO sorts by a title.
     list.push_back({"table", "Table", "kstabledef_data.js", "kstabledef.js", "Images/Grid", nullptr,
                     {{Step::Click, "document.querySelector('[data-part=nextPage]')", kTableBody, "A|B,Eve,Fay"}}});
@@ -106,23 +109,9 @@ std::vector<Case> cases()
     return list;
 }
 
-class RealInputPreview : public PreviewPageTest
+class RealInputPreview : public PreviewViewTest
 {
 protected:
-    void SetUp() override
-    {
-        PreviewPageTest::SetUp();
-        view = std::make_unique<QWebEngineView>();
-        view->setPage(page.get());
-        view->resize(800, 600);
-        view->show();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        PreviewPageTest::TearDown();
-    }
-
     bool open(const Case& c)
     {
         page->errors.clear();
@@ -139,21 +128,6 @@ protected:
         return load(index);
     }
 
-    // The view's point at the centre of the element Part answers; null when none.
-    QPoint centre(const char* part)
-    {
-        const QVariantList box =
-            eval(QStringLiteral("(() => { const e = %1; if (!e) return []; e.scrollIntoView({block: 'nearest'});"
-                                " const r = e.getBoundingClientRect(); return [r.left + r.width / 2,"
-                                " r.top + r.height / 2]; })()")
-                     .arg(QString::fromLatin1(part)))
-                .toList();
-        return box.size() == 2 ? QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())) : QPoint();
-    }
-
-    // The widget that takes the view's input (there once a page is shown).
-    QWidget* input() const { return view->focusProxy(); }
-
     // The mouse moves onto Point and rests a moment there, as a hand does.
     void moveTo(QPoint point)
     {
@@ -162,19 +136,6 @@ protected:
         QTest::mouseMove(input(), point);
         wait(300);
     }
-
-    // The probe's answer once it is Expected, or after ten seconds.
-    std::string soon(const char* probe, const std::string& expected)
-    {
-        std::string now = text(QString::fromLatin1(probe));
-        for (int i = 0; i < 200 && now != expected; ++i) {
-            wait(50);
-            now = text(QString::fromLatin1(probe));
-        }
-        return now;
-    }
-
-    std::unique_ptr<QWebEngineView> view;
 };
 
 TEST_F(RealInputPreview, EveryComponentActsOnTheMouse)

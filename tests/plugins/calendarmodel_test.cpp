@@ -119,6 +119,10 @@ TEST_F(CalendarModel, EditionsShowAndWriteTheirOwnSettings)
          "    daynames:[\"Su\",\"0\",\"Tu\",\"We\",\"Th\",\"Fr\",\"Sa\"], ", true},
         {"Headerstyle.YearRange.EndYear", "", "        yearrange:[2004,0]", "        yearrange:[2004,0]", true},
         {"Dtype", "dd.MM.yyyy HH", "    dtype:\"dd.MM.yyyy HH\", ", "    dtype:\"dd.MM.yyyy HH\", ", true},
+        // Pictures are file names: the page finds them in img_path, else in img/.
+        {"Headerstyle.ImgNextm", "/home/me/pics/next.gif", "        imgnextm:\"next.gif\"",
+         "        imgnextm:\"next.gif\"", true},
+        {"ImgApply", "C:\\pics\\ok.gif", "    imgapply:\"ok.gif\"", "    imgapply:\"ok.gif\"", true},
     };
     for (const Case& C : Cases)
         for (const bool Pro : {false, true}) {
@@ -255,9 +259,8 @@ TEST_F(CalendarModel, ADefinitionOfTheDesignerImportsIntoANewCalendar)
         ScriptVariables.Clear();
         EXPECT_EQ(B->GenerateMainScript(), A->GenerateMainScript());
         std::map<QString, QString> Expected = Values(*A->NodeRoot(Node(*A).get()));
-        // What the definition holds of the values: the written form of lines and pictures.
+        // What the definition holds of the values: the written form of lines.
         Expected["CalendarDef.Spr"] = QStringLiteral("say \"hi\" \\ </script>; next");
-        Expected["CalendarDef.Headerstyle.ImgNextm"] = QStringLiteral("img/next.gif");
         Expected["CalendarDef.Daynames.Sunday"] = QStringLiteral("0");
         EXPECT_EQ(Values(*B->NodeRoot(Node(*B).get())), Expected);
     }

@@ -5,6 +5,10 @@
 // import of a script.
 #include "componentplugintest.h"
 #include "kscalendarplugin_tlb.h"
+#include "kspaths.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -79,6 +83,11 @@ TEST_F(CalendarPlugin, NewCalendarExportsItsEditionFileAndItsDefinition)
         const QString System = QStringLiteral(KS_BIN_DIR "/System/") + E.Code + "/";
         for (const char* File : {E.Library, "index.html"})
             EXPECT_EQ(Params.GetValueByName(File).toBytes(), ReadFile(System + File)) << File;
+        // The preview's page opens the calendar as it loads; the exported page leaves
+        // it to the button.
+        const QByteArray Opening = "c1.open()";
+        EXPECT_TRUE(ReadFile(PreviewFolder() + E.Code + "/index.html").contains(Opening));
+        EXPECT_FALSE(Params.GetValueByName("index.html").toBytes().contains(Opening));
         EXPECT_TRUE(Script(I.get()).startsWith("// Calendar definition\r\nvar CalendarDef = {\r\n    firstday:0, "));
         const std::vector<Node> Nodes = Tree();
         ASSERT_EQ(Nodes.size(), 1u);
@@ -174,6 +183,30 @@ TEST_F(CalendarPlugin, CalendarsSurviveSaveAndReopenByteForByte)
         I->Close();
         Prepared.clear();
     }
+}
+
+// A shipped template that shows the hour list writes the hour it picks: its date
+// type holds "HH".
+TEST_F(CalendarPlugin, ShippedTemplatesWithAnHourListWriteTheHour)
+{
+    int WithHours = 0;
+    for (const Edition& E : {kCalendar, kCalendarPro}) {
+        ComPtr<Iks_BasePluginItem> I = PrepareItem(E.Index);
+        const QDir Folder(QStringLiteral(KS_BIN_DIR "/Templates/") + E.Code);
+        for (const QString& Name : Folder.entryList({QStringLiteral("*.t") + E.Ext}, QDir::Files)) {
+            SCOPED_TRACE(Name.toStdString());
+            ASSERT_EQ(Open(I.get(), Folder.filePath(Name)), QString());
+            const QString Definition = Script(I.get());
+            if (!Definition.contains(QStringLiteral("showtime:true")))
+                continue;
+            ++WithHours;
+            const QRegularExpression Dtype(QStringLiteral("dtype:\"([^\"]*)\""));
+            EXPECT_TRUE(Dtype.match(Definition).captured(1).contains(QStringLiteral("HH"))) << Definition.toStdString();
+        }
+        I->Close();
+        Prepared.clear();
+    }
+    EXPECT_GT(WithHours, 0);
 }
 
 TEST_F(CalendarPlugin, EachEditionRefusesTheOtherEditionsFiles)
