@@ -3,11 +3,9 @@
 // it does for a person) and presses and releases there, through the view's input
 // widget. A page whose hover replaces the nodes under the pointer loses the click in
 // this engine even when a click dispatched by a script still works.
-#include "previewpage.h"
+#include "inputview.h"
 
 #include <QFileInfo>
-#include <QTest>
-#include <QWebEngineView>
 
 #include <vector>
 
@@ -112,10 +110,7 @@ protected:
     void SetUp() override
     {
         PreviewPageTest::SetUp();
-        view = std::make_unique<QWebEngineView>();
-        view->setPage(page.get());
-        view->resize(800, 600);
-        view->show();
+        view = std::make_unique<InputView>(page.get());
     }
     void TearDown() override
     {
@@ -139,29 +134,7 @@ protected:
         return load(index);
     }
 
-    // The view's point at the centre of the element Part answers; null when none.
-    QPoint centre(const char* part)
-    {
-        const QVariantList box =
-            eval(QStringLiteral("(() => { const e = %1; if (!e) return []; e.scrollIntoView({block: 'nearest'});"
-                                " const r = e.getBoundingClientRect(); return [r.left + r.width / 2,"
-                                " r.top + r.height / 2]; })()")
-                     .arg(QString::fromLatin1(part)))
-                .toList();
-        return box.size() == 2 ? QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())) : QPoint();
-    }
-
-    // The widget that takes the view's input (there once a page is shown).
-    QWidget* input() const { return view->focusProxy(); }
-
-    // The mouse moves onto Point and rests a moment there, as a hand does.
-    void moveTo(QPoint point)
-    {
-        QTest::mouseMove(input(), point - QPoint(3, 3));
-        wait(50);
-        QTest::mouseMove(input(), point);
-        wait(300);
-    }
+    QWidget* input() const { return view->input(); }
 
     // The probe's answer once it is Expected, or after ten seconds.
     std::string soon(const char* probe, const std::string& expected)
@@ -174,7 +147,7 @@ protected:
         return now;
     }
 
-    std::unique_ptr<QWebEngineView> view;
+    std::unique_ptr<InputView> view;
 };
 
 TEST_F(RealInputPreview, EveryComponentActsOnTheMouse)
@@ -186,9 +159,9 @@ TEST_F(RealInputPreview, EveryComponentActsOnTheMouse)
         int number = 0;
         for (const Step& step : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++number));
-            const QPoint point = centre(step.part);
+            const QPoint point = view->centre(QString::fromLatin1(step.part));
             ASSERT_FALSE(point.isNull()) << step.part;
-            moveTo(point);
+            view->moveTo(point);
             if (step.action == Step::Click)
                 QTest::mouseClick(input(), Qt::LeftButton, {}, point);
             EXPECT_EQ(soon(step.probe, step.expected), step.expected);
