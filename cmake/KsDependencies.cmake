@@ -1,6 +1,8 @@
 # Every external library of the project, found once here.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
 find_package(Qt6 6.4 QUIET COMPONENTS WebEngineWidgets)
+# The tests drive pages through the browser's debugging protocol, over a WebSocket.
+find_package(Qt6 6.4 QUIET COMPONENTS WebSockets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
 find_package(pugixml REQUIRED)
