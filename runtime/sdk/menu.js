@@ -42,7 +42,10 @@
     ":where(.ksm-sub-n)::after{border-top-width:0;border-bottom-color:currentColor}",
     ":where(.ksm-text){flex:1 1 auto;overflow:hidden}",
     ":where(.ksm-icon){flex:none;border:0}",
-    ":where(.ksm-sep-line){flex:1 1 auto;border-top:1px solid #A0A0A0;border-bottom:1px solid #fff}",
+    // A separator takes no room beyond its thickness; its text keeps the items' padding.
+    ":where(.ksm-sep){padding:0}",
+    ":where(.ksm-sep .ksm-text){padding:0 6px}",
+    ":where(.ksm-sep-line){flex:1 1 auto;margin:0 6px;border-top:1px solid #A0A0A0;border-bottom:1px solid #fff}",
     ":where(.ksm-bar){position:absolute;background:blue}",
     ":where(.ksm-bar[data-drag]){cursor:move}"
   ].join("\n");
@@ -470,8 +473,9 @@
       return opensToward(this.submenu.anchor(this), obj(this.submenu.position).anchor_side || "nw");
     }
 
-    // The item's size: the style's, a separator's across the level, or its content's
-    // height when the level sizes items automatically (never below the style's).
+    // The item's size: the style's, a separator's across the level (grown to fit
+    // its text), or its content's height when the level sizes items automatically
+    // (never below the style's).
     measure() {
       const style = merge(this.level.style, this.def.style);
       const [w, h] = sizeOf(style.size, DEFAULT_SIZE);
@@ -479,7 +483,12 @@
         const sepSize = obj(this.level.separator.style).size;
         const across = this.level.direction === "h";
         const fallback = across ? [SEPARATOR_THICKNESS, h] : [w, SEPARATOR_THICKNESS];
-        return Array.isArray(sepSize) ? sizeOf(sepSize, fallback) : fallback;
+        const [sw, sh] = Array.isArray(sepSize) ? sizeOf(sepSize, fallback) : fallback;
+        if (!has(this.level.separator.text))
+          return [sw, sh];
+        this.el.style.width = across ? "auto" : sw + "px";
+        this.el.style.height = across ? sh + "px" : "auto";
+        return across ? [Math.max(sw, this.el.offsetWidth), sh] : [sw, Math.max(sh, this.el.offsetHeight)];
       }
       if (!toFlag(style.autosize, false) || !this.level.menu.edition.autosize)
         return [w, h];

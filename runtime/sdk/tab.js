@@ -18,6 +18,11 @@
  * classes, "border" and "align". "x" and "y" place the set in old browsers only; here
  * it stands where the page has the element of its name, or where the page creates
  * it. A missing key means its default.
+ *
+ * The designer writes a PRO tab's "align" and "border" even while they hold their
+ * defaults (center; width 1, colour Black), so a tab's own value counts only where
+ * it differs from that default: the set's "align" and "border" reach every tab that
+ * was left as it came.
  */
 (function (global) {
   "use strict";
@@ -50,6 +55,9 @@
     right: { set: "row-reverse", strip: "column", offset: "paddingTop", align: "flex-start" }
   };
   const JUSTIFY = { left: "flex-start", center: "center", right: "flex-end" };
+  // What a PRO tab of the designer holds until its own values are changed.
+  const TAB_ALIGN = "center";
+  const TAB_BORDER = { width: 1, color: "black" };
 
   function has(value) {
     return value !== undefined && value !== null && String(value).trim() !== "";
@@ -71,6 +79,22 @@
   // The first look of Candidates that is set, as classes or inline styles.
   function firstLook(candidates) {
     return candidates.find(hasLook);
+  }
+
+  // The border of a tab from its own and the set's (none when the set's is the hint
+  // area's only): a tab left at its default has the set's; a changed one has what
+  // it changed, and the set's, else its own, for the rest.
+  function tabBorder(own, set) {
+    const mine = obj(own);
+    const base = obj(set);
+    const changed = {
+      width: has(mine.width) && toInt(mine.width, TAB_BORDER.width) !== TAB_BORDER.width,
+      color: has(mine.color) && String(mine.color).trim().toLowerCase() !== TAB_BORDER.color
+    };
+    if (!changed.width && !changed.color)
+      return base;
+    const pick = (key) => (changed[key] || !has(base[key]) ? mine[key] : base[key]);
+    return { width: pick("width"), color: pick("color") };
   }
 
   // A border of the definition ({width, color}) on an element; false when it gives none.
@@ -188,12 +212,11 @@
       el.style.height = length(tab.def.height, DEFAULTS.tabHeight);
       const own = String(this.mine(tab, "align") || "").trim().toLowerCase();
       const set = String(d.align || "").trim().toLowerCase();
-      const align = JUSTIFY[own] ? own : JUSTIFY[set] ? set : "center";
+      const align = JUSTIFY[own] && own !== TAB_ALIGN ? own : JUSTIFY[set] ? set : TAB_ALIGN;
       el.style.justifyContent = JUSTIFY[align];
       el.style.textAlign = align;
-      // A tab's own border, else the set's unless that is the hint area's only.
-      if (!paintBorder(el, this.mine(tab, "border")) && !toFlag(d.borderonlyhint, false))
-        paintBorder(el, d.border);
+      // A tab's own border, over the set's unless that is the hint area's only.
+      paintBorder(el, tabBorder(this.mine(tab, "border"), toFlag(d.borderonlyhint, false) ? {} : d.border));
       const looks = [["", "css"], ["kst-over", "cssover"], ["kst-curr", "csscurr"]];
       const states = [true, tab.over, tab.index === this.current];
       looks.forEach(([state, key], i) => {

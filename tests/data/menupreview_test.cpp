@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 using namespace previewpage;
@@ -207,6 +209,45 @@ TEST_F(MenuPreview, SubmenuArrowsPointWhereTheSubmenuOpensAndThePagesClassWins)
     EXPECT_EQ(text(QString::fromLatin1(family).arg(0)), "Tahoma, Verdana, Arial, sans-serif");
     EXPECT_EQ(text(QString::fromLatin1(family).arg(1)), "serif");
     EXPECT_EQ(errors(), "");
+}
+
+// A separator with a text grows across its level to show the whole text; one
+// without keeps its thickness; the item after it starts where it ends.
+TEST_F(MenuPreview, ASeparatorWithATextGrowsToFitIt)
+{
+    const QString Probe = QStringLiteral(
+        "(() => { const items = [...document.querySelectorAll('.ksm-level')[0].querySelectorAll(':scope > .ksm-item')];"
+        " const sep = items[1].getBoundingClientRect(), next = items[2].getBoundingClientRect();"
+        " const label = items[1].querySelector('.ksm-text'); let fit = 'none';"
+        " if (label) { const l = label.getBoundingClientRect();"
+        " fit = l.top >= sep.top - 0.5 && l.bottom <= sep.bottom + 0.5 && l.left >= sep.left - 0.5"
+        " && l.right <= sep.right + 0.5 && label.scrollWidth <= label.clientWidth"
+        " && label.scrollHeight <= label.clientHeight ? 'fits' : 'cut'; }"
+        " const across = next.left >= sep.right - 0.5, down = next.top >= sep.bottom - 0.5;"
+        " return fit + ' ' + (across || down ? 'after' : 'overlap') + ' ' + sep.width + 'x' + sep.height; })()");
+    struct Case {
+        const char* Direction;
+        const char* Separator;
+        const char* Expected; // the size only where no font decides it
+    };
+    for (const Case& C : {
+             Case{"v", "text: 'Section'", "fits after"},
+             Case{"v", "text: '<span style=\"font-size:24px\">Big</span>'", "fits after"},
+             Case{"v", "text: 'Section', style: { size: [120, 30] }", "fits after 120x30"},
+             Case{"v", "style: { bgcolor: 'red' }", "none after 120x8"},
+             Case{"h", "text: 'A longer section title'", "fits after"},
+             Case{"h", "", "none after 8x22"},
+         }) {
+        SCOPED_TRACE(std::string(C.Direction) + " " + C.Separator);
+        ASSERT_TRUE(open("MenuPro", "kestrovami_menu.js",
+                         "var MenuDef = { style: { size: [120, 22], direction: '" + QByteArray(C.Direction)
+                             + "' }, imgblank: 'img/1x1.gif', separator: { " + QByteArray(C.Separator)
+                             + " }, items: [ { text: 'One' }, { type: 'separator' }, { text: 'Two' } ] };"));
+        EXPECT_EQ(errors(), "");
+        const std::string Shown = text(Probe);
+        const bool Sized = std::strchr(C.Expected, 'x') != nullptr;
+        EXPECT_EQ(Sized ? Shown : Shown.substr(0, Shown.rfind(' ')), C.Expected) << Shown;
+    }
 }
 
 TEST_F(MenuPreview, AGridAndAMenuShareOnePageAndItsRuntimeFile)

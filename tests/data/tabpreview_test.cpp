@@ -2,7 +2,7 @@
 // preview folder (runtime files, kstabdef.js, styles.css), run in the embedded
 // browser: new tab sets of both editions, clicks and hovers with their actions, the
 // tab the address names, the layouts of each edition, sizes, borders and classes.
-#include "previewpage.h"
+#include "inputview.h"
 
 #include <QFileInfo>
 
@@ -168,6 +168,48 @@ TEST_F(TabPreview, LooksComeFromTheSetAndInPROFromTheTab)
         EXPECT_EQ(text("document.querySelector('.kst-set').getBoundingClientRect().width * 2 ==="
                        " document.getElementById('ts').getBoundingClientRect().width"),
                   "true");
+    }
+}
+
+// A PRO tab carries its own align and border from the designer even where they
+// hold their defaults (center; 1, Black): only what it changed counts, the set's
+// align and border reach the rest, as in the standard edition, and stay on the tabs
+// as the mouse shows another one.
+TEST_F(TabPreview, ATabsOwnAlignAndBorderWinOnlyWhereTheyDifferFromTheDefaults)
+{
+    const QByteArray Tabs =
+        " tabs: [ { text: 'A', align: 'center', border: { width: 1, color: 'Black' } },"
+        " { text: 'B', align: 'left', border: { width: 2, color: 'Black' } },"
+        " { text: 'C', align: 'Center', border: { width: '1', color: 'blue' } }, { text: 'D' } ] };";
+    const QString Looks = QStringLiteral(
+        "[...document.querySelectorAll('.kst-tab')].map(t => { const s = getComputedStyle(t);"
+        " return t.style.justifyContent + ':' + s.borderTopWidth + ':' + s.borderTopColor; }).join(' ')");
+    struct Case {
+        const char* Code;
+        const char* Set;
+        const char* Expected;
+    };
+    for (const Case& C :
+         {Case{"TabPro", "align: 'right', border: { width: 3, color: 'red' },",
+               "flex-end:3px:rgb(255, 0, 0) flex-start:2px:rgb(255, 0, 0) flex-end:3px:rgb(0, 0, 255)"
+               " flex-end:3px:rgb(255, 0, 0)"},
+          Case{"Tab", "align: 'right', border: { width: 3, color: 'red' },",
+               "flex-end:3px:rgb(255, 0, 0) flex-end:3px:rgb(255, 0, 0) flex-end:3px:rgb(255, 0, 0)"
+               " flex-end:3px:rgb(255, 0, 0)"},
+          // No align of the set; its border is the hint area's only: what a tab
+          // changed stands with its own other value, the rest has the default look.
+          Case{"TabPro", "borderonlyhint: true, border: { width: 3, color: 'red' },",
+               "center:1px:rgb(128, 128, 128) flex-start:2px:rgb(0, 0, 0) center:1px:rgb(0, 0, 255)"
+               " center:1px:rgb(128, 128, 128)"}}) {
+        SCOPED_TRACE(std::string(C.Code) + " " + C.Set);
+        ASSERT_TRUE(open(QString::fromLatin1(C.Code), "kstabdef_tab.js",
+                         "var tabDef = { " + QByteArray(C.Set) + Tabs));
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(text(Looks), C.Expected);
+        InputView View(page.get());
+        ASSERT_TRUE(View.click("document.querySelectorAll('.kst-tab')[2]"));
+        EXPECT_EQ(shown(), "A|B|[C]|D / ");
+        EXPECT_EQ(text(Looks), C.Expected);
     }
 }
 

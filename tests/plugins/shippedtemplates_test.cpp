@@ -2,12 +2,17 @@
 // plug-in contract: each item offers templates, each template file carries its
 // caption and an icon, opens as a template, shows its preview in the studio's web
 // engine without a console error and with every picture loaded, and saves and
-// reopens as a project of its own that writes the same definition.
+// reopens as a project of its own that writes the same definition. A tree template
+// opens all its folders under a person's mouse; the pictures of the tree's lines
+// stay the tree's.
 #include "componentplugintest.h"
-#include "previewpage.h"
+#include "inputview.h"
+#include "ksdevtools.h"
 
 #include <QDir>
 #include <QImage>
+
+#include <functional>
 
 #include <pugixml.hpp>
 
@@ -107,7 +112,126 @@ TEST_P(ShippedTemplates, EveryTemplateOpensPreviewsAndSavesAsAProject)
     }
 }
 
+// The dotted lines and plus boxes of the tree's pictures fit a tree only: the
+// templates of the other components bring pictures of their own.
+TEST(ShippedTemplatePictures, OnlyTreeTemplatesUseTheTreesPictures)
+{
+    const QDir Templates(QCoreApplication::applicationDirPath() + "/Templates");
+    const QStringList Folders = Templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_GE(Folders.size(), 14);
+    for (const QString& Folder : Folders) {
+        if (Folder.startsWith(QStringLiteral("Tree")))
+            continue;
+        const QDir Dir(Templates.filePath(Folder));
+        for (const QString& Name : Dir.entryList(QDir::Files)) {
+            pugi::xml_document Doc;
+            if (!Doc.load_file(Dir.filePath(Name).toUtf8().constData()))
+                continue;
+            for (const pugi::xpath_node& Image : Doc.select_nodes("//*[local-name()='__Image']"))
+                EXPECT_FALSE(QString::fromUtf8(Image.node().attribute("Value").value()).startsWith("Images/Tree/"))
+                    << (Folder + "/" + Name).toStdString() << ": " << Image.node().attribute("Value").value();
+        }
+    }
+}
+
+// Every folder of every tree template opens under the mouse of a visitor, one
+// click on its icon (its plus box) each, and the page stays where it is: in the
+// studio's preview, and in the exported page driven through a browser's
+// debugging protocol.
+class ShippedTreeTemplates : public ShippedTemplates
+{
+protected:
+    // Opens each tree template of both editions, shows its page (the preview, or
+    // with Exported the files its export writes) and calls Visit with the page.
+    void ForEachTemplatePage(bool Exported, const std::function<void(previewpage::ConsolePage&)>& Visit)
+    {
+        for (const int Edition : {0, 1}) {
+            ComPtr<Iks_BasePluginItem> I = PrepareItem(Edition);
+            const QString Code = Text(I.get(), &Iks_BasePluginItem::get_InternalCode);
+            const QDir Folder(QCoreApplication::applicationDirPath() + "/Templates/" + Code);
+            for (const QString& Name :
+                 Folder.entryList({"*." + Text(I.get(), &Iks_BasePluginItem::get_TemplateFileExt)})) {
+                SCOPED_TRACE((Code + "/" + Name).toStdString());
+                ASSERT_EQ(Open(I.get(), Folder.filePath(Name)), QString());
+                BSTR Preview;
+                OleCheck(I->GeneratePreview(&Preview));
+                QString Page = Preview;
+                if (Exported) {
+                    // The export: the item's files, and the project's pictures in img/.
+                    const QDir Out(Dir.filePath("export-" + Code + "-" + QFileInfo(Name).baseName()));
+                    ASSERT_TRUE(QDir().mkpath(Out.filePath("img")));
+                    const TksParams Body = Files(I.get(), false);
+                    for (int N = 0; N < Body.GetCount(); ++N)
+                        ASSERT_TRUE(WriteFile(Out.filePath(Body.GetName(N)), Body.GetValue(N).toBytes()));
+                    const QDir Pictures(QFileInfo(Page).absolutePath() + "/img");
+                    for (const QString& Picture : Pictures.entryList(QDir::Files))
+                        ASSERT_TRUE(QFile::copy(Pictures.filePath(Picture), Out.filePath("img/" + Picture)));
+                    Page = Out.filePath("index.html");
+                }
+                QWebEngineProfile Profile;
+                previewpage::ConsolePage Loaded(&Profile);
+                ASSERT_TRUE(previewpage::loadPage(Loaded, Page));
+                Visit(Loaded);
+            }
+        }
+    }
+
+    // Clicks (through Click, on the icon a script answers) each closed folder
+    // shown until none is left, then expects every row shown, the page where it
+    // was and no error.
+    static void OpenEveryFolder(previewpage::ConsolePage& Page, const std::function<bool(const QString&)>& Click)
+    {
+        const QString Closed = "[...document.querySelectorAll('.kst-item')].find(r => r.style.display !== 'none'"
+                               " && /(^|\\/)[tl]?-?folder\\.gif$/.test(r.querySelector('img').getAttribute('src') || ''))";
+        const QString Rows = "[...document.querySelectorAll('.kst-item')].filter(r => r.style.display !== 'none').length"
+                             " + '/' + document.querySelectorAll('.kst-item').length";
+        const QString Address = Page.url().toString();
+        int Clicks = 0;
+        while (previewpage::evalIn(Page, "!!" + Closed).toBool() && Clicks < 50) {
+            ASSERT_TRUE(Click(Closed + ".querySelector('img')"));
+            ++Clicks;
+        }
+        EXPECT_GT(Clicks, 0) << "no folder to open";
+        previewpage::InputView::settle(1000); // a link followed would have reloaded the page by now
+        const QStringList Shown = previewpage::evalIn(Page, Rows).toString().split('/');
+        ASSERT_EQ(Shown.size(), 2);
+        EXPECT_NE(Shown[1], QStringLiteral("0")) << "the tree is gone";
+        EXPECT_EQ(Shown[0], Shown[1]) << "every row shows once all folders are open";
+        EXPECT_EQ(Page.url().toString(), Address);
+        EXPECT_EQ(Page.errors.join('\n'), QString());
+    }
+};
+
+TEST_P(ShippedTreeTemplates, EveryFolderOpensUnderTheMouse)
+{
+    ForEachTemplatePage(false, [](previewpage::ConsolePage& Page) {
+        previewpage::InputView View(&Page);
+        OpenEveryFolder(Page, [&](const QString& Part) { return View.click(Part); });
+    });
+}
+
+TEST_P(ShippedTreeTemplates, EveryFolderOfTheExportedPageOpensUnderABrowsersMouse)
+{
+    ForEachTemplatePage(true, [](previewpage::ConsolePage& Page) {
+        previewpage::InputView View(&Page); // shown, so that the page takes input
+        ksdevtools::Session Browser;
+        ASSERT_TRUE(Browser.Attach(&Page));
+        OpenEveryFolder(Page, [&](const QString& Part) {
+            const QPointF Point = Browser.CenterOf(Part);
+            if (Point.isNull())
+                return false;
+            Browser.Move(Point);
+            Browser.Click(Point);
+            previewpage::InputView::settle(300);
+            return true;
+        });
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, ShippedTemplates, ::testing::ValuesIn(kComponentLibraries),
+                         [](const auto& Info) { return std::string(Info.param.Code); });
+
+INSTANTIATE_TEST_SUITE_P(Items, ShippedTreeTemplates, ::testing::Values(kComponentLibraries[4]),
                          [](const auto& Info) { return std::string(Info.param.Code); });
 
 } // namespace

@@ -44,7 +44,7 @@ std::vector<Step> SiteNavigation(bool Pro)
     if (Pro) {
         S.push_back(Value({0}, "Style.Shadow.Width", "3"));
         S.push_back(Value({0}, "Style.Opacity", "95"));
-        S.push_back(Picture({0, 0}, "Style.ImgItem.Src", "Images/Tree/item.gif"));
+        S.push_back(Picture({0, 0}, "Style.ImgItem.Src", "Images/Menu/home.gif"));
     }
     return S;
 }
@@ -82,7 +82,7 @@ std::vector<Step> Documentation(bool Pro)
     for (int G = 0; G < Groups.size(); ++G) {
         AddList(S, {0, G}, "ADDITEM", "ADDITEM", Items[G]);
         for (int N = 0; N < Items[G].size(); ++N) {
-            S.push_back(Picture({0, G, N}, "Style.ImgItem.Src", "Images/Tree/item.gif"));
+            S.push_back(Picture({0, G, N}, "Style.ImgItem.Src", "Images/XPBar/page.gif"));
             S.push_back(Value({0, G, N}, "Action.URL", "#" + Items[G][N].toLower().replace(' ', '-')));
         }
     }
@@ -103,7 +103,7 @@ std::vector<Step> Tasks()
     for (int G = 0; G < Groups.size(); ++G)
         AddList(S, {0, G}, "ADDITEM", "ADDITEM", Items[G]);
     for (int N = 0; N < 3; ++N)
-        S.push_back(Picture({0, 2, N}, "Style.ImgItem.Src", "Images/Tree/folder.gif"));
+        S.push_back(Picture({0, 2, N}, "Style.ImgItem.Src", "Images/XPBar/folder.gif"));
     return S;
 }
 
@@ -132,7 +132,7 @@ std::vector<Step> FileExplorer(bool Pro)
     AddList(S, {0, 2}, "ADDTREECHILDNODE", "ADDTREENODE", {"playlist.m3u"});
     S.push_back(Value({0}, "Style.Lined", "true"));
     if (Pro)
-        S.push_back(Value({0}, "Style.Shadow.Width", "2"));
+        S.push_back(Value({0}, "StyleOver.Bgcolor", "#CCE8FF"));
     return S;
 }
 
@@ -151,6 +151,8 @@ std::vector<Step> SiteMap(bool Pro)
                  {{0, 0, 2}, "blog.html"},        {{0, 0, 3}, "contact.html"}};
     for (const auto& L : Links)
         S.push_back(Value(L.Node, "Action.URL", QString::fromLatin1(L.Url)));
+    // "Home" is a page and a folder: its icon opens it without leaving the page.
+    S.push_back(Value({0}, "UseIconLink", "false"));
     if (Pro)
         S.push_back(Value({0}, "Style.Bgcolor", "#F7F9FC"));
     return S;
