@@ -17,7 +17,7 @@ using namespace previewpage;
 
 // A lined tree of two levels under "Alpha", with a hovered colour and a last node
 // that acts; the icons of the first, middle and last nodes differ.
-const char* kTree = R"(var clicks = [];
+const char* kTree = R"js(var clicks = [];
 var TreeDef = {
   style: { size: [120, 20], color: "black", lined: true, imgline: "img/line.gif",
            imgitem: "img/t-item.gif", imgitem_l: "img/l-item.gif", imgdir: "img/t-folder.gif",
@@ -29,22 +29,22 @@ var TreeDef = {
       { text: "Alpha one" },
       { text: "Alpha two", menu: { style: { color: "green" }, items: [ { text: "Deep" } ] } } ] } },
     { text: "Beta", action: { js: "clicks.push('Beta')" } } ] };
-)";
+)js";
 
 // A menu whose "File" holds a submenu with a submenu of its own.
-const char* kMenu = R"(var MenuDef = { style: { size: [120, 24] }, imgblank: "img/1x1.gif", itemover: { color: "red" },
+const char* kMenu = R"js(var MenuDef = { style: { size: [120, 24] }, imgblank: "img/1x1.gif", itemover: { color: "red" },
   items: [
     { text: "File", menu: { items: [
       { text: "Open", action: { js: "document.title = 'Open'" } },
       { text: "Recent", menu: { items: [ { text: "One", action: { js: "document.title = 'One'" } } ] } } ] } },
     { text: "Help" } ] };
-)";
+)js";
 
 // A side bar whose second group's list is opened first.
-const char* kBar = R"(var BarDef = { imgblank: "img/1x1.gif", items: [
+const char* kBar = R"js(var BarDef = { imgblank: "img/1x1.gif", items: [
   { text: "First", menu: { items: [ { text: "F1" } ] } },
   { text: "Second", menu: { items: [ { text: "S1", action: { js: "document.title = 'S1'" } }, { text: "S2" } ] } } ] };
-)";
+)js";
 
 class LateLevels : public PreviewPageTest
 {
