@@ -46,9 +46,6 @@ const char* kBar = R"js(var BarDef = { imgblank: "img/1x1.gif", items: [
   { text: "Second", menu: { items: [ { text: "S1", action: { js: "document.title = 'S1'" } }, { text: "S2" } ] } } ] };
 )js";
 
-// Disabled for now: in this engine the pages these tests write load without their
-// definition script (TreeDef is not defined), to be looked into; the same steps pass
-// in headless Chromium driven through its DevTools protocol.
 class LateLevels : public PreviewPageTest
 {
 protected:
@@ -79,6 +76,7 @@ protected:
         const QByteArray text(script);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
             return false;
+        file.close(); // written out before the page reads it
         return load(index) && input() != nullptr;
     }
 
@@ -148,7 +146,7 @@ const char* kAlphaAgain = "Alpha 0px 0px folder-open.gif red|Alpha one 20px 20px
                           "Alpha two 20px 40px l-folder-open.gif black|Deep 40px 60px l-item.gif green|"
                           "Beta 0px 80px l-item.gif black";
 
-TEST_F(LateLevels, DISABLED_ATreeBuildsALevelWhenItFirstOpensAndItActsAsOneBuiltUpFront)
+TEST_F(LateLevels, ATreeBuildsALevelWhenItFirstOpensAndItActsAsOneBuiltUpFront)
 {
     for (const char* code : {"Tree", "TreePro"}) {
         SCOPED_TRACE(code);
@@ -191,7 +189,7 @@ QString menuItem(const char* text)
         .arg(QString::fromLatin1(text));
 }
 
-TEST_F(LateLevels, DISABLED_AMenuBuildsASubmenuWhenItIsFirstShownAndItActsOnMouseAndKeys)
+TEST_F(LateLevels, AMenuBuildsASubmenuWhenItIsFirstShownAndItActsOnMouseAndKeys)
 {
     for (const char* code : {"Menu", "MenuPro"}) {
         SCOPED_TRACE(code);
@@ -222,7 +220,7 @@ TEST_F(LateLevels, DISABLED_AMenuBuildsASubmenuWhenItIsFirstShownAndItActsOnMous
     }
 }
 
-TEST_F(LateLevels, DISABLED_ASideBarBuildsAListWhenItFirstOpens)
+TEST_F(LateLevels, ASideBarBuildsAListWhenItFirstOpens)
 {
     const char* lists = "[...document.querySelectorAll('.ksx-group')].map(g => g.textContent + (g.nextElementSibling"
                         " && g.nextElementSibling.classList.contains('ksx-list') ? '(' + (getComputedStyle("
@@ -263,7 +261,7 @@ const std::vector<TextCase> kTexts = {
     {"'line\\r\\nbreak'", "line\nbreak", ""},
 };
 
-TEST_F(LateLevels, DISABLED_TextsWithoutMarkupShowAsWrittenAndMarkupStaysHtml)
+TEST_F(LateLevels, TextsWithoutMarkupShowAsWrittenAndMarkupStaysHtml)
 {
     QByteArray tree = "var TreeDef = { items: [";
     QByteArray menu = "var MenuDef = { imgblank: 'img/1x1.gif', items: [";
