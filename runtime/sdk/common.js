@@ -401,6 +401,38 @@
     return null;
   }
 
+  // A key that holds "text or HTML" as an element's content. Text without markup (no
+  // "<" or "&", and no carriage return or NUL, which the parser would change) is set
+  // as one text node without the HTML parser: the same content, made many times faster.
+  const MARKUP = /[<&\r\0]/;
+  function setHtml(el, value) {
+    if (MARKUP.test(value))
+      el.innerHTML = value;
+    else
+      el.textContent = value;
+  }
+
+  // Listens on Container for the events of Type that reach its parts, as a listener on
+  // each part would: PartOf(el) answers what an element is (null: no part), and
+  // Act(part, event) runs for each part the event passes, the innermost first, so
+  // also for the mouseenter and mouseleave of a part (which reach the container only
+  // on their way down). One listener in place of one a part keeps large pages quick
+  // to build.
+  function delegate(container, type, partOf, act) {
+    const down = type === "mouseenter" || type === "mouseleave";
+    container.addEventListener(type, (e) => {
+      for (const el of e.bubbles ? e.composedPath() : [e.target]) {
+        if (el === container)
+          break;
+        const part = partOf(el);
+        if (part)
+          act(part, e);
+        if (e.cancelBubble)
+          break;
+      }
+    }, down);
+  }
+
   // The face of a menu item or a side-bar entry: its left icon, its label and its
   // right icon, made once and then brought up to date in place. A change of state
   // (hovered, open, on) changes attributes, classes and styles only and never
@@ -414,6 +446,8 @@
       this.right = make("img", prefix + "-icon");
       this.left.alt = this.right.alt = "";
       this.html = null;
+      // Whether each icon is hidden (unknown at first).
+      this.hidden = [undefined, undefined];
       el.append(this.left, this.label, this.right);
     }
 
@@ -423,17 +457,25 @@
       if (value === this.html)
         return;
       this.html = value;
-      this.label.innerHTML = value;
+      setHtml(this.label, value);
     }
 
     // The icon of one side (0 left, 1 right) as iconOf answers it, [src, spec], or
     // null to show none. Answers the image, or null when it is hidden.
     setIcon(side, found) {
       const img = side === 0 ? this.left : this.right;
-      img.style.display = found ? "" : "none";
       if (!found) {
-        img.removeAttribute("src");
+        // Hidden once, it stays so until an icon is shown.
+        if (this.hidden[side] !== true) {
+          img.style.display = "none";
+          img.removeAttribute("src");
+          this.hidden[side] = true;
+        }
         return null;
+      }
+      if (this.hidden[side] !== false) {
+        img.style.display = "";
+        this.hidden[side] = false;
       }
       const [src, spec] = found;
       if (img.getAttribute("src") !== String(src))
@@ -479,6 +521,7 @@
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered,
-    merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT
+    merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
+    delegate
   };
 })(window);

@@ -21,7 +21,7 @@
   "use strict";
 
   const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run,
-    whenBody, mount, iconOf, EntryFace, FONT } = global.KsSdk;
+    whenBody, mount, iconOf, EntryFace, FONT, setHtml, delegate } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
@@ -88,6 +88,16 @@
       return "n";
     return a.includes("s") && !s.includes("s") ? "s" : "e";
   }
+
+  // The point of Item its submenu of Position is glued to: the submenu's own anchor,
+  // else below the top level of a dropdown and beside the item everywhere else.
+  function anchorOf(position, item) {
+    const own = obj(position).anchor;
+    return own || (item.level.menu.type === "dropdown" && !item.level.parent ? "sw" : "ne");
+  }
+
+  // The item of each item element built.
+  const itemOf = new WeakMap();
 
   function pagePoint(el) {
     const r = el.getBoundingClientRect();
@@ -230,8 +240,18 @@
                     border: this.style.border }, true);
       el.addEventListener("mouseenter", () => this.menu.keepOpen());
       el.addEventListener("mouseleave", () => this.menu.leave());
+      // The items' events, taken by the level for all of them (form items take none).
+      const partOf = (node) => {
+        const item = itemOf.get(node);
+        return item && item.level === this && !item.separator && !item.form ? item : null;
+      };
+      delegate(el, "mouseenter", partOf, (item) => item.enter());
+      delegate(el, "mouseleave", partOf, (item) => item.leave());
+      delegate(el, "click", partOf, (item, e) => item.click(e));
+      const items = document.createDocumentFragment();
       for (const item of this.items)
-        el.appendChild(item.build());
+        items.appendChild(item.build());
+      el.appendChild(items);
       this.el = el;
       return el;
     }
@@ -315,8 +335,7 @@
     // The point of Item the submenu is glued to: its own anchor, else below the top
     // level of a dropdown and beside the item everywhere else.
     anchor(item) {
-      const own = obj(this.position).anchor;
-      return own || (this.menu.type === "dropdown" && !item.level.parent ? "sw" : "ne");
+      return anchorOf(this.position, item);
     }
 
     // Shows a submenu glued to its item: the item's anchor point meets the level's
@@ -360,10 +379,19 @@
       this.on = this.bool && toFlag(this.def.value, false);
       this.over = false;
       const menu = obj(this.def.menu);
-      this.submenu = Array.isArray(menu.items) && menu.items.length ? new MenuLevel(level.menu, menu, this) : null;
+      this.hasSubmenu = Array.isArray(menu.items) && menu.items.length > 0;
+      this.madeSubmenu = undefined;
       this.action = merge(level.action, this.def.action);
       this.el = null;
       this.rect = [0, 0, 0, 0];
+    }
+
+    // The level of the item's submenu, or null: made when first asked for, so that a
+    // menu of many submenus starts with its top level alone.
+    get submenu() {
+      if (this.madeSubmenu === undefined)
+        this.madeSubmenu = this.hasSubmenu ? new MenuLevel(this.level.menu, this.def.menu, this) : null;
+      return this.madeSubmenu;
     }
 
     get open() {
@@ -392,11 +420,7 @@
       }
       if (has(this.action.title))
         el.title = String(this.action.title);
-      if (!this.form) {
-        el.addEventListener("mouseenter", () => this.enter());
-        el.addEventListener("mouseleave", () => this.leave());
-        el.addEventListener("click", (e) => this.click(e));
-      }
+      itemOf.set(el, this);
       this.face = new EntryFace(el, "ksm");
       this.arrow = this.arrowOf();
       this.render();
@@ -414,7 +438,7 @@
       this.el.style.zIndex = has(style.z) ? String(toInt(style.z, 1)) : "";
       if (has(sep.text)) {
         const label = make("span", "ksm-text");
-        label.innerHTML = String(sep.text);
+        setHtml(label, String(sep.text));
         this.el.appendChild(label);
       } else if (!has(style.bgimg) && !has(style.bgcolor)) {
         this.el.appendChild(make("span", "ksm-sep-line"));
@@ -456,21 +480,22 @@
       const d = this.def;
       const level = this.level;
       return iconOf(style, [level.style, d.style, level.over, d.styleover, level.on, d.styleon],
-                    !!this.submenu, this.open, side, text(level.menu.def.imgblank) || "img/1x1.gif");
+                    this.hasSubmenu, this.open, side, text(level.menu.def.imgblank) || "img/1x1.gif");
     }
 
     // Where the submenu opens from the item ("e", "w", "s", "n"), for the arrow an
     // item with a submenu shows when no icon of the definition stands on its right;
     // "" when it shows none.
     arrowOf() {
-      if (!this.submenu)
+      if (!this.hasSubmenu)
         return "";
       const d = this.def;
       const level = this.level;
       const looks = [level.style, d.style, level.over, d.styleover, level.on, d.styleon];
       if (iconOf({}, looks, true, false, 1, "-"))
         return "";
-      return opensToward(this.submenu.anchor(this), obj(this.submenu.position).anchor_side || "nw");
+      const position = obj(obj(d.menu).position);
+      return opensToward(anchorOf(position, this), position.anchor_side || "nw");
     }
 
     // The item's size: the style's, a separator's across the level (grown to fit
@@ -527,7 +552,7 @@
       e.stopPropagation();
       const menu = this.level.menu;
       menu.keepOpen();
-      if (this.submenu)
+      if (this.hasSubmenu)
         this.openSubmenu();
       if (this.bool) {
         this.on = !this.on;
@@ -542,12 +567,12 @@
         else
           global.location.href = String(this.action.url);
       }
-      if (!this.bool && !this.submenu)
+      if (!this.bool && !this.hasSubmenu)
         menu.closeAll();
     }
 
     openSubmenu() {
-      if (!this.submenu || this.open)
+      if (!this.hasSubmenu || this.open)
         return;
       this.level.openItem = this;
       this.submenu.openAt(this);
@@ -555,7 +580,7 @@
     }
 
     closeSubmenu() {
-      if (!this.submenu)
+      if (!this.hasSubmenu)
         return;
       this.submenu.close();
       if (this.level.openItem === this)

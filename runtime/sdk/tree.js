@@ -26,7 +26,7 @@
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, addCss, applyLook, FONT } = global.KsSdk;
+  const { isObject, obj, toInt, toFlag, addCss, applyLook, setHtml, delegate, FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset; the rules weigh nothing (:where).
   const DEFAULT_CSS = [
@@ -90,19 +90,52 @@
     return "url(\"" + String(value).replace(/["\\]/g, "\\$&") + "\")";
   }
 
-  // Colours, background, border and shadow of a style; a missing value clears what
-  // an earlier state set.
-  function paint(el, style) {
-    el.style.color = given(style.color) ? String(style.color) : "";
-    el.style.backgroundColor = given(style.bgcolor) ? String(style.bgcolor) : "";
-    el.style.backgroundImage = given(style.bgimg) ? cssUrl(style.bgimg) : "";
+  // The inline style of a style: colours, background, border, shadow and z-index, as
+  // [property, value] pairs ("" for what it leaves unset). Worked out once per style
+  // object: the nodes of a level share theirs.
+  const paints = new WeakMap();
+  function paintOf(style) {
+    let list = paints.get(style);
+    if (list)
+      return list;
     const border = obj(style.border);
-    el.style.border = given(border.width) || given(border.color)
-      ? Math.max(0, toInt(border.width, 1)) + "px solid " + (given(border.color) ? border.color : "#808080") : "";
     const shadow = obj(style.shadow);
     const depth = toInt(shadow.width, 0);
-    el.style.boxShadow = depth > 0 ? depth + "px " + depth + "px 0 " + (given(shadow.color) ? shadow.color : "#808080")
-      : "";
+    list = [
+      ["color", given(style.color) ? String(style.color) : ""],
+      ["backgroundColor", given(style.bgcolor) ? String(style.bgcolor) : ""],
+      ["backgroundImage", given(style.bgimg) ? cssUrl(style.bgimg) : ""],
+      ["border", given(border.width) || given(border.color)
+        ? Math.max(0, toInt(border.width, 1)) + "px solid " + (given(border.color) ? border.color : "#808080") : ""],
+      ["boxShadow", depth > 0 ? depth + "px " + depth + "px 0 " + (given(shadow.color) ? shadow.color : "#808080") : ""],
+      ["zIndex", String(toInt(style.z, 1))]
+    ];
+    paints.set(style, list);
+    return list;
+  }
+
+  // Puts a style's look on an element; a missing value clears what an earlier state
+  // set (a new element has nothing to clear).
+  function paint(el, style, fresh) {
+    for (const [prop, value] of paintOf(style))
+      if (value || !fresh)
+        el.style[prop] = value;
+  }
+
+  // A node's row as built: its icon and its text.
+  let rowModel = null;
+  function newRow() {
+    if (!rowModel) {
+      rowModel = document.createElement("div");
+      rowModel.className = "kst-item";
+      const icon = document.createElement("img");
+      icon.className = "kst-icon";
+      icon.alt = "";
+      const label = document.createElement("span");
+      label.className = "kst-text";
+      rowModel.append(icon, label);
+    }
+    return rowModel.cloneNode(true);
   }
 
   // ------------------------------------------------------------------------------------
@@ -127,6 +160,21 @@
         this.offset[1] = 0;
       this.nodes = (Array.isArray(this.def.items) ? this.def.items : [])
         .map((nodeDef, index, all) => new TreeNode(this, nodeDef, index, index === all.length - 1));
+      // The rows are built when the level is first shown.
+      this.built = false;
+    }
+
+    // Builds the rows of the level and puts them where the nodes stand in the tree:
+    // the top level's into the tree, a subtree's right after its node's row.
+    build() {
+      const rows = document.createDocumentFragment();
+      for (const node of this.nodes)
+        rows.appendChild(node.build());
+      if (this.parentNode)
+        this.parentNode.el.after(rows);
+      else
+        this.tree.el.appendChild(rows);
+      this.built = true;
     }
   }
 
@@ -146,8 +194,10 @@
       this.id = given(this.def.id) ? String(this.def.id) : String(this.number);
       const own = tree.noMoreStyle ? {} : obj(this.def.style);
       this.form = toFlag(obj(this.def.style).form, false);
-      this.style = over(level.style, without(own, LEVEL_ONLY));
-      this.styleover = over(level.styleover, tree.noMoreStyle ? {} : this.def.styleover);
+      // A node without styles of its own shares its level's.
+      const ownOver = tree.noMoreStyle ? {} : obj(this.def.styleover);
+      this.style = Object.keys(own).length ? over(level.style, without(own, LEVEL_ONLY)) : level.style;
+      this.styleover = Object.keys(ownOver).length ? over(level.styleover, ownOver) : level.styleover;
       this.action = this.form ? {} : obj(this.def.action);
       this.size = twoOf(own.size, level.size);
       const menu = obj(this.def.menu);
@@ -156,6 +206,10 @@
       this.hovered = false;
       this.el = null;
       this.icon = null;
+      this.label = null;
+      // Where the row was placed last ([x, y, w, h]) and at which layout.
+      this.box = null;
+      this.shownAt = 0;
     }
 
     // The icon of the node's state: a folder's closed or open one, else the plain
@@ -170,54 +224,37 @@
       return s[base];
     }
 
+    // The node's row (its events go through the tree's element, see KsTreeView.listen).
     build() {
-      const tree = this.level.tree;
-      const el = document.createElement("div");
-      el.className = "kst-item";
+      const el = newRow();
       el.dataset.id = this.id;
       if (given(this.action.title))
         el.title = String(this.action.title);
-      if (this.action.url || this.action.js || this.subtree)
-        el.classList.add("kst-link");
-      const icon = document.createElement("img");
-      icon.className = "kst-icon";
-      icon.alt = "";
-      const label = document.createElement("span");
-      label.className = "kst-text";
-      label.innerHTML = given(this.def.text) ? String(this.def.text) : "";
-      el.append(icon, label);
+      this.link = !!(this.action.url || this.action.js || this.subtree);
       this.el = el;
-      this.icon = icon;
-      this.showState();
-
-      label.addEventListener("click", () => this.clicked());
-      el.addEventListener("click", (e) => {
-        if (e.target === el)
-          this.clicked();
-      });
-      icon.addEventListener("click", () => (tree.useIconLink ? this.clicked() : this.toggle()));
-      // The icon takes part in hovering only when it acts as the link does.
-      const hoverables = tree.useIconLink ? [el] : [label];
-      for (const part of hoverables) {
-        part.addEventListener("mouseenter", () => this.hover(true));
-        part.addEventListener("mouseleave", () => this.hover(false));
-      }
+      this.icon = el.firstChild;
+      this.label = el.lastChild;
+      setHtml(this.label, given(this.def.text) ? String(this.def.text) : "");
+      this.level.tree.rows.set(el, this);
+      this.showState(true);
       return el;
     }
 
     // The look of the node's state: its style, and its hovered style over it while
-    // hovered (form items are never hovered).
-    showState() {
+    // hovered (form items are never hovered). Fresh: the row is new.
+    showState(fresh) {
       const style = this.hovered ? over(this.style, this.styleover) : this.style;
-      paint(this.el, style);
-      this.el.style.zIndex = String(toInt(style.z, 1));
-      this.el.className = "kst-item" + (this.el.classList.contains("kst-link") ? " kst-link" : "");
+      paint(this.el, style, fresh);
+      const className = "kst-item" + (this.link ? " kst-link" : "");
+      if (!fresh || this.link)
+        this.el.className = className;
       if (this.level.tree.edition.css && given(style.css))
         applyLook(this.el, String(style.css));
       const src = this.iconSrc();
       if (given(src)) {
         this.icon.src = String(src);
-        this.icon.style.display = "";
+        if (!fresh)
+          this.icon.style.display = "";
       } else {
         this.icon.removeAttribute("src");
         this.icon.style.display = "none";
@@ -298,6 +335,11 @@
       this.top = new TreeLevel(this, this.def, null);
       this.el = null;
       this.drawn = false;
+      // The node of each row built, the nodes shown, the lines drawn.
+      this.rows = new WeakMap();
+      this.shown = [];
+      this.lines = [];
+      this.layouts = 0;
     }
 
     // The tree's element: the page's element whose id is the tree's name, else a
@@ -327,7 +369,34 @@
       if (this.edition.css && given(this.top.style.css))
         applyLook(el, String(this.top.style.css));
       this.el = el;
+      this.listen();
       return el;
+    }
+
+    // The rows' events, taken by the tree's element for all of them: a click on the
+    // text or on the row opens or closes a folder and acts; one on the icon does the
+    // same, or only opens or closes when the icon is no link ("useIconLink" off).
+    // Hovering the text hovers the node; the icon too when it is a link.
+    listen() {
+      const partOf = (el) => {
+        const row = this.rows.get(el.parentNode);
+        if (row)
+          return el === row.label ? { node: row, part: "text" } : { node: row, part: "icon" };
+        const node = this.rows.get(el);
+        return node ? { node: node, part: "row" } : null;
+      };
+      delegate(this.el, "click", partOf, ({ node, part }, e) => {
+        if (part === "text" || (part === "row" && e.target === node.el))
+          node.clicked();
+        else if (part === "icon" && e.target === node.icon)
+          this.useIconLink ? node.clicked() : node.toggle();
+      });
+      const hovers = this.useIconLink ? "row" : "text";
+      for (const [type, on] of [["mouseenter", true], ["mouseleave", false]])
+        delegate(this.el, type, partOf, ({ node, part }) => {
+          if (part === hovers)
+            node.hover(on);
+        });
     }
 
     // Shows the top nodes (creating the tree's element first when needed).
@@ -337,35 +406,44 @@
         return;
       }
       this.create();
-      if (!this.drawn) {
-        for (const node of this.nodes)
-          this.el.appendChild(node.build());
-        this.drawn = true;
-      }
+      this.drawn = true;
       this.layout();
     }
 
-    // Places the rows of the open levels one below the other, draws the lines of a
-    // lined tree and sizes the tree.
+    // Places the rows of the open levels one below the other (building a level's rows
+    // when it is first shown), hides the rest, draws the lines of a lined tree and
+    // sizes the tree.
     layout() {
-      if (!this.el)
+      if (!this.el || !this.drawn)
         return;
-      for (const line of this.el.querySelectorAll(":scope > .kst-line"))
+      for (const line of this.lines)
         line.remove();
-      for (const node of this.nodes)
-        node.el.style.display = "none";
+      this.lines = [];
+      const stamp = ++this.layouts;
+      const shown = [];
       let width = 0;
       let height = 0;
       let y = 0;
       const place = (level, x, rails) => {
+        if (!level.built)
+          level.build();
         for (const node of level.nodes) {
           const [w, h] = node.size;
           const el = node.el;
-          el.style.display = "";
-          el.style.left = x + "px";
-          el.style.top = y + "px";
-          el.style.width = Math.max(0, w) + "px";
-          el.style.height = Math.max(0, h) + "px";
+          const box = node.box;
+          if (node.shownAt !== stamp - 1)
+            el.style.display = "";
+          node.shownAt = stamp;
+          shown.push(node);
+          if (!box || box[0] !== x)
+            el.style.left = x + "px";
+          if (!box || box[1] !== y)
+            el.style.top = y + "px";
+          if (!box || box[2] !== w)
+            el.style.width = Math.max(0, w) + "px";
+          if (!box || box[3] !== h)
+            el.style.height = Math.max(0, h) + "px";
+          node.box = [x, y, w, h];
           if (level.lined)
             for (const rail of rails)
               this.addLine(rail.src, rail.x, y, h);
@@ -380,6 +458,10 @@
         }
       };
       place(this.top, 0, []);
+      for (const node of this.shown)
+        if (node.shownAt !== stamp)
+          node.el.style.display = "none";
+      this.shown = shown;
       const fixWidth = toInt(this.top.style.fixwidth, 0);
       const fixHeight = toInt(this.top.style.fixheight, 0);
       this.el.style.width = (fixWidth > 0 ? fixWidth : width) + "px";
@@ -395,6 +477,7 @@
       line.style.top = y + "px";
       line.style.height = h + "px";
       this.el.appendChild(line);
+      this.lines.push(line);
     }
 
     // The node of an id (its "id", else its number in the tree); null when none.

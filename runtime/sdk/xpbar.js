@@ -260,12 +260,15 @@
       this.el = null;
     }
 
+    // The list's element, built when the list first opens, right after its group's.
     build() {
       const el = make("div", "ksx-list");
       el.style.display = "none";
       paintBox(el, this.boxStyle, this.bar.edition);
+      const items = document.createDocumentFragment();
       for (const item of this.items)
-        el.appendChild(item.build());
+        items.appendChild(item.build());
+      el.appendChild(items);
       if (this.scrolls) {
         this.up = this.buildScroller("up", -1);
         this.down = this.buildScroller("down", 1);
@@ -273,6 +276,7 @@
         el.appendChild(this.down);
       }
       this.el = el;
+      this.group.el.after(el);
       return el;
     }
 
@@ -320,7 +324,7 @@
     // Places the items from (0, 0) of the list; answers the list's size.
     layout(width) {
       const [ox, oy] = pair(this.style.itemoffset);
-      const shown = this.scrolls ? this.items.slice(this.first, this.first + this.len) : this.items;
+      const [from, to] = this.scrolls ? [this.first, this.first + this.len] : [0, this.items.length];
       const scrollSize = sizeOf(obj(this.scroller.style).size, [width, SCROLLER_HEIGHT]);
       const gap = toInt(this.scroller.offset, 0);
       let y = oy;
@@ -330,8 +334,8 @@
         y += scrollSize[1] + gap;
         extent = ox + scrollSize[0];
       }
-      for (const item of this.items) {
-        const visible = shown.includes(item);
+      for (const [index, item] of this.items.entries()) {
+        const visible = index >= from && index < to;
         item.el.style.display = visible ? "" : "none";
         if (!visible)
           continue;
@@ -383,11 +387,8 @@
       el.style.visibility = "hidden";
       el.style.zIndex = String(toInt(this.looks.style.z, 1));
       paintBox(el, this.looks.style, this.edition);
-      for (const group of this.groups) {
+      for (const group of this.groups)
         el.appendChild(group.build());
-        if (group.list)
-          el.appendChild(group.list.build());
-      }
       this.el = el;
       const relative = this.edition.relative && has(this.position.absolute) &&
         !toFlag(this.position.absolute, true);
@@ -431,7 +432,9 @@
         let bottom = y + h;
         row = Math.max(row, bottom);
         const list = group.list;
-        if (list) {
+        if (list && list.open && !list.el)
+          list.build();
+        if (list && list.el) {
           list.el.style.display = list.open ? "" : "none";
           if (list.open) {
             const [mx, my] = pair(obj(list.def.position).menuoffset);

@@ -1,0 +1,122 @@
+// Drives headless Chromium over its DevTools pipe: loads pagesbench.html once per
+// run (in one tab per page kind, after a first load that is not counted), takes the
+// lines the page answers, the processor time of the renderer's tasks up to the first
+// frame (from a trace) and the tab's own metrics (script, style and layout time of
+// the load), and prints the least value of the runs for every number.
+//   node pagesbench.mjs <browser> <page folder> <runs> <query>...
+import { spawn } from "node:child_process";
+
+const [browser, dir, runsText, ...queries] = process.argv.slice(2);
+const runs = Math.max(1, Number(runsText) || 5);
+
+const chrome = spawn(browser, ["--headless", "--no-sandbox", "--disable-gpu", "--enable-precise-memory-info",
+                               "--allow-file-access-from-files", "--remote-debugging-pipe", "about:blank"],
+                     { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] });
+const toBrowser = chrome.stdio[3];
+const fromBrowser = chrome.stdio[4];
+
+let nextId = 1;
+const waiting = new Map();
+const listeners = [];
+let pending = Buffer.alloc(0);
+fromBrowser.on("data", chunk => {
+  pending = Buffer.concat([pending, chunk]);
+  for (let end = pending.indexOf(0); end >= 0; end = pending.indexOf(0)) {
+    const message = JSON.parse(pending.subarray(0, end).toString());
+    pending = pending.subarray(end + 1);
+    if (message.id && waiting.has(message.id)) {
+      const { resolve, reject } = waiting.get(message.id);
+      waiting.delete(message.id);
+      if (message.error)
+        reject(new Error(JSON.stringify(message.error)));
+      else
+        resolve(message.result);
+    } else {
+      for (const listen of listeners.slice())
+        listen(message);
+    }
+  }
+});
+
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + "\0");
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+function event(method, sessionId) {
+  return new Promise(resolve => {
+    const listen = message => {
+      if (message.method === method && message.sessionId === sessionId) {
+        listeners.splice(listeners.indexOf(listen), 1);
+        resolve(message.params);
+      }
+    };
+    listeners.push(listen);
+  });
+}
+
+// One load of the page in the tab of the session; the tab's renderer stays from one
+// load to the next, so that its start is not counted.
+async function runOnce(sessionId, query) {
+  const events = [];
+  const collect = message => {
+    if (message.method === "Tracing.dataCollected")
+      events.push(...message.params.value);
+  };
+  listeners.push(collect);
+  await send("Tracing.start", { traceConfig: { includedCategories: ["toplevel"] } });
+  const loaded = event("Page.loadEventFired", sessionId);
+  await send("Page.navigate", { url: "file://" + dir + "/pagesbench.html?" + query }, sessionId);
+  await loaded;
+  const evaluate = async expression => String((await send("Runtime.evaluate", {
+    expression, awaitPromise: true, returnByValue: true }, sessionId)).result.value).split("\n");
+  const lines = await evaluate("window.benchResult");
+  const complete = event("Tracing.tracingComplete");
+  await send("Tracing.end");
+  await complete;
+  listeners.splice(listeners.indexOf(collect), 1);
+  // The processor time the browser's threads spent on tasks up to the first frame:
+  // unlike the times the page measures, it hardly grows when other work shares the
+  // machine.
+  const renderers = new Set(events.filter(e => e.ph === "M" && e.name === "thread_name" &&
+                                             e.args.name === "CrRendererMain").map(e => e.pid));
+  const tasks = new Set(["ThreadControllerImpl::RunTask", "ThreadPool_RunTask"]);
+  const cpu = events.filter(e => e.ph === "X" && renderers.has(e.pid) && tasks.has(e.name))
+    .reduce((sum, e) => sum + (e.tdur || 0), 0);
+  lines.push("renderer cpu to first frame ms " + (cpu / 1000).toFixed(0));
+  // The tab's own times of the load so far (a navigation starts them again).
+  const { metrics } = await send("Performance.getMetrics", {}, sessionId);
+  const metric = name => metrics.find(m => m.name === name).value;
+  lines.push("script s " + metric("ScriptDuration").toFixed(3), "style s " + metric("RecalcStyleDuration").toFixed(3),
+             "layout s " + metric("LayoutDuration").toFixed(3));
+  lines.push(...await evaluate("window.benchActions()"));
+  return lines;
+}
+
+// The least of the runs: on a shared machine the other runs only add what other work took.
+const least = list => Math.min(...list);
+
+for (const query of queries) {
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+  await send("Page.enable", {}, sessionId);
+  await send("Performance.enable", {}, sessionId);
+  await runOnce(sessionId, query); // the renderer starts and reads the files
+  const all = [];
+  for (let i = 0; i < runs; ++i)
+    all.push(await runOnce(sessionId, query));
+  await send("Target.closeTarget", { targetId });
+  // Lines ending in a number give the median; the others are printed as they are.
+  for (const [index, line] of all[0].entries()) {
+    const m = /^(.*?) (-?[\d.]+)$/.exec(line);
+    if (!m || index === 0) {
+      console.log(line);
+      continue;
+    }
+    const values = all.map(lines => Number(/ (-?[\d.]+)$/.exec(lines[index])[1]));
+    console.log(m[1] + " " + least(values));
+  }
+  console.log("");
+}
+chrome.kill();

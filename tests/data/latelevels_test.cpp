@@ -1,0 +1,297 @@
+// Levels built when first shown: a tree builds the rows of a closed level when it
+// first opens, a menu a submenu when it is first shown, a side bar a group's list
+// when it first opens. Driven in a view of the embedded browser by real input (the
+// mouse and keys through the view's input widget), they act and look as levels built
+// up front; texts without markup are set as text, those with markup stay HTML.
+#include "previewpage.h"
+
+#include <QFileInfo>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <vector>
+
+namespace {
+
+using namespace previewpage;
+
+// A lined tree of two levels under "Alpha", with a hovered colour and a last node
+// that acts; the icons of the first, middle and last nodes differ.
+const char* kTree = R"js(var clicks = [];
+var TreeDef = {
+  style: { size: [120, 20], color: "black", lined: true, imgline: "img/line.gif",
+           imgitem: "img/t-item.gif", imgitem_l: "img/l-item.gif", imgdir: "img/t-folder.gif",
+           imgdir_f: "img/folder.gif", imgdir_l: "img/l-folder.gif", imgdiropen: "img/t-folder-open.gif",
+           imgdiropen_f: "img/folder-open.gif", imgdiropen_l: "img/l-folder-open.gif" },
+  styleover: { color: "red" },
+  items: [
+    { text: "Alpha", onopen: "clicks.push('open')", menu: { items: [
+      { text: "Alpha one" },
+      { text: "Alpha two", menu: { style: { color: "green" }, items: [ { text: "Deep" } ] } } ] } },
+    { text: "Beta", action: { js: "clicks.push('Beta')" } } ] };
+)js";
+
+// A menu whose "File" holds a submenu with a submenu of its own.
+const char* kMenu = R"js(var MenuDef = { style: { size: [120, 24] }, imgblank: "img/1x1.gif", itemover: { color: "red" },
+  items: [
+    { text: "File", menu: { items: [
+      { text: "Open", action: { js: "document.title = 'Open'" } },
+      { text: "Recent", menu: { items: [ { text: "One", action: { js: "document.title = 'One'" } } ] } } ] } },
+    { text: "Help" } ] };
+)js";
+
+// A side bar whose second group's list is opened first.
+const char* kBar = R"js(var BarDef = { imgblank: "img/1x1.gif", items: [
+  { text: "First", menu: { items: [ { text: "F1" } ] } },
+  { text: "Second", menu: { items: [ { text: "S1", action: { js: "document.title = 'S1'" } }, { text: "S2" } ] } } ] };
+)js";
+
+class LateLevels : public PreviewPageTest
+{
+protected:
+    // The view goes before the page it shows.
+    void TearDown() override
+    {
+        view.reset();
+        PreviewPageTest::TearDown();
+    }
+
+    // Shows the page of item kind Code with Script as its definition file MainScript
+    // in a view of 800 x 600.
+    bool open(const char* code, const char* mainScript, const char* images, const char* script)
+    {
+        if (!view) {
+            view = std::make_unique<QWebEngineView>();
+            view->setPage(page.get());
+            view->resize(800, 600);
+            view->show();
+        }
+        page->errors.clear();
+        const QString index = layOutPreview(tmp, QString::fromLatin1(code), QStringLiteral("kestrovati_tree.js"),
+                                            QString::fromLatin1(mainScript), QString::fromLatin1(images));
+        const QString dir = QFileInfo(index).absolutePath();
+        if (index.isEmpty() || !copyFile(QStringLiteral(KS_BIN_DIR "/System/1x1.gif"), dir + "/img/1x1.gif"))
+            return false;
+        QFile file(dir + "/" + QString::fromLatin1(mainScript));
+        const QByteArray text(script);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+            return false;
+        file.close(); // written out before the page reads it
+        return load(index) && input() != nullptr;
+    }
+
+    QWidget* input() const { return view->focusProxy(); }
+
+    // The view's point at the centre of the element Part answers (a script); null when none.
+    QPoint at(const QString& part)
+    {
+        const QVariantList box = eval("(() => { const e = " + part + "; if (!e) return [];"
+                                      " const r = e.getBoundingClientRect(); return [r.left + r.width / 2,"
+                                      " r.top + r.height / 2]; })()")
+                                     .toList();
+        return box.size() == 2 ? QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())) : QPoint();
+    }
+
+    // The mouse comes onto Part from a little above and to the left, and rests there.
+    QPoint hover(const QString& part)
+    {
+        const QPoint point = at(part);
+        EXPECT_FALSE(point.isNull()) << part.toStdString();
+        QTest::mouseMove(input(), point - QPoint(4, 4));
+        wait(50);
+        QTest::mouseMove(input(), point);
+        wait(200);
+        return point;
+    }
+
+    void click(const QString& part) { QTest::mouseClick(input(), Qt::LeftButton, {}, hover(part)); }
+
+    // The probe's answer once it is Expected, or after ten seconds.
+    std::string soon(const QString& probe, const std::string& expected)
+    {
+        std::string now = text(probe);
+        for (int i = 0; i < 200 && now != expected; ++i) {
+            wait(50);
+            now = text(probe);
+        }
+        return now;
+    }
+
+    std::unique_ptr<QWebEngineView> view;
+};
+
+// The tree's rows: the text part of the row of Text, the rows shown top to bottom
+// (text, left, top, icon and colour) and the rows of the document in their order.
+QString treeText(const char* text)
+{
+    return QStringLiteral("[...document.querySelectorAll('.kst-text')].find(e => e.textContent === '%1')")
+        .arg(QString::fromLatin1(text));
+}
+const QString kTreeIcon = "(" + treeText("Alpha two") + ").previousElementSibling";
+const char* kTreeShown = "[...document.querySelectorAll('.kst-item')].filter(r => r.style.display !== 'none')"
+                         ".sort((a, b) => parseInt(a.style.top) - parseInt(b.style.top))"
+                         ".map(r => [r.textContent, r.style.left, r.style.top,"
+                         " r.firstChild.getAttribute('src').replace('img/', ''), r.style.color].join(' ')).join('|')";
+const char* kTreeRows = "[...document.querySelectorAll('.kst-item')].map(r => r.textContent).join('|') + ' / ' +"
+                        " document.querySelectorAll('.kst-line').length + ' lines'";
+
+// The rows shown after each step; the row under the pointer shows its hovered colour.
+const char* kAlphaOpen = "Alpha 0px 0px folder-open.gif red|Alpha one 20px 20px t-item.gif black|"
+                         "Alpha two 20px 40px l-folder.gif black|Beta 0px 60px l-item.gif black";
+const char* kDeepOpen = "Alpha 0px 0px folder-open.gif black|Alpha one 20px 20px t-item.gif black|"
+                        "Alpha two 20px 40px l-folder-open.gif red|Deep 40px 60px l-item.gif green|"
+                        "Beta 0px 80px l-item.gif black";
+const char* kAlphaClosed = "Alpha 0px 0px folder.gif red|Beta 0px 20px l-item.gif black";
+const char* kAlphaAgain = "Alpha 0px 0px folder-open.gif red|Alpha one 20px 20px t-item.gif black|"
+                          "Alpha two 20px 40px l-folder-open.gif black|Deep 40px 60px l-item.gif green|"
+                          "Beta 0px 80px l-item.gif black";
+
+TEST_F(LateLevels, ATreeBuildsALevelWhenItFirstOpensAndItActsAsOneBuiltUpFront)
+{
+    for (const char* code : {"Tree", "TreePro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code, "kestrovati.js", "Images/Tree", kTree));
+        EXPECT_EQ(text(kTreeRows), "Alpha|Beta / 0 lines") << "the closed level waits";
+
+        click(treeText("Alpha"));
+        EXPECT_EQ(soon(kTreeShown, kAlphaOpen), kAlphaOpen);
+        // The new rows stand in the document where the tree's order puts them, so that
+        // later rows paint over earlier ones as in a tree built at once.
+        EXPECT_EQ(text(kTreeRows), "Alpha|Alpha one|Alpha two|Beta / 2 lines");
+
+        // A late row hovers, and its icon opens the next level.
+        hover(treeText("Alpha one"));
+        EXPECT_EQ(soon("(" + treeText("Alpha one") + ").parentNode.style.color", "red"), "red");
+        click(kTreeIcon);
+        EXPECT_EQ(soon(kTreeShown, kDeepOpen), kDeepOpen);
+        EXPECT_EQ(text(kTreeRows), "Alpha|Alpha one|Alpha two|Deep|Beta / 3 lines");
+
+        // Closed and opened again, the levels keep their rows and their state.
+        click(treeText("Alpha"));
+        EXPECT_EQ(soon(kTreeShown, kAlphaClosed), kAlphaClosed);
+        click(treeText("Alpha"));
+        EXPECT_EQ(soon(kTreeShown, kAlphaAgain), kAlphaAgain);
+        EXPECT_EQ(text(kTreeRows), "Alpha|Alpha one|Alpha two|Deep|Beta / 3 lines");
+        click(treeText("Beta"));
+        EXPECT_EQ(soon("clicks.join(',')", "open,open,Beta"), "open,open,Beta");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// The menu's levels in the document: each level's items, or "hidden".
+const char* kMenuLevels = "[...document.querySelectorAll('.ksm-level')].map(l => getComputedStyle(l).visibility"
+                          " !== 'visible' ? 'hidden' : [...l.querySelectorAll(':scope > .ksm-item')]"
+                          ".map(i => i.textContent).join(',')).join(' | ')";
+QString menuItem(const char* text)
+{
+    return QStringLiteral("[...document.querySelectorAll('.ksm-item')].find(e => e.textContent === '%1' &&"
+                          " getComputedStyle(e.parentNode).visibility === 'visible')")
+        .arg(QString::fromLatin1(text));
+}
+
+TEST_F(LateLevels, AMenuBuildsASubmenuWhenItIsFirstShownAndItActsOnMouseAndKeys)
+{
+    for (const char* code : {"Menu", "MenuPro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code, "kestrovami.js", "Images", kMenu));
+        EXPECT_EQ(text(kMenuLevels), "File,Help");
+
+        hover(menuItem("File"));
+        EXPECT_EQ(soon(kMenuLevels, "File,Help | Open,Recent"), "File,Help | Open,Recent");
+        // The late submenu glues to its item as one built up front: beside it, top to top.
+        EXPECT_EQ(text("(() => { const i = document.querySelector('.ksm-item').getBoundingClientRect(),"
+                       " l = document.querySelectorAll('.ksm-level')[1].getBoundingClientRect();"
+                       " return [l.left - i.right, l.top - i.top].join(','); })()"),
+                  "0,0");
+        hover(menuItem("Recent"));
+        EXPECT_EQ(soon(kMenuLevels, "File,Help | Open,Recent | One"), "File,Help | Open,Recent | One");
+        EXPECT_EQ(soon("(" + menuItem("Recent") + ").style.color", "red"), "red");
+        click(menuItem("One"));
+        EXPECT_EQ(soon("document.title", "One"), "One");
+        EXPECT_EQ(soon(kMenuLevels, "File,Help | hidden | hidden"), "File,Help | hidden | hidden");
+
+        // Shown again, the submenus are the same elements; Escape closes them.
+        hover(menuItem("File"));
+        hover(menuItem("Recent"));
+        EXPECT_EQ(soon(kMenuLevels, "File,Help | Open,Recent | One"), "File,Help | Open,Recent | One");
+        QTest::keyClick(input(), Qt::Key_Escape);
+        EXPECT_EQ(soon(kMenuLevels, "File,Help | hidden | hidden"), "File,Help | hidden | hidden");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+TEST_F(LateLevels, ASideBarBuildsAListWhenItFirstOpens)
+{
+    const char* lists = "[...document.querySelectorAll('.ksx-group')].map(g => g.textContent + (g.nextElementSibling"
+                        " && g.nextElementSibling.classList.contains('ksx-list') ? '(' + (getComputedStyle("
+                        "g.nextElementSibling).display === 'none' ? '' : g.nextElementSibling.textContent) + ')' :"
+                        " '')).join('|')";
+    for (const char* code : {"XPBar", "XPBarPro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code, "kestrovaxpbi.js", "Images", kBar));
+        EXPECT_EQ(text(lists), "First|Second") << "no list is built before it opens";
+        click("document.querySelectorAll('.ksx-group')[1]");
+        EXPECT_EQ(soon(lists, "First|Second(S1S2)"), "First|Second(S1S2)");
+        click("document.querySelector('.ksx-item')");
+        EXPECT_EQ(soon("document.title", "S1"), "S1");
+        click("document.querySelectorAll('.ksx-group')[0]");
+        EXPECT_EQ(soon(lists, "First(F1)|Second(S1S2)"), "First(F1)|Second(S1S2)");
+        // The first group's list stands below it and pushes the second group down.
+        EXPECT_EQ(text("(() => { const g = document.querySelectorAll('.ksx-group'),"
+                       " l = document.querySelector('.ksx-list').getBoundingClientRect();"
+                       " return [l.top === g[0].getBoundingClientRect().bottom,"
+                       " g[1].getBoundingClientRect().top >= l.bottom].join(','); })()"),
+                  "true,true");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A text key is "text or HTML": markup stays HTML, entities are read, and what has
+// neither shows as written.
+struct TextCase {
+    const char* key;   // the key's value, as JavaScript source
+    const char* shown; // the label's text
+    const char* tags;  // the label's elements, by tag
+};
+const std::vector<TextCase> kTexts = {
+    {"'Plain  text'", "Plain  text", ""},
+    {"'Fish &amp; chips'", "Fish & chips", ""},
+    {"'<b>Bold</b> and <i>italic</i>'", "Bold and italic", "B,I"},
+    {"'a < b'", "a < b", ""},
+    {"'line\\r\\nbreak'", "line\nbreak", ""},
+};
+
+TEST_F(LateLevels, TextsWithoutMarkupShowAsWrittenAndMarkupStaysHtml)
+{
+    QByteArray tree = "var TreeDef = { items: [";
+    QByteArray menu = "var MenuDef = { imgblank: 'img/1x1.gif', items: [";
+    for (const TextCase& c : kTexts) {
+        tree += QByteArray("{ text: ") + c.key + " },";
+        menu += QByteArray("{ text: ") + c.key + " },";
+    }
+    tree += "] };";
+    menu += "] };";
+    struct Page {
+        const char* code;
+        const char* mainScript;
+        const char* images;
+        QByteArray script;
+        const char* labels;
+    };
+    for (const Page& p : {Page{"TreePro", "kestrovati.js", "Images/Tree", tree, ".kst-text"},
+                          Page{"MenuPro", "kestrovami.js", "Images", menu, ".ksm-text"}}) {
+        SCOPED_TRACE(p.code);
+        ASSERT_TRUE(open(p.code, p.mainScript, p.images, p.script.constData()));
+        for (std::size_t i = 0; i < kTexts.size(); ++i) {
+            SCOPED_TRACE(kTexts[i].key);
+            const QString label = QStringLiteral("document.querySelectorAll('%1')[%2]")
+                                      .arg(QString::fromLatin1(p.labels))
+                                      .arg(i);
+            EXPECT_EQ(text(label + ".textContent"), kTexts[i].shown);
+            EXPECT_EQ(text("[..." + label + ".querySelectorAll('*')].map(e => e.tagName).join(',')"), kTexts[i].tags);
+        }
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+} // namespace
