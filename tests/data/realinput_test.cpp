@@ -49,7 +49,8 @@ const char* kBackground = "document.body.style.backgroundColor";
 const char* kBar = "var BarDef = { imgblank: 'img/1x1.gif', items: [ { text: 'Group', menu: { items: ["
                    " { text: 'First' }, { text: 'Second' } ] } } ] };";
 const char* kGroup = "document.querySelector('.ksx-group')";
-const char* kList = "getComputedStyle(document.querySelector('.ksx-list')).display";
+// A group's list is made when the group first opens: none yet is none shown.
+const char* kList = "(() => { const l = document.querySelector('.ksx-list'); return l ? getComputedStyle(l).display : 'none'; })()";
 
 const char* kTree = "var TreeDef = { style: { size: [120, 20] }, items: [ { text: 'Folder', menu: { items: ["
                     " { text: 'Leaf' } ] } } ] };";
