@@ -5,7 +5,7 @@
 // the year range.
 #include "calendarhand.h"
 #include "ksdevtools.h"
-#include "previewview.h"
+#include "pageview.h"
 
 #include <QDate>
 
@@ -17,18 +17,18 @@ using namespace previewpage;
 using calendarhand::kButton;
 using calendarhand::kShown;
 
-class CalendarExport : public PreviewViewTest
+class CalendarExport : public PageViewTest
 {
 protected:
     void SetUp() override
     {
         ksdevtools::EnableRemoteDebugging();
-        PreviewViewTest::SetUp();
+        PageViewTest::SetUp();
     }
     void TearDown() override
     {
         session.reset();
-        PreviewViewTest::TearDown();
+        PageViewTest::TearDown();
     }
 
     // The installed page of Code with the definition Script, attached to.

@@ -4,7 +4,7 @@
 // it and on its button; the header's buttons move the month shown, never past the
 // year range.
 #include "calendarhand.h"
-#include "previewview.h"
+#include "pageview.h"
 
 #include <QDate>
 #include <QLocale>
@@ -21,7 +21,7 @@ using calendarhand::kButton;
 using calendarhand::kShown;
 const char* kTitle = "document.querySelector('.kscalendar-title').textContent";
 
-class CalendarInput : public PreviewViewTest
+class CalendarInput : public PageViewTest
 {
 protected:
     // The installed page of Code with the definition Script.
@@ -30,28 +30,13 @@ protected:
         page->errors.clear();
         return load(layOutCalendar(tmp, code, script)) && input();
     }
-
-    // The mouse moves to Point and clicks there, as a hand does.
-    void clickAt(QPoint point)
-    {
-        QTest::mouseMove(input(), point);
-        wait(30);
-        QTest::mouseClick(input(), Qt::LeftButton, {}, point);
-        wait(30);
-    }
-    void click(const QString& part)
-    {
-        const QPoint point = centre(part);
-        ASSERT_FALSE(point.isNull()) << part.toStdString();
-        clickAt(point);
-    }
 };
 
 TEST_F(CalendarInput, OpensOnItsButtonAndClosesOnEscapeAPressOutsideOrTheButton)
 {
     using namespace calendarhand;
-    const Hand hand{[&](const QString& part) { click(part); }, [&] { clickAt(QPoint(700, 500)); },
-                    [&] { QTest::keyClick(input(), Qt::Key_Escape); }};
+    const Hand hand{[&](const QString& part) { ASSERT_TRUE(click(part)) << part.toStdString(); }, [&] { clickAt(QPoint(700, 500)); },
+                    [&] { key(Qt::Key_Escape); }};
     ExpectOpenAndClose(
         hand, [&](const char* code) { return open(code, kDefinition); },
         [&](const char* script, const std::string& expected) { return soon(script, expected); },

@@ -3,9 +3,7 @@
 // a page that replaces the node under the pointer on the first click loses the
 // double-click, as it does for a person.
 #include "ksdevtools.h"
-#include "previewpage.h"
-
-#include <QWebEngineView>
+#include "pageview.h"
 
 namespace {
 
@@ -26,33 +24,24 @@ document.getElementById('swap').addEventListener('click', e => {
 });
 </script></body></html>)";
 
-class DevToolsInputTest : public PreviewPageTest
+class DevToolsInputTest : public PageViewTest
 {
 protected:
+    DevToolsInputTest() : PageViewTest({400, 300}) {}
+
     void SetUp() override
     {
         ksdevtools::EnableRemoteDebugging();
-        PreviewPageTest::SetUp();
+        PageViewTest::SetUp();
         QFile file(tmp.filePath("page.html"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kPage);
         file.close();
-        view = std::make_unique<QWebEngineView>();
-        view->setPage(page.get());
-        view->resize(400, 300);
-        view->show();
         ASSERT_TRUE(load(file.fileName()));
         ASSERT_TRUE(session.Attach(page.get()));
     }
-    void TearDown() override
-    {
-        view.reset();
-        PreviewPageTest::TearDown();
-    }
-
     std::string log() { return session.Eval("log.join(' ')").toString().toStdString(); }
 
-    std::unique_ptr<QWebEngineView> view;
     ksdevtools::Session session;
 };
 

@@ -2,9 +2,7 @@
 // definition script) driven through the browser's debugging protocol: the mouse and
 // the keys arrive as a person's do, double-clicks and focus moves included.
 #include "ksdevtools.h"
-#include "previewpage.h"
-
-#include <QWebEngineView>
+#include "pageview.h"
 
 #include <vector>
 
@@ -33,22 +31,15 @@ const char* kField = "document.querySelector('#g .ksg-statusbar .ksg-field').tex
 const char* kMessage = "document.querySelector('#g [data-part=message]').textContent";
 const char* kFocus = "(e => e.id || e.tagName)(document.activeElement)";
 
-class GridDevTools : public PreviewPageTest
+class GridDevTools : public PageViewTest
 {
 protected:
+    GridDevTools() : PageViewTest({900, 600}) {}
+
     void SetUp() override
     {
         ksdevtools::EnableRemoteDebugging();
-        PreviewPageTest::SetUp();
-        view = std::make_unique<QWebEngineView>();
-        view->setPage(page.get());
-        view->resize(900, 600);
-        view->show();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        PreviewPageTest::TearDown();
+        PageViewTest::SetUp();
     }
 
     void run(ksdevtools::Session& s, const Step& step)
@@ -60,8 +51,6 @@ protected:
         case Step::Type: s.Type(step.what); break;
         }
     }
-
-    std::unique_ptr<QWebEngineView> view;
 };
 
 TEST_F(GridDevTools, TheGridActsOnAPersonsMouseAndKeys)

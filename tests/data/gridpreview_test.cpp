@@ -1,14 +1,11 @@
 // The grid preview page of the installation, laid out as the designer writes its preview
 // folder (runtime files, ksgriddef.js, styles.css, img/), loaded in the embedded browser.
-#include "previewpage.h"
+#include "pageview.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineView>
-#include <QApplication>
-#include <QMouseEvent>
 
 #include <sstream>
 
@@ -140,7 +137,7 @@ TEST_F(GridPreview, PartialLooksOverflowAndDatesAreDrawnAsDesigned)
 // A preview page in a shown view, driven by real input: mouse clicks at an element's
 // place and keys sent to the view's focus proxy. The page's prompts take the answers
 // queued in Answers; downloads are saved into the test's folder.
-class GridInput : public PreviewPageTest
+class GridInput : public PageViewTest
 {
 protected:
     class PromptPage : public ConsolePage
@@ -159,103 +156,29 @@ protected:
         }
     };
 
+    GridInput() : PageViewTest({900, 600}) {}
+
     void SetUp() override
     {
         PreviewPageTest::SetUp();
         page = std::make_unique<PromptPage>(&profile);
-        view = std::make_unique<QWebEngineView>();
-        view->setPage(page.get());
-        view->resize(900, 600);
-        view->show();
+        showPage();
         QObject::connect(&profile, &QWebEngineProfile::downloadRequested, [this](QWebEngineDownloadRequest* d) {
             d->setDownloadDirectory(tmp.filePath("downloads"));
             d->accept();
             downloads << d;
         });
     }
-    void TearDown() override
-    {
-        view.reset();
-        PreviewPageTest::TearDown();
-    }
 
     PromptPage* prompts() { return static_cast<PromptPage*>(page.get()); }
 
-    bool open(const char* code, const char* definition)
-    {
-        page->errors.clear();
-        const QString index = layOutPreview(tmp, code, definition);
-        if (index.isEmpty() || !load(index))
-            return false;
-        // The view takes input once its render widget is there and has the focus.
-        for (int i = 0; i < 100 && !view->focusProxy(); ++i)
-            wait(20);
-        view->activateWindow();
-        view->focusProxy()->setFocus();
-        return view->focusProxy() != nullptr;
-    }
+    bool open(const char* code, const char* definition) { return show(layOutPreview(tmp, code, definition)); }
 
-    // The centre of the first element Selector finds, in the view's pixels.
-    QPoint centre(const QString& selector)
-    {
-        const QVariantList r = eval("(() => { const b = document.querySelector(\"" + selector
-                                    + "\").getBoundingClientRect(); return [b.x + b.width / 2, b.y + b.height / 2]; })()")
-                                   .toList();
-        return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint(-1, -1);
-    }
-    void click(const QString& selector)
-    {
-        const QPoint at = centre(selector);
-        QTest::mouseMove(view->focusProxy(), at);
-        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
-        wait(30);
-    }
+    // The first element Selector finds.
+    static QString at(const QString& selector) { return "document.querySelector(\"" + selector + "\")"; }
     // The cell of shown row Row (from 0) and data column Col.
-    void clickCell(int row, int col) { click(QStringLiteral("#g td[data-pos='%1'][data-col='%2']").arg(row).arg(col)); }
-    void button(const QString& code) { click("#g .ksg-button[data-code=" + code + "]"); }
-    // A person's double-click on the element: two presses and releases in quick
-    // succession at one place (QTest spaces its own clicks apart so that they never
-    // make a double-click; the view counts the presses itself).
-    void doubleClick(const QString& selector)
-    {
-        static ulong time = 1ul << 30;
-        const QPoint at = centre(selector);
-        QTest::mouseMove(view->focusProxy(), at);
-        const QPoint global = view->focusProxy()->mapToGlobal(at);
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                                        QEvent::MouseButtonRelease}) {
-            const bool down = type != QEvent::MouseButtonRelease;
-            QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, {});
-            event.setTimestamp(time += 20);
-            QSpontaneKeyEvent::setSpontaneous(&event);
-            QApplication::instance()->notify(view->focusProxy(), &event);
-        }
-        time += 5000;
-        wait(30);
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
-    {
-        QTest::keyClick(view->focusProxy(), k, m);
-        wait(30);
-    }
-    void type(const QString& keys)
-    {
-        QTest::keyClicks(view->focusProxy(), keys);
-        wait(30);
-    }
-
-    // A script's value as text once it equals Expected, or its last value after a while.
-    std::string soon(const QString& script, const std::string& expected)
-    {
-        std::string now;
-        for (int i = 0; i < 250; ++i) {
-            now = text(script);
-            if (now == expected)
-                break;
-            wait(20);
-        }
-        return now;
-    }
+    void clickCell(int row, int col) { click(at(QStringLiteral("#g td[data-pos='%1'][data-col='%2']").arg(row).arg(col))); }
+    void button(const QString& code) { click(at("#g .ksg-button[data-code=" + code + "]")); }
 
     // The bytes of the next finished download, named Name.
     QByteArray downloaded(const QString& name)
@@ -270,7 +193,6 @@ protected:
         return readFile(QDir(d->downloadDirectory()).filePath(d->downloadFileName()));
     }
 
-    std::unique_ptr<QWebEngineView> view;
     QList<QWebEngineDownloadRequest*> downloads;
 };
 
@@ -344,7 +266,7 @@ TEST_F(GridInput, EveryToolbarCodeActsOnTheCurrentCell)
                 button(QString::fromStdString(step));
         }
         // Off the buttons, whose hover messages would cover the status bar's own.
-        QTest::mouseMove(view->focusProxy(), QPoint(890, 590));
+        QTest::mouseMove(input(), QPoint(890, 590));
         EXPECT_EQ(soon(c.script, c.expected), c.expected);
         EXPECT_EQ(errors(), "");
     }
@@ -368,9 +290,9 @@ TEST_F(GridInput, ButtonsAreOnOnlyWhenTheyCanActAndTheStandardEditionLacksThePro
     clickCell(0, 4);
     EXPECT_EQ(soon("document.querySelector('#g [data-code=paste]').dataset.state", "off"), "off");
     // The hover message of a button, gone when the mouse leaves.
-    QTest::mouseMove(view->focusProxy(), centre("#g [data-code=copy]"));
+    QTest::mouseMove(input(), centre(at("#g [data-code=copy]")));
     EXPECT_EQ(soon(kMessage, "copy"), "copy");
-    QTest::mouseMove(view->focusProxy(), centre("#g tbody td"));
+    QTest::mouseMove(input(), centre(at("#g tbody td")));
     EXPECT_EQ(soon(kMessage, "4 rows"), "4 rows");
 
     ASSERT_TRUE(open("Grid", "ksgriddef_acts.js"));
@@ -422,7 +344,7 @@ TEST_F(GridInput, CellsTakeTypedValuesTheirColumnsCanHold)
 
     // A double-click edits the cell's value; Tab keeps it and moves on; Esc drops it.
     ASSERT_TRUE(open("GridPro", "ksgriddef_acts.js"));
-    doubleClick("#g td[data-pos='1'][data-col='0']");
+    doubleClick(at("#g td[data-pos='1'][data-col='0']"));
     EXPECT_EQ(soon("document.querySelector('#g .ksg-editor').value", "ann"), "ann");
     type("e");
     key(Qt::Key_Tab);
@@ -470,13 +392,13 @@ TEST_F(GridInput, KeysMoveTheCurrentCellAndTurnPages)
     }
     // The page bar turns pages too, and the current cell goes along to the same place
     // of the page: the keys go on from there.
-    click("#g .ksg-pagebar span:last-child");
+    click(at("#g .ksg-pagebar span:last-child"));
     EXPECT_EQ(soon(kNames, "Bob|Dee"), "Bob|Dee");
     EXPECT_EQ(text(kField), "E3");
     key(Qt::Key_Down);
     EXPECT_EQ(soon(kField, "E4"), "E4");
     EXPECT_EQ(text(kNames), "Bob|Dee");
-    click("#g .ksg-pagebar span:first-child");
+    click(at("#g .ksg-pagebar span:first-child"));
     EXPECT_EQ(soon(kField, "E2"), "E2");
     key(Qt::Key_Up);
     EXPECT_EQ(soon(kField, "E1"), "E1");
@@ -506,7 +428,7 @@ TEST_F(GridInput, ADoubleClickEditsTheTextTheCellShows)
         SCOPED_TRACE(typedCell(c.row, c.col).toStdString());
         ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
         eval("window.kept = document.querySelector(\"" + typedCell(c.row, c.col) + "\"); 0");
-        doubleClick(typedCell(c.row, c.col));
+        doubleClick(at(typedCell(c.row, c.col)));
         EXPECT_EQ(soon(kEditor, c.editor), c.editor);
         EXPECT_TRUE(eval("kept.isConnected && kept.contains(document.querySelector('#g .ksg-editor'))").toBool());
         key(Qt::Key_Return);
@@ -540,7 +462,7 @@ TEST_F(GridInput, DatesGoByTheFormTheCellsShow)
     clickCell(2, 1);
     button("paste");
     EXPECT_EQ(soon("document.querySelector('#g td.ksg-curr').textContent", "03/01/2025"), "03/01/2025");
-    QTest::mouseMove(view->focusProxy(), QPoint(890, 590));
+    QTest::mouseMove(input(), QPoint(890, 590));
     EXPECT_EQ(soon(kMessage, "5 rows"), "5 rows");
     EXPECT_EQ(errors(), "");
 }
@@ -572,7 +494,7 @@ TEST_F(GridInput, SearchFindsTheTextCellsShow)
 TEST_F(GridInput, TheFilterListKeepsItsKeys)
 {
     ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
-    click("#after");
+    click(at("#after"));
     key(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(soon(kFocus, "SELECT"), "SELECT");
     key(Qt::Key_Down);
@@ -601,7 +523,7 @@ TEST_F(GridInput, TabLeavesTheGridOnlyAtItsEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col) + (c.edit ? " editing" : ""));
         ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
-        click(QStringLiteral("#g .ksg-pagebar span:%1-child").arg(c.page));
+        click(at(QStringLiteral("#g .ksg-pagebar span:%1-child").arg(c.page)));
         clickCell(c.row, c.col);
         if (c.edit) {
             key(Qt::Key_F2);
@@ -621,13 +543,13 @@ TEST_F(GridInput, ExportBarDownloadsTheRowsAsTheyStand)
 {
     ASSERT_TRUE(open("GridPro", "ksgriddef_export.js"));
     EXPECT_EQ(text(kNames), "=HYPERLINK(\"x\")");
-    click("#g [data-export=CSV]");
+    click(at("#g [data-export=CSV]"));
     EXPECT_EQ(downloaded("g.csv").toStdString(),
               "\xEF\xBB\xBF" "Name,\"Note, \"\"quoted\"\"\"\r\n"
               "\"'=HYPERLINK(\"\"x\"\")\",-5\r\n"
               "\"say \"\"hi\"\", ok\",\"'@SUM(A1)\"\r\n"
               "\"two\r\nlines\",<b>&</b>\r\n");
-    click("#g [data-export=XML]");
+    click(at("#g [data-export=XML]"));
     EXPECT_EQ(downloaded("g.xml").toStdString(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<grid name=\"g\">\n  <columns>\n"
               "    <column id=\"A\">Name</column>\n    <column id=\"B\">Note, &quot;quoted&quot;</column>\n"
@@ -636,7 +558,7 @@ TEST_F(GridInput, ExportBarDownloadsTheRowsAsTheyStand)
               "  <row>\n    <cell column=\"A\">say &quot;hi&quot;, ok</cell>\n    <cell column=\"B\">@SUM(A1)</cell>\n  </row>\n"
               "  <row>\n    <cell column=\"A\">two\r\nlines</cell>\n    <cell column=\"B\">&lt;b&gt;&amp;&lt;/b&gt;</cell>\n  </row>\n"
               "</grid>\n");
-    click("#g [data-export=HTML]");
+    click(at("#g [data-export=HTML]"));
     const std::string html = downloaded("g.html").toStdString();
     EXPECT_NE(html.find("<tr><th>Name</th><th>Note, &quot;quoted&quot;</th></tr>"), std::string::npos) << html;
     EXPECT_NE(html.find("<tr><td>two\r\nlines</td><td>&lt;b&gt;&amp;&lt;/b&gt;</td></tr>"), std::string::npos) << html;

@@ -3,11 +3,10 @@
 // when it first opens. Driven in a view of the embedded browser by real input (the
 // mouse and keys through the view's input widget), they act and look as levels built
 // up front; texts without markup are set as text, those with markup stay HTML.
-#include "previewpage.h"
+#include "pageview.h"
 
 #include <QFileInfo>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <vector>
 
@@ -46,26 +45,13 @@ const char* kBar = R"js(var BarDef = { imgblank: "img/1x1.gif", items: [
   { text: "Second", menu: { items: [ { text: "S1", action: { js: "document.title = 'S1'" } }, { text: "S2" } ] } } ] };
 )js";
 
-class LateLevels : public PreviewPageTest
+class LateLevels : public PageViewTest
 {
 protected:
-    // The view goes before the page it shows.
-    void TearDown() override
-    {
-        view.reset();
-        PreviewPageTest::TearDown();
-    }
-
     // Shows the page of item kind Code with Script as its definition file MainScript
     // in a view of 800 x 600.
     bool open(const char* code, const char* mainScript, const char* images, const char* script)
     {
-        if (!view) {
-            view = std::make_unique<QWebEngineView>();
-            view->setPage(page.get());
-            view->resize(800, 600);
-            view->show();
-        }
         page->errors.clear();
         const QString index = layOutPreview(tmp, QString::fromLatin1(code), QStringLiteral("kestrovati_tree.js"),
                                             QString::fromLatin1(mainScript), QString::fromLatin1(images));
@@ -80,44 +66,15 @@ protected:
         return load(index) && input() != nullptr;
     }
 
-    QWidget* input() const { return view->focusProxy(); }
-
-    // The view's point at the centre of the element Part answers (a script); null when none.
-    QPoint at(const QString& part)
-    {
-        const QVariantList box = eval("(() => { const e = " + part + "; if (!e) return [];"
-                                      " const r = e.getBoundingClientRect(); return [r.left + r.width / 2,"
-                                      " r.top + r.height / 2]; })()")
-                                     .toList();
-        return box.size() == 2 ? QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())) : QPoint();
-    }
-
-    // The mouse comes onto Part from a little above and to the left, and rests there.
+    // The mouse comes onto Part and rests there.
     QPoint hover(const QString& part)
     {
-        const QPoint point = at(part);
+        const QPoint point = view->hover(part);
         EXPECT_FALSE(point.isNull()) << part.toStdString();
-        QTest::mouseMove(input(), point - QPoint(4, 4));
-        wait(50);
-        QTest::mouseMove(input(), point);
-        wait(200);
         return point;
     }
 
-    void click(const QString& part) { QTest::mouseClick(input(), Qt::LeftButton, {}, hover(part)); }
-
-    // The probe's answer once it is Expected, or after ten seconds.
-    std::string soon(const QString& probe, const std::string& expected)
-    {
-        std::string now = text(probe);
-        for (int i = 0; i < 200 && now != expected; ++i) {
-            wait(50);
-            now = text(probe);
-        }
-        return now;
-    }
-
-    std::unique_ptr<QWebEngineView> view;
+    void click(const QString& part) { EXPECT_TRUE(view->hoverAndClick(part)) << part.toStdString(); }
 };
 
 // The tree's rows: the text part of the row of Text, the rows shown top to bottom
@@ -214,7 +171,7 @@ TEST_F(LateLevels, AMenuBuildsASubmenuWhenItIsFirstShownAndItActsOnMouseAndKeys)
         hover(menuItem("File"));
         hover(menuItem("Recent"));
         EXPECT_EQ(soon(kMenuLevels, "File,Help | Open,Recent | One"), "File,Help | Open,Recent | One");
-        QTest::keyClick(input(), Qt::Key_Escape);
+        key(Qt::Key_Escape);
         EXPECT_EQ(soon(kMenuLevels, "File,Help | hidden | hidden"), "File,Help | hidden | hidden");
         EXPECT_EQ(errors(), "");
     }

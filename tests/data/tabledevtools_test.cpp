@@ -3,15 +3,17 @@
 // began on, the edit row refuses what a column's type cannot hold and keeps what it
 // can, and the search finds the text the cells show.
 #include "ksdevtools.h"
-#include "viewinput.h"
+#include "pageview.h"
 
 namespace {
 
 using namespace previewpage;
 
-class TableDevTools : public ViewInputTest
+class TableDevTools : public PageViewTest
 {
 protected:
+    TableDevTools() : PageViewTest({900, 600}) {}
+
     static void SetUpTestSuite() { ksdevtools::EnableRemoteDebugging(); }
 
     bool open(const char* code)

@@ -2,7 +2,7 @@
 // mouse and the keys: the search finds what the cells show, the edit row keeps values
 // a column's type cannot hold out of the table, a click or a double-click on a row
 // changes it in place, and an edited row finds its place in the order shown.
-#include "viewinput.h"
+#include "pageview.h"
 
 #include <vector>
 
@@ -10,9 +10,11 @@ namespace {
 
 using namespace previewpage;
 
-class TableInput : public ViewInputTest
+class TableInput : public PageViewTest
 {
 protected:
+    TableInput() : PageViewTest({900, 600}) {}
+
     // The page counts the Enter keys it has had, so that a test knows when its keys
     // have arrived.
     bool open(const char* code)

@@ -2,7 +2,7 @@
 // preview folder (runtime files, kstabdef.js, styles.css), run in the embedded
 // browser: new tab sets of both editions, clicks and hovers with their actions, the
 // tab the address names, the layouts of each edition, sizes, borders and classes.
-#include "inputview.h"
+#include "pageview.h"
 
 #include <QFileInfo>
 
@@ -206,8 +206,8 @@ TEST_F(TabPreview, ATabsOwnAlignAndBorderWinOnlyWhereTheyDifferFromTheDefaults)
                          "var tabDef = { " + QByteArray(C.Set) + Tabs));
         EXPECT_EQ(errors(), "");
         EXPECT_EQ(text(Looks), C.Expected);
-        InputView View(page.get());
-        ASSERT_TRUE(View.click("document.querySelectorAll('.kst-tab')[2]"));
+        PageView View(page.get());
+        ASSERT_TRUE(View.hoverAndClick("document.querySelectorAll('.kst-tab')[2]"));
         EXPECT_EQ(shown(), "A|B|[C]|D / ");
         EXPECT_EQ(text(Looks), C.Expected);
     }

@@ -6,7 +6,7 @@
 // opens all its folders under a person's mouse; the pictures of the tree's lines
 // stay the tree's.
 #include "componentplugintest.h"
-#include "inputview.h"
+#include "pageview.h"
 #include "ksdevtools.h"
 
 #include <QDir>
@@ -192,7 +192,7 @@ protected:
             ++Clicks;
         }
         EXPECT_GT(Clicks, 0) << "no folder to open";
-        previewpage::InputView::settle(1000); // a link followed would have reloaded the page by now
+        previewpage::settle(1000); // a link followed would have reloaded the page by now
         const QStringList Shown = previewpage::evalIn(Page, Rows).toString().split('/');
         ASSERT_EQ(Shown.size(), 2);
         EXPECT_NE(Shown[1], QStringLiteral("0")) << "the tree is gone";
@@ -205,15 +205,15 @@ protected:
 TEST_P(ShippedTreeTemplates, EveryFolderOpensUnderTheMouse)
 {
     ForEachTemplatePage(false, [](previewpage::ConsolePage& Page) {
-        previewpage::InputView View(&Page);
-        OpenEveryFolder(Page, [&](const QString& Part) { return View.click(Part); });
+        previewpage::PageView View(&Page);
+        OpenEveryFolder(Page, [&](const QString& Part) { return View.hoverAndClick(Part); });
     });
 }
 
 TEST_P(ShippedTreeTemplates, EveryFolderOfTheExportedPageOpensUnderABrowsersMouse)
 {
     ForEachTemplatePage(true, [](previewpage::ConsolePage& Page) {
-        previewpage::InputView View(&Page); // shown, so that the page takes input
+        previewpage::PageView View(&Page); // shown, so that the page takes input
         ksdevtools::Session Browser;
         ASSERT_TRUE(Browser.Attach(&Page));
         OpenEveryFolder(Page, [&](const QString& Part) {
@@ -222,7 +222,7 @@ TEST_P(ShippedTreeTemplates, EveryFolderOfTheExportedPageOpensUnderABrowsersMous
                 return false;
             Browser.Move(Point);
             Browser.Click(Point);
-            previewpage::InputView::settle(300);
+            previewpage::settle(300);
             return true;
         });
     });
