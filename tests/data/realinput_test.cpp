@@ -3,11 +3,10 @@
 // it does for a person) and presses and releases there, through the view's input
 // widget. A page whose hover replaces the nodes under the pointer loses the click in
 // this engine even when a click dispatched by a script still works.
-#include "previewview.h"
+#include "pageview.h"
 
 #include <QFileInfo>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <vector>
 
@@ -49,8 +48,8 @@ const char* kBackground = "document.body.style.backgroundColor";
 const char* kBar = "var BarDef = { imgblank: 'img/1x1.gif', items: [ { text: 'Group', menu: { items: ["
                    " { text: 'First' }, { text: 'Second' } ] } } ] };";
 const char* kGroup = "document.querySelector('.ksx-group')";
-// A group's list is made when the group first opens: none yet is none shown.
-const char* kList = "(() => { const l = document.querySelector('.ksx-list'); return l ? getComputedStyle(l).display : 'none'; })()";
+// (the list is built when its group first opens: "absent" before that)
+const char* kList = "(l => l ? getComputedStyle(l).display : 'absent')(document.querySelector('.ksx-list'))";
 
 const char* kTree = "var TreeDef = { style: { size: [120, 20] }, items: [ { text: 'Folder', menu: { items: ["
                     " { text: 'Leaf' } ] } } ] };";
@@ -110,7 +109,7 @@ std::vector<Case> cases()
     return list;
 }
 
-class RealInputPreview : public PreviewViewTest
+class RealInputPreview : public PageViewTest
 {
 protected:
     bool open(const Case& c)
@@ -127,15 +126,6 @@ protected:
                 return false;
         }
         return load(index);
-    }
-
-    // The mouse moves onto Point and rests a moment there, as a hand does.
-    void moveTo(QPoint point)
-    {
-        QTest::mouseMove(input(), point - QPoint(3, 3));
-        wait(50);
-        QTest::mouseMove(input(), point);
-        wait(300);
     }
 };
 
