@@ -22,6 +22,11 @@
  * follow each other "itemoffset.y" (default 0) apart; a "lined" tree keeps them
  * together and draws "imgline" beside the rows of deeper levels where a list goes
  * on. "fixwidth" and "fixheight" reserve the tree's room.
+ *
+ * Every open row has its place worked out, but its elements (the row and its lines)
+ * are made only once the place comes near the window: within a window's height (at
+ * least NEAR_HEIGHT) above or below what shows. Scrolling and resizing make the rows that come near; the
+ * tree's size is that of all its rows, and a row once made stays.
  */
 (function (global) {
   "use strict";
@@ -41,6 +46,8 @@
 
   const DEFAULT_SIZE = [100, 20];
   const DEFAULT_OFFSET = [20, 0];
+  // The least room around the window (in pixels) whose rows are made.
+  const NEAR_HEIGHT = 1000;
   // Keys of a level's style that belong to the whole tree, not to a subtree.
   const TREE_ONLY = ["fixwidth", "fixheight"];
   // Keys of a level's style that a node's own style does not take.
@@ -160,21 +167,6 @@
         this.offset[1] = 0;
       this.nodes = (Array.isArray(this.def.items) ? this.def.items : [])
         .map((nodeDef, index, all) => new TreeNode(this, nodeDef, index, index === all.length - 1));
-      // The rows are built when the level is first shown.
-      this.built = false;
-    }
-
-    // Builds the rows of the level and puts them where the nodes stand in the tree:
-    // the top level's into the tree, a subtree's right after its node's row.
-    build() {
-      const rows = document.createDocumentFragment();
-      for (const node of this.nodes)
-        rows.appendChild(node.build());
-      if (this.parentNode)
-        this.parentNode.el.after(rows);
-      else
-        this.tree.el.appendChild(rows);
-      this.built = true;
     }
   }
 
@@ -204,12 +196,42 @@
       this.subtree = Array.isArray(menu.items) && menu.items.length ? new TreeLevel(tree, menu, this) : null;
       this.opened = false;
       this.hovered = false;
-      this.el = null;
+      // The row once made, its icon and its text.
+      this.row = null;
       this.icon = null;
       this.label = null;
-      // Where the row was placed last ([x, y, w, h]) and at which layout.
+      // Where the layout puts the row ([x, y, w, h]), where the row stands, whether it
+      // is hidden, the layout that last showed the node, the rails beside it (a lined
+      // level's) and the layout whose lines it drew.
       this.box = null;
+      this.placed = null;
+      this.hidden = false;
       this.shownAt = 0;
+      this.rails = null;
+      this.linedAt = 0;
+    }
+
+    // The node's row, made now if it was not yet.
+    get el() {
+      if (!this.row)
+        this.level.tree.makeRows([this]);
+      return this.row;
+    }
+
+    // Puts the row where the layout puts it.
+    place() {
+      const box = this.box;
+      const placed = this.placed;
+      const style = this.row.style;
+      if (!placed || placed[0] !== box[0])
+        style.left = box[0] + "px";
+      if (!placed || placed[1] !== box[1])
+        style.top = box[1] + "px";
+      if (!placed || placed[2] !== box[2])
+        style.width = Math.max(0, box[2]) + "px";
+      if (!placed || placed[3] !== box[3])
+        style.height = Math.max(0, box[3]) + "px";
+      this.placed = box;
     }
 
     // The icon of the node's state: a folder's closed or open one, else the plain
@@ -231,7 +253,7 @@
       if (given(this.action.title))
         el.title = String(this.action.title);
       this.link = !!(this.action.url || this.action.js || this.subtree);
-      this.el = el;
+      this.row = el;
       this.icon = el.firstChild;
       this.label = el.lastChild;
       setHtml(this.label, given(this.def.text) ? String(this.def.text) : "");
@@ -243,13 +265,16 @@
     // The look of the node's state: its style, and its hovered style over it while
     // hovered (form items are never hovered). Fresh: the row is new.
     showState(fresh) {
+      const el = this.row;
+      if (!el)
+        return;
       const style = this.hovered ? over(this.style, this.styleover) : this.style;
-      paint(this.el, style, fresh);
+      paint(el, style, fresh);
       const className = "kst-item" + (this.link ? " kst-link" : "");
       if (!fresh || this.link)
-        this.el.className = className;
+        el.className = className;
       if (this.level.tree.edition.css && given(style.css))
-        applyLook(this.el, String(style.css));
+        applyLook(el, String(style.css));
       const src = this.iconSrc();
       if (given(src)) {
         this.icon.src = String(src);
@@ -335,8 +360,10 @@
       this.top = new TreeLevel(this, this.def, null);
       this.el = null;
       this.drawn = false;
-      // The node of each row built, the nodes shown, the lines drawn.
+      // The node of each row made, the nodes with a row in the tree's order, the
+      // nodes shown, the lines drawn.
       this.rows = new WeakMap();
+      this.made = [];
       this.shown = [];
       this.lines = [];
       this.layouts = 0;
@@ -386,7 +413,7 @@
         return node ? { node: node, part: "row" } : null;
       };
       delegate(this.el, "click", partOf, ({ node, part }, e) => {
-        if (part === "text" || (part === "row" && e.target === node.el))
+        if (part === "text" || (part === "row" && e.target === node.row))
           node.clicked();
         else if (part === "icon" && e.target === node.icon)
           this.useIconLink ? node.clicked() : node.toggle();
@@ -406,13 +433,19 @@
         return;
       }
       this.create();
+      if (!this.drawn) {
+        // Rows come near as the page or a box around the tree scrolls.
+        const near = () => this.makeNear();
+        document.addEventListener("scroll", near, { capture: true, passive: true });
+        global.addEventListener("resize", near, { passive: true });
+      }
       this.drawn = true;
       this.layout();
     }
 
-    // Places the rows of the open levels one below the other (building a level's rows
-    // when it is first shown), hides the rest, draws the lines of a lined tree and
-    // sizes the tree.
+    // Works out where the rows of the open levels go, one below the other, places
+    // the rows made, hides those of closed levels, sizes the tree and makes the rows
+    // near the window.
     layout() {
       if (!this.el || !this.drawn)
         return;
@@ -425,28 +458,19 @@
       let height = 0;
       let y = 0;
       const place = (level, x, rails) => {
-        if (!level.built)
-          level.build();
         for (const node of level.nodes) {
           const [w, h] = node.size;
-          const el = node.el;
-          const box = node.box;
-          if (node.shownAt !== stamp - 1)
-            el.style.display = "";
           node.shownAt = stamp;
           shown.push(node);
-          if (!box || box[0] !== x)
-            el.style.left = x + "px";
-          if (!box || box[1] !== y)
-            el.style.top = y + "px";
-          if (!box || box[2] !== w)
-            el.style.width = Math.max(0, w) + "px";
-          if (!box || box[3] !== h)
-            el.style.height = Math.max(0, h) + "px";
           node.box = [x, y, w, h];
-          if (level.lined)
-            for (const rail of rails)
-              this.addLine(rail.src, rail.x, y, h);
+          node.rails = level.lined && rails.length ? rails : null;
+          if (node.row) {
+            if (node.hidden) {
+              node.row.style.display = "";
+              node.hidden = false;
+            }
+            node.place();
+          }
           width = Math.max(width, x + w);
           height = Math.max(height, y + h);
           y += h + level.offset[1];
@@ -459,13 +483,90 @@
       };
       place(this.top, 0, []);
       for (const node of this.shown)
-        if (node.shownAt !== stamp)
-          node.el.style.display = "none";
+        if (node.shownAt !== stamp && node.row && !node.hidden) {
+          node.row.style.display = "none";
+          node.hidden = true;
+        }
       this.shown = shown;
       const fixWidth = toInt(this.top.style.fixwidth, 0);
       const fixHeight = toInt(this.top.style.fixheight, 0);
       this.el.style.width = (fixWidth > 0 ? fixWidth : width) + "px";
       this.el.style.height = (fixHeight > 0 ? fixHeight : height) + "px";
+      this.makeNear();
+    }
+
+    // Makes the rows shown within a window's height of the window, and draws their
+    // lines.
+    makeNear() {
+      if (!this.el || !this.shown.length)
+        return;
+      // A page not shown yet (of no height) counts as one of NEAR_HEIGHT.
+      const view = global.innerHeight || document.documentElement.clientHeight || 0;
+      const margin = Math.max(view, NEAR_HEIGHT);
+      const top = this.el.getBoundingClientRect().top;
+      const from = -top - margin;
+      const to = view - top + margin;
+      const stamp = this.layouts;
+      const near = this.shown.filter((node) => node.box[1] + node.box[3] >= from && node.box[1] <= to);
+      this.makeRows(near.filter((node) => !node.row));
+      for (const node of near)
+        if (node.linedAt !== stamp) {
+          node.linedAt = stamp;
+          if (node.rails)
+            for (const rail of node.rails)
+              this.addLine(rail.src, rail.x, node.box[1], node.box[3]);
+        }
+    }
+
+    // Makes the rows of Nodes (in the tree's order) and puts each where the tree's
+    // order puts it among the rows made, so that later rows paint over earlier ones.
+    makeRows(nodes) {
+      if (!nodes.length)
+        return;
+      this.create();
+      const made = this.made;
+      // The index of the first row made after Node's.
+      const after = (node) => {
+        let lo = 0;
+        let hi = made.length;
+        while (lo < hi) {
+          const mid = (lo + hi) >> 1;
+          if (made[mid].number < node.number)
+            lo = mid + 1;
+          else
+            hi = mid;
+        }
+        return lo;
+      };
+      let batch = document.createDocumentFragment();
+      let at = after(nodes[0]);
+      const flush = () => {
+        const next = made[at];
+        this.el.insertBefore(batch, next ? next.row : this.firstLine());
+        batch = document.createDocumentFragment();
+      };
+      for (const node of nodes) {
+        const index = after(node);
+        if (index !== at) {
+          flush();
+          at = index;
+        }
+        const row = node.build();
+        if (node.shownAt === this.layouts && node.box) {
+          node.place();
+        } else {
+          row.style.display = "none";
+          node.hidden = true;
+        }
+        batch.appendChild(row);
+      }
+      flush();
+      this.made = made.concat(nodes).sort((a, b) => a.number - b.number);
+    }
+
+    // The first line drawn (the rows go before the lines); null when none.
+    firstLine() {
+      return this.lines.length ? this.lines[0] : null;
     }
 
     addLine(src, x, y, h) {

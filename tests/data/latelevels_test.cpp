@@ -135,6 +135,71 @@ TEST_F(LateLevels, ATreeBuildsALevelWhenItFirstOpensAndItActsAsOneBuiltUpFront)
     }
 }
 
+// A flat tree of 300 rows, three times as tall as the view, whose last row is a
+// folder; the rows hover red and a click on a row notes it.
+const char* kLongTree = R"js(var clicks = [];
+var TreeDef = {
+  style: { size: [120, 20], color: "black", imgitem: "img/t-item.gif", imgitem_l: "img/l-item.gif",
+           imgdir_l: "img/l-folder.gif", imgdiropen_l: "img/l-folder-open.gif" },
+  styleover: { color: "red" },
+  items: Array.from({ length: 300 }, (_, i) => ({ id: "r" + i, text: "Row " + i,
+    action: { js: "clicks.push('Row " + i + "')" },
+    menu: i === 299 ? { items: [ { text: "Leaf", action: { js: "clicks.push('Leaf')" } } ] } : undefined })) };
+)js";
+
+// The rows made, whether the document holds them in the tree's order, and the
+// tree's height.
+const char* kLongMade = "(() => { const r = [...document.querySelectorAll('.kst-item')],"
+                        " t = r.map(e => parseInt(e.style.top));"
+                        " return [r.length < 300 ? 'some' : 'all', t.every((v, i) => !i || v > t[i - 1]),"
+                        " document.querySelector('.kst-tree').style.height].join(' '); })()";
+// Whether the page stands scrolled to its end.
+const char* kAtEnd = "String(Math.ceil(window.scrollY + innerHeight) >= document.documentElement.scrollHeight)";
+// A row's place, icon and colour (Text: its row's text).
+QString rowLook(const char* text)
+{
+    return "(() => { const t = " + treeText(text) +
+           "; if (!t) return 'none'; const r = t.parentNode; return [r.style.display, r.style.left, r.style.top,"
+           " r.firstChild.getAttribute('src').replace('img/', ''), r.style.color].join(' '); })()";
+}
+
+TEST_F(LateLevels, AFlatTreeMakesTheRowsNearTheWindowAndTheOthersAsThePageScrolls)
+{
+    for (const char* code : {"Tree", "TreePro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code, "kestrovati.js", "Images/Tree", kLongTree));
+        EXPECT_EQ(text(kLongMade), "some true 6000px") << "the rows near the window, the tree its full height";
+        EXPECT_EQ(text("String(" + treeText("Row 250") + ")"), "undefined");
+        // The page scrolls to its end by a key; the last rows are made where they belong.
+        view->setFocus();
+        QTest::keyClick(input(), Qt::Key_End);
+        EXPECT_EQ(soon(kAtEnd, "true"), "true");
+        EXPECT_EQ(soon(rowLook("Row 298"), " 0px 5960px t-item.gif black"), " 0px 5960px t-item.gif black");
+        hover(treeText("Row 298"));
+        EXPECT_EQ(soon(rowLook("Row 298"), " 0px 5960px t-item.gif red"), " 0px 5960px t-item.gif red");
+        click(treeText("Row 298"));
+        // The last row opens its folder, whose row is made below it and acts.
+        click(treeText("Row 299"));
+        EXPECT_EQ(soon(rowLook("Row 299"), " 0px 5980px l-folder-open.gif red"), " 0px 5980px l-folder-open.gif red");
+        EXPECT_EQ(soon(rowLook("Leaf"), " 20px 6000px l-item.gif black"), " 20px 6000px l-item.gif black");
+        EXPECT_EQ(text(kLongMade), "some true 6020px");
+        QTest::keyClick(input(), Qt::Key_End);
+        EXPECT_EQ(soon(kAtEnd, "true"), "true");
+        click(treeText("Leaf"));
+        EXPECT_EQ(soon("clicks.join(',')", "Row 298,Row 299,Leaf"), "Row 298,Row 299,Leaf");
+        // A row asked for by the page is made on the spot, in its place.
+        EXPECT_EQ(text("treeVar.nodeById('r150').el.style.top + ' ' + treeVar.nodeById('r150').el.textContent"),
+                  "3000px Row 150");
+        EXPECT_EQ(text(kLongMade), "some true 6020px");
+        // Scrolled back to the middle, the rows there are made and act.
+        eval("window.scrollTo(0, 2500)");
+        EXPECT_EQ(soon(rowLook("Row 140"), " 0px 2800px t-item.gif black"), " 0px 2800px t-item.gif black");
+        click(treeText("Row 140"));
+        EXPECT_EQ(soon("clicks.join(',')", "Row 298,Row 299,Leaf,Row 140"), "Row 298,Row 299,Leaf,Row 140");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
 // The menu's levels in the document: each level's items, or "hidden".
 const char* kMenuLevels = "[...document.querySelectorAll('.ksm-level')].map(l => getComputedStyle(l).visibility"
                           " !== 'visible' ? 'hidden' : [...l.querySelectorAll(':scope > .ksm-item')]"
