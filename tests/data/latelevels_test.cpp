@@ -171,7 +171,7 @@ TEST_F(LateLevels, AFlatTreeMakesTheRowsNearTheWindowAndTheOthersAsThePageScroll
         EXPECT_EQ(text(kLongMade), "some true 6000px") << "the rows near the window, the tree its full height";
         EXPECT_EQ(text("String(" + treeText("Row 250") + ")"), "undefined");
         // The page scrolls to its end by a key; the last rows are made where they belong.
-        view->setFocus();
+        ASSERT_TRUE(view->takeInput());
         QTest::keyClick(input(), Qt::Key_End);
         EXPECT_EQ(soon(kAtEnd, "true"), "true");
         EXPECT_EQ(soon(rowLook("Row 298"), " 0px 5960px t-item.gif black"), " 0px 5960px t-item.gif black");
