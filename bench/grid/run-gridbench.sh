@@ -12,7 +12,7 @@ browser=${CHROMIUM:-$(command -v chromium || command -v chromium-browser)}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$build/runtime/kestrovasdk.js" "$build/runtime/kestrovatype.js" \
-   "$source/data/System/GridPro/kestrovagridpro.js" "$here/gridbench.html" "$dir/"
+   "$source/data/System/GridPro/kestrovagridpro.js" "$here/gridbench.html" "$here/benchkit.js" "$dir/"
 cp "$source/data/System/TablePro/kestrovatablepro.js" "$here/tablebench.html" "$dir/"
 [ $# -gt 0 ] || set -- 1000 10000 100000
 for rows in "$@"; do
