@@ -1,7 +1,9 @@
 // What the grid and table bench pages share: the page's row count (?rows=N, 10,000 by
 // default), a repeatable random source, and the timing of an action from its call to
-// the drawn result, the median of several runs, each started without the garbage of
-// the one before (run-gridbench.sh lets the page collect it).
+// the drawn result, the median of several runs, and the page's script heap once its
+// garbage is collected (run-gridbench.sh lets the page collect it). The runs never
+// force a collection: after a forced one this browser lays pages out about twice as
+// slowly for as long as the page lives, which no visitor's page sees.
 var KsBench = (function () {
   const rows = Number(new URLSearchParams(location.search).get("rows")) || 10000;
   const runs = 7;
@@ -16,8 +18,6 @@ var KsBench = (function () {
     // Drawn forces the layout of what an action changed.
     timer(drawn) {
       return (prepare, action) => {
-        if (window.gc)
-          window.gc();
         const list = [];
         for (let i = 0; i < runs; ++i) {
           prepare(i);
@@ -32,6 +32,8 @@ var KsBench = (function () {
     },
     // Writes the "action ms" lines, with the page's script heap, into <pre id="result">.
     report(out) {
+      if (window.gc)
+        window.gc();
       if (performance.memory)
         out.push("js heap MB " + (performance.memory.usedJSHeapSize / 1048576).toFixed(1));
       document.getElementById("result").textContent = out.join("\n");
