@@ -489,6 +489,100 @@
     }
   }
 
+  // ------------------------------------------------------------------------------------
+  // Parts made as they come near the window
+
+  // The least room (in pixels) around the window, down and across, whose parts are made.
+  const NEAR_ROOM = 1000;
+
+  // The elements of many parts that one container places by script (a tree's rows, a
+  // menu level's items), made only once a part's place comes near the window: within
+  // the window's size, and at least NEAR_ROOM pixels, of what shows, down and across.
+  // A part has "number" (its place in the container's order) and "box" ([x, y, w, h]
+  // within the container). Make(part) makes the part's element and returns it; the
+  // elements go into the container in the parts' order, before End() (null: at its
+  // end), so that later parts paint over earlier ones. An element once made stays.
+  //     const parts = new NearParts(container, (part) => part.build());
+  //     parts.make(parts.near(list));    // after a layout, and as the view moves
+  //     whenViewMoves(() => parts.make(parts.near(list)));
+  class NearParts {
+    constructor(container, make, end) {
+      this.container = container;
+      this.makePart = make;
+      this.end = end || (() => null);
+      // The parts made, in order, and the element of each.
+      this.made = [];
+      this.elements = new WeakMap();
+    }
+
+    has(part) {
+      return this.elements.has(part);
+    }
+
+    // The parts of List, each with its box, whose place is near the window now. A page
+    // not shown yet (of no size) counts as one of NEAR_ROOM.
+    near(list) {
+      const root = document.documentElement;
+      const wide = global.innerWidth || root.clientWidth || 0;
+      const high = global.innerHeight || root.clientHeight || 0;
+      const roomX = Math.max(wide, NEAR_ROOM);
+      const roomY = Math.max(high, NEAR_ROOM);
+      const at = this.container.getBoundingClientRect();
+      const fromX = -at.left - roomX, toX = wide - at.left + roomX;
+      const fromY = -at.top - roomY, toY = high - at.top + roomY;
+      return list.filter((part) => {
+        const box = part.box;
+        return box && box[1] + box[3] >= fromY && box[1] <= toY && box[0] + box[2] >= fromX && box[0] <= toX;
+      });
+    }
+
+    // Makes the elements of the parts of List (in order) that have none yet.
+    make(list) {
+      const parts = list.filter((part) => !this.elements.has(part));
+      if (!parts.length)
+        return;
+      const made = this.made;
+      // The index of the first part made after Part.
+      const after = (part) => {
+        let lo = 0;
+        let hi = made.length;
+        while (lo < hi) {
+          const mid = (lo + hi) >> 1;
+          if (made[mid].number < part.number)
+            lo = mid + 1;
+          else
+            hi = mid;
+        }
+        return lo;
+      };
+      let batch = document.createDocumentFragment();
+      let at = after(parts[0]);
+      const flush = () => {
+        const next = made[at];
+        this.container.insertBefore(batch, next ? this.elements.get(next) : this.end());
+        batch = document.createDocumentFragment();
+      };
+      for (const part of parts) {
+        const index = after(part);
+        if (index !== at) {
+          flush();
+          at = index;
+        }
+        const el = this.makePart(part);
+        this.elements.set(part, el);
+        batch.appendChild(el);
+      }
+      flush();
+      this.made = made.concat(parts).sort((a, b) => a.number - b.number);
+    }
+  }
+
+  // Calls Act whenever the page or a box in it scrolls, or the window changes size.
+  function whenViewMoves(act) {
+    document.addEventListener("scroll", act, { capture: true, passive: true });
+    global.addEventListener("resize", act, { passive: true });
+  }
+
   // Runs Build(script) with the script element that calls it, once the page has a
   // body: at once, or when the document is read (a component created in the head).
   function whenBody(build) {
@@ -522,6 +616,6 @@
     globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
-    delegate
+    delegate, NearParts, whenViewMoves
   };
 })(window);

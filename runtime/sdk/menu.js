@@ -16,12 +16,16 @@
  * its default. Styles, the hovered and "on" styles, the separator and the default
  * action of a level go on to its submenus; an item's own styles and action are its
  * alone.
+ *
+ * Every item of a level shown has its place worked out, but its element is made only
+ * once the place comes near the window (KsSdk.NearParts), or when its size depends on
+ * its content (a separator with a text, an item of an automatically sized level).
  */
 (function (global) {
   "use strict";
 
   const { isObject, obj, toInt, toFlag, addCss, applyLook, merge, has, text, pair, sizeOf, place, rgba, url, run,
-    whenBody, mount, iconOf, EntryFace, FONT, setHtml, delegate } = global.KsSdk;
+    whenBody, mount, iconOf, EntryFace, FONT, setHtml, delegate, NearParts, whenViewMoves } = global.KsSdk;
 
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
@@ -181,6 +185,7 @@
       this.parent = parentItem ? parentItem.level : null;
       this.depth = this.parent ? this.parent.depth + 1 : 0;
       this.el = null;
+      this.parts = null;
       this.items = [];
       this.openItem = null;
       this.width = 0;
@@ -248,15 +253,25 @@
       delegate(el, "mouseenter", partOf, (item) => item.enter());
       delegate(el, "mouseleave", partOf, (item) => item.leave());
       delegate(el, "click", partOf, (item, e) => item.click(e));
-      const items = document.createDocumentFragment();
-      for (const item of this.items)
-        items.appendChild(item.build());
-      el.appendChild(items);
       this.el = el;
+      // An item's element is made where the layout puts it, once known.
+      this.parts = new NearParts(el, (item) => {
+        const itemEl = item.build();
+        if (item.box)
+          place(itemEl, ...item.box);
+        return itemEl;
+      });
       return el;
     }
 
-    // Places the items (and the bar) and sizes the level.
+    // Makes the elements of the items near the window.
+    makeNear() {
+      if (this.parts)
+        this.parts.make(this.parts.near(this.items));
+    }
+
+    // Places the items (and the bar) and sizes the level; the items' elements are made
+    // once the level is placed (makeNear).
     layout() {
       const [ox, oy] = pair(this.style.itemoffset);
       const across = this.direction === "h";
@@ -282,8 +297,9 @@
           // A free item stands where its own position says, from the level's glue point.
           [ix, iy] = pair(item.def.pos);
         }
-        place(item.el, ix, iy, w, h);
-        item.rect = [ix, iy, w, h];
+        item.box = [ix, iy, w, h];
+        if (item.element)
+          place(item.element, ix, iy, w, h);
         extentX = Math.max(extentX, ix + w);
         extentY = Math.max(extentY, iy + h);
         if (across)
@@ -304,7 +320,7 @@
       }
       if (!this.box) {
         // Without a box the level is as large as its first item, or its fixed size.
-        const first = this.items.length ? this.items[0].rect : [0, 0, 0, 0];
+        const first = this.items.length ? this.items[0].box : [0, 0, 0, 0];
         width = first[2];
         height = first[3];
       }
@@ -352,6 +368,7 @@
       const [mx, my] = pair(pos.menuoffset);
       const [px, py] = pair(pos.pos);
       place(this.el, ax - sx + mx + px, ay - sy + my + py);
+      this.makeNear();
       this.el.style.visibility = "visible";
     }
 
@@ -382,8 +399,23 @@
       this.hasSubmenu = Array.isArray(menu.items) && menu.items.length > 0;
       this.madeSubmenu = undefined;
       this.action = merge(level.action, this.def.action);
-      this.el = null;
-      this.rect = [0, 0, 0, 0];
+      // The element once made; where the layout puts it ([x, y, w, h] in the level).
+      this.element = null;
+      this.box = null;
+    }
+
+    // The item's place in its level's order.
+    get number() {
+      return this.index;
+    }
+
+    // The item's element, made now if it was not yet.
+    get el() {
+      if (!this.element) {
+        this.level.build();
+        this.level.parts.make([this]);
+      }
+      return this.element;
     }
 
     // The level of the item's submenu, or null: made when first asked for, so that a
@@ -413,7 +445,7 @@
     build() {
       const el = make("div", "ksm-item");
       el.dataset.index = String(this.index);
-      this.el = el;
+      this.element = el;
       if (this.separator) {
         this.buildSeparator();
         return el;
@@ -430,25 +462,28 @@
     buildSeparator() {
       const sep = this.level.separator;
       const style = obj(sep.style);
-      this.el.className = "ksm-item ksm-sep";
+      const el = this.element;
+      el.className = "ksm-item ksm-sep";
       if (has(style.css))
-        applyLook(this.el, String(style.css));
-      paint(this.el, style, true);
-      this.el.style.textAlign = text(style.align);
-      this.el.style.zIndex = has(style.z) ? String(toInt(style.z, 1)) : "";
+        applyLook(el, String(style.css));
+      paint(el, style, true);
+      el.style.textAlign = text(style.align);
+      el.style.zIndex = has(style.z) ? String(toInt(style.z, 1)) : "";
       if (has(sep.text)) {
         const label = make("span", "ksm-text");
         setHtml(label, String(sep.text));
-        this.el.appendChild(label);
+        el.appendChild(label);
       } else if (!has(style.bgimg) && !has(style.bgcolor)) {
-        this.el.appendChild(make("span", "ksm-sep-line"));
+        el.appendChild(make("span", "ksm-sep-line"));
       }
     }
 
     // Draws the text, icons and look of the item's state, in place: hovering changes
     // classes and styles and never the nodes under the pointer.
     render() {
-      const el = this.el;
+      const el = this.element;
+      if (!el)
+        return;
       const style = this.styleNow();
       const d = this.def;
       el.className = "ksm-item" + (this.over || this.open ? " ksm-over" : "") + (this.on ? " ksm-on" : "") +
@@ -638,6 +673,11 @@
           this.closeAll();
       });
       global.addEventListener("resize", () => this.placeTop());
+      // Items come near as the page or a box around the menu scrolls.
+      whenViewMoves(() => {
+        for (const level of this.openLevels())
+          level.makeNear();
+      });
     }
 
     // Shows the menu: at once, or for a popup at each right click on the page.
@@ -665,6 +705,7 @@
       const [sx, sy] = corner(pos.anchor_side || "nw", 0, 0, this.top.width, this.top.height);
       const [mx, my] = pair(pos.menuoffset);
       place(this.top.el, x - sx + mx, y - sy + my);
+      this.top.makeNear();
       this.top.el.style.visibility = "visible";
       this.shown = true;
       if (this.autoClose)
@@ -692,6 +733,7 @@
           y += freeY / 2;
       }
       place(this.top.el, Math.round(x), Math.round(y));
+      this.top.makeNear();
     }
 
     contains(node) {
@@ -743,7 +785,10 @@
       const el = this.top.el;
       const startX = e.clientX - el.offsetLeft;
       const startY = e.clientY - el.offsetTop;
-      const move = (m) => place(el, m.clientX - startX, m.clientY - startY);
+      const move = (m) => {
+        place(el, m.clientX - startX, m.clientY - startY);
+        this.top.makeNear();
+      };
       const stop = () => {
         document.removeEventListener("mousemove", move);
         document.removeEventListener("mouseup", stop);

@@ -24,14 +24,15 @@
  * on. "fixwidth" and "fixheight" reserve the tree's room.
  *
  * Every open row has its place worked out, but its elements (the row and its lines)
- * are made only once the place comes near the window: within a window's height (at
- * least NEAR_HEIGHT) above or below what shows. Scrolling and resizing make the rows that come near; the
- * tree's size is that of all its rows, and a row once made stays.
+ * are made only once the place comes near the window (KsSdk.NearParts). Scrolling
+ * and resizing make the rows that come near; the tree's size is that of all its rows,
+ * and a row once made stays.
  */
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, addCss, applyLook, setHtml, delegate, FONT } = global.KsSdk;
+  const { isObject, obj, toInt, toFlag, addCss, applyLook, setHtml, delegate, NearParts, whenViewMoves,
+    FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset; the rules weigh nothing (:where).
   const DEFAULT_CSS = [
@@ -46,8 +47,6 @@
 
   const DEFAULT_SIZE = [100, 20];
   const DEFAULT_OFFSET = [20, 0];
-  // The least room around the window (in pixels) whose rows are made.
-  const NEAR_HEIGHT = 1000;
   // Keys of a level's style that belong to the whole tree, not to a subtree.
   const TREE_ONLY = ["fixwidth", "fixheight"];
   // Keys of a level's style that a node's own style does not take.
@@ -360,10 +359,10 @@
       this.top = new TreeLevel(this, this.def, null);
       this.el = null;
       this.drawn = false;
-      // The node of each row made, the nodes with a row in the tree's order, the
+      // The node of each row made, the rows made as they come near the window, the
       // nodes shown, the lines drawn.
       this.rows = new WeakMap();
-      this.made = [];
+      this.parts = null;
       this.shown = [];
       this.lines = [];
       this.layouts = 0;
@@ -387,6 +386,7 @@
           (document.body || document.documentElement).appendChild(el);
       }
       el.classList.add("kst-tree");
+      this.parts = new NearParts(el, (node) => this.makeRow(node), () => this.firstLine());
       const absolute = toFlag(this.position.absolute, true);
       const [x, y] = twoOf(this.position.pos, [0, 0]);
       el.style.position = absolute ? "absolute" : "relative";
@@ -433,12 +433,8 @@
         return;
       }
       this.create();
-      if (!this.drawn) {
-        // Rows come near as the page or a box around the tree scrolls.
-        const near = () => this.makeNear();
-        document.addEventListener("scroll", near, { capture: true, passive: true });
-        global.addEventListener("resize", near, { passive: true });
-      }
+      if (!this.drawn)
+        whenViewMoves(() => this.makeNear());
       this.drawn = true;
       this.layout();
     }
@@ -495,20 +491,13 @@
       this.makeNear();
     }
 
-    // Makes the rows shown within a window's height of the window, and draws their
-    // lines.
+    // Makes the rows shown near the window, and draws their lines.
     makeNear() {
       if (!this.el || !this.shown.length)
         return;
-      // A page not shown yet (of no height) counts as one of NEAR_HEIGHT.
-      const view = global.innerHeight || document.documentElement.clientHeight || 0;
-      const margin = Math.max(view, NEAR_HEIGHT);
-      const top = this.el.getBoundingClientRect().top;
-      const from = -top - margin;
-      const to = view - top + margin;
       const stamp = this.layouts;
-      const near = this.shown.filter((node) => node.box[1] + node.box[3] >= from && node.box[1] <= to);
-      this.makeRows(near.filter((node) => !node.row));
+      const near = this.parts.near(this.shown);
+      this.parts.make(near);
       for (const node of near)
         if (node.linedAt !== stamp) {
           node.linedAt = stamp;
@@ -518,50 +507,22 @@
         }
     }
 
-    // Makes the rows of Nodes (in the tree's order) and puts each where the tree's
-    // order puts it among the rows made, so that later rows paint over earlier ones.
+    // Makes the rows of Nodes (in the tree's order).
     makeRows(nodes) {
-      if (!nodes.length)
-        return;
       this.create();
-      const made = this.made;
-      // The index of the first row made after Node's.
-      const after = (node) => {
-        let lo = 0;
-        let hi = made.length;
-        while (lo < hi) {
-          const mid = (lo + hi) >> 1;
-          if (made[mid].number < node.number)
-            lo = mid + 1;
-          else
-            hi = mid;
-        }
-        return lo;
-      };
-      let batch = document.createDocumentFragment();
-      let at = after(nodes[0]);
-      const flush = () => {
-        const next = made[at];
-        this.el.insertBefore(batch, next ? next.row : this.firstLine());
-        batch = document.createDocumentFragment();
-      };
-      for (const node of nodes) {
-        const index = after(node);
-        if (index !== at) {
-          flush();
-          at = index;
-        }
-        const row = node.build();
-        if (node.shownAt === this.layouts && node.box) {
-          node.place();
-        } else {
-          row.style.display = "none";
-          node.hidden = true;
-        }
-        batch.appendChild(row);
+      this.parts.make(nodes);
+    }
+
+    // A node's new row: where the layout puts it, or hidden while its level is closed.
+    makeRow(node) {
+      const row = node.build();
+      if (node.shownAt === this.layouts && node.box) {
+        node.place();
+      } else {
+        row.style.display = "none";
+        node.hidden = true;
       }
-      flush();
-      this.made = made.concat(nodes).sort((a, b) => a.number - b.number);
+      return row;
     }
 
     // The first line drawn (the rows go before the lines); null when none.

@@ -242,6 +242,82 @@ TEST_F(LateLevels, AMenuBuildsASubmenuWhenItIsFirstShownAndItActsOnMouseAndKeys)
     }
 }
 
+// A menu of 300 items in one level, twelve times as tall as the view: item 120 is
+// a separator with a text (sized by its content), the last item holds a submenu.
+const char* kLongMenu = R"js(var MenuDef = { style: { size: [120, 24] }, imgblank: "img/1x1.gif",
+  itemover: { color: "red" }, separator: { text: "Middle" },
+  items: Array.from({ length: 300 }, (_, i) => i === 120 ? { type: "separator" } : ({ text: "Item " + i,
+    action: { js: "document.title = 'Item " + i + "'" },
+    menu: i === 299 ? { items: [ { text: "Leaf", action: { js: "document.title = 'Leaf'" } } ] } : undefined })) };
+)js";
+// The separator's height: its text's line, more than a bare separator's 8 px.
+const int kSeparator = 14;
+// A dropdown whose top level runs 100 items of 120 px across.
+const char* kWideMenu = R"js(var MenuDef = { type: "dropdown", style: { size: [120, 24] }, imgblank: "img/1x1.gif",
+  items: Array.from({ length: 100 }, (_, i) => ({ text: "Item " + i })) };
+)js";
+
+// The top level's items made, whether the document holds them in the menu's order,
+// and the level's size.
+const char* kMenuMade = "(() => { const l = document.querySelector('.ksm-level'),"
+                        " n = [...l.querySelectorAll(':scope > .ksm-item')].map(e => Number(e.dataset.index));"
+                        " return [n.length < l.ksCount ? 'some' : 'all', n.every((v, i) => !i || v > n[i - 1]),"
+                        " l.style.width, l.style.height].join(' '); })()";
+// An item's place and colour in the top level (Text: its text); "none" when not made.
+QString menuItemLook(const char* text)
+{
+    return QStringLiteral("(() => { const e = [...document.querySelector('.ksm-level').children].find(e =>"
+                          " e.textContent === '%1'); return e ? [e.style.left, e.style.top, e.style.color].join(' ')"
+                          " : 'none'; })()")
+        .arg(QString::fromLatin1(text));
+}
+
+TEST_F(LateLevels, ALongMenuLevelMakesTheItemsNearTheWindowAndTheOthersAsThePageScrolls)
+{
+    for (const char* code : {"Menu", "MenuPro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(open(code, "kestrovami.js", "Images", kLongMenu));
+        eval("document.querySelector('.ksm-level').ksCount = 300");
+        EXPECT_EQ(text(kMenuMade), "some true 120px " + std::to_string(299 * 24 + kSeparator) + "px")
+            << "the items near the window; the level its full size, the separator grown to its text";
+        EXPECT_EQ(text(menuItemLook("Middle")), "0px 2880px ") << "an item sized by its content is made at once";
+        EXPECT_EQ(text(menuItemLook("Item 250")), "none");
+        // The page scrolls to its end by a key; the last items are made in their places.
+        ASSERT_TRUE(view->takeInput());
+        QTest::keyClick(input(), Qt::Key_End);
+        EXPECT_EQ(soon(kAtEnd, "true"), "true");
+        const std::string last = "0px " + std::to_string(298 * 24 + kSeparator) + "px ";
+        EXPECT_EQ(soon(menuItemLook("Item 299"), last), last);
+        hover(menuItem("Item 298"));
+        EXPECT_EQ(soon("(" + menuItem("Item 298") + ").style.color", "red"), "red");
+        hover(menuItem("Item 299"));
+        EXPECT_EQ(soon("String(Boolean(" + menuItem("Leaf") + "))", "true"), "true");
+        click(menuItem("Leaf"));
+        EXPECT_EQ(soon("document.title", "Leaf"), "Leaf");
+        // An item asked for by the page is made on the spot, in its place.
+        EXPECT_EQ(text("menuVar.top.items[150].el.style.top + ' ' + menuVar.top.items[150].el.textContent"),
+                  std::to_string(149 * 24 + kSeparator) + "px Item 150");
+        // Scrolled back to the middle, the items there are made and act.
+        eval("window.scrollTo(0, 2000)");
+        EXPECT_EQ(soon(menuItemLook("Item 100"), "0px 2400px "), "0px 2400px ");
+        click(menuItem("Item 100"));
+        EXPECT_EQ(soon("document.title", "Item 100"), "Item 100");
+        EXPECT_EQ(text(kMenuMade), "some true 120px " + std::to_string(299 * 24 + kSeparator) + "px");
+
+        // Across: a level wider than the view makes the items beyond its right edge as
+        // the page scrolls there.
+        ASSERT_TRUE(open(code, "kestrovami.js", "Images", kWideMenu));
+        eval("document.querySelector('.ksm-level').ksCount = 100");
+        EXPECT_EQ(text(kMenuMade), "some true 12000px 24px");
+        EXPECT_EQ(text(menuItemLook("Item 99")), "none");
+        eval("window.scrollTo(11000, 0)");
+        EXPECT_EQ(soon(menuItemLook("Item 99"), "11880px 0px "), "11880px 0px ");
+        click(menuItem("Item 99"));
+        EXPECT_EQ(soon(menuItemLook("Item 99"), "11880px 0px "), "11880px 0px ");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
 TEST_F(LateLevels, ASideBarBuildsAListWhenItFirstOpens)
 {
     const char* lists = "[...document.querySelectorAll('.ksx-group')].map(g => g.textContent + (g.nextElementSibling"
