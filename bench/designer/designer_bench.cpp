@@ -1,7 +1,8 @@
 // The designer window: a property change up to the rewritten preview files, and
 // opening plus saving a large project; the tree designer's script and save of a
 // large tree; the tree's and the menu's projects of 1,000 and 10,000 items as a
-// user makes them (open, an edit up to the preview files, save).
+// user makes them (open, an edit up to the preview files and up to the first frame
+// the shown preview draws, save).
 //
 // Run by hand: build/testbin/designer_bench. The registry and the preview folder go
 // to a temporary home, never the person's own.
@@ -17,12 +18,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kswebbrowser.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -361,6 +368,75 @@ void BM_ListEditToPreview(benchmark::State& State, const TListKind& Kind)
 }
 BENCHMARK_CAPTURE(BM_ListEditToPreview, Tree, KTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ListEditToPreview, Menu, KMenu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Waits until Browser has loaded the page it was asked for and drawn its first frame;
+// false after 60 s.
+bool LoadedAndDrawn(TksWebBrowser& Browser)
+{
+    QEventLoop Loop;
+    bool Drawn = false;
+    QTimer Limit;
+    Limit.setSingleShot(true);
+    QObject::connect(&Limit, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    Limit.start(60000);
+    // The page asks for a frame once loaded, and is asked until it has had it.
+    std::function<void()> Ask = [&] {
+        Browser.page()->runJavaScript(QStringLiteral("window.ksFramed === true"), [&](const QVariant& Framed) {
+            if (Framed.toBool()) {
+                Drawn = true;
+                Loop.quit();
+            } else {
+                QTimer::singleShot(1, &Loop, Ask);
+            }
+        });
+    };
+    const QMetaObject::Connection Done = QObject::connect(&Browser, &TksWebBrowser::DownloadComplete, &Loop, [&] {
+        Browser.page()->runJavaScript(
+            QStringLiteral("requestAnimationFrame(() => setTimeout(() => { window.ksFramed = true; }))"));
+        Ask();
+    });
+    Loop.exec();
+    QObject::disconnect(Done);
+    return Drawn;
+}
+
+// The text of the last item changed through the inspector, up to the first frame
+// that the shown preview draws of the page loaded again: what a person waits for
+// after each edit.
+void BM_ListEditToFirstFrame(benchmark::State& State, const TListKind& Kind)
+{
+    TProgramFolder Program;
+    QTemporaryDir Dir;
+    const QString File = WriteCopiedItems(Kind, Dir, int(State.range(0)));
+    std::unique_ptr<TksComponentDesigner> D = ListDesigner(Kind);
+    D->Mode = pmNormal;
+    D->resize(1200, 800);
+    D->show();
+    TksWebBrowser* Browser = D->findChild<TksWebBrowser*>();
+    QString Error;
+    if (!File.isEmpty() && Browser)
+        D->Open(File, Error);
+    if (File.isEmpty() || !Browser || !Error.isEmpty() || !LoadedAndDrawn(*Browser)) {
+        State.SkipWithError("the project could not be opened and shown");
+        return;
+    }
+    const int Text = LastItemTextID(*D);
+    int N = 0;
+    for (auto _ : State) {
+        QElapsedTimer Clock;
+        Clock.start();
+        D->UpdatePropertyValue(Text, QStringLiteral("Edited %1").arg(++N), OleVariant());
+        if (!LoadedAndDrawn(*Browser)) {
+            State.SkipWithError("the preview did not load again");
+            break;
+        }
+        State.SetIterationTime(double(Clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK_CAPTURE(BM_ListEditToFirstFrame, Tree, KTree)
+    ->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListEditToFirstFrame, Menu, KMenu)
+    ->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ListSave(benchmark::State& State, const TListKind& Kind)
 {
