@@ -433,6 +433,42 @@
     }, down);
   }
 
+  // Makes Nodes the children of Parent, in their order, moving as few as it can: the
+  // longest run of them already in order stays where it is, the others are put
+  // between, and children not among Nodes leave. A node that stays keeps its look and
+  // its layout, so a list of reused rows costs the browser only what changed.
+  function arrange(parent, nodes) {
+    const at = new Map(nodes.map((node, i) => [node, i]));
+    for (const child of [...parent.children])
+      if (!at.has(child))
+        child.remove();
+    // The longest increasing run of the children's places among Nodes (patience sort).
+    const children = [...parent.children];
+    const tails = [], before = new Array(children.length);
+    children.forEach((child, i) => {
+      const place = at.get(child);
+      let low = 0, high = tails.length;
+      while (low < high) {
+        const mid = (low + high) >> 1;
+        if (at.get(children[tails[mid]]) < place)
+          low = mid + 1;
+        else
+          high = mid;
+      }
+      before[i] = low > 0 ? tails[low - 1] : -1;
+      tails[low] = i;
+    });
+    const stays = new Set();
+    for (let i = tails.length ? tails[tails.length - 1] : -1; i >= 0; i = before[i])
+      stays.add(children[i]);
+    let next = null;
+    for (let i = nodes.length - 1; i >= 0; --i) {
+      if (!stays.has(nodes[i]))
+        parent.insertBefore(nodes[i], next);
+      next = nodes[i];
+    }
+  }
+
   // The face of a menu item or a side-bar entry: its left icon, its label and its
   // right icon, made once and then brought up to date in place. A change of state
   // (hovered, open, on) changes attributes, classes and styles only and never
@@ -522,6 +558,6 @@
     globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
-    delegate
+    delegate, arrange
   };
 })(window);
