@@ -191,6 +191,38 @@ TEST_F(TablePreview, LinkCellsLinkOnlyTheirSchemes)
     EXPECT_EQ(errors(), "");
 }
 
+// A cell drawn again over what it showed ends as a cell drawn anew would: the same
+// nodes, whatever the value, the type or anything a page's own function put there
+// before.
+TEST_F(TablePreview, ACellDrawnAgainEndsAsACellDrawnAnew)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    // [value, type] in the order one cell shows them; a function stands for a page's
+    // own change to the cell.
+    const char* steps = R"([
+        ['Ann', 'String'], ['Ann', 'String'], ['Bob', 'String'], ['', 'String'], ['', 'Number'],
+        ['7', 'Number'], ['07.0', 'Number'], ['x', 'Number'], ['3.5', 'Currency'], ['2024-03-01', 'Date'],
+        ['<b>bold</b> one', 'HTML'], ['bold one', 'String'], ['img/a.png', 'Image'], ['img/a.png', 'String'],
+        ['http://example.com/', 'URL'], ['http://example.com/', 'String'], ['ann@example.com', 'Email'], ['', 'Email'],
+        ['Cid', 'User Defined'], td => td.append(' and more'), ['Cid', 'String'],
+        td => td.appendChild(document.createElement('span')), ['Dan', 'String'],
+        td => td.firstChild.remove(), ['', 'String'], ['Eve', 'String'], td => { td.firstChild.data = 'x'; },
+        ['Eve', 'String'], td => td.replaceChildren(document.createComment('c')), ['Fay', 'String']
+    ])";
+    const QString check = QStringLiteral(
+        "(() => { const td = document.createElement('td'), wrong = [];"
+        " for (const step of %1) {"
+        "   if (typeof step === 'function') { step(td); continue; }"
+        "   const fresh = document.createElement('td');"
+        "   KsType.render(td, step[0], {type: step[1]}); KsType.render(fresh, step[0], {type: step[1]});"
+        "   if (!td.isEqualNode(fresh) || td.childNodes.length !== fresh.childNodes.length)"
+        "     wrong.push(step.join(' ') + ': ' + td.innerHTML);"
+        " }"
+        " return wrong.join('\\n'); })()").arg(QString::fromUtf8(steps));
+    EXPECT_EQ(text(check), "");
+    EXPECT_EQ(errors(), "");
+}
+
 // A grid and a table exported into one folder share its kestrovasdk.js and
 // kestrovatype.js (the installation holds the same bytes for both), and both pages
 // work from it.
