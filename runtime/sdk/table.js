@@ -25,7 +25,7 @@
   "use strict";
 
   const { obj, toInt, toFlag, toLength, hasLook, look, make, cellText, globalFunction, addCss, readColumns, readRows,
-          filterBox, sortRows, rowOrder, insertOrdered, searchRows, pageCount, setHtml, delegate,
+          FilterList, sortRows, rowOrder, insertOrdered, searchRows, pageCount, setHtml, delegate,
           arrange } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class. The rules
@@ -306,6 +306,7 @@
     editCell(r, colIndex, value) {
       if (r === null || r === undefined || !this.rows[r] || cellText(this.rows[r][colIndex]) === cellText(value))
         return;
+      const before = this.rows[r][colIndex];
       this.rows[r][colIndex] = value;
       this.changed.add(r);
       const texts = this.texts.get(colIndex);
@@ -314,11 +315,11 @@
       this.placeRow(r);
       if (!this.ui)
         return;
-      const box = this.ui.filters.get(colIndex);
-      if (box) {
-        const fresh = this.filterBox(this.columns[colIndex]);
+      const list = this.ui.filters.get(colIndex);
+      if (list && !list.change(before, value)) {
+        const fresh = this.filterList(this.columns[colIndex]);
         this.ui.filters.set(colIndex, fresh);
-        box.replaceWith(fresh);
+        list.box.replaceWith(fresh.box);
       }
       const tr = this.ui.rowEls.get(r);
       if (tr)
@@ -710,9 +711,9 @@
         });
       }
       if (toFlag(col.useAutoFilter, false)) {
-        const box = this.filterBox(col);
-        this.ui.filters.set(col.index, box);
-        th.appendChild(box);
+        const list = this.filterList(col);
+        this.ui.filters.set(col.index, list);
+        th.appendChild(list.box);
       }
       return th;
     }
@@ -743,11 +744,12 @@
         mark.textContent = glyph;
     }
 
-    filterBox(col) {
-      const box = filterBox(this.rows, col, this.filters[col.index], value => this.setFilter(col.index, value));
-      box.dataset.part = "filter";
-      box.addEventListener("click", e => e.stopPropagation());
-      return box;
+    // The filter of Col, kept up to date as its cells are edited.
+    filterList(col) {
+      const list = new FilterList(this.rows, col, this.filters[col.index], value => this.setFilter(col.index, value));
+      list.box.dataset.part = "filter";
+      list.box.addEventListener("click", e => e.stopPropagation());
+      return list;
     }
 
     // The row with the columns' inputs; fillEditRow shows the current row's values in it.

@@ -191,6 +191,55 @@ TEST_F(TablePreview, LinkCellsLinkOnlyTheirSchemes)
     EXPECT_EQ(errors(), "");
 }
 
+// An automatic filter follows the edited cells of its column in place and ends as the
+// list made again from the rows would be: its values, their order (equal values in
+// the order of the rows that first hold them) and the value it shows.
+TEST_F(TablePreview, AFilterListFollowsEditedCellsAsIfMadeAgain)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    struct Case {
+        const char* name;
+        const char* col;    // the column, as a script
+        const char* values; // the column's cells
+        const char* shown;  // the value the list shows, as a script
+        const char* edits;  // [row, value] in turn
+    };
+    const Case cases[] = {
+        {"texts", "{index: 0, type: 'String'}", "['b', 'd', 'b', 'f', '']", "undefined",
+         "[[0, 'c'], [2, 'a'], [4, 'g'], [3, ''], [1, 'b'], [1, 'B'], [0, 'b'], [4, '\u00e9']]"},
+        {"numbers, equal ones in several forms", "{index: 0, type: 'Number'}", "['3', '1.0', '2', '1', 'x']",
+         "undefined", "[[2, '5'], [3, '01'], [1, '4'], [0, '1'], [4, '1.00'], [0, '7'], [1, '1']]"},
+        {"the value shown goes and comes", "{index: 0, type: 'String'}", "['a', 'b', 'c']", "'b'",
+         "[[0, 'd'], [1, 'e'], [2, 'b'], [0, 'c']]"},
+        {"the page's comparison, by length", "{index: 0, compareFunction: 'byLength'}", "['aa', 'b', 'ccc', 'dd']",
+         "undefined", "[[1, 'eee'], [0, 'f'], [3, 'gg'], [2, 'h'], [0, 'ii']]"},
+    };
+    eval("window.byLength = (a, b) => a.length - b.length;");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString check = QStringLiteral(
+            "(() => { const col = %1, rows = %2.map(v => [v]), wrong = [];"
+            " const make = () => new KsSdk.FilterList(rows, col, %3, () => {});"
+            " const seen = list => JSON.stringify([[...list.box.options].map(o => o.text + '=' + o.value),"
+            "                                      list.box.selectedIndex]);"
+            " let list = make();"
+            " for (const [r, value] of %4) {"
+            "   const before = rows[r][0]; rows[r][0] = value;"
+            "   if (!list.change(before, value)) list = make();"
+            "   if (seen(list) !== seen(make())) wrong.push(r + ' ' + value + ': ' + seen(list));"
+            " }"
+            " return wrong.join('\\n'); })()")
+                                  .arg(c.col, c.values, c.shown, QString::fromUtf8(c.edits));
+        EXPECT_EQ(text(check), "");
+    }
+
+    // The table's own filter takes an edited city into its list in place.
+    eval("window.box = document.querySelector('[data-part=filter]'); KestrovaTable.editCell(1, 3, 'Berlin');");
+    EXPECT_EQ(text("String(document.querySelector('[data-part=filter]') === box)"), "true");
+    EXPECT_EQ(text("[...box.options].map(o => o.text).join('|')"), "(all)|Athens|Berlin|Boston|C,D|Kyiv");
+    EXPECT_EQ(errors(), "");
+}
+
 // A cell drawn again over what it showed ends as a cell drawn anew would: the same
 // nodes, whatever the value, the type or anything a page's own function put there
 // before.
