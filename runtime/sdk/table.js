@@ -10,10 +10,10 @@
  * The table is drawn into the element whose id is the name, or into a new element of
  * that id at the end of the body. It is drawn once; what a person does afterwards
  * changes only the parts it touches, in place: a click on a row changes classes (the
- * row stays the node it was, so a double-click reaches it), a page turn draws the rows
- * of the page, an edit draws its row again. The rows shown, in their order, are worked
- * out once and kept until the sort, the filters, the search or the data change; an
- * edited row alone is put back into its place.
+ * row stays the node it was, so a double-click reaches it), a page turn puts the rows
+ * of the page into the row nodes there are, an edit draws its row again. The rows
+ * shown, in their order, are worked out once and kept until the sort, the filters,
+ * the search or the data change; an edited row alone is put back into its place.
  *
  * A key the definition leaves out means its default: the page and amount panels are
  * shown, the edit row is not; in the PRO edition sorting, the search panel and the
@@ -52,10 +52,12 @@
 
   const AMOUNTS = [5, 10, 20, 30, 50, 100];
 
-  // A control that acts (on) or not (off).
+  // A control that acts (on) or not (off); its attribute is written only when the
+  // state changes, as each write makes the browser look at its style again.
   function setState(el, on) {
-    if (el)
-      el.dataset.state = on ? "on" : "off";
+    const state = on ? "on" : "off";
+    if (el && el.dataset.state !== state)
+      el.dataset.state = state;
   }
 
   // A handler name as written by the designer ("callPopup()", "save") as the name of
@@ -393,8 +395,9 @@
         step.target = step.page(pages);
         setState(step.el, step.target !== this.page && step.target >= 0 && step.target < pages);
       }
-      if (this.ui.pageText)
-        this.ui.pageText.textContent = "Page " + (this.page + 1) + " of " + pages;
+      const pageText = "Page " + (this.page + 1) + " of " + pages;
+      if (this.ui.pageText && this.ui.pageText.textContent !== pageText)
+        this.ui.pageText.textContent = pageText;
       for (const mark of this.ui.sortMarks)
         this.paintSortMark(mark.el, mark.col);
       this.paintResets();
