@@ -411,7 +411,7 @@
     // mouse stays over the node it was over, so the hover goes to the row it now shows.
     drawBody(pageRows) {
       const ui = this.ui;
-      const hovered = this.hover === null ? null : ui.nodes.get(ui.rowEls.get(this.hover));
+      const hovered = ui.rowEls.has(this.hover) ? ui.nodes.get(ui.rowEls.get(this.hover)) : null;
       const rowEls = new Map();
       for (const r of pageRows)
         if (ui.rowEls.has(r))
@@ -434,7 +434,10 @@
       ui.pool = trs.concat(free);
       ui.pageRows = pageRows;
       ui.rowEls = rowEls;
-      this.hover = hovered ? hovered.row : null;
+      if (hovered)
+        this.hover = hovered.row;
+      else if (!rowEls.has(this.hover))
+        this.hover = null;
       arrange(ui.tbody, trs);
       pageRows.forEach(r => this.paintRow(r));
     }
