@@ -260,16 +260,31 @@
     return ["number", "currency", "date"].includes(typeOf(col)) ? shownText(value, col) : text(value);
   }
 
+  // Makes Shown the only content of the cell: one text node, whose text is changed in
+  // place when it is there already (nothing at all for an empty text).
+  function setText(td, shown) {
+    const only = td.firstChild;
+    if (only && only === td.lastChild && only.nodeType === Node.TEXT_NODE && shown !== "") {
+      if (only.data !== shown)
+        only.data = shown;
+    } else if (shown !== "" || only) {
+      td.textContent = shown;
+    }
+  }
+
+  // Types whose cells hold more than their shown text.
+  const RICH = new Set(["image", "html", "email", "url"]);
+
   // Shows one value in its cell by the column's type.
   function render(td, value, col) {
-    td.textContent = "";
     const t = text(value);
-    if (t === "")
+    const type = typeOf(col);
+    if (t === "" || !RICH.has(type)) {
+      setText(td, shownText(value, col));
       return;
-    switch (typeOf(col)) {
-      case "number": case "currency": case "date":
-        td.textContent = shownText(value, col);
-        break;
+    }
+    td.textContent = "";
+    switch (type) {
       case "image": {
         const img = document.createElement("img");
         img.src = t;
@@ -287,8 +302,6 @@
       case "url":
         link(td, t, t, ["http:", "https:", "mailto:", ""]);
         break;
-      default:
-        td.textContent = t;
     }
   }
 

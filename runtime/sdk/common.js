@@ -184,27 +184,98 @@
 
   // The automatic filter of a column: a list of the column's values (sorted by its
   // compareFunction or the type's comparison) under the page's EMPTY_ROW text, showing
-  // Selected; Changed gets the value picked, or undefined for the empty row.
-  function filterBox(rows, col, selected, changed) {
-    const box = make("select");
-    box.style.display = "block";
-    box.style.width = "100%";
-    box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
-    const values = [...new Set(rows.map(row => cellText(row[col.index])))];
-    const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col.type);
-    values.sort((a, b) => compare(a, b));
-    for (const v of values) {
-      const option = make("option", "", v);
-      option.value = v;
-      box.appendChild(option);
+  // Selected; Changed gets the value picked, or undefined for the empty row. It counts
+  // the rows that hold each value, so that a changed cell changes the list in place:
+  //     const list = new FilterList(rows, col, selected, value => ...);
+  //     th.appendChild(list.box);
+  //     if (!list.change(before, after))   // a cell of the column changed
+  //       ...                              // the list is to be made again
+  class FilterList {
+    constructor(rows, col, selected, changed) {
+      this.counts = new Map();
+      for (const row of rows) {
+        const value = cellText(row[col.index]);
+        this.counts.set(value, (this.counts.get(value) || 0) + 1);
+      }
+      const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col.type);
+      this.compare = (a, b) => compare(a, b);
+      this.values = [...this.counts.keys()].sort(this.compare);
+      const box = (this.box = make("select"));
+      box.style.display = "block";
+      box.style.width = "100%";
+      box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
+      for (const v of this.values)
+        box.appendChild(FilterList.option(v));
+      // No filter shows the EMPTY_ROW text, whatever that text is.
+      if (selected === undefined)
+        box.selectedIndex = 0;
+      else
+        box.value = selected;
+      box.addEventListener("change", () => changed(box.selectedIndex <= 0 ? undefined : box.value));
     }
-    // No filter shows the EMPTY_ROW text, whatever that text is.
-    if (selected === undefined)
-      box.selectedIndex = 0;
-    else
-      box.value = selected;
-    box.addEventListener("change", () => changed(box.selectedIndex <= 0 ? undefined : box.value));
-    return box;
+
+    static option(value) {
+      const option = make("option", "", value);
+      option.value = value;
+      return option;
+    }
+
+    // A cell of the column changed from Before to After: a value no row holds any more
+    // leaves the list, a new one comes in at its place. Answers false, changing
+    // nothing, where the list made again could differ otherwise: the value the list
+    // shows goes, or it shows a value no row holds (made again, it shows that value
+    // once it comes back), or a value that compares equal to one beside it comes or
+    // goes (equal values keep the order of the rows that first hold them).
+    change(before, after) {
+      const gone = cellText(before), come = cellText(after);
+      if (gone === come)
+        return true;
+      if (!this.counts.has(gone) || this.box.selectedIndex < 0)
+        return false;
+      const values = this.values;
+      const equal = (i, v) => i >= 0 && i < values.length && values[i] !== v && this.compare(values[i], v) === 0;
+      const tied = i => equal(i - 1, values[i]) || equal(i + 1, values[i]);
+      const goneAt = values.indexOf(gone);
+      const left = this.counts.get(gone) - 1;
+      if (left === 0 ? this.box.selectedIndex === goneAt + 1 : tied(goneAt))
+        return false;
+      let place = -1;
+      if (this.counts.has(come)) {
+        if (tied(values.indexOf(come)))
+          return false;
+      } else {
+        let low = 0, high = values.length;
+        while (low < high) {
+          const mid = (low + high) >> 1;
+          if (this.compare(values[mid], come) <= 0)
+            low = mid + 1;
+          else
+            high = mid;
+        }
+        if (equal(low - 1, come) || equal(low, come))
+          return false;
+        place = low;
+      }
+      if (left === 0) {
+        this.counts.delete(gone);
+        values.splice(goneAt, 1);
+        this.box.options[goneAt + 1].remove();
+        if (place > goneAt)
+          --place;
+      } else {
+        this.counts.set(gone, left);
+      }
+      if (place >= 0) {
+        values.splice(place, 0, come);
+        this.box.insertBefore(FilterList.option(come), this.box.options[place + 1] || null);
+      }
+      this.counts.set(come, (this.counts.get(come) || 0) + 1);
+      return true;
+    }
+  }
+
+  function filterBox(rows, col, selected, changed) {
+    return new FilterList(rows, col, selected, changed).box;
   }
 
   // ------------------------------------------------------------------------------------
@@ -433,6 +504,42 @@
     }, down);
   }
 
+  // Makes Nodes the children of Parent, in their order, moving as few as it can: the
+  // longest run of them already in order stays where it is, the others are put
+  // between, and children not among Nodes leave. A node that stays keeps its look and
+  // its layout, so a list of reused rows costs the browser only what changed.
+  function arrange(parent, nodes) {
+    const at = new Map(nodes.map((node, i) => [node, i]));
+    for (const child of [...parent.children])
+      if (!at.has(child))
+        child.remove();
+    // The longest increasing run of the children's places among Nodes (patience sort).
+    const children = [...parent.children];
+    const tails = [], before = new Array(children.length);
+    children.forEach((child, i) => {
+      const place = at.get(child);
+      let low = 0, high = tails.length;
+      while (low < high) {
+        const mid = (low + high) >> 1;
+        if (at.get(children[tails[mid]]) < place)
+          low = mid + 1;
+        else
+          high = mid;
+      }
+      before[i] = low > 0 ? tails[low - 1] : -1;
+      tails[low] = i;
+    });
+    const stays = new Set();
+    for (let i = tails.length ? tails[tails.length - 1] : -1; i >= 0; i = before[i])
+      stays.add(children[i]);
+    let next = null;
+    for (let i = nodes.length - 1; i >= 0; --i) {
+      if (!stays.has(nodes[i]))
+        parent.insertBefore(nodes[i], next);
+      next = nodes[i];
+    }
+  }
+
   // The face of a menu item or a side-bar entry: its left icon, its label and its
   // right icon, made once and then brought up to date in place. A change of state
   // (hovered, open, on) changes attributes, classes and styles only and never
@@ -613,9 +720,9 @@
 
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
-    globalFunction, globalValue, addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount,
+    globalFunction, globalValue, addCss, readColumns, readRows, filterBox, FilterList, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
-    delegate, NearParts, whenViewMoves
+    delegate, arrange, NearParts, whenViewMoves
   };
 })(window);

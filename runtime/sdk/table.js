@@ -10,10 +10,10 @@
  * The table is drawn into the element whose id is the name, or into a new element of
  * that id at the end of the body. It is drawn once; what a person does afterwards
  * changes only the parts it touches, in place: a click on a row changes classes (the
- * row stays the node it was, so a double-click reaches it), a page turn draws the rows
- * of the page, an edit draws its row again. The rows shown, in their order, are worked
- * out once and kept until the sort, the filters, the search or the data change; an
- * edited row alone is put back into its place.
+ * row stays the node it was, so a double-click reaches it), a page turn puts the rows
+ * of the page into the row nodes there are, an edit draws its row again. The rows
+ * shown, in their order, are worked out once and kept until the sort, the filters,
+ * the search or the data change; an edited row alone is put back into its place.
  *
  * A key the definition leaves out means its default: the page and amount panels are
  * shown, the edit row is not; in the PRO edition sorting, the search panel and the
@@ -25,7 +25,8 @@
   "use strict";
 
   const { obj, toInt, toFlag, toLength, hasLook, look, make, cellText, globalFunction, addCss, readColumns, readRows,
-          filterBox, sortRows, rowOrder, insertOrdered, searchRows, pageCount } = global.KsSdk;
+          FilterList, sortRows, rowOrder, insertOrdered, searchRows, pageCount, setHtml, delegate,
+          arrange } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class. The rules
   // weigh nothing (:where), so any class of the page's own style sheet wins.
@@ -51,10 +52,12 @@
 
   const AMOUNTS = [5, 10, 20, 30, 50, 100];
 
-  // A control that acts (on) or not (off).
+  // A control that acts (on) or not (off); its attribute is written only when the
+  // state changes, as each write makes the browser look at its style again.
   function setState(el, on) {
-    if (el)
-      el.dataset.state = on ? "on" : "off";
+    const state = on ? "on" : "off";
+    if (el && el.dataset.state !== state)
+      el.dataset.state = state;
   }
 
   // A handler name as written by the designer ("callPopup()", "save") as the name of
@@ -305,6 +308,7 @@
     editCell(r, colIndex, value) {
       if (r === null || r === undefined || !this.rows[r] || cellText(this.rows[r][colIndex]) === cellText(value))
         return;
+      const before = this.rows[r][colIndex];
       this.rows[r][colIndex] = value;
       this.changed.add(r);
       const texts = this.texts.get(colIndex);
@@ -313,11 +317,11 @@
       this.placeRow(r);
       if (!this.ui)
         return;
-      const box = this.ui.filters.get(colIndex);
-      if (box) {
-        const fresh = this.filterBox(this.columns[colIndex]);
+      const list = this.ui.filters.get(colIndex);
+      if (list && !list.change(before, value)) {
+        const fresh = this.filterList(this.columns[colIndex]);
         this.ui.filters.set(colIndex, fresh);
-        box.replaceWith(fresh);
+        list.box.replaceWith(fresh.box);
       }
       const tr = this.ui.rowEls.get(r);
       if (tr)
@@ -346,8 +350,9 @@
       look(root, [ts.tableClass], "kst");
       root.classList.add("kst");
       this.ui = {
-        rowEls: new Map(), pageRows: null, tbody: null, steps: [], pageText: null, resets: {},
-        sortMarks: [], filters: new Map(), inputs: [], searchBox: null, message: null
+        rowEls: new Map(), nodes: new Map(), pool: [], cols: this.visibleColumns(), pageRows: null, tbody: null,
+        steps: [], pageText: null, resets: {}, sortMarks: [], filters: new Map(), inputs: [], searchBox: null,
+        message: null
       };
 
       const top = make("div", "kst-panel kst-panels");
@@ -390,51 +395,61 @@
         step.target = step.page(pages);
         setState(step.el, step.target !== this.page && step.target >= 0 && step.target < pages);
       }
-      if (this.ui.pageText)
-        this.ui.pageText.textContent = "Page " + (this.page + 1) + " of " + pages;
+      const pageText = "Page " + (this.page + 1) + " of " + pages;
+      if (this.ui.pageText && this.ui.pageText.textContent !== pageText)
+        this.ui.pageText.textContent = pageText;
       for (const mark of this.ui.sortMarks)
         this.paintSortMark(mark.el, mark.col);
       this.paintResets();
     }
 
-    // The rows of the page; a row already drawn keeps its node.
+    // The rows of the page in the body's row nodes. A row that stays on the page keeps
+    // its node; the other rows take over the nodes of the rows that left, which get
+    // their values and looks in place, so a page turn makes no elements and adds no
+    // listeners. Nodes are made only for more rows than the body ever had; those a
+    // shorter page leaves over go out of the body and come back when needed. The
+    // mouse stays over the node it was over, so the hover goes to the row it now shows.
     drawBody(pageRows) {
-      const old = this.ui.rowEls;
+      const ui = this.ui;
+      const hovered = ui.rowEls.has(this.hover) ? ui.nodes.get(ui.rowEls.get(this.hover)) : null;
       const rowEls = new Map();
-      this.ui.pageRows = pageRows;
-      this.ui.rowEls = rowEls;
-      const trs = pageRows.map(r => {
-        const tr = old.get(r) || this.makeRow(r);
-        rowEls.set(r, tr);
+      for (const r of pageRows)
+        if (ui.rowEls.has(r))
+          rowEls.set(r, ui.rowEls.get(r));
+      const free = ui.pool.filter(tr => !rowEls.has(ui.nodes.get(tr).row));
+      const trs = pageRows.map((r, at) => {
+        let tr = rowEls.get(r);
+        if (!tr) {
+          tr = free.shift() || this.makeRow();
+          rowEls.set(r, tr);
+          ui.nodes.get(tr).row = r;
+          tr.dataset.row = String(r);
+          this.fillRow(tr, r);
+        }
+        ui.nodes.get(tr).at = at;
         return tr;
       });
-      if (!rowEls.has(this.hover))
+      for (const tr of free)
+        ui.nodes.get(tr).row = null;
+      ui.pool = trs.concat(free);
+      ui.pageRows = pageRows;
+      ui.rowEls = rowEls;
+      if (hovered)
+        this.hover = hovered.row;
+      else if (!rowEls.has(this.hover))
         this.hover = null;
-      this.ui.tbody.replaceChildren(...trs);
+      arrange(ui.tbody, trs);
       pageRows.forEach(r => this.paintRow(r));
     }
 
-    makeRow(r) {
+    // A row node with its cells, yet without a row: drawBody gives it one.
+    makeRow() {
       const tr = make("tr");
-      tr.dataset.row = String(r);
-      tr.addEventListener("mouseenter", () => {
-        const before = this.hover;
-        this.hover = r;
-        if (before !== null && before !== r)
-          this.paintRow(before);
-        this.paintRow(r);
-      });
-      tr.addEventListener("mouseleave", () => {
-        if (this.hover === r)
-          this.hover = null;
-        this.paintRow(r);
-      });
-      tr.addEventListener("click", () => this.clickRow(r));
       if (this.useEdit())
         tr.appendChild(make("td", "kst-td kst-indicator"));
       const ts = obj(this.def.tableStyle);
       const padding = ts.cellpadding === undefined ? null : toInt(ts.cellpadding, 0) + "px";
-      for (const col of this.visibleColumns()) {
+      for (const col of this.ui.cols) {
         const td = make("td", "kst-td");
         if (padding)
           td.style.padding = padding;
@@ -442,41 +457,76 @@
           td.style.textAlign = col.alignment;
         tr.appendChild(td);
       }
-      this.fillRow(tr, r);
+      // The row it shows, its place on the page, and what was last put into it.
+      this.ui.nodes.set(tr, { row: null, at: 0, cells: [...tr.cells], look: null, edited: null });
       return tr;
+    }
+
+    // Row events come to the body, which hands them to the row of the node they reach.
+    listenRows(tbody) {
+      const rowOf = el => {
+        const node = this.ui.nodes.get(el);
+        return node && node.row !== null ? node : null;
+      };
+      delegate(tbody, "mouseenter", rowOf, node => {
+        const before = this.hover;
+        this.hover = node.row;
+        if (before !== null && before !== node.row)
+          this.paintRow(before);
+        this.paintRow(node.row);
+      });
+      delegate(tbody, "mouseleave", rowOf, node => {
+        if (this.hover === node.row)
+          this.hover = null;
+        this.paintRow(node.row);
+      });
+      delegate(tbody, "click", rowOf, node => this.clickRow(node.row));
     }
 
     // Row R's values and its edit indicator in the cells of Tr.
     fillRow(tr, r) {
       const d = this.def;
+      const node = this.ui.nodes.get(tr);
       let i = 0;
-      if (this.useEdit())
-        tr.cells[i++].innerHTML = this.changed.has(r)
-          ? cellText(d.editIndicator === undefined ? "*" : d.editIndicator) : "";
-      for (const col of this.visibleColumns())
-        global.KsType.render(tr.cells[i++], this.rows[r][col.index], col);
+      if (this.useEdit()) {
+        const edited = this.changed.has(r);
+        if (node.edited !== edited)
+          setHtml(node.cells[0], edited ? cellText(d.editIndicator === undefined ? "*" : d.editIndicator) : "");
+        node.edited = edited;
+        i = 1;
+      }
+      const row = this.rows[r];
+      for (const col of this.ui.cols)
+        global.KsType.render(node.cells[i++], row[col.index], col);
     }
 
     // Row R's look from its state: dark or light by its place on the page, then
-    // marked, then hovered; the current row of the edit row is marked out too.
+    // marked, then hovered; the current row of the edit row is marked out too. A node
+    // whose state is the one it shows is left alone.
     paintRow(r) {
       const tr = this.ui && this.ui.rowEls.get(r);
       if (!tr)
         return;
+      const node = this.ui.nodes.get(tr);
+      const even = node.at % 2 === 0;
+      const marked = this.marked.has(r), hovered = this.hover === r, current = this.current === r && this.useEdit();
+      const state = (even ? 1 : 0) | (marked ? 2 : 0) | (hovered ? 4 : 0) | (current ? 8 : 0);
+      if (node.look === state)
+        return;
+      node.look = state;
       const rs = obj(this.def.rowStyle);
-      const even = this.ui.pageRows.indexOf(r) % 2 === 0;
       tr.className = "";
       tr.removeAttribute("style");
       look(tr, [even ? rs.darkClass : rs.lightClass], even ? "kst-dark" : "kst-light");
-      if (this.marked.has(r)) {
+      if (marked) {
         look(tr, [rs.markClass], "kst-mark");
         tr.dataset.marked = "true";
       } else {
         delete tr.dataset.marked;
       }
-      if (this.hover === r)
+      if (hovered)
         look(tr, [rs.hoverClass], "kst-hover");
-      if (this.current === r && this.useEdit())
+      if (current)
         tr.classList.add("kst-current");
     }
 
@@ -600,7 +650,7 @@
 
     renderTable() {
       const ts = obj(this.def.tableStyle);
-      const cols = this.visibleColumns();
+      const cols = this.ui.cols;
       const edit = this.useEdit();
       const table = make("table", "kst-table");
       if (ts.border !== undefined)
@@ -634,6 +684,7 @@
         thead.appendChild(this.editRow(cols, ts));
       table.appendChild(thead);
       table.appendChild((this.ui.tbody = make("tbody")));
+      this.listenRows(this.ui.tbody);
       return table;
     }
 
@@ -666,9 +717,9 @@
         });
       }
       if (toFlag(col.useAutoFilter, false)) {
-        const box = this.filterBox(col);
-        this.ui.filters.set(col.index, box);
-        th.appendChild(box);
+        const list = this.filterList(col);
+        this.ui.filters.set(col.index, list);
+        th.appendChild(list.box);
       }
       return th;
     }
@@ -699,11 +750,12 @@
         mark.textContent = glyph;
     }
 
-    filterBox(col) {
-      const box = filterBox(this.rows, col, this.filters[col.index], value => this.setFilter(col.index, value));
-      box.dataset.part = "filter";
-      box.addEventListener("click", e => e.stopPropagation());
-      return box;
+    // The filter of Col, kept up to date as its cells are edited.
+    filterList(col) {
+      const list = new FilterList(this.rows, col, this.filters[col.index], value => this.setFilter(col.index, value));
+      list.box.dataset.part = "filter";
+      list.box.addEventListener("click", e => e.stopPropagation());
+      return list;
     }
 
     // The row with the columns' inputs; fillEditRow shows the current row's values in it.

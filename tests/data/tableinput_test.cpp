@@ -175,6 +175,64 @@ TEST_F(TableInput, ClicksAndEditsChangeRowsInPlace)
     EXPECT_EQ(errors(), "");
 }
 
+// A page turn puts the new page's rows into the row nodes the page had: a click, a
+// double-click and the hover on such a node act on the row it shows now, marks and the
+// current row go with the rows, and a short last page leaves nodes out that the next
+// full page takes back.
+TEST_F(TableInput, ReusedRowNodesActOnTheRowsTheyShowNow)
+{
+    ASSERT_TRUE(open("TablePro"));
+    eval("tableDef.amountPerPage = 3; KestrovaTable.loadData(tableDef); KestrovaTable.doAction();"
+         "window.dbl = []; document.addEventListener('dblclick', e => dbl.push(e.target.closest('tr').dataset.row));"
+         "window.nodes = [...document.querySelectorAll('#KestrovaTable tbody tr')];");
+    const QString sameNodes = "(() => { const now = [...document.querySelectorAll('#KestrovaTable tbody tr')];"
+                              " return String(now.length === nodes.length && now.every((n, i) => n === nodes[i])); })()";
+    const QString marked = "[...document.querySelectorAll('#KestrovaTable tbody tr.kst-mark')].map(r => r.dataset.row).join()";
+    const QString hovered = "[...document.querySelectorAll('#KestrovaTable tbody tr.kst-hover')].map(r => r.dataset.row).join()";
+    const QString current = "[...document.querySelectorAll('#KestrovaTable tr.kst-current')].map(r => r.dataset.row).join()";
+    const QString next = "document.querySelector('#KestrovaTable [data-part=nextPage]')";
+    const QString prev = "document.querySelector('#KestrovaTable [data-part=prevPage]')";
+
+    click(row(1));
+    EXPECT_EQ(soon(marked, "1"), "1");
+    click(next);
+    EXPECT_EQ(soon(kNames, "Dan|Eve|Fay"), "Dan|Eve|Fay");
+    EXPECT_EQ(text(sameNodes), "true");
+    EXPECT_EQ(text(marked + " + '/' + " + current + " + '/' + " + hovered), "//");
+
+    click(row(4), 2);
+    EXPECT_EQ(soon("dbl.join()", "4"), "4");
+    EXPECT_EQ(soon(current, "4"), "4");
+    EXPECT_EQ(soon(editInput(1) + ".value", "Eve"), "Eve");
+    EXPECT_EQ(soon(marked, ""), "");
+    click(row(5));
+    EXPECT_EQ(soon(marked, "5"), "5");
+    EXPECT_EQ(soon(editInput(1) + ".value", "Fay"), "Fay");
+    hover(row(3));
+    EXPECT_EQ(soon(hovered, "3"), "3");
+
+    // The mouse rests on the node of Dan while the page turns under it: the hover goes
+    // with the node to Gus, and leaves him when the mouse moves on.
+    eval("KestrovaTable.goToPage(2)");
+    EXPECT_EQ(soon(kNames, "Gus"), "Gus");
+    EXPECT_EQ(soon(hovered, "6"), "6");
+    EXPECT_EQ(text("String(document.querySelector('#KestrovaTable tbody tr') === nodes[0])"), "true");
+    moveTo(centre(next) + QPoint(0, 40));
+    EXPECT_EQ(soon(hovered, ""), "");
+
+    click(prev);
+    click(prev);
+    EXPECT_EQ(soon(kNames, "Ann|Bob|Cid"), "Ann|Bob|Cid");
+    EXPECT_EQ(text(sameNodes), "true");
+    EXPECT_EQ(text(marked), "1");
+    click(row(2));
+    EXPECT_EQ(soon(marked, "1,2"), "1,2");
+    EXPECT_EQ(soon(editInput(1) + ".value", "Cid"), "Cid");
+    EXPECT_EQ(text(current), "2");
+    EXPECT_EQ(text("KestrovaTable.getKeyArray().join()"), "1,2,5");
+    EXPECT_EQ(errors(), "");
+}
+
 // Once sorted, searched or filtered, the rows shown stay as they were worked out while
 // rows are clicked and pages turned; an edited row leaves them, or goes to its place,
 // as working them out again would put it.

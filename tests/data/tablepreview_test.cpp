@@ -191,6 +191,87 @@ TEST_F(TablePreview, LinkCellsLinkOnlyTheirSchemes)
     EXPECT_EQ(errors(), "");
 }
 
+// An automatic filter follows the edited cells of its column in place and ends as the
+// list made again from the rows would be: its values, their order (equal values in
+// the order of the rows that first hold them) and the value it shows.
+TEST_F(TablePreview, AFilterListFollowsEditedCellsAsIfMadeAgain)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    struct Case {
+        const char* name;
+        const char* col;    // the column, as a script
+        const char* values; // the column's cells
+        const char* shown;  // the value the list shows, as a script
+        const char* edits;  // [row, value] in turn
+    };
+    const Case cases[] = {
+        {"texts", "{index: 0, type: 'String'}", "['b', 'd', 'b', 'f', '']", "undefined",
+         "[[0, 'c'], [2, 'a'], [4, 'g'], [3, ''], [1, 'b'], [1, 'B'], [0, 'b'], [4, '\u00e9']]"},
+        {"numbers, equal ones in several forms", "{index: 0, type: 'Number'}", "['3', '1.0', '2', '1', 'x']",
+         "undefined", "[[2, '5'], [3, '01'], [1, '4'], [0, '1'], [4, '1.00'], [0, '7'], [1, '1']]"},
+        {"the value shown goes and comes", "{index: 0, type: 'String'}", "['a', 'b', 'c']", "'b'",
+         "[[0, 'd'], [1, 'e'], [2, 'b'], [0, 'c']]"},
+        {"the page's comparison, by length", "{index: 0, compareFunction: 'byLength'}", "['aa', 'b', 'ccc', 'dd']",
+         "undefined", "[[1, 'eee'], [0, 'f'], [3, 'gg'], [2, 'h'], [0, 'ii']]"},
+    };
+    eval("window.byLength = (a, b) => a.length - b.length;");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString check = QStringLiteral(
+            "(() => { const col = %1, rows = %2.map(v => [v]), wrong = [];"
+            " const make = () => new KsSdk.FilterList(rows, col, %3, () => {});"
+            " const seen = list => JSON.stringify([[...list.box.options].map(o => o.text + '=' + o.value),"
+            "                                      list.box.selectedIndex]);"
+            " let list = make();"
+            " for (const [r, value] of %4) {"
+            "   const before = rows[r][0]; rows[r][0] = value;"
+            "   if (!list.change(before, value)) list = make();"
+            "   if (seen(list) !== seen(make())) wrong.push(r + ' ' + value + ': ' + seen(list));"
+            " }"
+            " return wrong.join('\\n'); })()")
+                                  .arg(c.col, c.values, c.shown, QString::fromUtf8(c.edits));
+        EXPECT_EQ(text(check), "");
+    }
+
+    // The table's own filter takes an edited city into its list in place.
+    eval("window.box = document.querySelector('[data-part=filter]'); KestrovaTable.editCell(1, 3, 'Berlin');");
+    EXPECT_EQ(text("String(document.querySelector('[data-part=filter]') === box)"), "true");
+    EXPECT_EQ(text("[...box.options].map(o => o.text).join('|')"), "(all)|Athens|Berlin|Boston|C,D|Kyiv");
+    EXPECT_EQ(errors(), "");
+}
+
+// A cell drawn again over what it showed ends as a cell drawn anew would: the same
+// nodes, whatever the value, the type or anything a page's own function put there
+// before.
+TEST_F(TablePreview, ACellDrawnAgainEndsAsACellDrawnAnew)
+{
+    ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
+    // [value, type] in the order one cell shows them; a function stands for a page's
+    // own change to the cell.
+    const char* steps = R"([
+        ['Ann', 'String'], ['Ann', 'String'], ['Bob', 'String'], ['', 'String'], ['', 'Number'],
+        ['7', 'Number'], ['07.0', 'Number'], ['x', 'Number'], ['3.5', 'Currency'], ['2024-03-01', 'Date'],
+        ['<b>bold</b> one', 'HTML'], ['bold one', 'String'], ['img/a.png', 'Image'], ['img/a.png', 'String'],
+        ['http://example.com/', 'URL'], ['http://example.com/', 'String'], ['ann@example.com', 'Email'], ['', 'Email'],
+        ['Cid', 'User Defined'], td => td.append(' and more'), ['Cid', 'String'],
+        td => td.appendChild(document.createElement('span')), ['Dan', 'String'],
+        td => td.firstChild.remove(), ['', 'String'], ['Eve', 'String'], td => { td.firstChild.data = 'x'; },
+        ['Eve', 'String'], td => td.replaceChildren(document.createComment('c')), ['Fay', 'String']
+    ])";
+    const QString check = QStringLiteral(
+        "(() => { const td = document.createElement('td'), wrong = [];"
+        " for (const step of %1) {"
+        "   if (typeof step === 'function') { step(td); continue; }"
+        "   const fresh = document.createElement('td');"
+        "   KsType.render(td, step[0], {type: step[1]}); KsType.render(fresh, step[0], {type: step[1]});"
+        "   if (!td.isEqualNode(fresh) || td.childNodes.length !== fresh.childNodes.length)"
+        "     wrong.push(step.join(' ') + ': ' + td.innerHTML);"
+        " }"
+        " return wrong.join('\\n'); })()").arg(QString::fromUtf8(steps));
+    EXPECT_EQ(text(check), "");
+    EXPECT_EQ(errors(), "");
+}
+
 // A grid and a table exported into one folder share its kestrovasdk.js and
 // kestrovatype.js (the installation holds the same bytes for both), and both pages
 // work from it.
