@@ -274,10 +274,6 @@
     }
   }
 
-  function filterBox(rows, col, selected, changed) {
-    return new FilterList(rows, col, selected, changed).box;
-  }
-
   // ------------------------------------------------------------------------------------
   // Rows of the data components (grid, table): order, search and pages. A row is
   // whatever the component keeps; ValueOf(row, col) gives the value of a column.
@@ -720,7 +716,7 @@
 
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
-    globalFunction, globalValue, addCss, readColumns, readRows, filterBox, FilterList, sortRows, searchRows, pageCount,
+    globalFunction, globalValue, addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
     delegate, arrange, NearParts, whenViewMoves

@@ -22,7 +22,7 @@
 
   const {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText, globalFunction, globalValue,
-    addCss, readColumns, readRows, filterBox, sortRows, searchRows, pageCount
+    addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount
   } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class or style. The
@@ -259,7 +259,7 @@
     // The cells under the pointer stay the same nodes, so that a second click on a
     // cell makes a double-click. this.drawn keeps the parts drawn:
     //   { tbody, pageBar, rows: Map(row -> { pos, head, cells: Map(column -> td) }),
-    //     colHeads: Map(column -> th), filters: Map(column -> select),
+    //     colHeads: Map(column -> th), filters: Map(column -> FilterList),
     //     buttons: [{ el, code, button }], field, value, message }
 
     render() {
@@ -495,9 +495,9 @@
         for (const col of cols) {
           const th = this.headCell([col.titleClass, ts.thClass], cellText(col.title) || col.id);
           if (toFlag(col.useAutoFilter, false)) {
-            const box = this.filterBox(col);
-            this.drawn.filters.set(col, box);
-            th.appendChild(box);
+            const list = this.filterList(col);
+            this.drawn.filters.set(col, list);
+            th.appendChild(list.box);
           }
           tr.appendChild(th);
         }
@@ -599,8 +599,8 @@
       return th;
     }
 
-    filterBox(col) {
-      return filterBox(this.rows, col, this.filters.get(col), value => {
+    filterList(col) {
+      return new FilterList(this.rows, col, this.filters.get(col), value => {
         if (value === undefined)
           this.filters.delete(col);
         else
@@ -608,19 +608,20 @@
         this.reorder();
         this.render();
         // The list drawn anew keeps the keys.
-        const box = this.drawn.filters.get(col);
-        if (box)
-          box.focus({ preventScroll: true });
+        const list = this.drawn.filters.get(col);
+        if (list)
+          list.box.focus({ preventScroll: true });
       });
     }
 
-    // The value list of a column's filter, made again after a value of it changed.
-    refreshFilter(col) {
-      const box = this.drawn && this.drawn.filters.get(col);
-      if (!box)
+    // The value list of a column's filter after a cell of it changed from Before to
+    // After: changed in place, or made again where the list could differ.
+    refreshFilter(col, before, after) {
+      const list = this.drawn && this.drawn.filters.get(col);
+      if (!list || list.change(before, after))
         return;
-      const fresh = this.filterBox(col);
-      box.replaceWith(fresh);
+      const fresh = this.filterList(col);
+      list.box.replaceWith(fresh.box);
       this.drawn.filters.set(col, fresh);
     }
 
@@ -1004,9 +1005,10 @@
 
     // Value into the cell of Row and Col, drawn in place.
     store(row, col, value) {
+      const before = row[col.index];
       this.setValue(row, col, value);
       this.drawCell(row, col);
-      this.refreshFilter(col);
+      this.refreshFilter(col, before, row[col.index]);
     }
 
     // Closes the editor and drops its value; KeepMessage leaves the status bar's

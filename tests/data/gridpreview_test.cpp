@@ -507,6 +507,35 @@ TEST_F(GridInput, TheFilterListKeepsItsKeys)
     EXPECT_EQ(errors(), "");
 }
 
+// An edit in a column with an automatic filter changes the list in place: a value no
+// row holds any more leaves it, a new one comes in at its place, and the list acts.
+TEST_F(GridInput, TheFilterListFollowsEditedCells)
+{
+    const char* options = "[...document.querySelectorAll('#g select option')].map(o => o.text).join('|')";
+    ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+    EXPECT_EQ(text(options), "(all)|3|7|12");
+    eval("window.listBefore = document.querySelector('#g select')");
+    struct Edit { int row; const char* typed; const char* options; };
+    for (const Edit& e : {Edit{0, "9", "(all)|3|7|9|12"}, Edit{1, "12", "(all)|3|7|9|12"},
+                         Edit{2, "1", "(all)|1|3|9|12"}}) {
+        SCOPED_TRACE(e.typed);
+        clickCell(e.row, 3);
+        key(Qt::Key_F2);
+        EXPECT_NE(soon(kEditor, "x"), "none");
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(e.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(soon(options, e.options), e.options);
+    }
+    EXPECT_EQ(text("String(document.querySelector('#g select') === window.listBefore)"), "true") << "changed in place";
+    click(at("#after"));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(soon(kFocus, "SELECT"), "SELECT");
+    type("9");
+    EXPECT_EQ(soon(kNames, "Ann"), "Ann");
+    EXPECT_EQ(errors(), "");
+}
+
 // Tab and Shift+Tab go from cell to cell, on to the next or previous row, and let the
 // focus leave the grid only after its last cell and before its first.
 TEST_F(GridInput, TabLeavesTheGridOnlyAtItsEnds)
