@@ -29,7 +29,6 @@
 #include <QTimer>
 
 #include <deque>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -373,31 +372,43 @@ BENCHMARK_CAPTURE(BM_ListEditToPreview, Menu, KMenu)->Arg(1000)->Arg(10000)->Uni
 // false after 60 s.
 bool LoadedAndDrawn(TksWebBrowser& Browser)
 {
-    QEventLoop Loop;
-    bool Drawn = false;
+    // The page's answers may come after the wait is over: they find it through a weak
+    // pointer, and find nothing then.
+    struct TWait {
+        QEventLoop Loop;
+        bool Drawn = false;
+        bool Asking = false;
+    };
+    const auto Wait = std::make_shared<TWait>();
+    const std::weak_ptr<TWait> Later = Wait;
+    QWebEnginePage* Page = Browser.page();
     QTimer Limit;
     Limit.setSingleShot(true);
-    QObject::connect(&Limit, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    QObject::connect(&Limit, &QTimer::timeout, &Wait->Loop, &QEventLoop::quit);
     Limit.start(60000);
-    // The page asks for a frame once loaded, and is asked until it has had it.
-    std::function<void()> Ask = [&] {
-        Browser.page()->runJavaScript(QStringLiteral("window.ksFramed === true"), [&](const QVariant& Framed) {
-            if (Framed.toBool()) {
-                Drawn = true;
-                Loop.quit();
-            } else {
-                QTimer::singleShot(1, &Loop, Ask);
+    // Once loaded, the page asks for a frame and is asked every millisecond until it
+    // has had it.
+    QTimer Poll;
+    Poll.setInterval(1);
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+        if (Wait->Asking)
+            return;
+        Wait->Asking = true;
+        Page->runJavaScript(QStringLiteral("window.ksFramed === true"), [Later](const QVariant& Framed) {
+            if (const std::shared_ptr<TWait> W = Later.lock()) {
+                W->Asking = false;
+                W->Drawn = Framed.toBool();
+                if (W->Drawn)
+                    W->Loop.quit();
             }
         });
-    };
-    const QMetaObject::Connection Done = QObject::connect(&Browser, &TksWebBrowser::DownloadComplete, &Loop, [&] {
-        Browser.page()->runJavaScript(
-            QStringLiteral("requestAnimationFrame(() => setTimeout(() => { window.ksFramed = true; }))"));
-        Ask();
     });
-    Loop.exec();
-    QObject::disconnect(Done);
-    return Drawn;
+    QObject::connect(&Browser, &TksWebBrowser::DownloadComplete, &Poll, [&] {
+        Page->runJavaScript(QStringLiteral("requestAnimationFrame(() => setTimeout(() => { window.ksFramed = true; }))"));
+        Poll.start();
+    });
+    Wait->Loop.exec();
+    return Wait->Drawn;
 }
 
 // The text of the last item changed through the inspector, up to the first frame

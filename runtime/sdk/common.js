@@ -186,10 +186,9 @@
   // compareFunction or the type's comparison) under the page's EMPTY_ROW text, showing
   // Selected; Changed gets the value picked, or undefined for the empty row. It counts
   // the rows that hold each value, so that a changed cell changes the list in place:
-  //     const list = new FilterList(rows, col, selected, value => ...);
+  //     let list = new FilterList(rows, col, selected, value => ...);
   //     th.appendChild(list.box);
-  //     if (!list.change(before, after))   // a cell of the column changed
-  //       ...                              // the list is to be made again
+  //     list = list.follow(before, after, () => new FilterList(...));   // a cell changed
   class FilterList {
     constructor(rows, col, selected, changed) {
       this.counts = new Map();
@@ -271,6 +270,17 @@
       }
       this.counts.set(come, (this.counts.get(come) || 0) + 1);
       return true;
+    }
+
+    // A cell of the column changed from Before to After: this list changed in place,
+    // or where it cannot be, Remake()'s new list put where this one's box stands.
+    // Answers the list shown now.
+    follow(before, after, remake) {
+      if (this.change(before, after))
+        return this;
+      const fresh = remake();
+      this.box.replaceWith(fresh.box);
+      return fresh;
     }
   }
 

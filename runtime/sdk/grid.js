@@ -614,15 +614,11 @@
       });
     }
 
-    // The value list of a column's filter after a cell of it changed from Before to
-    // After: changed in place, or made again where the list could differ.
+    // The value list of a column's filter after a cell of it changed from Before to After.
     refreshFilter(col, before, after) {
       const list = this.drawn && this.drawn.filters.get(col);
-      if (!list || list.change(before, after))
-        return;
-      const fresh = this.filterList(col);
-      list.box.replaceWith(fresh.box);
-      this.drawn.filters.set(col, fresh);
+      if (list)
+        this.drawn.filters.set(col, list.follow(before, after, () => this.filterList(col)));
     }
 
     renderPageBar(ptb, ts, pages) {

@@ -318,11 +318,8 @@
       if (!this.ui)
         return;
       const list = this.ui.filters.get(colIndex);
-      if (list && !list.change(before, value)) {
-        const fresh = this.filterList(this.columns[colIndex]);
-        this.ui.filters.set(colIndex, fresh);
-        list.box.replaceWith(fresh.box);
-      }
+      if (list)
+        this.ui.filters.set(colIndex, list.follow(before, value, () => this.filterList(this.columns[colIndex])));
       const tr = this.ui.rowEls.get(r);
       if (tr)
         this.fillRow(tr, r);
