@@ -32,13 +32,6 @@ QString WaitingText()
 }
 } // namespace
 
-void KsUndoInterruptedUpdate()
-{
-    const TksRollbackReport report = RollBackInterruptedInstall(UpdatePublicKey());
-    if (const QString text = RollbackReportText(report); !text.isEmpty())
-        KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
-}
-
 TksBusyScope::TksBusyScope(QList<QWidget*> Widgets, QList<QAction*> Actions)
 {
     for (QWidget* w : Widgets) {
