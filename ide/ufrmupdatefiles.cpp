@@ -73,7 +73,7 @@ TfrmUpdateFiles::TfrmUpdateFiles(QWidget* Parent) : QDialog(Parent), TksBaseForm
     layout->addLayout(buttons);
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmUpdateFiles::btnUpdateClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(460, 340);
+    resize(640, 340);
 }
 
 void TfrmUpdateFiles::showEvent(QShowEvent* Event)

@@ -182,6 +182,12 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
     EXPECT_TRUE(dialog.RestartFlag());
     EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 0), -1);
     EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 1), TksULControl::imDone);
+    // The row itself says that the file waits, where an up-to-date row shows its file name only.
+    EXPECT_EQ(list->TreeGetText(first, list->MainColumn(), TksCustomTreeControl::ttStatic),
+              QString::fromUtf8("ksGridPlugin.so \u2014 ") + waiting);
+    EXPECT_EQ(list->TreeGetHint(first, list->MainColumn()), "Grid plug-in\n" + waiting);
+    EXPECT_EQ(list->TreeGetText(second, list->MainColumn(), TksCustomTreeControl::ttStatic), "KSStudio");
+    EXPECT_EQ(list->TreeGetHint(second, list->MainColumn()), "Studio");
     EXPECT_EQ(Read(UpdateFolder() + "System/Grid/ksGridPlugin.so"), plugin);
     EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), sdk);
     EXPECT_EQ(ReadyUpdateFiles(), (QStringList{UpdateFolder() + "System/Grid/ksGridPlugin.so",
@@ -198,6 +204,10 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
     EXPECT_EQ(States(again.FileList()).mid(0, 3), (QStringList{"Grid plug-in 2 " + waiting, "Studio 0", "kestrovasdk.js 2 " + waiting}));
     EXPECT_EQ(again.FileList()->TreeGetImageIndex(again.FileList()->Model()->Root()->Child(0), TksCustomTreeControl::ikNormal, 0), -1)
         << "no up-to-date tick";
+    EXPECT_TRUE(again.FileList()
+                    ->TreeGetText(again.FileList()->Model()->Root()->Child(0), again.FileList()->MainColumn(),
+                                  TksCustomTreeControl::ttStatic)
+                    .endsWith(waiting));
     EXPECT_TRUE(again.RestartFlag());
 }
 
