@@ -143,6 +143,8 @@ void TfrmUpdateFiles::LoadManifest()
         if (result.Status == TksULControl::usAvailable) ++needed;
         ksULControl->AddFileNode(nullptr, entry, 0, result);
     }
+    // The folders of what a stopped run left and was dropped above.
+    RemoveEmptyFolders(UpdateFolder());
     ksULControl->SelectNode(ksULControl->Model()->Root()->Child(0), true);
     btnUpdate->setEnabled(needed > 0);
 }

@@ -231,6 +231,41 @@ TEST_F(UpdateStudio, UncheckedEntriesAreNotFetched)
     EXPECT_EQ(m_server.Connections(), before + 1);
 }
 
+// What a run stopped half way left in the update folder (its download folder, a file
+// moved before the record was written) is gone once the list is opened again, with
+// the folders it made.
+TEST_F(UpdateStudio, WhatAStoppedRunLeftIsGoneWhenTheListOpens)
+{
+    Publish({Offer("System/Grid", "a.js", "new a", "", "A")});
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    Write(UpdateFolder() + ".download-Ab12Cd/files/System/Grid/a.js", "new");
+    Write(UpdateFolder() + ".download-Ab12Cd/XXXXXX-a.js.zip", "half a package");
+    Write(UpdateFolder() + "System/Grid/a.js", "new a");
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    EXPECT_EQ(States(dialog.FileList()), QStringList{"A 1[x]"});
+    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A package whose server sends a little now and then fails by the minimal rate, says
+// so, and gives the dialog back.
+TEST_F(UpdateStudio, ASlowServerEndsWithAMessage)
+{
+    SetMinDownloadRateForTests(100, 300);
+    const TksULFileInfo entry = Offer("", "a.txt", "a", "", "A");
+    m_server.SetRoute("/update//a.txt.zip", {200, MakeZip({{"a.txt", "a"}}), {}, 50, 1}); // 20 bytes a second
+    Publish({entry});
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    dialog.btnUpdateClick();
+    SetMinDownloadRateForTests(0, 0);
+    EXPECT_EQ(States(dialog.FileList()),
+              QStringList{"A 3[x] Unknow error (too slow: less than 100 bytes a second over 0.3 seconds)"});
+    EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+    EXPECT_TRUE(dialog.UpdateButton()->isEnabled());
+}
+
 TEST_F(UpdateStudio, AStoredListThatIsNotSignedCorrectlyListsNothing)
 {
     const QByteArray manifest = MakeManifest({Offer("", "a.txt", "a", "")});
