@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -31,6 +32,17 @@ QList<QSslCertificate>& testCertificates()
 {
     static QList<QSslCertificate> certificates;
     return certificates;
+}
+
+struct KsDownloadRate {
+    qint64 BytesPerSecond = KsMinDownloadRate;
+    int WindowMs = KsDownloadRateWindow * 1000;
+};
+
+KsDownloadRate& minimalRate()
+{
+    static KsDownloadRate rate;
+    return rate;
 }
 
 // The proxy of the settings: none at all for a direct connection, so that no
@@ -149,14 +161,30 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     }
 
     int result = kdrOK;
+    QString failCause;
     bool sslFailed = false, askedProxy = false;
     QStringList sslCauses;
     qint64 received = 0;
     QNetworkReply* reply = manager.get(request);
-    const auto fail = [&](int code) {
-        if (result == kdrOK) result = code;
+    const auto fail = [&](int code, const QString& cause = {}) {
+        if (result == kdrOK) {
+            result = code;
+            failCause = cause;
+        }
         reply->abort();
     };
+    // Each window from the request on must bring its share of the minimal rate.
+    const KsDownloadRate rate = minimalRate();
+    QTimer rateWindow;
+    qint64 windowStart = 0;
+    QObject::connect(&rateWindow, &QTimer::timeout, [&] {
+        if (received - windowStart < rate.BytesPerSecond * rate.WindowMs / 1000)
+            fail(kdrUnknown, QStringLiteral("too slow: less than %1 bytes a second over %2 seconds")
+                                 .arg(rate.BytesPerSecond)
+                                 .arg(rate.WindowMs / 1000.0));
+        windowStart = received;
+    });
+    rateWindow.start(rate.WindowMs);
     QObject::connect(&manager, &QNetworkAccessManager::proxyAuthenticationRequired,
                      [&](const QNetworkProxy&, QAuthenticator* authenticator) {
                          // One answer with the stored credentials; a refusal ends the fetch.
@@ -184,13 +212,21 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
+    rateWindow.stop();
     if (HttpStatus) *HttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (result == kdrOK) {
-        result = sslFailed ? kdrUntrusted : resultOf(reply->error());
+    if (result != kdrOK) {
+        if (Cause) *Cause = failCause;
+    } else {
+        // Through a proxy only the proxy's name is looked up: a name that is not
+        // found is the proxy's, whatever host the network layer names.
+        const bool proxyNotFound = proxy.type() != QNetworkProxy::NoProxy
+            && (reply->error() == QNetworkReply::HostNotFoundError || reply->error() == QNetworkReply::ProxyNotFoundError);
+        result = sslFailed ? kdrUntrusted : proxyNotFound ? kdrHostNotFound : resultOf(reply->error());
         // The network layer's own words; an abort nobody here asked for is the
         // transfer timeout.
         if (Cause && result != kdrOK)
             *Cause = sslFailed ? sslCauses.join(QStringLiteral("; "))
+                : proxyNotFound ? QStringLiteral("Proxy %1 not found").arg(proxy.hostName())
                 : reply->error() == QNetworkReply::OperationCanceledError
                 ? QStringLiteral("timed out: no data for %1 seconds").arg(KsDownloadTimeout)
                 : reply->errorString();
@@ -224,6 +260,11 @@ void SetUpdateServerUrlForTests(const QString& Url)
 void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates)
 {
     testCertificates() = Certificates;
+}
+
+void SetMinDownloadRateForTests(qint64 BytesPerSecond, int WindowMs)
+{
+    minimalRate() = BytesPerSecond > 0 && WindowMs > 0 ? KsDownloadRate{BytesPerSecond, WindowMs} : KsDownloadRate();
 }
 
 int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause)

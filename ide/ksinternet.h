@@ -4,10 +4,10 @@
 // A fetch answers a result code (DownloadErrorText gives its text). It accepts
 // only "https://" addresses with a host, verifies the server's certificate the
 // standard way (never ignoring an error), follows only redirects that stay as
-// safe, stops at a size cap and after a time without data, and writes the body to
-// a temporary file that replaces DestFile only when everything succeeded: on any
-// failure DestFile keeps its bytes. While it waits, the window repaints but takes
-// no input, so no second command can start.
+// safe, stops at a size cap, after a time without data and when it is slower than
+// a minimal rate, and writes the body to a temporary file that replaces DestFile
+// only when everything succeeded: on any failure DestFile keeps its bytes. While it
+// waits, the window repaints but takes no input, so no second command can start.
 //
 //     TAppInternetSettings settings;
 //     ReadInternetSettings(KsStudioRegistryKey, "Settings", settings);
@@ -42,8 +42,9 @@ QString DownloadErrorMessage(int Code, const QString& Cause);
 void ReadInternetSettings(const QString& Key, const QString& Section, TAppInternetSettings& Settings);
 
 // Fetches URL (trimmed) into DestFile; at most MaxSize bytes. On failure *Cause gets
-// what the network layer says went wrong (host not found, connection refused, timed
-// out, the certificate's faults, the server's answer), empty when it says nothing.
+// what the network layer says went wrong (host not found, the proxy not found,
+// connection refused, timed out, too slow, the certificate's faults, the server's
+// answer), empty when it says nothing.
 int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize,
                   QString* Cause = nullptr);
 int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
@@ -51,6 +52,13 @@ int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInte
 
 // Seconds without any data after which a fetch gives up.
 inline constexpr int KsDownloadTimeout = 60;
+// The slowest a fetch may be: every window of KsDownloadRateWindow seconds from the
+// request on must bring at least KsMinDownloadRate bytes a second, so a server that
+// sends a few bytes now and then cannot hold the studio for as long as it likes.
+inline constexpr qint64 KsMinDownloadRate = 1024;
+inline constexpr int KsDownloadRateWindow = 60;
+// Makes fetches use BytesPerSecond over windows of WindowMs (tests); 0 restores the above.
+void SetMinDownloadRateForTests(qint64 BytesPerSecond, int WindowMs);
 
 // The folder the update list and the packages are published in (ends with "/").
 QString UpdateServerUrl();

@@ -87,6 +87,27 @@ int TksULControl::TreeGetImageIndex(TksTreeNode* node, ImageKind kind, int colum
     return -1;
 }
 
+QString TksULControl::WaitingMessage(TksTreeNode* node) const
+{
+    const TksULInfo* info = ULInfo(node);
+    return info && info->Result.Status == usUpdated ? info->Result.Message : QString();
+}
+
+QString TksULControl::TreeGetText(TksTreeNode* node, int column, TextType type) const
+{
+    const QString text = TksCustomTreeControl::TreeGetText(node, column, type);
+    const QString waiting = WaitingMessage(node);
+    if (type != ttStatic || column != MainColumn() || waiting.isEmpty()) return text;
+    return text + QStringLiteral(" \u2014 ") + waiting;
+}
+
+QString TksULControl::TreeGetHint(TksTreeNode* node, int column) const
+{
+    const QString waiting = WaitingMessage(node);
+    if (column != MainColumn() || waiting.isEmpty()) return TksCustomTreeControl::TreeGetHint(node, column);
+    return NodeInfo(node)->Caption + u'\n' + waiting;
+}
+
 std::optional<Qt::CheckState> TksULControl::TreeGetCheckState(TksTreeNode* node) const
 {
     const TksULInfo* info = ULInfo(node);

@@ -1,7 +1,9 @@
 #pragma once
 // The update list: one node per entry of the update list with its state. Entries
 // that need an update carry a check box (checked) so the person picks what to
-// fetch; the toolbar's "Info" shows why an entry failed.
+// fetch; the toolbar's "Info" shows why an entry failed. A file that waits for the
+// updater says so in its row, after its file name, and in the row's hint: its tick
+// alone would read as "up to date".
 //
 //     list->AddFileNode(nullptr, entry, 0, {QString(), TksULControl::usAvailable});
 //     ... list->SetResultInfo(node, {QString(), TksULControl::usUpdated}, true);
@@ -48,6 +50,8 @@ public:
     void ShowResultMessage();
 
     int TreeGetImageIndex(TksTreeNode* node, ImageKind kind, int column) const override;
+    QString TreeGetText(TksTreeNode* node, int column, TextType type) const override;
+    QString TreeGetHint(TksTreeNode* node, int column) const override;
     std::optional<Qt::CheckState> TreeGetCheckState(TksTreeNode* node) const override;
     void TreeSetCheckState(TksTreeNode* node, Qt::CheckState state) override;
 
@@ -68,4 +72,6 @@ protected:
 
 private:
     TksULInfo* ULInfo(TksTreeNode* node) const { return dynamic_cast<TksULInfo*>(NodeInfo(node)); }
+    // The message of a node whose file waits for the updater; empty for any other.
+    QString WaitingMessage(TksTreeNode* node) const;
 };

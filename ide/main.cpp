@@ -8,9 +8,9 @@
 #include "ksprompt.h"
 #include "ksrootstart.h"
 #include "ksshellutils.h"
+#include "ksupdateinstall.h"
 #include "ufrmmain.h"
 #include "ufrmsplash.h"
-#include "ufrmupdatefiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

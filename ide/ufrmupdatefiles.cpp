@@ -32,13 +32,6 @@ QString WaitingText()
 }
 } // namespace
 
-void KsUndoInterruptedUpdate()
-{
-    const TksRollbackReport report = RollBackInterruptedInstall(UpdatePublicKey());
-    if (const QString text = RollbackReportText(report); !text.isEmpty())
-        KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
-}
-
 TksBusyScope::TksBusyScope(QList<QWidget*> Widgets, QList<QAction*> Actions)
 {
     for (QWidget* w : Widgets) {
@@ -80,7 +73,7 @@ TfrmUpdateFiles::TfrmUpdateFiles(QWidget* Parent) : QDialog(Parent), TksBaseForm
     layout->addLayout(buttons);
     connect(btnUpdate, &QPushButton::clicked, this, &TfrmUpdateFiles::btnUpdateClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(460, 340);
+    resize(640, 340);
 }
 
 void TfrmUpdateFiles::showEvent(QShowEvent* Event)
@@ -150,6 +143,8 @@ void TfrmUpdateFiles::LoadManifest()
         if (result.Status == TksULControl::usAvailable) ++needed;
         ksULControl->AddFileNode(nullptr, entry, 0, result);
     }
+    // The folders of what a stopped run left and was dropped above.
+    RemoveEmptyFolders(UpdateFolder());
     ksULControl->SelectNode(ksULControl->Model()->Root()->Child(0), true);
     btnUpdate->setEnabled(needed > 0);
 }

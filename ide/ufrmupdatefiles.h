@@ -15,11 +15,6 @@
 
 class QAction;
 
-// Puts back the files of an update that stopped half way (ksupdateinstall.h) and
-// tells the person what was found and done. The studio runs it at its start,
-// before it loads any library of the program folder.
-void KsUndoInterruptedUpdate();
-
 class QPushButton;
 class TksULControl;
 

@@ -2,12 +2,11 @@
 
 #include "ksprompt.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMainWindow>
 #include <QPushButton>
-#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -176,14 +175,30 @@ QString TksWebBrowser::PageProcessEndText(QWebEnginePage::RenderProcessTerminati
     case QWebEnginePage::AbnormalTerminationStatus:
         return QStringLiteral("ended abnormally (exit code %1)").arg(ExitCode);
     case QWebEnginePage::NormalTerminationStatus:
-        break;
+        return QStringLiteral("ended (exit code %1)").arg(ExitCode);
     }
-    return QStringLiteral("ended (exit code %1)").arg(ExitCode);
+    return QStringLiteral("could not be started (exit code %1)").arg(ExitCode);
+}
+
+bool TksWebBrowser::CouldNotStart(QWebEnginePage::RenderProcessTerminationStatus Status)
+{
+    switch (Status) {
+    case QWebEnginePage::NormalTerminationStatus:
+    case QWebEnginePage::AbnormalTerminationStatus:
+    case QWebEnginePage::CrashedTerminationStatus:
+    case QWebEnginePage::KilledTerminationStatus:
+        return false;
+    }
+    return true;
 }
 
 void TksWebBrowser::HandlePageProcessEnd(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode)
 {
     FLastCause = PageProcessEndText(Status, ExitCode);
+    if (CouldNotStart(Status)) {
+        Stop(FLastCause, true);
+        return;
+    }
     const qint64 now = ProgramClockMs();
     const bool soonAgain = FLastEndMs >= 0 && now - FLastEndMs < kPageProcessRetryMs;
     FLastEndMs = now;
@@ -214,10 +229,13 @@ void TksWebBrowser::HandleLoadFinished(bool Ok)
     emit DownloadComplete(Ok);
 }
 
-void TksWebBrowser::Stop(const QString& Cause)
+void TksWebBrowser::Stop(const QString& Cause, bool ForGood)
 {
     FRecovering = false;
-    FStoppedLabel->setText(QStringLiteral("The preview stopped: its browser process %1.").arg(Cause));
+    FStoppedLabel->setText(QStringLiteral("The preview stopped: its browser process %1.").arg(Cause)
+                           + (ForGood ? QStringLiteral(" The preview cannot come back until Kestrova Studio is started again.")
+                                      : QString()));
+    FReloadButton->setVisible(!ForGood);
     FStoppedPanel->setGeometry(rect());
     FStoppedPanel->raise();
     FStoppedPanel->show();
@@ -241,14 +259,9 @@ void TksWebBrowser::ReloadStopped()
 
 void TksWebBrowser::ShowStatus(const QString& Text)
 {
-    // The status bar of the window the browser is in, else of the program's main window.
-    auto* main = qobject_cast<QMainWindow*>(window());
-    if (!main)
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if ((main = qobject_cast<QMainWindow*>(w)))
-                break;
-    if (main)
-        main->statusBar()->showMessage(Text, 15000);
+    // Handed up through the parents to the window; the host decides where it shows.
+    QStatusTipEvent tip(Text);
+    QCoreApplication::sendEvent(this, &tip);
 }
 
 void TksWebBrowser::resizeEvent(QResizeEvent* Event)

@@ -7,8 +7,12 @@
 // When the process that runs the page ends (a crash, a kill, the system short of
 // memory), the browser loads the page again once by itself. When that fails, or the
 // process ends again soon after, it shows over the page that the preview stopped,
-// with a button that reloads it; the status bar of its window names the cause each
-// time. Nothing of the host's own state is touched.
+// with a button that reloads it. When the engine cannot start a page process at all
+// any more (the helper processes it starts them from are gone), no reload can help:
+// the panel says that the preview comes back only when the studio is started again,
+// and offers no button. Each time the browser tells what happened as a status tip,
+// which Qt hands up to the window it is in (a main window shows it in its status
+// bar). Nothing of the host's own state is touched.
 //
 // The host must set Qt::AA_ShareOpenGLContexts before it creates QApplication.
 #include <QFrame>
@@ -56,8 +60,10 @@ public:
     static constexpr int kPageProcessRetryMs = 10000;
 
     // How the page process ended, as the status bar says it ("crashed", "was
-    // killed", ...).
+    // killed", ...). A status outside the four the engine names is its word for a
+    // process it could not start.
     static QString PageProcessEndText(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode);
+    static bool CouldNotStart(QWebEnginePage::RenderProcessTerminationStatus Status);
 
     // The panel over a page whose process ended for good; shown only then.
     QWidget* StoppedPanel() const { return FStoppedPanel; }
@@ -76,12 +82,13 @@ signals:
     void PageProcessEnded(const QString& Cause, bool Stopped);
 
 protected:
+
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void HandlePageProcessEnd(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode);
     void HandleLoadFinished(bool Ok);
-    void Stop(const QString& Cause);
+    void Stop(const QString& Cause, bool ForGood = false);
     void ShowStatus(const QString& Text);
 
     QFrame* FStoppedPanel = nullptr;

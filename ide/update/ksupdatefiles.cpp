@@ -14,7 +14,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <zip.h>
@@ -89,6 +91,16 @@ bool isArchiveSymlink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// Why File could not be written, Errno being the system's word right after the
+// failed call: a full disk is named as such, also when the file system's free space
+// is what tells it.
+QString writeError(const QFileDevice& File, int Errno, const TksULFileInfo& entry)
+{
+    if (Errno == ENOSPC || Errno == EDQUOT || QStorageInfo(QFileInfo(File.fileName()).absolutePath()).bytesAvailable() == 0)
+        return QStringLiteral("The disk is full: file \"%1\" cannot be unpacked").arg(entry.FileName);
+    return QStringLiteral("File \"%1\" cannot be written: %2").arg(entry.FileName, File.errorString());
+}
+
 bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, const TksULFileInfo& entry, QString* error)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> source(zip_fopen_index(archive, index, 0));
@@ -116,15 +128,21 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, cons
         }
         const QByteArrayView chunk(buffer.constData(), static_cast<qsizetype>(n));
         hash.addData(chunk);
-        if (out.write(chunk.data(), chunk.size()) != chunk.size()) break;
+        errno = 0;
+        if (out.write(chunk.data(), chunk.size()) != chunk.size()) {
+            *error = writeError(out, errno, entry);
+            out.cancelWriting();
+            return false;
+        }
     }
     if (!SameSha256(QString::fromLatin1(hash.result().toHex()), entry.Sha256)) {
         *error = QStringLiteral("Invalid checksum of file \"%1\"").arg(entry.FileName);
         out.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!out.commit()) {
-        *error = QStringLiteral("File \"%1\" cannot be written: %2").arg(target, out.errorString());
+        *error = writeError(out, errno, entry);
         return false;
     }
     return true;
@@ -133,7 +151,7 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, cons
 bool unpack(const QString& package, const TksULFileInfo& entry, const QString& base, QString* error)
 {
     if (!SameSha256(FileSha256(package), entry.ArcSha256)) {
-        *error = QStringLiteral("Invalid checksum");
+        *error = QStringLiteral("Invalid checksum of package \"%1\"").arg(PackageName(entry));
         return false;
     }
     const QString target = base.isEmpty() ? PendingFile(entry, error) : EntryPath(base, entry, error);

@@ -4,6 +4,7 @@
 #include "ksupdatemanifest.h"
 
 #include "kspaths.h"
+#include "ksprompt.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -444,4 +445,11 @@ QString InstallReportText(const TksInstallReport& Report)
     return text + QStringLiteral("Kestrova Studio was updated to release %1. Updated files:\n%2")
                       .arg(Report.Release)
                       .arg(names.join(u'\n'));
+}
+
+void KsUndoInterruptedUpdate()
+{
+    const TksRollbackReport report = RollBackInterruptedInstall(UpdatePublicKey());
+    if (const QString text = RollbackReportText(report); !text.isEmpty())
+        KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
 }

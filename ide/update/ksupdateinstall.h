@@ -61,3 +61,8 @@ QString InstallReportText(const TksInstallReport& Report);
 // Called with the name of each step just before it changes a file ("journal",
 // "set aside <file>", "put in <file>", "commit", ...): tests stop a run there.
 void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook);
+
+// Puts back the files of an update that stopped half way (RollBackInterruptedInstall) and
+// tells the person what was found and done. The studio runs it at its start,
+// before it loads any library of the program folder.
+void KsUndoInterruptedUpdate();

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -252,4 +256,108 @@ TEST_F(PreviewBrowser, ProcessEndingAgainSoonStopsThePreviewUntilAPersonReloadsI
     ASSERT_TRUE(WaitFor([&] { return Loads > loads; }));
     EXPECT_FALSE(browser->StoppedPanel()->isVisible());
     EXPECT_EQ(PageValue(browser->page(), "answer").toInt(), 42);
+}
+
+// The browser says what happened as a status tip: the main window it is in shows it
+// in its status bar, and a window it is not in hears nothing of it.
+TEST_F(PreviewBrowser, TheWindowTheBrowserIsInShowsWhatHappened)
+{
+    WriteFile(Path("index.html"), IndexPage);
+    WriteFile(Path("def.js"), "var answer = 42;\n");
+    QMainWindow host;
+    auto* hosted = new TksPreviewBrowser;
+    host.setCentralWidget(hosted);
+    host.statusBar();
+    host.resize(600, 400);
+    host.show();
+    bool loaded = false;
+    QObject::connect(hosted, &TksPreviewBrowser::PreviewLoaded, [&](bool) { loaded = true; });
+    hosted->Navigate(Path("index.html"));
+    ASSERT_TRUE(WaitFor([&] { return loaded; }));
+
+    loaded = false;
+    ASSERT_TRUE(EndPageProcess(hosted->Browser()->page()));
+    ASSERT_TRUE(WaitFor([&] { return loaded; }));
+    EXPECT_EQ(host.statusBar()->currentMessage(), "The preview was loaded again.");
+
+    // The fixture's preview is a window of its own.
+    host.statusBar()->clearMessage();
+    ASSERT_TRUE(Load("index.html"));
+    const int loads = Loads;
+    ASSERT_TRUE(EndPageProcess(Preview.Browser()->page()));
+    ASSERT_TRUE(WaitFor([&] { return Loads > loads; }));
+    EXPECT_EQ(host.statusBar()->currentMessage(), "");
+}
+
+namespace {
+
+// The processes below this one whose command line holds Marker.
+QList<pid_t> OwnProcesses(const QByteArray& Marker)
+{
+    const auto parentOf = [](pid_t Pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+        if (!stat.open(QIODevice::ReadOnly)) return pid_t(0);
+        const QByteArray text = stat.readAll();
+        return pid_t(text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toInt());
+    };
+    QList<pid_t> found;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(name.toInt(&number));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(name));
+        if (!number || !command.open(QIODevice::ReadOnly) || !command.readAll().contains(Marker)) continue;
+        for (pid_t up = parentOf(pid); up > 1; up = parentOf(up))
+            if (up == ::getpid()) {
+                found.append(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+} // namespace
+
+// Run as a separate process by the next test, since it leaves the process without
+// the engine's helpers: the zygote processes the engine starts every page process
+// from (this process's own children) are ended.
+TEST_F(PreviewBrowser, ChildProcessWithoutPageProcessHelpers)
+{
+    if (qEnvironmentVariableIsEmpty("KS_BROWSER_CHILD")) GTEST_SKIP() << "runs only as a child process";
+    WriteFile(Path("index.html"), IndexPage);
+    WriteFile(Path("def.js"), "var answer = 42;\n");
+    ASSERT_TRUE(Load("index.html"));
+    const QList<pid_t> zygotes = OwnProcesses("--type=zygote");
+    ASSERT_FALSE(zygotes.isEmpty());
+    for (pid_t pid : zygotes) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(EndPageProcess(Preview.Browser()->page()));
+
+    // The reload the browser makes by itself cannot start a page process: the panel
+    // says the preview is gone for this run of the studio, and offers no reload.
+    const QString gone = "The preview cannot come back until Kestrova Studio is started again.";
+    TksWebBrowser* browser = Preview.Browser();
+    ASSERT_TRUE(WaitFor([&] { return browser->StoppedText().endsWith(gone); }, 20000)) << browser->StoppedText().toStdString();
+    EXPECT_TRUE(browser->StoppedText().contains("could not be started")) << browser->StoppedText().toStdString();
+    EXPECT_FALSE(browser->StoppedPanel()->findChild<QPushButton*>("btnReloadPreview")->isVisible());
+
+    // So does a preview opened afterwards, at once.
+    TksPreviewBrowser later;
+    later.resize(300, 200);
+    later.show();
+    later.Navigate(Path("index.html"));
+    EXPECT_TRUE(WaitFor([&] { return later.Browser()->StoppedText().endsWith(gone); }, 20000))
+        << later.Browser()->StoppedText().toStdString();
+}
+
+TEST(PreviewBrowserHelpers, APreviewWhoseProcessCannotStartSaysItIsGoneUntilTheStudioStartsAgain)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KS_BROWSER_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PreviewBrowser.ChildProcessWithoutPageProcessHelpers"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }

@@ -11,6 +11,7 @@
 #include "kssecretstore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -116,6 +117,50 @@ TEST_F(InternetTest, ResultCodes)
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dest.bin"}); // no leftovers
     }
     EXPECT_TRUE(m_server.Requests().first().contains("Pragma: no-cache"));
+}
+
+// A server that keeps sending a little is stopped by the minimal rate, not only by
+// silence; one that keeps the rate is not. (The rate and its window are the test's,
+// so that the case runs in a second.)
+TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
+{
+    SetMinDownloadRateForTests(100, 300); // 30 bytes in every 0.3 seconds
+    const QByteArray body(150, 's');
+    m_server.SetRoute("/trickle", {200, body, {}, 50, 1});  // 20 bytes a second
+    m_server.SetRoute("/steady", {200, body, {}, 50, 10});  // 200 bytes a second
+    const struct {
+        const char* path;
+        int code;
+        const char* cause;
+    } cases[] = {
+        {"/trickle", kdrUnknown, "too slow: less than 100 bytes a second over 0.3 seconds"},
+        {"/steady", kdrOK, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        QElapsedTimer timer;
+        timer.start();
+        QString cause;
+        EXPECT_EQ(GetUpdateFile(m_server.Url(c.path), m_direct, m_dest, 1000, &cause), c.code);
+        EXPECT_EQ(cause, c.cause);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_EQ(Read(m_dest), c.code == kdrOK ? body : QByteArray("old bytes"));
+    }
+    SetMinDownloadRateForTests(0, 0);
+}
+
+// Through a proxy the studio looks up only the proxy's name: when it is not found,
+// the message names the proxy, not the update server.
+TEST_F(InternetTest, AProxyThatIsNotFoundIsNamed)
+{
+    TAppInternetSettings settings;
+    settings.DirectConnect = false;
+    settings.ProxyAddress = "proxy.invalid";
+    settings.ProxyPort = "3128";
+    SetUpdateServerUrlForTests("https://www.kestrova.com/restricted/update/");
+    QString cause;
+    EXPECT_EQ(FetchUpdateManifest(settings, &cause), kdrHostNotFound);
+    EXPECT_EQ(cause, "Proxy proxy.invalid not found");
 }
 
 TEST_F(InternetTest, ErrorTexts)

@@ -182,6 +182,12 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
     EXPECT_TRUE(dialog.RestartFlag());
     EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 0), -1);
     EXPECT_EQ(list->TreeGetImageIndex(first, TksCustomTreeControl::ikNormal, 1), TksULControl::imDone);
+    // The row itself says that the file waits, where an up-to-date row shows its file name only.
+    EXPECT_EQ(list->TreeGetText(first, list->MainColumn(), TksCustomTreeControl::ttStatic),
+              QString::fromUtf8("ksGridPlugin.so \u2014 ") + waiting);
+    EXPECT_EQ(list->TreeGetHint(first, list->MainColumn()), "Grid plug-in\n" + waiting);
+    EXPECT_EQ(list->TreeGetText(second, list->MainColumn(), TksCustomTreeControl::ttStatic), "KSStudio");
+    EXPECT_EQ(list->TreeGetHint(second, list->MainColumn()), "Studio");
     EXPECT_EQ(Read(UpdateFolder() + "System/Grid/ksGridPlugin.so"), plugin);
     EXPECT_EQ(Read(UpdateFolder() + "System/Grid/kestrovasdk.js"), sdk);
     EXPECT_EQ(ReadyUpdateFiles(), (QStringList{UpdateFolder() + "System/Grid/ksGridPlugin.so",
@@ -198,6 +204,10 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
     EXPECT_EQ(States(again.FileList()).mid(0, 3), (QStringList{"Grid plug-in 2 " + waiting, "Studio 0", "kestrovasdk.js 2 " + waiting}));
     EXPECT_EQ(again.FileList()->TreeGetImageIndex(again.FileList()->Model()->Root()->Child(0), TksCustomTreeControl::ikNormal, 0), -1)
         << "no up-to-date tick";
+    EXPECT_TRUE(again.FileList()
+                    ->TreeGetText(again.FileList()->Model()->Root()->Child(0), again.FileList()->MainColumn(),
+                                  TksCustomTreeControl::ttStatic)
+                    .endsWith(waiting));
     EXPECT_TRUE(again.RestartFlag());
 }
 
@@ -219,6 +229,41 @@ TEST_F(UpdateStudio, UncheckedEntriesAreNotFetched)
     list->Model()->setData(list->Model()->index(0, list->MainColumn(), {}), Qt::Unchecked, Qt::CheckStateRole);
     dialog.btnUpdateClick(); // nothing checked: nothing happens
     EXPECT_EQ(m_server.Connections(), before + 1);
+}
+
+// What a run stopped half way left in the update folder (its download folder, a file
+// moved before the record was written) is gone once the list is opened again, with
+// the folders it made.
+TEST_F(UpdateStudio, WhatAStoppedRunLeftIsGoneWhenTheListOpens)
+{
+    Publish({Offer("System/Grid", "a.js", "new a", "", "A")});
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    Write(UpdateFolder() + ".download-Ab12Cd/files/System/Grid/a.js", "new");
+    Write(UpdateFolder() + ".download-Ab12Cd/XXXXXX-a.js.zip", "half a package");
+    Write(UpdateFolder() + "System/Grid/a.js", "new a");
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    EXPECT_EQ(States(dialog.FileList()), QStringList{"A 1[x]"});
+    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A package whose server sends a little now and then fails by the minimal rate, says
+// so, and gives the dialog back.
+TEST_F(UpdateStudio, ASlowServerEndsWithAMessage)
+{
+    SetMinDownloadRateForTests(100, 300);
+    const TksULFileInfo entry = Offer("", "a.txt", "a", "", "A");
+    m_server.SetRoute("/update//a.txt.zip", {200, MakeZip({{"a.txt", "a"}}), {}, 50, 1}); // 20 bytes a second
+    Publish({entry});
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    dialog.btnUpdateClick();
+    SetMinDownloadRateForTests(0, 0);
+    EXPECT_EQ(States(dialog.FileList()),
+              QStringList{"A 3[x] Unknow error (too slow: less than 100 bytes a second over 0.3 seconds)"});
+    EXPECT_TRUE(dialog.ExitButton()->isEnabled());
+    EXPECT_TRUE(dialog.UpdateButton()->isEnabled());
 }
 
 TEST_F(UpdateStudio, AStoredListThatIsNotSignedCorrectlyListsNothing)

@@ -312,13 +312,13 @@ TEST_F(UpdateRelease, EveryPackageIsOwnAndSignChecksThemAll)
         {"a package missing", [&] { QFile::remove(release + "/Templates/Grid/index.html.zip"); }, "is missing"},
         {"the file's SHA-256 edited", [&] { editList(jsSha, Sha256Hex("var index = 3;")); }, "Invalid checksum of file \"index.js\""},
         {"the package size edited", [&] { editList("ArcSize=\"", "ArcSize=\"1"); }, "bytes, the list says"},
-        {"two files at one package address",
+        {"a file at another file's package address",
          [&] {
              const ToolRun run = Publish({"package", Work("build/index.js"), "--out", release, "--local-path", "Templates/Tree",
                                           "--remote-path", m_server.Url("/update/Templates/Grid/")});
              ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
          },
-         "is another entry's too"},
+         "does not end in \"Templates/Tree/index.js.zip\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,6 +351,81 @@ TEST_F(UpdateRelease, EveryPackageIsOwnAndSignChecksThemAll)
     EXPECT_EQ(other.Code, 1);
     EXPECT_TRUE(other.Err.contains("The version \"2.4.0.0\" differs from the version record \"2.3.0.0\"")) << other.Err.toStdString();
     EXPECT_EQ(Publish(package + QStringList{"2.3.0.0"}).Code, 0);
+}
+
+// sign signs only what every client can fetch once the release folder is uploaded
+// to one place: each package address ends in the package's place in the release
+// folder below one upload folder (the host's letter case, a default port and dot
+// segments aside), and the release number is one the list reader reads back.
+TEST_F(UpdateRelease, SignRefusesAddressesAndNumbersNoClientCouldUse)
+{
+    ASSERT_EQ(NewKey().size(), 32);
+    WriteFile(Work("build/a.js"), "a");
+    WriteFile(Work("build/b.js"), "b");
+    const QString server = "https://example.invalid/update/";
+    const struct {
+        const char* what;
+        QString remoteA;                // of a.js in Templates/A
+        QString folderB, remoteB, nameB; // of b.js
+        const char* says;               // empty: signed
+    } cases[] = {
+        {"each below its folder", server + "Templates/A/", "", server, "b.js", ""},
+        {"one server written two ways", "https://Example.INVALID:443/update/Templates/A/", "Templates/B",
+         "https://example.invalid/x/../update/Templates/B/", "b.js", ""},
+        {"the address misses the folder", server + "Templates/A/", "Templates/B", server, "b.js",
+         "Templates/B/b.js: its package address \"https://example.invalid/update/b.js.zip\" does not end in "
+         "\"Templates/B/b.js.zip\""},
+        {"another folder's address", server + "Templates/A/", "Templates/B", server + "Templates/A/", "b.js",
+         "does not end in \"Templates/B/b.js.zip\""},
+        {"a name the server reads otherwise", server + "Templates/A/", "Templates/B", server + "Templates/B/", "b%41.js",
+         "does not end in \"Templates/B/b%41.js.zip\""},
+        {"another upload folder", server + "Templates/A/", "Templates/B", "https://example.invalid/other/Templates/B/", "b.js",
+         "Templates/B/b.js: its package lies below \"https://example.invalid/other/\" on the server, the list's other "
+         "packages below \"https://example.invalid/update/\""},
+        {"another server", server + "Templates/A/", "Templates/B", "https://mirror.invalid/update/Templates/B/", "b.js",
+         "uploaded to one place"},
+        {"another port", server + "Templates/A/", "Templates/B", "https://example.invalid:8443/update/Templates/B/", "b.js",
+         "uploaded to one place"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString release = Work(QStringLiteral("release%1").arg(++n));
+        ASSERT_EQ(Publish({"package", Work("build/a.js"), "--out", release, "--local-path", "Templates/A", "--remote-path",
+                           c.remoteA}).Code, 0);
+        const ToolRun b = Publish({"package", Work("build/b.js"), "--out", release, "--local-path", c.folderB, "--name",
+                                   c.nameB, "--remote-path", c.remoteB});
+        ASSERT_EQ(b.Code, 0) << b.Err.toStdString();
+        const QMap<QString, QByteArray> before = Snapshot(release);
+        const ToolRun sign = Publish({"sign", Work("release.key"), release + "/kssupdate.xml"});
+        if (!*c.says) {
+            EXPECT_EQ(sign.Code, 0) << sign.Err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(sign.Code, 1);
+        EXPECT_TRUE(sign.Err.contains(QString::fromUtf8(c.says))) << sign.Err.toStdString();
+        EXPECT_EQ(Snapshot(release), before);
+    }
+
+    // The release number: the longest one the list reader reads is the last one.
+    const QString list = Work("release1/kssupdate.xml");
+    const QByteArray signedList = ReadFile(list);
+    const ToolRun tooLong = Publish({"sign", Work("release.key"), list, "--release", "1000000000000000"});
+    EXPECT_EQ(tooLong.Code, 2);
+    EXPECT_TRUE(tooLong.Err.contains("--release 1000000000000000 is longer than an update list's release number may be"))
+        << tooLong.Err.toStdString();
+    EXPECT_EQ(ReadFile(list), signedList);
+    ASSERT_EQ(Publish({"sign", Work("release.key"), list, "--release", "999999999999999"}).Code, 0);
+    const QByteArray last = ReadFile(list);
+    const ToolRun raised = Publish({"sign", Work("release.key"), list});
+    EXPECT_EQ(raised.Code, 1);
+    EXPECT_TRUE(raised.Err.contains("The list's release number 999999999999999 cannot be raised")) << raised.Err.toStdString();
+    EXPECT_EQ(ReadFile(list), last);
+    QList<TksULFileInfo> entries;
+    qint64 number = 0;
+    QString error;
+    EXPECT_TRUE(ParseManifest(last, &entries, &error, &number)) << error.toStdString();
+    EXPECT_EQ(number, 999999999999999);
 }
 
 // A fix of the same size is offered and installed; a validly signed older list is

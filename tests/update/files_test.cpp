@@ -4,6 +4,11 @@
 #include "updatetestfolders.h"
 #include "updatetestkit.h"
 
+#include <QTemporaryDir>
+
+#include <sched.h>
+#include <sys/mount.h>
+
 namespace {
 
 class UnpackTest : public UpdateFoldersTest {};
@@ -19,7 +24,7 @@ TEST_F(UnpackTest, OnlyAVerifiedPackageWithOneSafeMatchingEntryIsUnpacked)
         bool wrongSha = false;
     } cases[] = {
         {"good", {{"readme.txt", "other"}, {"kestrovasdk.js", file}}, ""},
-        {"wrong ArcSha256", {{"kestrovasdk.js", file}}, "Invalid checksum", true},
+        {"wrong ArcSha256", {{"kestrovasdk.js", file}}, "Invalid checksum of package \"kestrovasdk.js.zip\"", true},
         {"parent entry", {{"kestrovasdk.js", file}, {"../x", "evil"}}, "unsafe entry \"../x\""},
         {"deep parent entry", {{"kestrovasdk.js", file}, {"a/../../x", "evil"}}, "unsafe entry"},
         {"absolute entry", {{"kestrovasdk.js", file}, {"/x", "evil"}}, "unsafe entry \"/x\""},
@@ -89,6 +94,45 @@ TEST_F(UnpackTest, NoSymlinkInsideTheUpdateFolderIsFollowed)
     QString error;
     EXPECT_FALSE(UnpackUpdate(Update("p.zip"), MakeEntry("System", "a.js", "a", package), &error));
     EXPECT_TRUE(Files(outside.path()).isEmpty());
+}
+
+// A file system of its own, Size bytes large, mounted on a temporary folder in a
+// mount namespace of this thread's own, so nobody else sees it; invalid when this
+// process may not mount (it is not root).
+class SmallDisk {
+public:
+    explicit SmallDisk(int Size)
+    {
+        if (!m_folder.isValid() || ::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        const QByteArray options = "size=" + QByteArray::number(Size);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+    }
+    bool IsValid() const { return m_mounted; }
+    QString Path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(UnpackTest, AFullDiskIsNamedAndNothingHalfWrittenStays)
+{
+    SmallDisk disk(16 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
+    const QByteArray big(64 * 1024, 'k');
+    const QByteArray package = MakeZip({{"big.js", big}});
+    WriteFile(Update("p.zip"), package);
+    QString error;
+    EXPECT_FALSE(UnpackUpdate(Update("p.zip"), MakeEntry("System", "big.js", big, package), &error, disk.Path()));
+    EXPECT_EQ(error, "The disk is full: file \"big.js\" cannot be unpacked") << error.toStdString();
+    EXPECT_TRUE(Files(disk.Path()).isEmpty()) << Files(disk.Path()).join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Update("p.zip")));
 }
 
 TEST_F(UnpackTest, PackageNameKeepsTheWholeFileName)

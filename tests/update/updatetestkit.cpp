@@ -4,6 +4,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -100,9 +101,22 @@ void TestHttpsServer::answer(QSslSocket* socket)
     const Route route = m_routes.value(path, Route{404, "not found", {}});
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(route.Status) + " Answer\r\n";
     if (!route.Location.isEmpty()) reply += "Location: " + route.Location + "\r\n";
-    reply += "Content-Length: " + QByteArray::number(route.Body.size()) + "\r\nConnection: close\r\n\r\n" + route.Body;
+    reply += "Content-Length: " + QByteArray::number(route.Body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (route.TrickleMs <= 0) {
+        socket->write(reply + route.Body);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(reply);
-    socket->disconnectFromHost();
+    auto* trickle = new QTimer(socket);
+    connect(trickle, &QTimer::timeout, socket, [socket, trickle, route, sent = qsizetype(0)]() mutable {
+        socket->write(route.Body.mid(sent, route.TrickleBytes));
+        sent += route.TrickleBytes;
+        if (sent < route.Body.size()) return;
+        trickle->stop();
+        socket->disconnectFromHost();
+    });
+    trickle->start(route.TrickleMs);
 }
 
 quint16 ClosedLocalPort()

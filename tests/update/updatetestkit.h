@@ -53,7 +53,8 @@ struct TestCertificate {
 TestCertificate MakeLocalCertificate(const char* AltName = "IP:127.0.0.1", long ValidFrom = -3600, long ValidTo = 3600L * 24);
 
 // HTTPS on 127.0.0.1, port chosen by the system. Each connection gets one answer:
-// the Route of the request's path, else 404.
+// the Route of the request's path, else 404. A route with a TrickleMs sends its body
+// TrickleBytes at a time, one piece every TrickleMs, as a slow server does.
 class TestHttpsServer : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +62,8 @@ public:
         int Status = 200;
         QByteArray Body;
         QByteArray Location; // sent with redirects
+        int TrickleMs = 0;
+        int TrickleBytes = 1;
     };
     explicit TestHttpsServer(const TestCertificate& Certificate);
     void SetRoute(const QString& Path, const Route& R) { m_routes.insert(Path, R); }

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,14 +48,18 @@ const char* const usageText = R"(kspublish makes a release of the online update 
   kspublish sign KEYFILE LIST [--release N]
       Checks every entry of LIST (kssupdate.xml) against its package, which must
       lie at DIR/FOLDER/NAME.zip beside LIST with the entry's size and SHA-256
-      and hold the file with the entry's SHA-256, and refuses on any mismatch or
-      when two entries share a package address. Then raises the list's release
-      number and writes the signature to LIST.sig.
+      and hold the file with the entry's SHA-256, and refuses on any mismatch.
+      Every package address must be an HTTPS address that ends in the package's
+      FOLDER/NAME.zip, below one folder of one server for the whole list (the
+      letter case of the host name, a default port and "." or ".." segments do
+      not count), so that the release folder uploaded there serves them all.
+      Then raises the list's release number and writes the signature to LIST.sig.
 
 The release number:
   Every signed list carries a release number (attribute Release of KSUpdate).
   Each sign raises it by one, or sets it to N with --release N (N must be higher
-  than the list's number). The studio keeps the highest number it has installed
+  than the list's number, and at most 15 digits long: the studio reads no longer
+  number, so sign refuses one). The studio keeps the highest number it has installed
   and refuses a list with a lower one, so an old list, even validly signed, can
   never take a program back to older files. Keep the release folder from one
   release to the next (it is the copy of what the server holds), or give
@@ -256,6 +261,47 @@ QString checkPackage(const QString& ReleaseFolder, const TksULFileInfo& Entry)
     return {};
 }
 
+// Whether the list reader reads Release back as written: only such a number may be
+// signed, any other would leave the list unreadable for every studio and this tool.
+bool isReadableRelease(qint64 Release)
+{
+    QList<TksULFileInfo> entries;
+    qint64 read = -1;
+    return ParseManifest(KsWriteManifest({}, Release), &entries, nullptr, &read) && read == Release;
+}
+
+// The folder of the server the release folder must be uploaded to for Entry's
+// package to lie at its address: the address without the package's folder and name
+// in the release folder. Written the one way (host and scheme in lower case, no
+// default port, no "." or ".." segment), so that two ways of writing one address
+// give one text. Empty, with the reason in *Why, when the address is no HTTPS
+// address of a file or does not end in the package's place.
+QString uploadFolder(const TksULFileInfo& Entry, QString* Why)
+{
+    const QString address = Entry.RemotePath + PackageName(Entry);
+    const QUrl url = QUrl(address, QUrl::StrictMode).adjusted(QUrl::NormalizePathSegments);
+    if (!Entry.RemotePath.endsWith(u'/') || !url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0
+        || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        *Why = QStringLiteral("its package address \"%1\" is no HTTPS address of a file").arg(address);
+        return {};
+    }
+    QStringList segments;
+    SplitLocalPath(Entry.LocalPath, &segments);
+    const QString place = u'/' + (segments + QStringList{PackageName(Entry)}).join(u'/');
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.endsWith(place)) {
+        *Why = QStringLiteral("its package address \"%1\" does not end in \"%2\", where the package lies in the release folder")
+                   .arg(address, place.mid(1));
+        return {};
+    }
+    QUrl folder;
+    folder.setScheme(QStringLiteral("https"));
+    folder.setHost(url.host().toLower());
+    if (url.port() != 443) folder.setPort(url.port());
+    folder.setPath(path.chopped(place.size()) + u'/', QUrl::DecodedMode);
+    return folder.toString(QUrl::FullyEncoded);
+}
+
 int sign(const QStringList& Args)
 {
     QStringList args = Args;
@@ -264,6 +310,8 @@ int sign(const QStringList& Args)
         bool ok = false;
         wanted = at + 1 < args.size() ? args[at + 1].toLongLong(&ok) : 0;
         if (!ok || wanted <= 0) return usage(QStringLiteral("--release needs a whole number above 0"));
+        if (!isReadableRelease(wanted))
+            return usage(QStringLiteral("--release %1 is longer than an update list's release number may be").arg(wanted));
         args.remove(at, 2);
     }
     if (args.size() != 2) return usage(QStringLiteral("sign needs KEYFILE and LIST"));
@@ -281,18 +329,29 @@ int sign(const QStringList& Args)
     if (entries.isEmpty()) return fail(QStringLiteral("\"%1\" lists no file").arg(ListFile));
     if (wanted > 0 && wanted <= release)
         return fail(QStringLiteral("The release number %1 is not above the list's %2").arg(wanted).arg(release));
-    QSet<QString> places, addresses;
+    if (wanted == 0 && !isReadableRelease(release + 1))
+        return fail(QStringLiteral("The list's release number %1 cannot be raised: a higher one would be too long")
+                        .arg(release));
+    // One upload folder for all: with the package's place in the release folder at
+    // the end of every address, two entries share an address only when they share
+    // a place.
+    QSet<QString> places;
+    QString upload;
     for (const TksULFileInfo& e : entries) {
         if (const QString why = CheckEntryFields(e); !why.isEmpty()) return fail(QStringLiteral("%1: %2").arg(e.FileName, why));
         QStringList segments;
         SplitLocalPath(e.LocalPath, &segments);
         const QString place = (segments + QStringList{e.FileName}).join(u'/');
-        const QString address = e.RemotePath + PackageName(e);
         if (places.contains(place)) return fail(QStringLiteral("%1: listed twice").arg(place));
-        if (addresses.contains(address))
-            return fail(QStringLiteral("%1: its package address \"%2\" is another entry's too").arg(place, address));
         places.insert(place);
-        addresses.insert(address);
+        QString why;
+        const QString folder = uploadFolder(e, &why);
+        if (folder.isEmpty()) return fail(QStringLiteral("%1: %2").arg(place, why));
+        if (upload.isEmpty()) upload = folder;
+        if (folder != upload)
+            return fail(QStringLiteral("%1: its package lies below \"%2\" on the server, the list's other packages below "
+                                       "\"%3\"; the release folder is uploaded to one place")
+                            .arg(place, folder, upload));
         if (const QString why = checkPackage(QFileInfo(ListFile).absolutePath(), e); !why.isEmpty())
             return fail(QStringLiteral("%1: %2").arg(place, why));
     }
