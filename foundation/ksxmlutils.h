@@ -52,3 +52,9 @@ pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type);
 // read back as they are (TksXmlTextWriter). Comments and instructions are refused
 // (std::logic_error).
 QByteArray XmlDocumentBytes(const pugi::xml_document& Doc);
+
+// Parses Data into Doc with Options (pugixml's load_buffer). A reference to U+0000 in
+// an element's text ("a&#0;b", "&#x00;"), which pugixml reads as the end of the text,
+// is read as U+0001 instead: the text after it is kept, and XmlReadText names the
+// damage. Tags, CDATA sections, comments and instructions are left as they are.
+pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, unsigned Options);
