@@ -63,11 +63,11 @@ bool isTextNode(pugi::xml_node Node)
 
 QString NodeText(pugi::xml_node Node)
 {
-    if (isTextNode(Node)) return QString::fromUtf8(Node.value());
+    if (isTextNode(Node)) return XmlFileText(Node.value());
     QByteArray text;
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
         if (isTextNode(child)) text += child.value();
-    return QString::fromUtf8(text);
+    return XmlFileText(text.constData());
 }
 
 QString LeadingNodeText(pugi::xml_node Node)
@@ -75,7 +75,7 @@ QString LeadingNodeText(pugi::xml_node Node)
     QByteArray text;
     for (pugi::xml_node child = Node.first_child(); child && isTextNode(child); child = child.next_sibling())
         text += child.value();
-    return QString::fromUtf8(text);
+    return XmlFileText(text.constData());
 }
 
 int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit)
@@ -152,6 +152,12 @@ qsizetype MarkupEnd(const QByteArray& Text, qsizetype I)
 }
 
 } // namespace
+
+QString XmlFileText(const char* Utf8)
+{
+    bool Damaged = false;
+    return XmlReadText(Utf8, Damaged);
+}
 
 pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, unsigned Options)
 {

@@ -305,7 +305,7 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
 
     TemplateCaption.clear();
     if (TemplateMode) {
-        TemplateCaption = QString::fromUtf8(Root.attribute("Caption").value());
+        TemplateCaption = XmlFileText(Root.attribute("Caption").value());
         // The icon is the CDATA section that opens the root (read whole when split).
         const pugi::xml_node First = Root.first_child();
         TemplateIcon = First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(LeadingNodeText(Root))) : OleVariant();
@@ -393,7 +393,7 @@ void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error,
     if (!List)
         return;
     for (pugi::xml_node Node = List.first_child(); Node; Node = Node.next_sibling()) {
-        const QString Name = QString::fromUtf8(Node.attribute("Value").value());
+        const QString Name = XmlFileText(Node.attribute("Value").value());
         // A name that leads to no plain file name could never be written out.
         if (Name.isEmpty() || SafeFileName(Name).isEmpty() || Target.FindByName(Name))
             continue;

@@ -484,7 +484,9 @@ TEST_F(DesignerTest, OpenNamesValuesReadFromADamagedEncoding)
         if (C.Damaged)
             Named << QStringLiteral("%1 \\ %2: damaged characters, read as U+FFFD").arg(Cases[0].Read, C.Path);
     }
-    WriteAll(File("damaged.ksto"), Xml + "</TLevel></Project>");
+    // A style's name and text are read so too, unnamed: the save takes them.
+    WriteAll(File("damaged.ksto"),
+             Xml + "</TLevel><__Styles><__Style Name=\"s&#1;\">color=red&#2;</__Style></__Styles></Project>");
     QString Error;
     D.Open(File("damaged.ksto"), Error);
     ASSERT_EQ(Error, QString());
@@ -500,6 +502,9 @@ TEST_F(DesignerTest, OpenNamesValuesReadFromADamagedEncoding)
     EXPECT_EQ(Prompt.Messages[0].text, ChangesWarning("damaged.ksto", Named));
     TTestDesigner E;
     EXPECT_EQ(SavedAndReopened("mended.ksto", E)->Prop("Caption").GetValue(), Cases[0].Read);
+    ASSERT_EQ(E.Styles.Count(), 1);
+    EXPECT_EQ(E.Styles.GetItem(0)->Name, "s" + R);
+    EXPECT_EQ(E.Styles.GetItem(0)->Value, "color=red" + R);
 }
 
 // A value holding a character no project file can hold stops the save, naming the
