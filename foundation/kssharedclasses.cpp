@@ -99,12 +99,12 @@ void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups)
         if (element.type() != pugi::node_element) continue;
         const QString value = NodeText(element);
         if (value.isEmpty()) continue;
-        const QString name = QString::fromUtf8(element.attribute("Name").value());
+        const QString name = XmlFileText(element.attribute("Name").value());
         if (FindByName(name)) continue;
         TksStyleHolderItem* item = Add();
         item->Name = name;
         item->Value = value;
-        if (WithGroups) item->Group = QString::fromUtf8(element.attribute("Group").value());
+        if (WithGroups) item->Group = XmlFileText(element.attribute("Group").value());
     }
 }
 

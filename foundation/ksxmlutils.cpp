@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 OleVariant HexToByteArray(const OleVariant& Source)
@@ -62,11 +63,11 @@ bool isTextNode(pugi::xml_node Node)
 
 QString NodeText(pugi::xml_node Node)
 {
-    if (isTextNode(Node)) return QString::fromUtf8(Node.value());
+    if (isTextNode(Node)) return XmlFileText(Node.value());
     QByteArray text;
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
         if (isTextNode(child)) text += child.value();
-    return QString::fromUtf8(text);
+    return XmlFileText(text.constData());
 }
 
 QString LeadingNodeText(pugi::xml_node Node)
@@ -74,7 +75,7 @@ QString LeadingNodeText(pugi::xml_node Node)
     QByteArray text;
     for (pugi::xml_node child = Node.first_child(); child && isTextNode(child); child = child.next_sibling())
         text += child.value();
-    return QString::fromUtf8(text);
+    return XmlFileText(text.constData());
 }
 
 int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit)
@@ -118,4 +119,79 @@ QByteArray XmlDocumentBytes(const pugi::xml_document& Doc)
     TksXmlTextWriter Writer(Text, "  ");
     Writer.WriteDocument(Doc);
     return Text;
+}
+
+namespace {
+
+// Where the markup that starts at Text[I] ("<") ends, just past it.
+qsizetype MarkupEnd(const QByteArray& Text, qsizetype I)
+{
+    const auto Past = [&](const char* Close, qsizetype From) {
+        const qsizetype At = Text.indexOf(Close, From);
+        return At < 0 ? Text.size() : At + qsizetype(std::strlen(Close));
+    };
+    const QByteArrayView From = QByteArrayView(Text).sliced(I);
+    if (From.startsWith("<![CDATA["))
+        return Past("]]>", I + 9);
+    if (From.startsWith("<!--"))
+        return Past("-->", I + 4);
+    if (From.startsWith("<?"))
+        return Past("?>", I + 2);
+    // A tag, whose quoted attribute values may hold ">".
+    char Quote = 0;
+    for (++I; I < Text.size(); ++I) {
+        const char C = Text.at(I);
+        if (Quote)
+            Quote = C == Quote ? 0 : Quote;
+        else if (C == '"' || C == '\'')
+            Quote = C;
+        else if (C == '>')
+            return I + 1;
+    }
+    return I;
+}
+
+} // namespace
+
+QString XmlFileText(const char* Utf8)
+{
+    bool Damaged = false;
+    return XmlReadText(Utf8, Damaged);
+}
+
+pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, unsigned Options)
+{
+    // Most files hold no reference at all, and then nothing is looked at twice.
+    if (Data.contains("&#")) {
+        for (qsizetype I = 0; I < Data.size();) {
+            const char C = Data.at(I);
+            if (C == '<') {
+                I = MarkupEnd(Data, I);
+                continue;
+            }
+            if (C != '&' || I + 1 >= Data.size() || Data.at(I + 1) != '#') {
+                ++I;
+                continue;
+            }
+            // As pugixml reads a reference: "&#" digits ";" or "&#x" hex digits ";".
+            qsizetype J = I + 2;
+            const bool Hex = J < Data.size() && Data.at(J) == 'x';
+            if (Hex)
+                ++J;
+            const qsizetype Digits = J;
+            bool Zero = true;
+            for (; J < Data.size(); ++J) {
+                const char D = Data.at(J);
+                const bool Digit = (D >= '0' && D <= '9')
+                                   || (Hex && ((D >= 'a' && D <= 'f') || (D >= 'A' && D <= 'F')));
+                if (!Digit)
+                    break;
+                Zero = Zero && D == '0';
+            }
+            if (J > Digits && J < Data.size() && Data.at(J) == ';' && Zero)
+                Data[J - 1] = '1';
+            I = J;
+        }
+    }
+    return Doc.load_buffer(Data.constData(), std::size_t(Data.size()), Options);
 }

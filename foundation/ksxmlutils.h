@@ -52,3 +52,14 @@ pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type);
 // read back as they are (TksXmlTextWriter). Comments and instructions are refused
 // (std::logic_error).
 QByteArray XmlDocumentBytes(const pugi::xml_document& Doc);
+
+// A text or an attribute of a parsed file as XmlReadText reads it, where the damage is
+// not named (a style, an image's name, a template's caption): what a file gives can
+// always be written back.
+QString XmlFileText(const char* Utf8);
+
+// Parses Data into Doc with Options (pugixml's load_buffer). A reference to U+0000 in
+// an element's text ("a&#0;b", "&#x00;"), which pugixml reads as the end of the text,
+// is read as U+0001 instead: the text after it is kept, and XmlReadText names the
+// damage. Tags, CDATA sections, comments and instructions are left as they are.
+pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, unsigned Options);

@@ -1,5 +1,7 @@
 #include "ksxmlwriter.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -12,21 +14,65 @@ enum : unsigned { KNewLine = 1, KIndent = 2 };
 
 } // namespace
 
+namespace {
+
+// A control character XML 1.0 does not allow, NUL among them.
+bool IsBadControl(char16_t C)
+{
+    return C < 0x20 && C != u'\t' && C != u'\n' && C != u'\r';
+}
+
+bool IsNonCharacter(char16_t C)
+{
+    return C == 0xFFFE || C == 0xFFFF;
+}
+
+QString CodeText(char16_t C)
+{
+    return QStringLiteral("U+%1").arg(unsigned(C), 4, 16, QChar(u'0')).toUpper();
+}
+
+[[noreturn]] void RefuseControl(unsigned char C)
+{
+    throw std::invalid_argument(
+        QStringLiteral("A text holds a control character (%1), which an XML file cannot hold").arg(CodeText(C)).toStdString());
+}
+
+} // namespace
+
 QString XmlUnwritableCharacter(QStringView Text)
 {
-    const auto Code = [](char16_t C) { return QStringLiteral("U+%1").arg(unsigned(C), 4, 16, QChar(u'0')).toUpper(); };
     for (qsizetype I = 0; I < Text.size(); ++I) {
         const char16_t C = Text[I].unicode();
         if (C == 0)
             return QStringLiteral("a NUL character (U+0000)");
+        if (IsBadControl(C))
+            return QStringLiteral("a control character (%1)").arg(CodeText(C));
         if (QChar::isHighSurrogate(C) && I + 1 < Text.size() && QChar::isLowSurrogate(Text[I + 1].unicode())) {
             ++I;
             continue;
         }
         if (QChar::isSurrogate(C))
-            return QStringLiteral("an unpaired surrogate (%1)").arg(Code(C));
+            return QStringLiteral("an unpaired surrogate (%1)").arg(CodeText(C));
+        if (IsNonCharacter(C))
+            return QStringLiteral("a noncharacter (%1)").arg(CodeText(C));
     }
     return QString();
+}
+
+QString XmlReadText(const char* Utf8, bool& Damaged)
+{
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString Text = Decoder(QByteArrayView(Utf8));
+    if (Decoder.hasError())
+        Damaged = true;
+    // Decoded UTF-8 holds no surrogate but in whole pairs.
+    for (QChar& C : Text)
+        if (IsBadControl(C.unicode()) || IsNonCharacter(C.unicode())) {
+            C = QChar::ReplacementCharacter;
+            Damaged = true;
+        }
+    return Text;
 }
 
 TksXmlTextWriter::TksXmlTextWriter(QByteArray& Out, const char* Indent) : FOut(Out), FIndent(Indent), FFlags(KIndent)
@@ -160,7 +206,8 @@ bool TksXmlTextWriter::ValueAsCData(QStringView Utf16)
 {
     bool Blank = true;
     for (QChar C : Utf16) {
-        if (C == u'\r')
+        // A vertical tab or form feed is blank, but no XML file holds it (Text refuses it).
+        if (C == u'\r' || IsBadControl(C.unicode()))
             return false;
         Blank = Blank && C.isSpace();
     }
@@ -186,6 +233,9 @@ void TksXmlTextWriter::Value(QStringView Utf16)
 
 void TksXmlTextWriter::CData(const char* Utf8)
 {
+    for (const char* C = Utf8; *C; ++C)
+        if (IsBadControl(static_cast<unsigned char>(*C)))
+            RefuseControl(static_cast<unsigned char>(*C));
     CloseStartTag();
     const char* S = Utf8;
     do {
@@ -229,9 +279,10 @@ void TksXmlTextWriter::Finish()
 
 bool TksXmlTextWriter::IsSpecial(char Char, bool InAttribute)
 {
-    // Control characters become character references (in an attribute also tab and
-    // line feed, which a reader makes blanks; in text also CR, which a reader makes a
-    // line feed); & < > in text and & < " in an attribute become entities.
+    // Tab, line feed and CR become character references where a reader would change
+    // them (in an attribute tab and line feed, which it makes blanks; CR anywhere,
+    // which it makes a line feed); & < > in text and & < " in an attribute become
+    // entities. Other control characters are refused (Entity).
     const auto C = static_cast<unsigned char>(Char);
     if (C < 32)
         return InAttribute || (C != '\t' && C != '\n');
@@ -255,6 +306,8 @@ void TksXmlTextWriter::Entity(char Char)
         Put("&quot;", 6);
         break;
     default: {
+        if (IsBadControl(C))
+            RefuseControl(C);
         const char Ref[5] = {'&', '#', char('0' + C / 10), char('0' + C % 10), ';'};
         Put(Ref, 5);
     }

@@ -23,7 +23,10 @@
 // Texts are UTF-8 and end at their first NUL, as pugixml's set_value takes them. A
 // CR in a text is written as a character reference (pugixml's save writes it as it
 // is, and a reader with the default options makes it a line feed), so that a text
-// reads back as it was; otherwise the bytes are pugixml's.
+// reads back as it was; otherwise the bytes are pugixml's. A control character XML
+// does not allow (any below U+0020 but TAB, LF and CR) is never written, not even as
+// a reference: the writer throws std::invalid_argument naming it. Values are checked
+// with XmlUnwritableCharacter where they come in, so that the user learns which.
 // The text reaches Out when the writer finishes (WriteDocument, Finish) or ends.
 // Mark and Rewind take back what was written since the mark (an element that
 // turned out to hold nothing), at the cost of truncating the text.
@@ -39,9 +42,19 @@
 #include <vector>
 
 // The first character of Text that no XML file can hold, named for a message: "a NUL
-// character (U+0000)" or "an unpaired surrogate (U+D83D)"; empty when there is none.
-// A value holding one would not read back as it was, so it is refused where it comes in.
+// character (U+0000)", "a control character (U+0001)" (any below U+0020 but TAB, LF
+// and CR), "an unpaired surrogate (U+D83D)" or "a noncharacter (U+FFFE)" (U+FFFE,
+// U+FFFF); empty when there is none. A value holding one would not read back as it
+// was, so it is refused where it comes in.
 QString XmlUnwritableCharacter(QStringView Text);
+
+// A text of a parsed file (UTF-8 up to its NUL, as pugixml answers it) as UTF-16.
+// What a damaged file gives there becomes U+FFFD, one for each bad sequence, and sets
+// Damaged (left as it is otherwise): bytes that are no UTF-8 (an overlong form, a
+// surrogate, a cut sequence; pugixml writes a reference such as "&#xD800;" so) and
+// characters XmlUnwritableCharacter names (a reference such as "&#1;", which
+// pugixml takes). The value then reads back, and is saved, as what it now holds.
+QString XmlReadText(const char* Utf8, bool& Damaged);
 
 class TksXmlTextWriter
 {

@@ -292,8 +292,12 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     TemplateMode = HasExtension(ProjectFileName, TemplateFileExtensions());
 
     FXMLDocument.reset();
-    const pugi::xml_parse_result Parsed = FXMLDocument.load_file(
-        QFile::encodeName(ProjectFileName).constData(), pugi::parse_default | pugi::parse_declaration);
+    QFile File(ProjectFileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return Refuse(QStringLiteral("Cannot open file %1").arg(ProjectFileName));
+    const pugi::xml_parse_result Parsed =
+        LoadXmlBytes(FXMLDocument, File.readAll(), pugi::parse_default | pugi::parse_declaration);
+    File.close();
     pugi::xml_node Root = Parsed ? GetDocumentRootNode(FXMLDocument) : pugi::xml_node();
     if (!Root || Root.type() != pugi::node_element)
         return Refuse(InvalidFormat);
@@ -301,7 +305,7 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
 
     TemplateCaption.clear();
     if (TemplateMode) {
-        TemplateCaption = QString::fromUtf8(Root.attribute("Caption").value());
+        TemplateCaption = XmlFileText(Root.attribute("Caption").value());
         // The icon is the CDATA section that opens the root (read whole when split).
         const pugi::xml_node First = Root.first_child();
         TemplateIcon = First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(LeadingNodeText(Root))) : OleVariant();
@@ -313,16 +317,16 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
         return Refuse(InvalidFormat);
 
     // A loader refuses a file by throwing: no half-read tree stays behind.
-    LoadCuts.clear();
+    LoadChanges.clear();
     try {
         LoadObjectTree(Root, nullptr);
     } catch (const std::exception& E) {
-        LoadCuts.clear();
+        LoadChanges.clear();
         OleCheck(ObjectTree->Clear());
         PropSets.Clear();
         return Refuse(ExceptionText(E));
     }
-    ReportLoadCuts();
+    ReportLoadChanges();
     LoadImagesFromXml(Root, Error, Images);
     if (!Error.isEmpty())
         return;
@@ -337,31 +341,38 @@ void TksBasePluginForm::LoadObjectTree(pugi::xml_node, Iks_ObjectTreeItem*)
 {
 }
 
-QString TksBasePluginForm::LoadCutsText()
+QString TksBasePluginForm::ValueName(int ItemID, const QString& Path)
 {
-    if (LoadCuts.empty())
+    const QString Item = KsItemCaption(FindOTItem(ItemID).get());
+    return Item.isEmpty() ? Path : Item + QStringLiteral(" \\ ") + Path;
+}
+
+QString TksBasePluginForm::LoadChangesText()
+{
+    if (LoadChanges.empty())
         return QString();
     constexpr std::size_t Shown = 10;
-    QString Text = QStringLiteral("Some values of \"%1\" are longer than values of their kind can be. They were cut; "
-                                  "the file's other values are kept.\n")
+    QString Text = QStringLiteral("Some values of \"%1\" could not be read as they are and were changed; the file's "
+                                  "other values are kept.\n")
                        .arg(QDir::toNativeSeparators(ProjectFileName));
-    for (std::size_t I = 0; I < LoadCuts.size() && I < Shown; ++I) {
-        const TksLoadCut& Cut = LoadCuts[I];
-        const QString Item = KsItemCaption(FindOTItem(Cut.ItemID).get());
-        Text += QStringLiteral("\n%1%2: %3 characters, cut to %4")
-                    .arg(Item.isEmpty() ? QString() : Item + QStringLiteral(" \\ "), Cut.Path)
-                    .arg(Cut.Length)
-                    .arg(Cut.Kept);
+    for (std::size_t I = 0; I < LoadChanges.size() && I < Shown; ++I) {
+        const TksLoadChange& Change = LoadChanges[I];
+        QStringList What;
+        if (Change.Damaged)
+            What << QStringLiteral("damaged characters, read as U+FFFD");
+        if (Change.Kept < Change.Length)
+            What << QStringLiteral("%1 characters, cut to %2").arg(Change.Length).arg(Change.Kept);
+        Text += QStringLiteral("\n%1: %2").arg(ValueName(Change.ItemID, Change.Path), What.join(QStringLiteral("; ")));
     }
-    if (LoadCuts.size() > Shown)
-        Text += QStringLiteral("\n... and %1 more").arg(LoadCuts.size() - Shown);
+    if (LoadChanges.size() > Shown)
+        Text += QStringLiteral("\n... and %1 more").arg(LoadChanges.size() - Shown);
     return Text;
 }
 
-void TksBasePluginForm::ReportLoadCuts()
+void TksBasePluginForm::ReportLoadChanges()
 {
-    const QString Text = LoadCutsText();
-    LoadCuts.clear();
+    const QString Text = LoadChangesText();
+    LoadChanges.clear();
     if (!Text.isEmpty() && Mode == pmNormal)
         KsPrompt().MessageBox(KsMsgType::Warning, Text, KsMsgButtons::OK, this);
 }
@@ -382,7 +393,7 @@ void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error,
     if (!List)
         return;
     for (pugi::xml_node Node = List.first_child(); Node; Node = Node.next_sibling()) {
-        const QString Name = QString::fromUtf8(Node.attribute("Value").value());
+        const QString Name = XmlFileText(Node.attribute("Value").value());
         // A name that leads to no plain file name could never be written out.
         if (Name.isEmpty() || SafeFileName(Name).isEmpty() || Target.FindByName(Name))
             continue;
@@ -425,6 +436,10 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
             return;
         }
         AfterProjectSaved();
+    } catch (const EXmlUnwritableValue& E) {
+        Error = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; the project was not "
+                               "saved.")
+                    .arg(ValueName(E.ItemID, E.Path), E.Character);
     } catch (const std::exception& E) {
         Error = ExceptionText(E);
     }

@@ -174,10 +174,11 @@ public:
     // Reads ProjectFileName: checks the file, its root and its "Type", takes the
     // template caption and icon, then LoadObjectTree, the images and the styles;
     // in pmNormal sends the tree and refreshes the designer. Values longer than
-    // their kind keeps are cut (LoadCuts) and, in pmNormal, named in a warning.
+    // their kind keeps are cut, damaged characters read as U+FFFD (LoadChanges), and
+    // in pmNormal the changed values are named in a warning.
     virtual void LoadProjectFile(QString& Error);
-    // The warning that names the values in LoadCuts; empty when there are none.
-    QString LoadCutsText();
+    // The warning that names the values in LoadChanges; empty when there are none.
+    QString LoadChangesText();
     // The element names of object-tree items in the designer's files. A file whose
     // items nest deeper than MaxObjectTreeLevels is refused before anything is
     // loaded (loading, script writing and copies walk the tree level by level).
@@ -188,8 +189,11 @@ public:
     // Parent (nil: the top level); throws to refuse the file (LoadProjectFile then
     // answers the exception's text and keeps no tree). Nothing in the base.
     virtual void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent);
-    // Shows LoadCutsText (pmNormal) and forgets the cuts.
-    void ReportLoadCuts();
+    // Shows LoadChangesText (pmNormal) and forgets the changes.
+    void ReportLoadChanges();
+    // A value for a message: the caption of the item ItemID, if any, and the slot path
+    // ("Main \ Size.W").
+    QString ValueName(int ItemID, const QString& Path);
     // The template extensions of the item kind (standard and PRO); opening a file
     // with one of them sets TemplateMode. The base answers ItemInfo's.
     virtual QStringList TemplateFileExtensions();

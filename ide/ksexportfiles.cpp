@@ -72,7 +72,9 @@ bool WouldChange(const TksExportFile& File)
 // program's working folder.
 void CheckFolderPath(const QString& Folder)
 {
-    if (Folder.isEmpty())
+    // Blanks alone name no folder, with the separator a caller ends a folder with or not.
+    const QStringView Typed = Folder.size() > 1 && Folder.endsWith(u'/') ? QStringView(Folder).chopped(1) : Folder;
+    if (Typed.trimmed().isEmpty())
         throw EInOutError(QStringLiteral("Choose a folder"));
     if (QFileInfo(Folder).isRelative())
         throw EInOutError(QStringLiteral("Give the folder's full path"));
@@ -89,7 +91,7 @@ QString Refusal(const QString& Path, const QString& What)
 TksExportPlan::TksExportPlan(const QString& Folder, TksExportKind Kind)
     : FFolder(AddTrailingBackslash(Folder)), FKind(Kind)
 {
-    CheckFolderPath(FFolder);
+    CheckFolderPath(Folder);
 }
 
 void TksExportPlan::AddProjectFiles(Iks_BasePluginItem* Item, const QString& Protected)

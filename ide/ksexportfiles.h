@@ -59,8 +59,8 @@ struct TksExportFile {
 class TksExportPlan
 {
 public:
-    // Raises "Choose a folder" for an empty Folder, "Give the folder's full path" for
-    // a relative one.
+    // Raises "Choose a folder" for an empty Folder or one of blanks alone, "Give the
+    // folder's full path" for a relative one.
     TksExportPlan(const QString& Folder, TksExportKind Kind);
 
     // The entries of Item's export body (GetProjectFilesBody(false)), in order.

@@ -134,12 +134,15 @@ void ReportSetAsideSettings(QWidget* Parent)
                           KsMsgButtons::OK, Parent);
 }
 
+QString UnsavedSettingsText()
+{
+    return QStringLiteral("The settings could not be saved: the file %1 cannot be written.")
+        .arg(QDir::toNativeSeparators(KsRegistry::hiveFileName(HKEY_CURRENT_USER)));
+}
+
 void ReportUnsavedSettings(QWidget* Parent)
 {
-    KsPrompt().MessageBox(KsMsgType::Error,
-                          QStringLiteral("The settings could not be saved: the file %1 cannot be written.")
-                              .arg(QDir::toNativeSeparators(KsRegistry::hiveFileName(HKEY_CURRENT_USER))),
-                          KsMsgButtons::OK, Parent);
+    KsPrompt().MessageBox(KsMsgType::Error, UnsavedSettingsText(), KsMsgButtons::OK, Parent);
 }
 
 QIcon StudioPicture(const QString& Name)

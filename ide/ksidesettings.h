@@ -50,7 +50,8 @@ bool AppHelp(int Context);
 // (they read as empty and new ones are started); nothing when there were none.
 void ReportSetAsideSettings(QWidget* Parent);
 
-// Says that the settings could not be written, naming their file.
+// That the settings could not be written, naming their file; and saying it.
+QString UnsavedSettingsText();
 void ReportUnsavedSettings(QWidget* Parent);
 
 // The values kept under "Software\Kestrova\Studio".

@@ -4,6 +4,7 @@
 #include "kscomerror.h"
 #include "ksimagelist.h"
 #include "ksprompt.h"
+#include "ksproperties.h"
 #include "ufrmhtmleditor.h"
 #include "ufrmselectstyle.h"
 #include "ufrmstyleeditor.h"
@@ -337,8 +338,10 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
 
     switch (Row->EditorKind) {
     case ekInteger: {
+        // A number or a colour as long as a file gives it back (LoadedValueLength).
         auto* Line = new QLineEdit(Parent);
         Line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), Line));
+        Line->setMaxLength(KS_SHORT_VALUE_LENGTH);
         return Line;
     }
     case ekLargeText:
@@ -360,6 +363,7 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
         auto* Box = new QComboBox;
         Box->setEditable(true);
         Box->setInsertPolicy(QComboBox::NoInsert);
+        Box->lineEdit()->setMaxLength(KS_SHORT_VALUE_LENGTH);
         for (int i = 0; i < HtmlColorCount; ++i)
             Box->addItem(Swatch(ToQColor(HtmlColorValues[i])), QString::fromLatin1(HtmlColorNames[i]));
         FitListToItems(Box);

@@ -99,7 +99,7 @@ bool TksStyleRepository::Load()
     // Only a repository is read: any other document would be lost by the next save.
     if (!Root || QString::fromUtf8(Root.name()).compare(QStringLiteral("Project"), Qt::CaseInsensitive) != 0) {
         FLoadFailed = true;
-        ShowError(InvalidFormat);
+        ShowError(InvalidFormat + QStringLiteral("\n\n") + QDir::toNativeSeparators(FFileName));
         return false;
     }
     FLoadFailed = false;

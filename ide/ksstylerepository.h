@@ -46,7 +46,7 @@ public:
 
     // Reads the file into Styles. A missing file leaves Styles as they are and
     // answers true. A file that cannot be read or is no style repository shows
-    // "Invalid file format or file is corrupt" (or the read error), leaves
+    // "Invalid file format or file is corrupt" and the file (or the read error), leaves
     // Styles as they are and answers false.
     bool Load();
     // Writes Styles to the file (the user folder is created first). Failures are

@@ -2,6 +2,7 @@
 
 #include "kscolorswatch.h"
 #include "kscomerror.h"
+#include "ksidesettings.h"
 #include "kslangs.h"
 #include "ksprompt.h"
 #include "ksregistry.h"
@@ -451,17 +452,20 @@ void TfrmSettings::SaveSettings()
         KsRegistryUpdate Update(HKEY_CURRENT_USER);
         const TksValueSnapshot Before(StudioKey() + u'\\' + SettingsSection);
         try {
-            S.Save(Ini);
-            Ini.DeleteKey(SettingsSection, QString::fromLatin1(KsProxyPasswordKey));
+            try {
+                S.Save(Ini);
+                Ini.DeleteKey(SettingsSection, QString::fromLatin1(KsProxyPasswordKey));
+            } catch (const KsException&) {
+                // The file refused the first value: one word for it, not one per value.
+                throw KsException(UnsavedSettingsText());
+            }
             for (int I = 0; I < FSheets.Count(); ++I) OleCheck(FSheets.Sheet(I)->Intf->Save());
         } catch (...) {
             Before.Restore();
             Update.commit();
             throw;
         }
-        if (!Update.commit())
-            throw KsException(QStringLiteral("The settings could not be written to \"%1\".")
-                                  .arg(KsRegistry::hiveFileName(HKEY_CURRENT_USER)));
+        if (!Update.commit()) throw KsException(UnsavedSettingsText());
     }
 
     const QString Password = teUserPswd->text();

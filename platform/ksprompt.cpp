@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
 #include <utility>
 
 KsPromptService::~KsPromptService() = default;
@@ -51,7 +52,7 @@ public:
         case KsMsgType::Error: icon = QMessageBox::Critical; break;
         case KsMsgType::Confirmation: icon = QMessageBox::Question; break;
         }
-        QMessageBox box(icon, title, text, qb, parent ? parent : QApplication::activeWindow());
+        QMessageBox box(icon, title, KsWrappableText(text), qb, parent ? parent : QApplication::activeWindow());
         switch (box.exec()) {
         case QMessageBox::Ok: return KsMsgResult::OK;
         case QMessageBox::Yes: return KsMsgResult::Yes;
@@ -96,6 +97,32 @@ QtPromptService& qtService()
 KsPromptService* g_service = nullptr;
 
 } // namespace
+
+QString KsWrappableText(const QString& Text, int Run)
+{
+    QString Result;
+    QTextBoundaryFinder Breaks(QTextBoundaryFinder::Line, Text);
+    qsizetype Done = 0; // Text up to here is in Result
+    for (qsizetype From = 0; From < Text.size();) {
+        const qsizetype To = Breaks.toNextBoundary();
+        const qsizetype End = To < 0 ? Text.size() : To;
+        for (qsizetype At = From + Run; At < End; At += Run) {
+            // A surrogate pair stays whole.
+            if (Text.at(At).isLowSurrogate())
+                ++At;
+            if (At >= End)
+                break;
+            Result += QStringView(Text).sliced(Done, At - Done);
+            Result += QChar(0x200B);
+            Done = At;
+        }
+        From = End;
+    }
+    if (Done == 0)
+        return Text;
+    Result += QStringView(Text).sliced(Done);
+    return Result;
+}
 
 KsPromptService& KsPrompt()
 {

@@ -42,6 +42,12 @@ public:
     virtual QString GetExistingDirectory(const KsFileDialogOptions& options, QWidget* parent = nullptr) = 0;
 };
 
+// Text as a message box shows it: a stretch of more than Run characters in which a
+// line may not break (a long path, a cut error text of one word) gets a zero-width
+// space after every Run characters, so that it wraps instead of being clipped.
+// Text with no such stretch comes back as it is.
+KS_PLATFORM_EXPORT QString KsWrappableText(const QString& Text, int Run = 40);
+
 // The service in force: the installed one, else the Qt dialogs.
 KS_PLATFORM_EXPORT KsPromptService& KsPrompt();
 // Installs a service (not owned; nullptr restores the Qt dialogs). Answers the previous one.

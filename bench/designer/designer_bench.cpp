@@ -148,6 +148,69 @@ void BM_OpenManyStyles(benchmark::State& State)
 }
 BENCHMARK(BM_OpenManyStyles)->Arg(128000)->Arg(256000)->Unit(benchmark::kMillisecond);
 
+// Open, and save, of a project whose one text value is a grid's data of N rows of
+// three columns (as the data editor writes it): the value is read and written whole.
+// The label gives the file's size and the process's peak resident memory.
+QString WriteProjectWithData(const QTemporaryDir& Dir, int Rows)
+{
+    QByteArray Data = "[";
+    for (int Row = 0; Row < Rows; ++Row)
+        Data += (Row ? ",[\"" : "[\"") + QByteArray::number(Row) + "\",\"name " + QByteArray::number(Row)
+                + "\",\"" + QByteArray::number(Row * 7) + "\"]";
+    Data += "]";
+    const QString File = Dir.filePath(QStringLiteral("data.ksto"));
+    QFile Out(File);
+    Out.open(QIODevice::WriteOnly);
+    Out.write("<?xml version=\"1.0\"?>\n<Project xmlns=\"Kestrova\" Type=\"Test\"><TLevel><Background>"
+              + QString::fromUtf8(Data).toHtmlEscaped().toUtf8() + "</Background></TLevel></Project>\n");
+    return File;
+}
+
+long long PeakKiB()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    Status.open(QIODevice::ReadOnly);
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmHWM:"))
+            return Line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+void BM_OpenLargeData(benchmark::State& State)
+{
+    TTestInstallation Install;
+    QTemporaryDir Dir;
+    const QString File = WriteProjectWithData(Dir, int(State.range(0)));
+    OpenRepeatedly(State, File);
+    State.SetLabel(QStringLiteral("%1 bytes, peak %2 KiB").arg(QFileInfo(File).size()).arg(PeakKiB()).toStdString());
+}
+BENCHMARK(BM_OpenLargeData)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargeData(benchmark::State& State)
+{
+    TTestInstallation Install;
+    QTemporaryDir Dir;
+    const QString File = WriteProjectWithData(Dir, int(State.range(0)));
+    TTestDesigner D;
+    TTestInstallation::SetItemInfo(D);
+    D.Mode = pmBatch;
+    QString Error;
+    D.Open(File, Error);
+    for (auto _ : State) {
+        if (Error.isEmpty())
+            D.Save(Dir.filePath(QStringLiteral("saved.ksto")), Error);
+        if (!Error.isEmpty()) {
+            State.SkipWithError(Error.toStdString().c_str());
+            break;
+        }
+    }
+    State.SetLabel(QStringLiteral("%1 bytes, peak %2 KiB")
+                       .arg(QFileInfo(Dir.filePath(QStringLiteral("saved.ksto"))).size())
+                       .arg(PeakKiB())
+                       .toStdString());
+}
+BENCHMARK(BM_SaveLargeData)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // An edit in a project of N levels whose captions are all variables: the script with
 // its N "var" lines is written again (each name and value is looked up once).
 void BM_EditWithVariableCaptions(benchmark::State& State)

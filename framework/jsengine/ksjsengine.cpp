@@ -440,9 +440,15 @@ void TksJSEngine::WarningReporter(JSContext* Cx, JSErrorReport* Report)
 // ---------------------------------------------------------------------------------------
 // Objects
 
-TksJSObject::TksJSObject(TksJSEngine& Engine, JSObject* Object)
-    : FEngine(Engine), FRoot(std::make_unique<TRoot>(Engine.Context(), Object))
+TksJSObject::TksJSObject(TksJSEngine& Engine, JSObject* Object, const QString& Name)
+    : FEngine(Engine), FRoot(std::make_unique<TRoot>(Engine.Context(), Object)), FName(Name)
 {
+}
+
+QString TksJSObject::ShownName(const QString& Key) const
+{
+    const bool Index = !Key.isEmpty() && std::all_of(Key.begin(), Key.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+    return Index && !FName.isEmpty() ? FName + u'[' + Key + u']' : Key;
 }
 
 TksJSObject::~TksJSObject() = default;
@@ -508,7 +514,7 @@ QString TksJSObject::ValueAsText(const QString& Name) const
         FEngine.CatchFailure();
         return QString();
     }
-    return FEngine.ReadBack(Text, Name);
+    return FEngine.ReadBack(Text, ShownName(Name));
 }
 
 int TksJSObject::ValueAsInt32(const QString& Name) const
@@ -547,5 +553,5 @@ std::unique_ptr<TksJSObjectView> TksJSObject::ValueAsObject(const QString& Name)
     JS::RootedValue Value(FEngine.Context());
     if (!ReadValue(FEngine, FRoot->Object, Name, &Value) || !Value.isObject())
         return nullptr;
-    return std::make_unique<TksJSObject>(FEngine, &Value.toObject());
+    return std::make_unique<TksJSObject>(FEngine, &Value.toObject(), ShownName(Name));
 }

@@ -15,8 +15,9 @@
 // toString, proxies); every read also checks them, and no text longer than
 // ValueLength, nor more than ReadTotal characters in all, is copied out of the
 // engine (a value over the limit fails the run with TksJSStop::Size). A value that
-// holds a character no project file can hold (a NUL, half a surrogate pair) fails the
-// run with TksJSStop::Value, naming it. Error and warning texts are cut to
+// holds a character no project file can hold (a NUL or another control character, half
+// a surrogate pair) fails the run with TksJSStop::Value, naming it ("text", an
+// element "names[1]"). Error and warning texts are cut to
 // KS_JS_MESSAGE_LENGTH characters, saying so: a script may throw a text of millions.
 //
 //     TksJSEngine Engine;                              // nothing runs yet
@@ -63,7 +64,7 @@ inline constexpr unsigned KS_JS_HEAP_LIMIT = 32U * 1024 * 1024;              // 
 inline constexpr std::size_t KS_JS_STACK_QUOTA = 1024U * 1024;               // native stack
 inline constexpr long long KS_JS_MAX_SCRIPT_FILE = 4LL * 1024 * 1024;        // larger files are not read
 inline constexpr long long KS_JS_STRING_LENGTH = 8LL * 1024 * 1024;          // characters one builder call makes
-inline constexpr long long KS_JS_VALUE_LENGTH = KS_TEXT_VALUE_LENGTH;       // characters of one value read back
+inline constexpr long long KS_JS_VALUE_LENGTH = 64LL * 1024;                // characters of one value read back
 inline constexpr long long KS_JS_READ_TOTAL = 4LL * 1024 * 1024;             // characters read back in all
 inline constexpr int KS_JS_MESSAGE_LENGTH = 300;                            // characters of an error shown
 
@@ -184,7 +185,9 @@ private:
 class TksJSObject : public TksJSObjectView
 {
 public:
-    TksJSObject(TksJSEngine& Engine, JSObject* Object);
+    // Name: what a failure calls the object (the key it was read by); empty for the
+    // global object.
+    TksJSObject(TksJSEngine& Engine, JSObject* Object, const QString& Name = QString());
     ~TksJSObject() override;
 
     // Own enumerable names (no symbols), in the engine's order.
@@ -200,7 +203,11 @@ public:
     std::unique_ptr<TksJSObjectView> ValueAsObject(const QString& Name) const override;
 
 private:
+    // What a failure calls the value of Key: an element "txt[0]", else the key itself.
+    QString ShownName(const QString& Key) const;
+
     struct TRoot;
     TksJSEngine& FEngine;
     std::unique_ptr<TRoot> FRoot;
+    QString FName;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bitset>
 #include <climits>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,7 @@
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
 QStringList ScriptProblems;
-std::vector<TksLoadCut> LoadCuts;
+std::vector<TksLoadChange> LoadChanges;
 
 void AddScriptProblem(const QString& Problem)
 {
@@ -1324,8 +1325,13 @@ bool TksBaseProperty::SameOwnState(const TksBaseProperty&) const
 
 void TksBaseProperty::ImportJSValue(const TksJSObjectView& JSObject, const QString& Key)
 {
-    if (JSObject.TypeOf(Key) == TksJSObjectView::jsString)
-        SetValue(JSObject.ValueAsText(Key));
+    if (JSObject.TypeOf(Key) != TksJSObjectView::jsString)
+        return;
+    // A text longer than its kind keeps (a colour) is not taken: it would not come
+    // back whole from the file.
+    const QString Text = JSObject.ValueAsText(Key);
+    if (Text.size() <= LoadedValueLength(FDesc->PropType, FDesc->ValueKind))
+        SetValue(Text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1652,6 +1658,12 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
     if (IsVariable)
         Writer.Attribute("IsVariable", "1");
     XmlText(Text);
+    if (const QString Unwritable = XmlUnwritableCharacter(Text); !Unwritable.isEmpty()) {
+        int ItemID;
+        QString Path;
+        ValuePlace(ItemID, Path);
+        throw EXmlUnwritableValue(ItemID, Path.isEmpty() ? Name : Path, Unwritable);
+    }
     Writer.Value(Text);
     if (!SaveSlotsToXml(Writer) && !Own) {
         Writer.Rewind(Mark);
@@ -1665,27 +1677,39 @@ qsizetype LoadedValueLength(ksPropType Type, int ValueKind)
 {
     const bool Short = ValueKind == vkInteger || ValueKind == vkBoolean || ValueKind == vkColor || Type == ptInteger
                        || Type == ptBoolean || Type == ptColor;
-    return Short ? KS_SHORT_VALUE_LENGTH : KS_TEXT_VALUE_LENGTH;
+    return Short ? KS_SHORT_VALUE_LENGTH : std::numeric_limits<qsizetype>::max();
 }
 
-void TksBaseProperty::BoundLoadedText(QString& Text) const
+EXmlUnwritableValue::EXmlUnwritableValue(int ItemID, QString Path, QString Character)
+    : std::invalid_argument("A value holds a character no project file can hold"), ItemID(ItemID),
+      Path(std::move(Path)), Character(std::move(Character))
 {
-    const qsizetype Limit = LoadedValueLength(FDesc->PropType, FDesc->ValueKind);
-    if (Text.size() <= Limit)
-        return;
-    TksLoadCut Cut;
-    Cut.Length = Text.size();
-    // A surrogate pair stays whole.
-    Cut.Kept = Text.at(Limit - 1).isHighSurrogate() ? Limit - 1 : Limit;
+}
+
+void TksBaseProperty::ValuePlace(int& ItemID, QString& Path) const
+{
     QStringList Names;
     const TksBaseProperty* P = this;
     for (; P->Owner && !P->PropItem(); P = P->Owner)
         Names.prepend(P->OwnerSlotName());
-    if (const TksPropItem* Set = P->PropItem())
-        Cut.ItemID = Set->ItemID;
-    Cut.Path = Names.join(u'.');
-    Text.truncate(Cut.Kept);
-    LoadCuts.push_back(std::move(Cut));
+    const TksPropItem* Set = P->PropItem();
+    ItemID = Set ? Set->ItemID : -1;
+    Path = Names.join(u'.');
+}
+
+void TksBaseProperty::BoundLoadedText(QString& Text, bool Damaged) const
+{
+    const qsizetype Limit = LoadedValueLength(FDesc->PropType, FDesc->ValueKind);
+    if (Text.size() <= Limit && !Damaged)
+        return;
+    TksLoadChange Change;
+    Change.Length = Text.size();
+    // A surrogate pair stays whole.
+    Change.Kept = Text.size() <= Limit ? Text.size() : Text.at(Limit - 1).isHighSurrogate() ? Limit - 1 : Limit;
+    Change.Damaged = Damaged;
+    ValuePlace(Change.ItemID, Change.Path);
+    Text.truncate(Change.Kept);
+    LoadChanges.push_back(std::move(Change));
 }
 
 void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVariableText)
@@ -1719,15 +1743,17 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
         // skips making its summary twice).
         const char* Text = OnlyText ? First.value() : "";
         if (!SameAsciiText(Value, Text)) {
-            QString Read = OnlyText ? Utf8(Text) : QString();
-            BoundLoadedText(Read);
+            bool Damaged = false;
+            QString Read = OnlyText ? XmlReadText(Text, Damaged) : QString();
+            BoundLoadedText(Read, Damaged);
             SetValue(Read);
         }
     } else {
         QString Text;
+        bool Damaged = false;
         for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
-            Text += Utf8(Child.value());
-        BoundLoadedText(Text);
+            Text += XmlReadText(Child.value(), Damaged);
+        BoundLoadedText(Text, Damaged);
         SetValue(Text);
     }
     // Most elements carry no mark, and an empty text is false without a look.

@@ -101,6 +101,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <type_traits>
@@ -684,8 +685,10 @@ private:
     bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const StopWords& Stops);
     // Text, read from a file for this object, cut to the length its kind keeps
-    // (LoadedValueLength) and the cut noted in LoadCuts.
-    void BoundLoadedText(QString& Text) const;
+    // (LoadedValueLength); the cut, or Damaged (XmlReadText), noted in LoadChanges.
+    void BoundLoadedText(QString& Text, bool Damaged) const;
+    // Where this object lies: its property set's item and the slot path to it.
+    void ValuePlace(int& ItemID, QString& Path) const;
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);
@@ -980,22 +983,34 @@ extern QStringList ScriptProblems;
 // Adds Problem to ScriptProblems unless it is there.
 void AddScriptProblem(const QString& Problem);
 
-// The longest value a file gives an object of each kind: a number, a Boolean or a
-// colour a few dozen characters, any other text as long as a script import reads.
+// The longest value a file gives an object of a kind its editors bound: a number, a
+// Boolean or a colour a few dozen characters, as the inspector's boxes for them take.
 // A longer value is cut to it as it is loaded, so that no value of a file costs
-// seconds each time the script is written.
+// seconds each time the script is written. Any other text (the data of a grid, a
+// caption, a page) has editors that bound it by nothing and loads whole, however long:
+// what the studio writes comes back as it was.
 inline constexpr qsizetype KS_SHORT_VALUE_LENGTH = 64;
-inline constexpr qsizetype KS_TEXT_VALUE_LENGTH = 64 * 1024;
+// KS_SHORT_VALUE_LENGTH for a short kind; the largest length for any other.
 qsizetype LoadedValueLength(ksPropType Type, int ValueKind);
-// A value a load cut (LoadFromXmlNode).
-struct TksLoadCut {
+// A value a load changed (LoadFromXmlNode): cut to the length its kind keeps, or read
+// from damaged characters (XmlReadText), or both.
+struct TksLoadChange {
     int ItemID = -1;       // the object-tree item of the property set; -1 when none
     QString Path;          // the slot names from the set's root down, joined with "."
-    qsizetype Length = 0;  // its length in the file
-    qsizetype Kept = 0;    // the length it was cut to
+    qsizetype Length = 0;  // its length as read
+    qsizetype Kept = 0;    // the length it was cut to (Length when not cut)
+    bool Damaged = false;  // damaged characters were read as U+FFFD
 };
-// The values loads cut since it was last cleared; the designer clears it before it
-// loads a project and names what is in it afterwards.
-extern std::vector<TksLoadCut> LoadCuts;
+// The values loads changed since it was last cleared; the designer clears it before
+// it loads a project and names what is in it afterwards.
+extern std::vector<TksLoadChange> LoadChanges;
+// A value no project file can hold, met as a project is saved (SaveSubPropertiesToXml):
+// the save stops, and the designer names the value.
+struct EXmlUnwritableValue : std::invalid_argument {
+    EXmlUnwritableValue(int ItemID, QString Path, QString Character);
+    int ItemID;
+    QString Path;       // as in TksLoadChange
+    QString Character;  // XmlUnwritableCharacter
+};
 // The shared work table property classes build their parameter tables in.
 TksParams& GetGlobalParams();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,12 +28,13 @@ std::string WriterText(const pugi::xml_document& Doc, const char* Indent,
     return Text.toStdString();
 }
 
-// Every byte but NUL (and but CR, which this writer writes otherwise), in order.
+// Every byte an XML file can hold, in order: no control character but tab and line
+// feed (and CR, which this writer writes otherwise, only WithCR).
 std::string AllBytes(bool WithCR = false)
 {
     std::string Bytes;
     for (int C = 1; C < 256; ++C)
-        if (C != '\r' || WithCR)
+        if (C >= 0x20 || C == '\t' || C == '\n' || (C == '\r' && WithCR))
             Bytes.push_back(char(C));
     return Bytes;
 }
@@ -95,7 +97,6 @@ TEST(XmlTextWriter, ValuesReadBackAsTheyWere)
         " ",
         "\t\n ",
         QString::fromUtf8("\u00a0"),
-        "x\x01y\x1fz",
         "&<>\"'",
         "]]>",
         QString::fromUtf8("caf\u00e9 \U0001F600\r"),
@@ -183,4 +184,85 @@ TEST(XmlTextWriter, RefusesNodesTheFilesDoNotHold)
     QByteArray Text;
     TksXmlTextWriter Writer(Text, "\t");
     EXPECT_THROW(Writer.WriteDocument(Doc), std::logic_error);
+}
+
+// A control character XML does not allow is never written, not even as a reference
+// (which XML forbids as well): in text, in an attribute, in CDATA, or as a blank value.
+TEST(XmlTextWriter, RefusesControlCharactersXmlForbids)
+{
+    const std::function<void(TksXmlTextWriter&)> Writes[] = {
+        [](TksXmlTextWriter& W) { W.Text("a\x01b"); },
+        [](TksXmlTextWriter& W) { W.Text(QStringView(u"\x1f")); },
+        [](TksXmlTextWriter& W) { W.Value(QStringView(u"x\x08")); },
+        [](TksXmlTextWriter& W) { W.Value(QStringView(u" \v ")); },
+        [](TksXmlTextWriter& W) { W.Value(QStringView(u"\f")); },
+        [](TksXmlTextWriter& W) { W.Attribute("A", "\x0e"); },
+        [](TksXmlTextWriter& W) { W.CData("\x02"); },
+    };
+    for (const auto& Write : Writes) {
+        QByteArray Text;
+        TksXmlTextWriter W(Text, "");
+        W.StartElement("V");
+        EXPECT_THROW(Write(W), std::invalid_argument);
+    }
+    // Tab, line feed and CR are characters XML holds.
+    QByteArray Text;
+    {
+        TksXmlTextWriter W(Text, "");
+        W.StartElement("V");
+        W.Attribute("A", "\t\n\r");
+        W.Value(QStringView(u"\t\n\r"));
+        W.EndElement();
+    }
+    EXPECT_EQ(Text, "<V A=\"&#09;&#10;&#13;\">\t\n&#13;</V>");
+}
+
+TEST(XmlCharacters, UnwritableCharactersAreNamed)
+{
+    struct Case {
+        QString Text;
+        const char* Named;
+    };
+    const Case Cases[] = {
+        {"plain \t\n\r text", ""},
+        {QString::fromUtf8("pair \U0001F600, \u00a0, \ufffd"), ""},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "a NUL character (U+0000)"},
+        {"a\x01", "a control character (U+0001)"},
+        {"\x0b", "a control character (U+000B)"},
+        {"\x1f", "a control character (U+001F)"},
+        {QString(QChar(0xD83D)) + QStringLiteral("x"), "an unpaired surrogate (U+D83D)"},
+        {QString(QChar(0xDE00)), "an unpaired surrogate (U+DE00)"},
+        {QString(QChar(0xFFFE)), "a noncharacter (U+FFFE)"},
+        {QString(QChar(0xFFFF)), "a noncharacter (U+FFFF)"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(XmlUnwritableCharacter(C.Text), QString::fromLatin1(C.Named)) << C.Text.toStdString();
+}
+
+// What a damaged file gives as a text is read as U+FFFD, and said; a sound text is
+// read as it is and says nothing.
+TEST(XmlCharacters, DamagedTextsReadAsReplacementCharacters)
+{
+    struct Case {
+        const char* Utf8;
+        QString Read;
+        bool Damaged;
+    };
+    const QString R(QChar::ReplacementCharacter);
+    const Case Cases[] = {
+        {"caf\xc3\xa9 \xf0\x9f\x98\x80\t\n\r", QString::fromUtf8("caf\u00e9 \U0001F600\t\n\r"), false},
+        {"\xef\xbf\xbd", R, false},                   // U+FFFD itself
+        {"a\x01" "b\x1f", "a" + R + "b" + R, true},     // controls, as "&#1;" gives them
+        {"\xed\xa0\x80", R + R + R, true},             // a surrogate, as "&#xD800;" gives it
+        {"x\xc0\x80y", "x" + R + R + "y", true},        // an overlong NUL
+        {"\xff", R, true},                             // no UTF-8 at all
+        {"cut \xe2\x82", "cut " + R + R, true},        // a sequence cut short
+        {"\xef\xbf\xbe", R, true},                     // U+FFFE
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Utf8);
+        bool Damaged = false;
+        EXPECT_EQ(XmlReadText(C.Utf8, Damaged), C.Read);
+        EXPECT_EQ(Damaged, C.Damaged);
+    }
 }

@@ -142,6 +142,26 @@ protected:
     QString File(const QString& Name) const { return Dir.filePath(Name); }
     // The top-level level node and its first item after New.
     ComPtr<Iks_ObjectTreeItem> FirstLevel() { return Level(D.ObjectTree.get()).at(0); }
+    // The warning an open of Name gives for the values it changed, one line each.
+    QString ChangesWarning(const QString& Name, const QStringList& Lines) const
+    {
+        return "Some values of \"" + File(Name) + "\" could not be read as they are and were changed; the file's "
+                                                   "other values are kept.\n\n" + Lines.join(u'\n');
+    }
+    // D saved to Name and opened in E, which must take the file without a word more;
+    // the first level's properties in E.
+    TksBaseProperty* SavedAndReopened(const QString& Name, TTestDesigner& E)
+    {
+        QString Error;
+        D.Save(File(Name), Error);
+        EXPECT_EQ(Error, QString());
+        const std::size_t Said = Prompt.Messages.size();
+        TTestInstallation::SetItemInfo(E);
+        E.Open(File(Name), Error);
+        EXPECT_EQ(Error, QString());
+        EXPECT_EQ(Prompt.Messages.size(), Said);
+        return E.Root(IdOf(Level(E.ObjectTree.get()).at(0).get()));
+    }
 
     TTestInstallation Install;
     KsScriptedPromptService Prompt;
@@ -363,9 +383,10 @@ TEST_F(DesignerTest, SplitTextLoadsAndSavesWhole)
     EXPECT_EQ(E.Styles.GetItem(0)->Value, QStringLiteral("color=red|width=1px"));
 }
 
-// A value longer than its kind keeps (a number a few dozen characters, a text as long
-// as an import reads) is cut as it is loaded and named; the file's other values load.
-TEST_F(DesignerTest, OpenCutsValuesLongerThanTheirKindAndNamesThem)
+// A value longer than its kind keeps (a number a few dozen characters, which is what
+// its editor takes) is cut as it is loaded and named; a text of any length, which its
+// editors do not bound, loads whole; the file's other values load.
+TEST_F(DesignerTest, OpenCutsOnlyTheKindsItsEditorsBoundAndNamesTheCuts)
 {
     struct Case {
         bool InItem;      // in the level's item, else in the level
@@ -377,10 +398,10 @@ TEST_F(DesignerTest, OpenCutsValuesLongerThanTheirKindAndNamesThem)
     const Case Cases[] = {
         {false, "Width", QString(65, u'7'), 64},
         {false, "Size.W", QString(100, QChar(0x2028)), 64},
-        {false, "Size.H", QString(64, u'8'), -1},
-        {false, "Background", QString(KS_TEXT_VALUE_LENGTH, u'b'), -1},
-        {true, "Url", QString(KS_TEXT_VALUE_LENGTH + 1, u'u'), KS_TEXT_VALUE_LENGTH},
-        {true, "Icon", QString(KS_TEXT_VALUE_LENGTH - 1, u'i') + Pair, KS_TEXT_VALUE_LENGTH - 1},
+        {false, "Size.H", QString(KS_SHORT_VALUE_LENGTH, u'8'), -1},
+        {false, "Background", QString(3 << 20, u'b'), -1},
+        {true, "Url", QString(64 * 1024 + 1, u'u'), -1},
+        {true, "Icon", QString(64 * 1024 - 1, u'i') + Pair, -1},
     };
     // The elements of one owner, nested as their paths say.
     const auto Elements = [&](bool InItem) {
@@ -414,7 +435,7 @@ TEST_F(DesignerTest, OpenCutsValuesLongerThanTheirKindAndNamesThem)
         TksBaseProperty* P = C.InItem ? Item : Top;
         for (const QString& Name : QString::fromLatin1(C.Path).split(u'.'))
             P = &P->Prop(Name);
-        EXPECT_EQ(P->GetValue(), C.Kept < 0 ? C.Text : C.Text.left(C.Kept));
+        EXPECT_TRUE(P->GetValue() == (C.Kept < 0 ? C.Text : C.Text.left(C.Kept))) << P->GetValue().size();
         if (C.Kept >= 0)
             Named << QStringLiteral("%1 \\ %2: %3 characters, cut to %4")
                          .arg(C.InItem ? "Link" : "Main", C.Path)
@@ -423,18 +444,104 @@ TEST_F(DesignerTest, OpenCutsValuesLongerThanTheirKindAndNamesThem)
     }
     ASSERT_EQ(Prompt.Messages.size(), 1u);
     EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
-    EXPECT_EQ(Prompt.Messages[0].text,
-              "Some values of \"" + File("long.ksto") + "\" are longer than values of their kind can be. They were cut; "
-              "the file's other values are kept.\n\n" + Named.join(u'\n'));
-    // What was cut is saved cut; opening that file again cuts nothing.
-    D.Save(File("cut.ksto"), Error);
-    ASSERT_EQ(Error, QString());
+    EXPECT_EQ(Prompt.Messages[0].text, ChangesWarning("long.ksto", Named));
+    // What was cut is saved cut; opening that file again changes nothing.
     TTestDesigner E;
-    TTestInstallation::SetItemInfo(E);
-    E.Open(File("cut.ksto"), Error);
+    const TksBaseProperty* Reopened = SavedAndReopened("cut.ksto", E);
+    EXPECT_EQ(Reopened->Prop("Width").GetValue(), QString(64, u'7'));
+    EXPECT_TRUE(Reopened->Prop("Background").GetValue() == Cases[3].Text);
+}
+
+// A damaged encoding (a reference to a character XML does not allow, bytes that are
+// no UTF-8) is read as U+FFFD and named with the other changes; the next save writes
+// what was read, and that file opens without a word. A reference in CDATA is text.
+TEST_F(DesignerTest, OpenNamesValuesReadFromADamagedEncoding)
+{
+    struct Case {
+        const char* Path;    // in the level
+        QByteArray InFile;   // the element's content
+        QString Read;
+        bool Damaged;
+    };
+    const QString R(QChar::ReplacementCharacter);
+    const Case Cases[] = {
+        {"Caption", "a&#0;b", "a" + R + "b", true},
+        {"Size.W", "1&#x000;2", "1" + R + "2", true},
+        {"Size.H", "&#xD800;", R + R + R, true},
+        {"ClassName", "x&#1;y&#31;", "x" + R + "y" + R, true},
+        {"Width", "p\xc0\x80q\xff", "p" + R + R + "q" + R, true},
+        {"Background", "<![CDATA[&#0;]]>&#13;&#9;", "&#0;\r\t", false},
+    };
+    QByteArray Xml = "<?xml version=\"1.0\"?><Project xmlns=\"Kestrova\" Type=\"Test\"><TLevel>";
+    QStringList Named;
+    for (const Case& C : Cases) {
+        const QList<QByteArray> Names = QByteArray(C.Path).split('.');
+        for (const QByteArray& Name : Names)
+            Xml += "<" + Name + " Note=\"&#0;\">";
+        Xml += C.InFile;
+        for (auto Name = Names.rbegin(); Name != Names.rend(); ++Name)
+            Xml += "</" + *Name + ">";
+        if (C.Damaged)
+            Named << QStringLiteral("%1 \\ %2: damaged characters, read as U+FFFD").arg(Cases[0].Read, C.Path);
+    }
+    // A style's name and text are read so too, unnamed: the save takes them.
+    WriteAll(File("damaged.ksto"),
+             Xml + "</TLevel><__Styles><__Style Name=\"s&#1;\">color=red&#2;</__Style></__Styles></Project>");
+    QString Error;
+    D.Open(File("damaged.ksto"), Error);
     ASSERT_EQ(Error, QString());
-    EXPECT_EQ(Prompt.Messages.size(), 1u);
-    EXPECT_EQ(E.Root(IdOf(Level(E.ObjectTree.get()).at(0).get()))->Prop("Width").GetValue(), QString(64, u'7'));
+    TksBaseProperty* Top = D.Root(IdOf(FirstLevel().get()));
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        TksBaseProperty* P = Top;
+        for (const QString& Name : QString::fromLatin1(C.Path).split(u'.'))
+            P = &P->Prop(Name);
+        EXPECT_EQ(P->GetValue(), C.Read);
+    }
+    ASSERT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(Prompt.Messages[0].text, ChangesWarning("damaged.ksto", Named));
+    TTestDesigner E;
+    EXPECT_EQ(SavedAndReopened("mended.ksto", E)->Prop("Caption").GetValue(), Cases[0].Read);
+    ASSERT_EQ(E.Styles.Count(), 1);
+    EXPECT_EQ(E.Styles.GetItem(0)->Name, "s" + R);
+    EXPECT_EQ(E.Styles.GetItem(0)->Value, "color=red" + R);
+}
+
+// A value holding a character no project file can hold stops the save, naming the
+// value; the file on disk stays as it was.
+TEST_F(DesignerTest, SaveRefusesAValueNoProjectFileCanHoldAndNamesIt)
+{
+    ASSERT_TRUE(D.New(false));
+    QString Error;
+    D.Save(File("kept.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    const QByteArray Before = ReadAll(File("kept.ksto"));
+    TksBaseProperty* Top = D.Root(IdOf(FirstLevel().get()));
+    const QString Caption = KsItemCaption(FirstLevel().get());
+    struct Case {
+        const char* Path;
+        QString Value;
+        const char* Named;
+    };
+    const Case Cases[] = {
+        {"Size.W", QStringLiteral("1\x01"), "a control character (U+0001)"},
+        {"Background", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "a NUL character (U+0000)"},
+        {"ClassName", QString(QChar(0xFFFF)), "a noncharacter (U+FFFF)"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        TksBaseProperty* P = Top;
+        for (const QString& Name : QString::fromLatin1(C.Path).split(u'.'))
+            P = &P->Prop(Name);
+        const QString Was = P->GetValue();
+        P->SetValue(C.Value);
+        D.Save(File("kept.ksto"), Error);
+        P->SetValue(Was);
+        EXPECT_EQ(Error, QStringLiteral("The value of \"%1 \\ %2\" holds %3, which a project file cannot hold; the "
+                                        "project was not saved.")
+                             .arg(Caption, C.Path, C.Named));
+        EXPECT_EQ(ReadAll(File("kept.ksto")), Before);
+    }
 }
 
 TEST_F(DesignerTest, AProjectWithoutImagesOrStylesHasNeitherElement)

@@ -217,6 +217,16 @@ TEST_F(ScriptImport, ScriptsAnswerTheirResultErrorAndValues)
          "The value of \"text\" holds an unpaired surrogate (U+D83D), which a project file cannot hold; nothing was "
          "read.",
          kDefaults},
+        {"a text holding a control character XML does not allow", "var a = {text: \"a\\u0001b\"};", false,
+         "The value of \"text\" holds a control character (U+0001), which a project file cannot hold; nothing was "
+         "read.",
+         kDefaults},
+        {"an element is named by its array and index", "var a = {names: [\"x\", \"y\\u0000\"]};", false,
+         "The value of \"names[1]\" holds a NUL character (U+0000), which a project file cannot hold; nothing was "
+         "read.",
+         kDefaults},
+        {"a long element is named so too", "var a = {names: [\"x\".repeat(65537)]};", false,
+         "The value of \"names[0]\" is longer than 65536 characters; nothing was read.", kDefaults},
         {"a text holding a CR and a whole pair", "var a = {text: \"Prev\\ryear \\ud83d\\ude00\"};", true, QString(),
          "Prev\ryear \U0001F600|0|false|[1, 2]|[\"a\", \"b\"]|"},
         {"a file of the size limit runs", "var a = {text: \"x\"};" + QByteArray(64 - 20, ' '), true, QString(),

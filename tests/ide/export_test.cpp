@@ -380,6 +380,7 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOne)
     };
     const Case cases[] = {
         {"", "Choose a folder"},
+        {"   ", "Choose a folder"},
         {"relative/out", "Give the folder's full path"},
         {root.filePath("typed"), ""},
     };

@@ -160,6 +160,9 @@ TEST_F(InspectorFixture, EditorsCommitThroughTheLoader)
         {"Color", [](QWidget* E) { ComboIn(E)->setEditText("#FF0000"); }, "red"},
         {"Color", [](QWidget* E) { ComboIn(E)->setEditText("66051"); }, "#030201"},
         {"Align", [](QWidget* E) { ComboIn(E)->setCurrentText("right"); }, "right"},
+        // A number and a colour take no more than a file gives back.
+        {"Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText(QString(100, u'7')); }, QString(64, u'7')},
+        {"Color", [](QWidget* E) { ComboIn(E)->setEditText(QString(100, u'x')); }, QString(64, u'x')},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Path);

@@ -16,11 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -289,6 +291,25 @@ TEST_F(SettingsDialog, ChangesAreTrackedAndCancelWritesNothing)
     EXPECT_EQ(Applied, 1);
     EXPECT_FALSE(Dialog->ApplyButton()->isEnabled());
     EXPECT_TRUE(Dialog->isVisible());
+}
+
+// A settings file that cannot be written (a folder stands in its place) is named once
+// for an OK, which keeps the dialog open, whichever value it refused first.
+TEST_F(SettingsDialog, OKIntoAnUnwritableSettingsFileSaysSoOnce)
+{
+    auto Dialog = Open();
+    const QString Hive = KsRegistry::hiveFileName(HKEY_CURRENT_USER);
+    QFile::remove(Hive);
+    ASSERT_TRUE(QDir().mkdir(Hive));
+    const auto Restore = qScopeGuard([&] { QDir(Hive).removeRecursively(); });
+    for (int Click = 0; Click < 2; ++Click) {
+        Prompt.Messages.clear();
+        Dialog->btnOKClick();
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].text, "The settings could not be saved: the file " + QDir::toNativeSeparators(Hive)
+                                               + " cannot be written.");
+        EXPECT_TRUE(Dialog->isVisible());
+    }
 }
 
 // --- option pages of plug-ins ------------------------------------------------------------------

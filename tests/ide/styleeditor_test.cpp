@@ -314,7 +314,8 @@ TEST_F(StyleEditorTest, ACorruptRepositoryIsReportedOnceAndNeverLost)
 {
     WriteRepository("garbage, not a repository");
     auto Editor = Open("title", "color=red");
-    EXPECT_EQ(Asked(), QStringList{"Invalid file format or file is corrupt"});
+    EXPECT_EQ(Asked(), QStringList{"Invalid file format or file is corrupt\n\n"
+                                   + QDir::toNativeSeparators(StyleRepositoryFile())});
     EXPECT_EQ(Editor->Repository().Styles().Count(), 0);
 
     Editor->SaveStyleToRepository();

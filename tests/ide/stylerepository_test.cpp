@@ -73,7 +73,7 @@ TEST_F(RepositoryTest, SavesTheGoldenFile)
 
 TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
 {
-    const char* Invalid = "Invalid file format or file is corrupt";
+    const QString Invalid = QStringLiteral("Invalid file format or file is corrupt\n\n");
     struct Case {
         const char* What;
         const char* File; // nullptr: no file
@@ -106,7 +106,7 @@ TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
         EXPECT_EQ(R.LoadFailed(), !C.Loads);
         EXPECT_EQ(Names(R), C.Styles);
         ASSERT_EQ(Prompt.Messages.size(), C.Loads ? 0u : 1u);
-        if (!C.Loads) EXPECT_EQ(Prompt.Messages[0].text, Invalid);
+        if (!C.Loads) EXPECT_EQ(Prompt.Messages[0].text, Invalid + QDir::toNativeSeparators(FileName));
     }
 }
 

@@ -434,6 +434,41 @@ protected:
         return Open(I, File);
     }
 
+    // Data of three columns as a data editor writes it, Rows rows of it (between a
+    // row's values Separator, "," for the grid and "|" for the table, and the same
+    // between rows), saved by the studio, opened again and saved once more: every row
+    // comes back, in the file and in the script, and nothing is said. Data of 3,000
+    // rows is longer than any limit a text once had; 100,000 rows is what a bench
+    // designs.
+    void ExpectDataComesBackWhole(const QString& Ext, const char* Component, const char* ColumnList,
+                                  const char* Column, char Separator)
+    {
+        ComPtr<Iks_BasePluginItem> I = NewProject(0);
+        for (const int Rows : {3000, 100000}) {
+            SCOPED_TRACE(Rows);
+            const QString Sep(QChar::fromLatin1(Separator));
+            QStringList RowTexts, ScriptRows;
+            for (int Row = 0; Row < Rows; ++Row) {
+                const QStringList Values = {QStringLiteral("\"a%1\"").arg(Row), QStringLiteral("\"b%1\"").arg(Row),
+                                            QStringLiteral("\"%1\"").arg(Row * 7)};
+                RowTexts << u'[' + Values.join(Sep) + u']';
+                ScriptRows << u'[' + Values.join(u',') + u']';
+            }
+            const QString Data = u'[' + RowTexts.join(Sep) + u']';
+            const QString First = Dir.filePath(QStringLiteral("data.") + Ext);
+            const QString Saved = Dir.filePath(QStringLiteral("saved.") + Ext);
+            ASSERT_EQ(OpenWithColumns(I.get(), First, Component, ColumnList, Column, {"A", "B", "C"}, Data), QString());
+            ASSERT_EQ(Save(I.get(), Saved), QString());
+            ASSERT_EQ(Open(I.get(), Saved), QString());
+            EXPECT_TRUE(Prompts.Messages.empty()) << Prompts.Messages.front().text.toStdString();
+            EXPECT_TRUE(Script(I.get()).contains(QStringLiteral("data:[") + ScriptRows.join(u',') + u']'));
+            ASSERT_EQ(Save(I.get(), Saved), QString());
+            pugi::xml_document Doc;
+            ASSERT_TRUE(Doc.load_file(QFile::encodeName(Saved).constData()));
+            EXPECT_TRUE(QString::fromUtf8(Doc.document_element().child(Component).child("Data").text().get()) == Data);
+        }
+    }
+
     static bool Action(Iks_BasePluginItem* I, int NodeID, const char* Code)
     {
         VARIANT_BOOL Changed = VARIANT_FALSE;

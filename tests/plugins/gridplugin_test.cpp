@@ -316,6 +316,11 @@ TEST_F(GridPlugin, DataKeepsItsValuesUnderTheirColumnsWhenColumnsComeAndGo)
         << Script(I.get()).toStdString();
 }
 
+TEST_F(GridPlugin, DataOfAnyLengthComesBackWhole)
+{
+    ExpectDataComesBackWhole("ksg", "Grid", "GColumns", "GColumn", ',');
+}
+
 TEST_F(GridPlugin, StylePropertiesAndTheDataOpenTheGridsDialogs)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);

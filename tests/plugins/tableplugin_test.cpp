@@ -150,6 +150,11 @@ TEST_F(TablePlugin, DataKeepsItsValuesUnderTheirColumnsWhenColumnsComeAndGo)
         << Script(I.get()).toStdString();
 }
 
+TEST_F(TablePlugin, DataOfAnyLengthComesBackWhole)
+{
+    ExpectDataComesBackWhole("ksta", "Table", "TColumns", "TColumn", '|');
+}
+
 TEST_F(TablePlugin, EachEditionRefusesTheOtherEditionsFiles)
 {
     ExpectEditionsKeepToTheirFiles("ksta", "kstap", "Table");
