@@ -189,6 +189,8 @@
   //     let list = new FilterList(rows, col, selected, value => ...);
   //     th.appendChild(list.box);
   //     list = list.follow(before, after, () => new FilterList(...));   // a cell changed
+  // The value chosen stays in the list while it is chosen, also when no row holds it
+  // any more: the list shows the filter that is on.
   class FilterList {
     constructor(rows, col, selected, changed) {
       this.counts = new Map();
@@ -196,6 +198,8 @@
         const value = cellText(row[col.index]);
         this.counts.set(value, (this.counts.get(value) || 0) + 1);
       }
+      if (selected !== undefined && !this.counts.has(selected))
+        this.counts.set(selected, 0);
       const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col.type);
       this.compare = (a, b) => compare(a, b);
       this.values = [...this.counts.keys()].sort(this.compare);
@@ -210,7 +214,23 @@
         box.selectedIndex = 0;
       else
         box.value = selected;
-      box.addEventListener("change", () => changed(box.selectedIndex <= 0 ? undefined : box.value));
+      box.addEventListener("change", () => {
+        this.dropUnheld();
+        changed(box.selectedIndex <= 0 ? undefined : box.value);
+      });
+    }
+
+    // Takes the values no row holds out of the list, but the one chosen.
+    dropUnheld() {
+      const chosen = this.box.selectedIndex > 0 ? this.box.value : undefined;
+      for (let i = this.values.length - 1; i >= 0; --i) {
+        const value = this.values[i];
+        if (this.counts.get(value) === 0 && value !== chosen) {
+          this.counts.delete(value);
+          this.values.splice(i, 1);
+          this.box.options[i + 1].remove();
+        }
+      }
     }
 
     static option(value) {
@@ -220,11 +240,11 @@
     }
 
     // A cell of the column changed from Before to After: a value no row holds any more
-    // leaves the list, a new one comes in at its place. Answers false, changing
-    // nothing, where the list made again could differ otherwise: the value the list
-    // shows goes, or it shows a value no row holds (made again, it shows that value
-    // once it comes back), or a value that compares equal to one beside it comes or
-    // goes (equal values keep the order of the rows that first hold them).
+    // leaves the list (the one chosen stays), a new one comes in at its place. Answers
+    // false, changing nothing, where the list made again could differ otherwise: a
+    // value that compares equal to one beside it comes, goes or stays without rows
+    // (equal values keep the order of the rows that first hold them, and a chosen value
+    // no row holds comes after them).
     change(before, after) {
       const gone = cellText(before), come = cellText(after);
       if (gone === come)
@@ -236,7 +256,8 @@
       const tied = i => equal(i - 1, values[i]) || equal(i + 1, values[i]);
       const goneAt = values.indexOf(gone);
       const left = this.counts.get(gone) - 1;
-      if (left === 0 ? this.box.selectedIndex === goneAt + 1 : tied(goneAt))
+      const leaves = left === 0 && this.box.selectedIndex !== goneAt + 1;
+      if (!leaves && tied(goneAt))
         return false;
       let place = -1;
       if (this.counts.has(come)) {
@@ -255,7 +276,7 @@
           return false;
         place = low;
       }
-      if (left === 0) {
+      if (leaves) {
         this.counts.delete(gone);
         values.splice(goneAt, 1);
         this.box.options[goneAt + 1].remove();
@@ -370,6 +391,20 @@
     if (n === "")
       return rows.slice();
     return rows.filter(row => cols.some(c => cellText(valueOf(row, c)).toLowerCase().includes(n)));
+  }
+
+  // What a status says of the rows shown, Shown of All: "12 rows", or, while a
+  // search (Search: its text) or filters (Filtered: the titles of their columns) are
+  // on, what is on and "3 of 12 rows".
+  function rowsStatus(shown, all, search, filtered) {
+    const on = [];
+    if (search !== "")
+      on.push("Search \"" + search + "\"");
+    if (filtered.length)
+      on.push((on.length ? "filtered by " : "Filtered by ") + filtered.join(", "));
+    if (!on.length)
+      return shown === all ? all + " rows" : shown + " of " + all + " rows";
+    return on.join(", ") + ": " + shown + " of " + all + " rows";
   }
 
   // The number of pages of Count rows, Per a page; one page at least.
@@ -543,6 +578,82 @@
       if (!stays.has(nodes[i]))
         parent.insertBefore(nodes[i], next);
       next = nodes[i];
+    }
+  }
+
+  // The row nodes of a body that shows one page of rows at a time (a table's, a
+  // grid's), kept from page to page. A row that stays on the page keeps its node; the
+  // other rows take over the nodes of the rows that left, so a page turn makes no
+  // elements and adds no listeners. Nodes are made only for more rows than the body
+  // ever showed; those a shorter page leaves over go out of the body and come back
+  // when needed. Make() makes a node, { el, ... }: its element and whatever its owner
+  // keeps with it; Fill(node) puts node.row into it, node.at being its place on the
+  // page. A row is whatever the owner keeps (a number, an array). An event that
+  // reaches a node acts on the row the node shows when it arrives:
+  //     const rows = new RowNodes(tbody, () => ({ el: make("tr"), cells: ... }), node => ...);
+  //     rows.show(pageRows);                                        // a page turn
+  //     delegate(tbody, "click", el => rows.of(el), node => pick(node.row));
+  class RowNodes {
+    constructor(body, make, fill) {
+      this.body = body;
+      this.make = make;
+      this.fill = fill;
+      this.nodes = new Map();  // element -> node
+      this.byRow = new Map();  // row -> node, of the rows shown
+      this.pool = [];          // the nodes made: those shown, in order, then the free ones
+      this.rows = null;        // the rows shown, in order
+    }
+
+    // The node of element El while it shows a row; null for any other element.
+    of(el) {
+      const node = this.nodes.get(el);
+      return node && node.row !== null ? node : null;
+    }
+
+    // The node that shows Row; undefined when the row is not shown.
+    nodeOf(row) {
+      return this.byRow.get(row);
+    }
+
+    // Whether the body shows Rows, in their order.
+    shows(rows) {
+      const now = this.rows;
+      return Boolean(now) && now.length === rows.length && now.every((row, i) => row === rows[i]);
+    }
+
+    // Shows Rows in their order; answers their nodes.
+    show(rows) {
+      const byRow = new Map();
+      for (const row of rows)
+        if (this.byRow.has(row))
+          byRow.set(row, this.byRow.get(row));
+      const free = this.pool.filter(node => !byRow.has(node.row));
+      const shown = rows.map((row, at) => {
+        let node = byRow.get(row);
+        node = node || free.shift() || this.add();
+        node.at = at;
+        if (node.row !== row) {
+          node.row = row;
+          byRow.set(row, node);
+          this.fill(node);
+        }
+        return node;
+      });
+      for (const node of free)
+        node.row = null;
+      this.pool = shown.concat(free);
+      this.byRow = byRow;
+      this.rows = rows;
+      arrange(this.body, shown.map(node => node.el));
+      return shown;
+    }
+
+    add() {
+      const node = this.make();
+      node.row = null;
+      node.at = 0;
+      this.nodes.set(node.el, node);
+      return node;
     }
   }
 
@@ -727,8 +838,8 @@
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount,
-    rowOrder, insertOrdered,
+    rowOrder, insertOrdered, rowsStatus,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
-    delegate, arrange, NearParts, whenViewMoves
+    delegate, arrange, RowNodes, NearParts, whenViewMoves
   };
 })(window);

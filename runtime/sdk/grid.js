@@ -22,7 +22,7 @@
 
   const {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText, globalFunction, globalValue,
-    addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount
+    addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount, rowsStatus, delegate, RowNodes
   } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class or style. The
@@ -130,6 +130,10 @@
       this.columns = [];
       this.rows = [];
       this.host = null;
+      // The look each drawn cell shows ({ own, current }) and whether each head shows
+      // the mark, so that what is shown already is not drawn again.
+      this.painted = new WeakMap();
+      this.marks = new WeakMap();
       this.reset();
     }
 
@@ -146,6 +150,7 @@
       this.drawn = null;          // the parts drawn (see render)
       this.clipboard = null;      // the last value copied
       this.message = "";
+      this.refused = false;       // the message says why a value was refused
       this.hover = "";
     }
 
@@ -230,9 +235,16 @@
       return n > 0 ? n : 30;
     }
 
-    // The position of the current row among the shown rows; -1 without one.
+    // The position of the current row among the shown rows; -1 without one. A row on
+    // the page drawn is found there, without searching all the rows.
     currentPosition() {
-      return this.current ? this.shown().indexOf(this.current.row) : -1;
+      if (!this.current)
+        return -1;
+      const shown = this.shown(), d = this.drawn;
+      const node = d && d.body && d.body.nodeOf(this.current.row);
+      if (node && shown[d.first + node.at] === this.current.row)
+        return d.first + node.at;
+      return shown.indexOf(this.current.row);
     }
 
     setValue(row, col, value) {
@@ -257,10 +269,14 @@
     // render() draws the whole grid; after it, a click, a key, an edit or a page turn
     // changes only the parts it touches (drawPage, showCurrent, drawCell, showBars).
     // The cells under the pointer stay the same nodes, so that a second click on a
-    // cell makes a double-click. this.drawn keeps the parts drawn:
-    //   { tbody, pageBar, rows: Map(row -> { pos, head, cells: Map(column -> td) }),
-    //     colHeads: Map(column -> th), filters: Map(column -> FilterList),
-    //     buttons: [{ el, code, button }], field, value, message }
+    // cell makes a double-click; a page turn puts the rows of the page into the row
+    // nodes there are and the pages around it into the page bar's items. this.drawn
+    // keeps the parts drawn:
+    //   { body: RowNodes of { el, head, cells: [td in the order of cols], pos },
+    //     cols: the columns shown, first: the position of the page's first row,
+    //     pageBar, pageItems: [{ el, page, state }], colHeads: Map(column -> th),
+    //     filters: Map(column -> FilterList), buttons: [{ el, code, button }], field,
+    //     value, message }
 
     render() {
       const d = this.def;
@@ -287,11 +303,11 @@
       if (hasLook(ts.bgcolor))
         root.style.backgroundColor = ts.bgcolor;
 
-      const rows = this.shown();
       const pages = this.clampPage();
       // The buttons are drawn anew: the browser tells again which one the mouse is over.
       this.hover = "";
-      this.drawn = { rows: new Map(), colHeads: new Map(), filters: new Map(), buttons: [] };
+      this.drawn = { body: null, cols: [], first: 0, colHeads: new Map(), filters: new Map(), buttons: [],
+                     pageItems: [] };
 
       if (isObject(d.toolBar))
         this.addBar(root, this.renderToolbar(d.toolBar, ts));
@@ -305,7 +321,7 @@
       // when the grid's height is fixed in pixels and so does not follow them.
       if (!grows && root.style.height.endsWith("px"))
         area.style.contain = "strict";
-      area.appendChild(this.renderTable(rows));
+      area.appendChild(this.renderTable());
       root.appendChild(area);
       if (isObject(d.pageTurnBar))
         this.drawn.pageBar = this.addBar(root, this.renderPageBar(d.pageTurnBar, ts, pages));
@@ -444,7 +460,7 @@
       return own || toLength(obj(this.def.colStyle).width);
     }
 
-    renderTable(rows) {
+    renderTable() {
       const d = this.def;
       const ts = obj(d.tableStyle), cs = obj(d.colStyle), rs = obj(d.rowStyle);
       const cols = this.visibleColumns();
@@ -504,62 +520,125 @@
         thead.appendChild(tr);
       }
       table.appendChild(thead);
-      table.appendChild(this.renderBody(rows));
+      table.appendChild(this.renderBody());
       return table;
     }
 
-    // The rows of the page shown.
-    renderBody(rows) {
-      const d = this.def;
-      const rs = obj(d.rowStyle);
-      const cols = this.visibleColumns();
-      const useRCID = toFlag(d.useRCID, true);
-      const rowHeight = toInt(rs.height, 22) + "px";
+    // The body of the rows of the page shown. A click or a double-click on a cell acts
+    // on the row its node shows when the click arrives.
+    renderBody() {
+      const d = this.drawn;
       const tbody = make("tbody");
-      const per = this.perPage();
-      const first = this.page * per;
-      const drawnRows = this.drawn.rows = new Map();
-      rows.slice(first, first + per).forEach((row, i) => {
-        const pos = first + i;
-        const tr = make("tr");
-        tr.style.height = rowHeight;
-        const entry = { pos: pos, head: null, cells: new Map() };
-        if (useRCID) {
-          entry.head = make("th", "", String(pos + 1));
-          this.paintMark(entry.head, rs, this.current && this.current.row === row);
-          tr.appendChild(entry.head);
-        }
-        for (const col of cols) {
-          const td = make("td");
-          td.dataset.pos = String(pos);
-          td.dataset.col = String(col.index);
-          this.paintCell(td, row, col);
-          if (this.editor && this.editor.row === row && this.editor.col === col)
-            td.appendChild(this.editor.input);
-          else
-            this.fillCell(td, row, col, pos);
-          entry.cells.set(col, td);
-          tr.appendChild(td);
-        }
-        drawnRows.set(row, entry);
-        tbody.appendChild(tr);
+      d.cols = this.visibleColumns();
+      d.body = new RowNodes(tbody, () => this.makeRow(), node => this.fillRow(node));
+      const cellOf = el => {
+        const node = el.tagName === "TD" ? d.body.of(el.parentNode) : null;
+        const col = node && d.cols[node.cells.indexOf(el)];
+        return col && !(this.editor && el.contains(this.editor.input)) ? { row: node.row, col: col } : null;
+      };
+      delegate(tbody, "click", cellOf, cell => {
+        if (this.setCurrent(cell.row, cell.col))
+          this.host.focus({ preventScroll: true });
       });
-      this.drawn.tbody = tbody;
+      delegate(tbody, "dblclick", cellOf, cell => {
+        if (this.setCurrent(cell.row, cell.col))
+          this.edit();
+      });
+      this.showRows();
       return tbody;
     }
 
+    // The rows of the page shown in the body's row nodes; a node that keeps its row at
+    // another place is drawn again.
+    showRows() {
+      const d = this.drawn, per = this.perPage();
+      d.first = this.page * per;
+      for (const node of d.body.show(this.shown().slice(d.first, d.first + per)))
+        if (node.pos !== d.first + node.at)
+          this.fillRow(node);
+    }
+
+    // A row node with its head and cells, yet without a row: fillRow gives it one.
+    makeRow() {
+      const tr = make("tr");
+      tr.style.height = toInt(obj(this.def.rowStyle).height, 22) + "px";
+      const node = { el: tr, head: null, cells: [], pos: -1 };
+      if (toFlag(this.def.useRCID, true))
+        tr.appendChild((node.head = make("th")));
+      for (const col of this.drawn.cols) {
+        const td = make("td");
+        td.dataset.col = String(col.index);
+        node.cells.push(td);
+        tr.appendChild(td);
+      }
+      return node;
+    }
+
+    // The node's row at its place on the page: its head and its cells.
+    fillRow(node) {
+      const pos = (node.pos = this.drawn.first + node.at);
+      if (node.head) {
+        node.head.textContent = String(pos + 1);
+        this.paintMark(node.head, obj(this.def.rowStyle), Boolean(this.current && this.current.row === node.row));
+      }
+      for (let i = 0; i < node.cells.length; ++i)
+        this.drawCellAt(node, i);
+    }
+
+    // The column's user function, or the grid's; null for none.
+    userFunction(col) {
+      return globalFunction(col.userFunction) || globalFunction(this.def.userFunction);
+    }
+
+    // Cell I of the node drawn as a cell drawn anew would be: its look, its value by
+    // its column's type, then the user function. A cell of a user function is a new
+    // node each time it is drawn, so that nothing the function set or added (styles,
+    // classes, children, listeners) outlives the value it was set for; any other cell
+    // is the grid's own and is drawn again in place.
+    drawCellAt(node, i) {
+      const col = this.drawn.cols[i], row = node.row;
+      const fn = this.userFunction(col);
+      let td = node.cells[i];
+      if (fn && this.painted.has(td)) {
+        const fresh = make("td");
+        fresh.dataset.col = td.dataset.col;
+        td.replaceWith(fresh);
+        node.cells[i] = td = fresh;
+      }
+      td.dataset.pos = String(node.pos);
+      this.paintCell(td, row, col);
+      if (this.editor && this.editor.row === row && this.editor.col === col) {
+        td.replaceChildren(this.editor.input);
+        return;
+      }
+      const value = row[col.index];
+      global.KsType.render(td, value, col);
+      if (fn)
+        fn(td, value, node.pos, col.index);
+    }
+
     // A cell's look: the cell style, the column's alignment, the formats set on the
-    // cell, and the current cell's look on top while it is current.
+    // cell, and the current cell's look on top while it is current. A cell that shows
+    // the look it has is left alone; one that showed another cell's formats is drawn
+    // from nothing (only the grid's own cells change rows: see drawCellAt).
     paintCell(td, row, col) {
       const d = this.def;
       const ts = obj(d.tableStyle), cell = obj(d.cellStyle);
+      const own = (this.looks.has(row) && this.looks.get(row).get(col)) || null;
       const isCurrent = Boolean(this.current && this.current.row === row && this.current.col === col);
-      if (!isCurrent)
+      const was = this.painted.get(td);
+      if (was && was.own === own && was.current === isCurrent)
+        return;
+      this.painted.set(td, { own: own, current: isCurrent });
+      if (was && was.own !== own) {
+        td.className = "";
+        td.removeAttribute("style");
+      } else if (!isCurrent) {
         unlook(td, [cell.currClass], "ksg-curr");
+      }
       look(td, [cell.defaultClass, ts.tdClass], "ksg-td");
       if (hasLook(col.alignment))
         td.style.textAlign = col.alignment;
-      const own = this.looks.has(row) && this.looks.get(row).get(col);
       if (own) {
         if (own.bold)
           td.style.fontWeight = "bold";
@@ -574,19 +653,12 @@
         look(td, [cell.currClass], "ksg-curr");
     }
 
-    // A cell's value shown by its column's type, then the column's or the grid's
-    // user function.
-    fillCell(td, row, col, pos) {
-      const value = row[col.index];
-      global.KsType.render(td, value, col);
-      const fn = globalFunction(col.userFunction) || globalFunction(this.def.userFunction);
-      if (fn)
-        fn(td, value, pos, col.index);
-    }
-
     // A head of the current row or column (Marked) in the style's markClass, any
     // other in its defaultClass or the table's header look.
     paintMark(th, style, marked) {
+      if (this.marks.get(th) === marked)
+        return;
+      this.marks.set(th, marked);
       const ts = obj(this.def.tableStyle);
       const plain = [style.defaultClass, ts.thClass], mark = [style.markClass];
       unlook(th, marked ? plain : mark, marked ? "" : "ksg-mark");
@@ -621,41 +693,77 @@
         this.drawn.filters.set(col, list.follow(before, after, () => this.filterList(col)));
     }
 
+    // The page bar: an item a page, kept and brought up to date in place as pages are
+    // turned; a click acts on the page its item shows when the click arrives.
     renderPageBar(ptb, ts, pages) {
-      const itemHeight = toInt(ptb.height, 14);
-      const bar = this.bar(itemHeight + 8, "", [ts.thClass], "pagebar");
-      const label = cellText(ptb.text === undefined ? "Page" : ptb.text);
-      // Many pages show the first, the last and those around the page shown, a gap
-      // between them, so that the bar stays small however many rows there are.
-      const near = 4;
-      let gap = false;
-      for (let p = 0; p < pages; ++p) {
-        if (p !== 0 && p !== pages - 1 && Math.abs(p - this.page) > near) {
-          if (!gap)
-            bar.appendChild(make("span", "ksg-gap", "\u2026"));
-          gap = true;
-          continue;
-        }
-        gap = false;
-        const active = p === this.page;
-        const item = make("span", "", (label + " " + (p + 1)).trim());
-        look(item, [active ? ptb.activeClass : ptb.defaultClass],
-             active ? "ksg-page ksg-page-active" : "ksg-page");
-        item.style.display = "inline-block";
-        item.style.boxSizing = "border-box";
-        item.style.width = toInt(ptb.width, 65) + "px";
-        item.style.height = itemHeight + "px";
-        item.style.lineHeight = Math.max(0, itemHeight - 2) + "px";
-        item.style.overflow = "hidden";
-        const picture = obj(active ? ptb.img_on : ptb.img_off);
-        if (cellText(picture.src) !== "") {
-          item.style.backgroundImage = "url(\"" + cellText(picture.src).replace(/["\\]/g, "\\$&") + "\")";
-          item.style.backgroundSize = "100% 100%";
-        }
-        item.addEventListener("click", () => this.goToPage(p));
-        bar.appendChild(item);
-      }
+      const bar = this.bar(toInt(ptb.height, 14) + 8, "", [ts.thClass], "pagebar");
+      const items = (this.drawn.pageItems = []);
+      delegate(bar, "click", el => items.find(item => item.el === el && item.page >= 0) || null,
+               item => this.goToPage(item.page));
+      this.paintPageBar(bar, pages);
       return bar;
+    }
+
+    // The items of the page bar of Pages pages: the first, the last and those around
+    // the page shown, a gap between them, so that the bar stays small however many
+    // rows there are.
+    paintPageBar(bar, pages) {
+      const near = 4;
+      const list = [0];  // the pages, -1 for a gap
+      const from = Math.max(1, this.page - near), to = Math.min(pages - 2, this.page + near);
+      if (from > 1)
+        list.push(-1);
+      for (let p = from; p <= to; ++p)
+        list.push(p);
+      if (to < pages - 2)
+        list.push(-1);
+      if (pages > 1)
+        list.push(pages - 1);
+      const items = this.drawn.pageItems;
+      list.forEach((page, i) => {
+        if (!items[i]) {
+          items.push({ el: make("span"), page: null, state: null });
+          bar.appendChild(items[i].el);
+        }
+        this.paintPageItem(items[i], page);
+      });
+      while (items.length > list.length)
+        items.pop().el.remove();
+    }
+
+    // An item of the page bar showing Page (-1: a gap), drawn again from nothing only
+    // when it changes between a gap, a page and the active page.
+    paintPageItem(item, page) {
+      const ptb = obj(this.def.pageTurnBar);
+      const el = item.el;
+      const active = page === this.page;
+      const state = page < 0 ? "gap" : active ? "active" : "page";
+      item.page = page;
+      if (item.state !== state) {
+        item.state = state;
+        el.className = "";
+        el.removeAttribute("style");
+        if (page < 0) {
+          el.className = "ksg-gap";
+        } else {
+          const itemHeight = toInt(ptb.height, 14);
+          look(el, [active ? ptb.activeClass : ptb.defaultClass], active ? "ksg-page ksg-page-active" : "ksg-page");
+          el.style.display = "inline-block";
+          el.style.boxSizing = "border-box";
+          el.style.width = toInt(ptb.width, 65) + "px";
+          el.style.height = itemHeight + "px";
+          el.style.lineHeight = Math.max(0, itemHeight - 2) + "px";
+          el.style.overflow = "hidden";
+          const picture = obj(active ? ptb.img_on : ptb.img_off);
+          if (cellText(picture.src) !== "") {
+            el.style.backgroundImage = "url(\"" + cellText(picture.src).replace(/["\\]/g, "\\$&") + "\")";
+            el.style.backgroundSize = "100% 100%";
+          }
+        }
+      }
+      const text = page < 0 ? "\u2026" : (cellText(ptb.text === undefined ? "Page" : ptb.text) + " " + (page + 1)).trim();
+      if (el.textContent !== text)
+        el.textContent = text;
     }
 
     renderStatusBar(sb, ts) {
@@ -704,15 +812,25 @@
         return this.hover;
       if (this.message !== "")
         return this.message;
-      const all = this.rows.length, shown = this.shown().length;
-      if (this.search !== "")
-        return "Search \"" + this.search + "\": " + shown + " of " + all + " rows";
-      return shown === all ? all + " rows" : shown + " of " + all + " rows";
+      const filtered = [...this.filters.keys()].map(col => cellText(col.title) || col.id);
+      return rowsStatus(this.shown().length, this.rows.length, this.search, filtered);
     }
 
-    showMessage(text) {
+    // Shows Text as the status bar's message; Refused: it says why a value was not
+    // taken, and stays when the current cell moves, as the reason for a value dropped
+    // on the way must (see keepMessage).
+    showMessage(text, refused) {
       this.message = cellText(text);
+      this.refused = Boolean(refused);
       this.showHover(this.hover);
+    }
+
+    // The current cell moved: a message about the cell it left goes, one that says
+    // why a value was refused stays (a click elsewhere drops the refused value, and
+    // the move that click makes must not drop the reason too).
+    keepMessage() {
+      if (!this.refused)
+        this.message = "";
     }
 
     showHover(text) {
@@ -721,38 +839,33 @@
         this.drawn.message.textContent = this.statusText();
     }
 
-    // The rows of the page shown and the page bar drawn again, the rest kept.
-    drawPage() {
+    // The rows of the page shown and the page bar brought up to date, the rest kept;
+    // the current cell moved from Old.
+    drawPage(old) {
       const d = this.drawn;
-      if (!d || !d.tbody)
+      if (!d || !d.body)
         return this.render();
       const pages = this.clampPage();
-      d.tbody.replaceWith(this.renderBody(this.shown()));
-      if (d.pageBar) {
-        const bar = this.addBar(null, this.renderPageBar(this.def.pageTurnBar, obj(this.def.tableStyle), pages));
-        d.pageBar.replaceWith(bar);
-        d.pageBar = bar;
-      }
-      const cs = obj(this.def.colStyle);
-      for (const [col, th] of d.colHeads)
-        this.paintMark(th, cs, Boolean(this.current && this.current.col === col));
+      this.showRows();
+      if (d.pageBar)
+        this.paintPageBar(d.pageBar, pages);
+      this.showCurrent(old);
       this.showBars();
     }
 
     // The drawn cell of Row and Col; undefined when it is not on the page shown.
     cellElement(row, col) {
-      const entry = this.drawn && this.drawn.rows.get(row);
-      return entry && entry.cells.get(col);
+      const node = this.drawn && this.drawn.body && this.drawn.body.nodeOf(row);
+      return node && node.cells[this.drawn.cols.indexOf(col)];
     }
 
     // One cell's value and look drawn again (the rest of the page kept).
     drawCell(row, col) {
-      const entry = this.drawn && this.drawn.rows.get(row);
-      const td = entry && entry.cells.get(col);
-      if (!td)
+      const node = this.drawn && this.drawn.body && this.drawn.body.nodeOf(row);
+      const i = node ? this.drawn.cols.indexOf(col) : -1;
+      if (i < 0)
         return this.render();
-      this.fillCell(td, row, col, entry.pos);
-      this.paintCell(td, row, col);
+      this.drawCellAt(node, i);
     }
 
     // The current cell moved from Old (a cell or null) on the page shown: the two
@@ -763,13 +876,13 @@
       for (const c of [old, this.current]) {
         if (!c)
           continue;
-        const entry = d.rows.get(c.row);
-        if (entry) {
-          const td = entry.cells.get(c.col);
+        const node = d.body && d.body.nodeOf(c.row);
+        if (node) {
+          const td = node.cells[d.cols.indexOf(c.col)];
           if (td)
             this.paintCell(td, c.row, c.col);
-          if (entry.head)
-            this.paintMark(entry.head, rs, Boolean(this.current && this.current.row === c.row));
+          if (node.head)
+            this.paintMark(node.head, rs, Boolean(this.current && this.current.row === c.row));
         }
         const th = d.colHeads.get(c.col);
         if (th)
@@ -780,7 +893,7 @@
     // ---------------------------------------------------------------------------------
     // The current cell and the keys
 
-    // The events of the cells and the keys, once on the host (the cells are drawn anew).
+    // The keys, heard once on the host (the cells are heard on their body: renderBody).
     listen() {
       const host = this.host;
       if (host.ksGridListens)
@@ -789,24 +902,6 @@
       if (!host.hasAttribute("tabindex"))
         host.tabIndex = 0;
       host.style.outline = "none";
-      const cellOf = e => {
-        const td = e.target.closest && e.target.closest("td[data-pos]");
-        if (!td || !host.contains(td) || td.contains(this.editor && this.editor.input))
-          return null;
-        const row = this.shown()[toInt(td.dataset.pos, -1)];
-        const col = this.columns[toInt(td.dataset.col, -1)];
-        return row && col ? { row: row, col: col } : null;
-      };
-      host.addEventListener("click", e => {
-        const cell = cellOf(e);
-        if (cell && this.setCurrent(cell.row, cell.col))
-          host.focus({ preventScroll: true });
-      });
-      host.addEventListener("dblclick", e => {
-        const cell = cellOf(e);
-        if (cell && this.setCurrent(cell.row, cell.col))
-          this.edit();
-      });
       host.addEventListener("keydown", e => this.onKey(e));
     }
 
@@ -817,12 +912,12 @@
         return false;
       const old = this.current;
       this.current = { row: row, col: col };
-      this.message = "";
+      this.keepMessage();
       const pos = this.currentPosition();
       const page = pos >= 0 ? Math.floor(pos / this.perPage()) : this.page;
       if (page !== this.page || !this.drawn) {
         this.page = page;
-        this.drawPage();
+        this.drawPage(old);
       } else {
         this.showCurrent(old);
         this.showBars();
@@ -836,14 +931,15 @@
       if (this.editor && !this.commit())
         return;
       const shown = this.shown(), per = this.perPage();
-      this.page = page;
-      if (this.current && shown.length) {
+      const old = this.current;
+      if (old && shown.length) {
         const pos = this.currentPosition();
         const at = Math.min(shown.length - 1, page * per + (pos >= 0 ? pos % per : 0));
-        this.current = { row: shown[at], col: this.current.col };
+        this.current = { row: shown[at], col: old.col };
       }
-      this.message = "";
-      this.drawPage();
+      this.page = page;
+      this.keepMessage();
+      this.drawPage(old);
     }
 
     // Moves the current cell by Rows shown rows and Cols shown columns, within the grid.
@@ -986,7 +1082,7 @@
       const changed = ed.input.value !== ed.start;
       const read = changed ? global.KsType.parseValue(ed.input.value, ed.col.type) : {};
       if (read.error !== undefined) {
-        this.showMessage(read.error);
+        this.showMessage(read.error, true);
         return false;
       }
       this.editor = null;
@@ -1169,7 +1265,7 @@
     setAmount(text) {
       const t = cellText(text).trim();
       if (!/^\d+$/.test(t) || toInt(t, 0) <= 0) {
-        this.showMessage("\"" + t + "\" is not a number of rows");
+        this.showMessage("\"" + t + "\" is not a number of rows", true);
         return false;
       }
       this.amount = toInt(t, 0);
@@ -1205,7 +1301,7 @@
           return;
         const read = global.KsType.parseValue(text, cur.col.type);
         if (read.error !== undefined) {
-          this.showMessage(read.error);
+          this.showMessage(read.error, true);
           return;
         }
         this.message = "";

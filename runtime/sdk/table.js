@@ -26,7 +26,7 @@
 
   const { obj, toInt, toFlag, toLength, hasLook, look, make, cellText, globalFunction, addCss, readColumns, readRows,
           FilterList, sortRows, rowOrder, insertOrdered, searchRows, pageCount, setHtml, delegate,
-          arrange } = global.KsSdk;
+          RowNodes, rowsStatus } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class. The rules
   // weigh nothing (:where), so any class of the page's own style sheet wins.
@@ -263,7 +263,7 @@
     resetMarks() {
       this.marked.clear();
       if (this.ui)
-        this.ui.pageRows.forEach(r => this.paintRow(r));
+        (this.ui.rows.rows || []).forEach(r => this.paintRow(r));
       this.paintResets();
     }
 
@@ -320,9 +320,9 @@
       const list = this.ui.filters.get(colIndex);
       if (list)
         this.ui.filters.set(colIndex, list.follow(before, value, () => this.filterList(this.columns[colIndex])));
-      const tr = this.ui.rowEls.get(r);
-      if (tr)
-        this.fillRow(tr, r);
+      const node = this.ui.rows.nodeOf(r);
+      if (node)
+        this.fillRow(node);
       if (r === this.current)
         this.fillEditRow();
       this.update();
@@ -330,11 +330,22 @@
 
     showMessage(text) {
       this.message = cellText(text);
+      this.paintMessage();
+    }
+
+    // The message line: why the last value typed was refused; else, while a filter is
+    // on, that it is, with the rows it leaves (a filter may leave none once the rows
+    // holding its value were edited).
+    paintMessage() {
       const el = this.ui && this.ui.message;
-      if (el) {
-        el.textContent = this.message;
-        el.style.display = this.message === "" ? "none" : "";
-      }
+      if (!el)
+        return;
+      const filtered = Object.keys(this.filters).map(k => this.columns[k]).map(c => cellText(c.title) || c.id);
+      const text = this.message
+        || (filtered.length ? rowsStatus(this.shownRows().length, this.rows.length, "", filtered) : "");
+      if (el.textContent !== text)
+        el.textContent = text;
+      el.style.display = text === "" ? "none" : "";
     }
 
     // --- drawing -----------------------------------------------------------------------
@@ -347,7 +358,7 @@
       look(root, [ts.tableClass], "kst");
       root.classList.add("kst");
       this.ui = {
-        rowEls: new Map(), nodes: new Map(), pool: [], cols: this.visibleColumns(), pageRows: null, tbody: null,
+        rows: null, cols: this.visibleColumns(), tbody: null,
         steps: [], pageText: null, resets: {}, sortMarks: [], filters: new Map(), inputs: [], searchBox: null,
         message: null
       };
@@ -385,8 +396,7 @@
       const pages = pageCount(rows.length, per);
       this.page = Math.max(0, Math.min(this.page, pages - 1));
       const pageRows = rows.slice(this.page * per, (this.page + 1) * per);
-      const drawn = this.ui.pageRows;
-      if (!drawn || drawn.length !== pageRows.length || drawn.some((r, i) => r !== pageRows[i]))
+      if (!this.ui.rows.shows(pageRows))
         this.drawBody(pageRows);
       for (const step of this.ui.steps) {
         step.target = step.page(pages);
@@ -398,44 +408,20 @@
       for (const mark of this.ui.sortMarks)
         this.paintSortMark(mark.el, mark.col);
       this.paintResets();
+      this.paintMessage();
     }
 
-    // The rows of the page in the body's row nodes. A row that stays on the page keeps
-    // its node; the other rows take over the nodes of the rows that left, which get
-    // their values and looks in place, so a page turn makes no elements and adds no
-    // listeners. Nodes are made only for more rows than the body ever had; those a
-    // shorter page leaves over go out of the body and come back when needed. The
-    // mouse stays over the node it was over, so the hover goes to the row it now shows.
+    // The rows of the page in the body's row nodes (RowNodes: a page turn puts the rows
+    // into the nodes there are). The mouse stays over the node it was over, so the
+    // hover goes to the row it now shows.
     drawBody(pageRows) {
-      const ui = this.ui;
-      const hovered = ui.rowEls.has(this.hover) ? ui.nodes.get(ui.rowEls.get(this.hover)) : null;
-      const rowEls = new Map();
-      for (const r of pageRows)
-        if (ui.rowEls.has(r))
-          rowEls.set(r, ui.rowEls.get(r));
-      const free = ui.pool.filter(tr => !rowEls.has(ui.nodes.get(tr).row));
-      const trs = pageRows.map((r, at) => {
-        let tr = rowEls.get(r);
-        if (!tr) {
-          tr = free.shift() || this.makeRow();
-          rowEls.set(r, tr);
-          ui.nodes.get(tr).row = r;
-          tr.dataset.row = String(r);
-          this.fillRow(tr, r);
-        }
-        ui.nodes.get(tr).at = at;
-        return tr;
-      });
-      for (const tr of free)
-        ui.nodes.get(tr).row = null;
-      ui.pool = trs.concat(free);
-      ui.pageRows = pageRows;
-      ui.rowEls = rowEls;
+      const rows = this.ui.rows;
+      const hovered = rows.nodeOf(this.hover) || null;
+      rows.show(pageRows);
       if (hovered)
         this.hover = hovered.row;
-      else if (!rowEls.has(this.hover))
+      else if (!rows.nodeOf(this.hover))
         this.hover = null;
-      arrange(ui.tbody, trs);
       pageRows.forEach(r => this.paintRow(r));
     }
 
@@ -454,17 +440,13 @@
           td.style.textAlign = col.alignment;
         tr.appendChild(td);
       }
-      // The row it shows, its place on the page, and what was last put into it.
-      this.ui.nodes.set(tr, { row: null, at: 0, cells: [...tr.cells], look: null, edited: null });
-      return tr;
+      // What was last put into it.
+      return { el: tr, cells: [...tr.cells], look: null, edited: null };
     }
 
     // Row events come to the body, which hands them to the row of the node they reach.
     listenRows(tbody) {
-      const rowOf = el => {
-        const node = this.ui.nodes.get(el);
-        return node && node.row !== null ? node : null;
-      };
+      const rowOf = el => this.ui.rows.of(el);
       delegate(tbody, "mouseenter", rowOf, node => {
         const before = this.hover;
         this.hover = node.row;
@@ -480,10 +462,11 @@
       delegate(tbody, "click", rowOf, node => this.clickRow(node.row));
     }
 
-    // Row R's values and its edit indicator in the cells of Tr.
-    fillRow(tr, r) {
+    // The values of the node's row and its edit indicator in its cells.
+    fillRow(node) {
       const d = this.def;
-      const node = this.ui.nodes.get(tr);
+      const r = node.row;
+      node.el.dataset.row = String(r);
       let i = 0;
       if (this.useEdit()) {
         const edited = this.changed.has(r);
@@ -501,10 +484,10 @@
     // marked, then hovered; the current row of the edit row is marked out too. A node
     // whose state is the one it shows is left alone.
     paintRow(r) {
-      const tr = this.ui && this.ui.rowEls.get(r);
-      if (!tr)
+      const node = this.ui && this.ui.rows.nodeOf(r);
+      if (!node)
         return;
-      const node = this.ui.nodes.get(tr);
+      const tr = node.el;
       const even = node.at % 2 === 0;
       const marked = this.marked.has(r), hovered = this.hover === r, current = this.current === r && this.useEdit();
       const state = (even ? 1 : 0) | (marked ? 2 : 0) | (hovered ? 4 : 0) | (current ? 8 : 0);
@@ -681,6 +664,7 @@
         thead.appendChild(this.editRow(cols, ts));
       table.appendChild(thead);
       table.appendChild((this.ui.tbody = make("tbody")));
+      this.ui.rows = new RowNodes(this.ui.tbody, () => this.makeRow(), node => this.fillRow(node));
       this.listenRows(this.ui.tbody);
       return table;
     }

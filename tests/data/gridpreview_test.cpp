@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWebEngineDownloadRequest>
 
+#include <cctype>
 #include <sstream>
 
 namespace {
@@ -533,6 +534,166 @@ TEST_F(GridInput, TheFilterListFollowsEditedCells)
     EXPECT_EQ(soon(kFocus, "SELECT"), "SELECT");
     type("9");
     EXPECT_EQ(soon(kNames, "Ann"), "Ann");
+    EXPECT_EQ(errors(), "");
+}
+
+// A value the column refuses, left by a click on another cell, on a page or outside
+// the grid, is dropped, and why stays in the status bar, as it does while the editor
+// stays open (Enter, Tab), until a value is taken.
+TEST_F(GridInput, WhyARefusedValueWasDroppedStaysInSight)
+{
+    const std::string refusal = "\"abc\" is not a number";
+    // Moved: the current cell after a click on the page's first cell and Down, which
+    // keep the message too (none: the case leaves an editor open with another value).
+    struct Case {
+        const char* name;
+        QString leave;
+        int clicks;
+        Qt::Key key;
+        const char* editor;
+        const char* field;
+        const char* moved;
+    };
+    const QString page2 = at("#g .ksg-pagebar span:last-child");
+    const Case cases[] = {
+        {"Enter", "", 0, Qt::Key_Return, "abc", "D1", "A2"},
+        {"Tab", "", 0, Qt::Key_Tab, "abc", "D1", "A2"},
+        {"a click outside", at("#after"), 1, {}, "none", "D1", "A2"},
+        {"a click on another cell", at(typedCell(1, 0)), 1, {}, "none", "A2", "A2"},
+        {"a double-click on another cell", at(typedCell(2, 1)), 2, {}, "04/02/2024", "B3", nullptr},
+        {"a click on Page 2", page2, 1, {}, "none", "D4", "A5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+        clickCell(0, 3);
+        type("abc");
+        if (c.clicks)
+            click(c.leave, c.clicks);
+        else
+            key(c.key);
+        EXPECT_EQ(soon(kMessage, refusal), refusal);
+        EXPECT_EQ(soon(kEditor, c.editor), c.editor);
+        EXPECT_EQ(text(kField), c.field);
+        EXPECT_EQ(text("g.rows[0][3]"), "12");
+        // A key that moves on keeps it too; a value taken ends it.
+        if (c.moved) {
+            click(at("#g tbody td"));
+            key(Qt::Key_Down);
+            EXPECT_EQ(soon(kField, c.moved), c.moved);
+            EXPECT_EQ(text(kMessage), refusal);
+            key(Qt::Key_F2);
+            key(Qt::Key_Return);
+            EXPECT_EQ(soon(kMessage, "5 rows"), "5 rows");
+        }
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A cell drawn again, by an edit, a refused edit dropped, or a page turn that puts
+// another row into its node, ends as the cell drawn anew: nothing a column's user
+// function set for the value before stays, and the listeners it adds do not pile up.
+TEST_F(GridInput, ACellDrawnAgainEndsAsACellDrawnAnew)
+{
+    struct Case { const char* name; const char* steps; int row; const char* colour; };
+    const Case cases[] = {
+        {"-5 edited to 7", "0 F2 =7 Enter", 0, "rgb(0, 0, 0)"},
+        {"7 edited to -5", "1 F2 =-5 Enter", 1, "rgb(255, 0, 0)"},
+        {"-5 edited to -6", "0 F2 =-6 Enter", 0, "rgb(255, 0, 0)"},
+        {"a refused value dropped", "0 F2 =abc Escape", 0, "rgb(255, 0, 0)"},
+        {"the node of -5 shows 3 on page 2", "0 Page2", 3, "rgb(0, 0, 0)"},
+        {"and -5 again on page 1", "0 Page2 3 Page1", 0, "rgb(255, 0, 0)"},
+        {"edited twice", "0 F2 =7 Enter F2 =-1 Enter F2 =2 Enter", 0, "rgb(0, 0, 0)"},
+    };
+    // The function marks negative values and counts the clicks on the cells it draws.
+    const QString paint =
+        "window.clicks = 0; window.paint = (td, value) => {"
+        " if (Number(value) < 0) { td.style.color = 'rgb(255, 0, 0)'; td.classList.add('minus'); td.title = 'below zero'; }"
+        " td.addEventListener('click', () => ++clicks); };"
+        " gridDef.colDef[3].userFunction = 'paint'; gridDef.data[0][3] = '-5'; g.init(gridDef); g.doAction(); 0";
+    const QString body = "document.querySelector('#g tbody').outerHTML";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+        eval(paint);
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;) {
+            if (std::isdigit(static_cast<unsigned char>(step[0])))
+                clickCell(std::stoi(step), 3);
+            else if (step == "F2")
+                key(Qt::Key_F2);
+            else if (step == "Enter")
+                key(Qt::Key_Return);
+            else if (step == "Escape")
+                key(Qt::Key_Escape);
+            else if (step[0] == '=') {
+                key(Qt::Key_A, Qt::ControlModifier);
+                type(QString::fromStdString(step.substr(1)));
+            } else
+                click(at("#g .ksg-pagebar span:" + QString(step == "Page1" ? "first" : "last") + "-child"));
+        }
+        EXPECT_EQ(soon(kEditor, "none"), "none");
+        const QString cell = at(typedCell(c.row, 3));
+        eval("clicks = 0");
+        click(cell);
+        EXPECT_EQ(soon("String(clicks)", "1"), "1");
+        EXPECT_EQ(text("getComputedStyle(" + cell + ").color"), c.colour);
+        const std::string drawn = text(body);
+        eval("g.render()");
+        EXPECT_EQ(text(body), drawn);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A page turn puts the rows of the page into the row nodes there are and the pages
+// around it into the page bar's items: a click or a double-click on a reused node
+// acts on the row it shows now, a click on a reused item turns to the page it shows
+// now.
+TEST_F(GridInput, ReusedNodesActOnWhatTheyShowNow)
+{
+    ASSERT_TRUE(open("GridPro", "ksgriddef_typed.js"));
+    eval("window.nodes = [...document.querySelectorAll('#g tbody tr')]; 0");
+    const QString sameNodes = "(() => { const now = [...document.querySelectorAll('#g tbody tr')];"
+                              " return String(now.every((n, i) => n === nodes[i])); })()";
+    clickCell(1, 0);
+    click(at("#g .ksg-pagebar span:last-child"));
+    EXPECT_EQ(soon(kNames, "Dee|Eve"), "Dee|Eve");
+    EXPECT_EQ(text(sameNodes), "true");
+    EXPECT_EQ(text("document.querySelector('#g tbody tr').cells[0].textContent"), "4");
+    click(at("#g tbody tr:nth-child(2) td:nth-of-type(2)"));
+    EXPECT_EQ(soon(kField, "B5"), "B5");
+    EXPECT_EQ(text(kValueBox), "03/09/2024");
+    doubleClick(at("#g tbody tr:first-child td"));
+    EXPECT_EQ(soon(kEditor, "Dee"), "Dee");
+    key(Qt::Key_Escape);
+    click(at("#g .ksg-pagebar span:first-child"));
+    EXPECT_EQ(soon(kNames, "Ann|Bob|Cid"), "Ann|Bob|Cid");
+    EXPECT_EQ(text(sameNodes + " + document.querySelectorAll('#g tbody tr').length"), "true3");
+    doubleClick(at("#g tbody tr:nth-child(3) td:nth-of-type(3)"));
+    EXPECT_EQ(soon(kEditor, "$ 0.50"), "$ 0.50");
+    key(Qt::Key_Escape);
+
+    // Forty pages: the items of the pages around the one shown move on with it.
+    eval("g.init(Object.assign({}, gridDef, {amountPerPage: 1,"
+         " data: Array.from({length: 40}, (_, i) => ['n' + (i + 1), '', '', String(i)])})); g.doAction();"
+         " window.items = [...document.querySelectorAll('#g .ksg-pagebar span')]; 0");
+    const QString items = "[...document.querySelectorAll('#g .ksg-pagebar span')].map(s => s.textContent).join('|')";
+    const QString item = "document.querySelectorAll('#g .ksg-pagebar span')[%1]";
+    EXPECT_EQ(text(items), "Page 1|Page 2|Page 3|Page 4|Page 5|\u2026|Page 40");
+    click(item.arg(4));
+    EXPECT_EQ(soon(kNames, "n5"), "n5");
+    EXPECT_EQ(text(items), "Page 1|Page 2|Page 3|Page 4|Page 5|Page 6|Page 7|Page 8|Page 9|\u2026|Page 40");
+    click(item.arg(8));
+    EXPECT_EQ(soon(kNames, "n9"), "n9");
+    EXPECT_EQ(text(items), "Page 1|\u2026|Page 5|Page 6|Page 7|Page 8|Page 9|Page 10|Page 11|Page 12|Page 13|\u2026|Page 40");
+    EXPECT_EQ(text("String(items.every((s, i) => s === document.querySelectorAll('#g .ksg-pagebar span')[i]))"), "true");
+    click(item.arg(8));
+    EXPECT_EQ(soon(kNames, "n11"), "n11");
+    const std::string around11 = "Page 1|\u2026|Page 7|Page 8|Page 9|Page 10|Page 11|Page 12|Page 13|Page 14|Page 15|\u2026|Page 40";
+    EXPECT_EQ(text(items), around11);
+    click(item.arg(1)); // a gap
+    EXPECT_EQ(text(items), around11);
+    EXPECT_EQ(text(kNames), "n11");
     EXPECT_EQ(errors(), "");
 }
 

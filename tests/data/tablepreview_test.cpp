@@ -193,7 +193,8 @@ TEST_F(TablePreview, LinkCellsLinkOnlyTheirSchemes)
 
 // An automatic filter follows the edited cells of its column in place and ends as the
 // list made again from the rows would be: its values, their order (equal values in
-// the order of the rows that first hold them) and the value it shows.
+// the order of the rows that first hold them) and the value it shows, which stays in
+// the list when no row holds it any more.
 TEST_F(TablePreview, AFilterListFollowsEditedCellsAsIfMadeAgain)
 {
     ASSERT_TRUE(open("TablePro", "kstabledef_data.js"));
@@ -210,7 +211,11 @@ TEST_F(TablePreview, AFilterListFollowsEditedCellsAsIfMadeAgain)
         {"numbers, equal ones in several forms", "{index: 0, type: 'Number'}", "['3', '1.0', '2', '1', 'x']",
          "undefined", "[[2, '5'], [3, '01'], [1, '4'], [0, '1'], [4, '1.00'], [0, '7'], [1, '1']]"},
         {"the value shown goes and comes", "{index: 0, type: 'String'}", "['a', 'b', 'c']", "'b'",
-         "[[0, 'd'], [1, 'e'], [2, 'b'], [0, 'c']]"},
+         "[[0, 'd'], [1, 'e'], [2, 'b'], [0, 'c'], [2, 'a'], [1, 'b']]"},
+        {"the value shown goes beside an equal one, and comes", "{index: 0, type: 'Number'}",
+         "['2', '1', '3', '1.0']", "'1'", "[[1, '4'], [3, '1'], [0, '1.00'], [3, '5'], [2, '1']]"},
+        {"the value shown was held by no row", "{index: 0, type: 'String'}", "['a', 'c']", "'b'",
+         "[[0, 'b'], [0, 'd'], [1, 'b'], [1, 'a']]"},
         {"the page's comparison, by length", "{index: 0, compareFunction: 'byLength'}", "['aa', 'b', 'ccc', 'dd']",
          "undefined", "[[1, 'eee'], [0, 'f'], [3, 'gg'], [2, 'h'], [0, 'ii']]"},
     };
@@ -227,6 +232,7 @@ TEST_F(TablePreview, AFilterListFollowsEditedCellsAsIfMadeAgain)
             "   const before = rows[r][0]; rows[r][0] = value;"
             "   if (!list.change(before, value)) list = make();"
             "   if (seen(list) !== seen(make())) wrong.push(r + ' ' + value + ': ' + seen(list));"
+            "   if ((list.box.selectedIndex > 0 ? list.box.value : undefined) !== %3) wrong.push(r + ' ' + value + ': not shown');"
             " }"
             " return wrong.join('\\n'); })()")
                                   .arg(c.col, c.values, c.shown, QString::fromUtf8(c.edits));
