@@ -232,7 +232,14 @@ TksColorDialogForm::TksColorDialogForm(QWidget* Parent)
     FSwatch->SetColor(FDialogColor.Color);
 }
 
-TksColorDialogForm::~TksColorDialogForm() = default;
+TksColorDialogForm::~TksColorDialogForm()
+{
+    // QDialog's destructor hides the window, and a box that loses the focus then says its
+    // editing is finished; this form's members are gone by then, so no box reaches it any
+    // more.
+    for (QObject* Child : findChildren<QObject*>())
+        disconnect(Child, nullptr, this, nullptr);
+}
 
 void TksColorDialogForm::SetDialogColor(const TksColor& Value)
 {

@@ -12,7 +12,7 @@ namespace {
 // A table [1..2, lo..lo+n-1] with names N0.. and values 0..
 OleVariant table(int lo, int n)
 {
-    OleVariant t = OleVariant::createArray(VT_VARIANT, {{1, 2}, {lo, lo + n - 1}});
+    OleVariant t = OleVariant::createArray(VT_VARIANT, {{1, 2}, {lo, lo + (n - 1)}});
     for (int i = 0; i < n; ++i) {
         t.setElement(1, lo + i, QString("N%1").arg(i));
         t.setElement(2, lo + i, i);

@@ -234,6 +234,26 @@ TEST_F(ColorDialogForm, DraggingBeyondTheEdgesClampsTheChannels)
     EXPECT_EQ(form.DialogColor().Color, 0x1E0000);
 }
 
+// The window goes while the web box has the focus and part of a colour: the box, losing
+// the focus as the window hides, says its editing is finished, and the form, whose own
+// members are gone by then, does not answer (it would put the whole colour back).
+TEST(TksColorDialogFormEnd, ClosingWithTheWebBoxBeingEditedLeavesTheBoxAlone)
+{
+    auto* form = new TksColorDialogForm;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* web = form->findChild<QLineEdit*>(QStringLiteral("edtWebColor"));
+    web->setFocus();
+    web->selectAll();
+    QTest::keyClicks(web, QStringLiteral("12"));
+    ASSERT_TRUE(web->hasFocus());
+    ASSERT_EQ(web->text(), QStringLiteral("12"));
+    QStringList written;
+    QObject::connect(web, &QLineEdit::textChanged, [&written](const QString& Text) { written << Text; });
+    delete form;
+    EXPECT_EQ(written, QStringList());
+}
+
 // Finds the visible picker once the modal loop runs and presses a button.
 void PressWhenShown(const char* ButtonName, std::function<void(TksColorDialogForm*)> Before = {})
 {

@@ -209,8 +209,9 @@ TEST_F(PropCoreTest, PropertySetsFindPropertiesByID)
     A->CreateProperty<TTestItem>(1, 0);
     EXPECT_EQ(List.FindPropertyByID(OldA), nullptr);
     EXPECT_EQ(List.FindPropertyByID(A->MaxPropID), A->Property->FindByID(A->MaxPropID));
+    const int FirstOfC = C->MinPropID;
     List.Delete(3);
-    EXPECT_EQ(List.FindPropertyByID(C->MinPropID), nullptr);
+    EXPECT_EQ(List.FindPropertyByID(FirstOfC), nullptr);
 
     // Overlapping ranges set by hand: the first set in order that finds the ID answers.
     B->MaxPropID = A->MaxPropID;
