@@ -34,7 +34,7 @@ QString WaitingText()
 
 void KsUndoInterruptedUpdate()
 {
-    const TksRollbackReport report = RollBackInterruptedInstall(UpdatePublicKey());
+    const TksRollbackReport report = RollBackInterruptedInstall();
     if (const QString text = RollbackReportText(report); !text.isEmpty())
         KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
 }
