@@ -48,7 +48,7 @@ QString UserFolder()
 
 QString PreviewFolder() { return UserFolder() + QStringLiteral("Preview/"); }
 QString UserTemplatesFolder() { return UserFolder() + QStringLiteral("Templates/"); }
-QString UpdateFolder() { return UserFolder() + QStringLiteral("Update/"); }
+QString UpdateFolder() { return ProgramFolder() + QStringLiteral("Update/"); }
 QString StyleRepositoryFile() { return UserFolder() + QStringLiteral("ksStyles.ksst"); }
 QString UpdateManifestFile() { return UserFolder() + QStringLiteral("kssupdate.xml"); }
 QString UpdateSignatureFile() { return UpdateManifestFile() + QStringLiteral(".sig"); }

@@ -4,7 +4,10 @@
 //
 // The program folder (the folder of the running executable) holds what the
 // installation ships and is read-only at run time; everything the program writes
-// goes below the user folder $XDG_DATA_HOME/kestrova-studio/.
+// goes below the user folder $XDG_DATA_HOME/kestrova-studio/, except the online
+// update's work on the installation itself: its folder "Update/" belongs to the
+// program folder, so that only who may change the program may change what the
+// updater will do to it, and each installation has its own.
 #include <QString>
 
 // The folder of the running executable (QCoreApplication::applicationDirPath when an
@@ -22,7 +25,7 @@ QString InstallIniFile();         // the installation file "install.ini" of the 
 QString UserFolder();             // $XDG_DATA_HOME/kestrova-studio/
 QString PreviewFolder();          // generated previews
 QString UserTemplatesFolder();    // templates the user saved
-QString UpdateFolder();           // downloaded updates waiting for the updater
+QString UpdateFolder();           // the program folder's "Update/": its waiting update and the updater's journal
 QString StyleRepositoryFile();    // the style repository "ksStyles.ksst"
 QString UpdateManifestFile();     // the last fetched update manifest "kssupdate.xml"
 QString UpdateSignatureFile();    // its signature "kssupdate.xml.sig"

@@ -19,6 +19,7 @@
 #include "kstemplates.h"
 #include "kswindowhandle.h"
 #include "ksinternet.h"
+#include "ksupdateinstall.h"
 #include "ufrmabout.h"
 #include "ufrmexport.h"
 #include "ufrmexportwizard.h"
@@ -1668,6 +1669,12 @@ void TfrmKSIDE::actOrderProExecute()
 
 void TfrmKSIDE::actCheckNewVersionExecute()
 {
+    // The updater works in the program folder: where it cannot, nothing is fetched.
+    if (QString error; !CanInstallUpdates(&error)) {
+        KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Cannot check for new version. %1.").arg(error),
+                              KsMsgButtons::OK, this);
+        return;
+    }
     TAppInternetSettings settings;
     ReadInternetSettings(QString::fromLatin1(KsStudioRegistryKey), QStringLiteral("Settings"), settings);
     int code = kdrOK;

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -59,6 +60,12 @@ bool checkFolders(const QString& base, const QStringList& segments, QString* fol
     }
     *folder = path;
     return true;
+}
+
+// The status of Path itself; false when it is missing or a symbolic link.
+bool statNoLink(const QString& path, struct stat* info)
+{
+    return ::lstat(QFile::encodeName(path).constData(), info) == 0 && !S_ISLNK(info->st_mode);
 }
 
 QString canonicalFolder(const QString& folder)
@@ -258,7 +265,7 @@ QString InstalledFile(const TksULFileInfo& Entry, QString* Error)
 
 QString PendingFile(const TksULFileInfo& Entry, QString* Error)
 {
-    QDir().mkpath(UpdateFolder());
+    if (!MakeUpdateFolder(Error)) return {};
     return EntryPath(UpdateFolder(), Entry, Error);
 }
 
@@ -322,6 +329,39 @@ bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* E
     return ok;
 }
 
+bool IsInstallationOwn(const QString& Path)
+{
+    struct stat program{}, path{};
+    if (!statNoLink(QDir::cleanPath(ProgramFolder()), &program) || !statNoLink(QDir::cleanPath(Path), &path)) return false;
+    const bool owner = path.st_uid == program.st_uid || path.st_uid == ::geteuid();
+    const bool group = !(path.st_mode & S_IWGRP) || ((program.st_mode & S_IWGRP) && path.st_gid == program.st_gid);
+    const bool others = !(path.st_mode & S_IWOTH) || (program.st_mode & S_IWOTH);
+    return owner && group && others;
+}
+
+bool MakeUpdateFolder(QString* Error)
+{
+    const QString folder = QDir::cleanPath(UpdateFolder());
+    if (!QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder))
+        QDir().mkdir(folder, QFileInfo(ProgramFolder()).permissions());
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) {
+        if (Error) *Error = QStringLiteral("The update folder \"%1\" cannot be created").arg(UpdateFolder());
+        return false;
+    }
+    if (!info.isDir() || info.isSymLink()) {
+        if (Error) *Error = QStringLiteral("The update folder \"%1\" is no folder of its own; it is not used").arg(UpdateFolder());
+        return false;
+    }
+    if (!IsInstallationOwn(folder)) {
+        if (Error)
+            *Error = QStringLiteral("The update folder \"%1\" may be changed by others than who may change the program "
+                                    "folder; it is not used").arg(UpdateFolder());
+        return false;
+    }
+    return true;
+}
+
 QString UpdateReadyFile()
 {
     return UpdateFolder() + QStringLiteral("ksupdate.ready");
@@ -331,7 +371,9 @@ QStringList ReadyUpdateFiles()
 {
     QFile file(UpdateReadyFile());
     const QString base = canonicalFolder(UpdateFolder());
-    if (base.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024) return {};
+    if (base.isEmpty() || !IsInstallationOwn(UpdateFolder()) || !IsInstallationOwn(UpdateReadyFile())
+        || !file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     QStringList files;
     for (const QJsonValue& v : document.object().value(QStringLiteral("files")).toArray()) {
@@ -347,7 +389,14 @@ bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error)
     QJsonArray names;
     const QString base = canonicalFolder(UpdateFolder());
     for (const QString& f : Files) names.append(f.startsWith(base) ? f.mid(base.size()) : f.mid(UpdateFolder().size()));
-    return WriteFileAtomic(UpdateReadyFile(), QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson(), Error);
+    if (!MakeUpdateFolder(Error)
+        || !WriteFileAtomic(UpdateReadyFile(), QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson(), Error))
+        return false;
+    // Writable by its owner alone, whatever the umask, so that it stays the installation's own.
+    if (QFile::setPermissions(UpdateReadyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+        return true;
+    if (Error) *Error = QStringLiteral("The permissions of \"%1\" cannot be set").arg(UpdateReadyFile());
+    return false;
 }
 
 bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error)

@@ -69,12 +69,27 @@ KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry);
 // case. False with the reason in *Error.
 bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base = {});
 
+// The update folder belongs to the installation: only who may change the program
+// folder may change it, so that what it holds (the waiting release, the updater's
+// journal) gives no one a power over the program that changing its files by hand
+// would not. A path of it counts as the installation's own when it is no symbolic
+// link, is owned by the program folder's owner or by this process's user, and is
+// writable by its group or by others only where the program folder is too (by its
+// group: the same group).
+bool IsInstallationOwn(const QString& Path);
+// Creates UpdateFolder() when it is missing, with the program folder's permissions.
+// False with the reason in *Error when it cannot be made or is not the
+// installation's own (then nothing in it is used).
+bool MakeUpdateFolder(QString* Error = nullptr);
+
 // A release waits for the updater as a whole: its pending files are ready only once
 // all of them are in place and the record "ksupdate.ready" in UpdateFolder() names
-// them. The updater installs exactly those, all or none.
+// them. The updater installs exactly those, all or none. Another installation's
+// record, in its own program folder, is never seen.
 QString UpdateReadyFile();
 // The pending files the record names (absolute paths below UpdateFolder()); empty
-// without a record. A name that breaks the rules makes the whole record void.
+// without a record, or when it or its folder is not the installation's own. A name
+// that breaks the rules makes the whole record void.
 QStringList ReadyUpdateFiles();
 bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error);
 // A file fetched and checked in a folder of its own, and its pending place.

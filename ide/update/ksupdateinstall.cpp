@@ -6,6 +6,7 @@
 #include "kspaths.h"
 #include "ksprompt.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -45,9 +46,12 @@ struct Step {
     QString Sha256;
 };
 
+// A file a run puts in place: a waiting file, or (Pending empty) Data.
 struct Planned {
-    TksULFileInfo Entry;
+    QString Name;
     QString Pending;
+    QByteArray Data;
+    QString Sha256;
     QString Target;
 };
 
@@ -55,6 +59,19 @@ const QString& journalWriting()
 {
     static const QString suffix = QStringLiteral(".writing");
     return suffix;
+}
+
+// The journal of a run whose files are all in: what is left to clean up.
+QString committedJournalFile()
+{
+    return UpdateFolder() + QStringLiteral("ksupdater.committed");
+}
+
+const QFileDevice::Permissions& ownerWrites()
+{
+    static const QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return permissions;
 }
 
 // Writes the journal in one step: a complete new journal or the old one, never half.
@@ -68,7 +85,7 @@ bool writeJournal(const QList<Step>& steps, QString* error)
     const QString writing = UpdateJournalFile() + journalWriting();
     QFile file(writing);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        && file.write(data) == data.size() && ::fsync(file.handle()) == 0;
+        && file.setPermissions(ownerWrites()) && file.write(data) == data.size() && ::fsync(file.handle()) == 0;
     file.close();
     if (written) beforeStep(QStringLiteral("journal"));
     if (!written || !RenameOver(writing, UpdateJournalFile())) {
@@ -79,9 +96,9 @@ bool writeJournal(const QList<Step>& steps, QString* error)
     return true;
 }
 
-QList<Step> readJournal(bool* ok)
+QList<Step> readJournal(const QString& fileName, bool* ok)
 {
-    QFile file(UpdateJournalFile());
+    QFile file(fileName);
     *ok = file.open(QIODevice::ReadOnly);
     QList<Step> steps;
     if (!*ok) return steps;
@@ -115,13 +132,21 @@ bool isOwnStep(const Step& s)
 
 // Renames a journal that is not followed to "<journal>.refused-<date and time>";
 // answers the new name, empty when it stays.
-QString setJournalAside()
+QString setJournalAside(const QString& journal)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = UpdateJournalFile() + QStringLiteral(".refused-") + stamp;
+    QString aside = journal + QStringLiteral(".refused-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = UpdateJournalFile() + QStringLiteral(".refused-") + stamp + u'-' + QString::number(n);
-    return RenameOver(UpdateJournalFile(), aside) ? aside : QString();
+        aside = journal + QStringLiteral(".refused-") + stamp + u'-' + QString::number(n);
+    return RenameOver(journal, aside) ? aside : QString();
+}
+
+QString notFollowedText(const QString& journal, const QString& why)
+{
+    const QString aside = setJournalAside(journal);
+    return aside.isEmpty() ? QStringLiteral("The update journal \"%1\" was not followed: %2").arg(journal, why)
+                           : QStringLiteral("The update journal \"%1\" was not followed: %2; it was kept as \"%3\"")
+                                 .arg(journal, why, aside);
 }
 
 // How one step is undone.
@@ -173,25 +198,18 @@ bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr)
     return ok;
 }
 
-// Why the steps are not a journal of a run of the signed list: a step the updater
-// does not write, one whose file and hash the list does not name, files not as a
-// run leaves them. Empty when the journal may be followed.
-QString whyNotFollowed(const QList<Step>& steps, const QByteArray& publicKey)
+// Why the journal is not one of a run of this installation's updater: a step the
+// updater does not write, files not as a run leaves them. Empty when it may be
+// followed. The journal lies in the program folder's own update folder, so that
+// writing one takes the power to change the program folder; the files it names, and
+// their hashes, are public and could not tell a run from a forgery.
+QString whyNotFollowed(const QList<Step>& steps)
 {
+    if (!IsInstallationOwn(UpdateJournalFile()))
+        return QStringLiteral("it may be changed by others than who may change the program folder");
     if (!std::all_of(steps.cbegin(), steps.cend(), isOwnStep))
         return QStringLiteral("it names files the update never writes");
-    QByteArray manifest;
-    QList<TksULFileInfo> entries;
-    QString error;
-    if (!steps.isEmpty()
-        && (!ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), publicKey, &manifest, &error)
-            || !ParseManifest(manifest, &entries, &error)))
-        return QStringLiteral("it cannot be checked against the update list (%1)").arg(error);
     for (const Step& s : steps) {
-        const bool listed = std::any_of(entries.cbegin(), entries.cend(), [&](const TksULFileInfo& e) {
-            return SameSha256(s.Sha256, e.Sha256) && InstalledFile(e) == s.Target;
-        });
-        if (!listed) return QStringLiteral("\"%1\" is not listed with that checksum in the update list").arg(s.Target);
         QString why;
         undoOf(s, &why);
         if (!why.isEmpty()) return why;
@@ -207,6 +225,31 @@ bool removeJournalLeftovers()
     for (const QString& name : QDir(UpdateFolder()).entryList(QDir::Files | QDir::Hidden))
         if (leftover.match(name).hasMatch()) found = QFile::remove(UpdateFolder() + name) || found;
     return found;
+}
+
+// The cleanup of a committed run: the old files' backups and the installed
+// release's waiting files go, the committed journal last, so that a run stopped
+// during its cleanup is cleaned up by the next start. Empty, or why the committed
+// journal is not followed.
+QString finishCommitted()
+{
+    const QString committed = committedJournalFile();
+    if (!QFileInfo::exists(committed)) return {};
+    bool ok = false;
+    const QList<Step> steps = readJournal(committed, &ok);
+    if (!IsInstallationOwn(committed))
+        return notFollowedText(committed, QStringLiteral("it may be changed by others than who may change the program folder"));
+    if (!ok) return notFollowedText(committed, QStringLiteral("it is damaged"));
+    for (const Step& s : steps) {
+        if (!isOwnStep(s) || !QFileInfo(s.Backup).isFile()) continue;
+        beforeStep(QStringLiteral("remove backup ") + s.Backup);
+        QFile::remove(s.Backup);
+    }
+    beforeStep(QStringLiteral("discard waiting"));
+    DiscardWaitingUpdates();
+    beforeStep(QStringLiteral("finish"));
+    QFile::remove(committed);
+    return {};
 }
 
 // A new, empty copy file ".ksupdate-XXXXXX" beside Target, named in the journal
@@ -231,13 +274,16 @@ bool createCopy(Step* step, QList<Step>* journal, QFile* copy, QString* error)
     return false;
 }
 
-// Copies Pending to a new copy file beside Target, flushed to disk, with the old
-// file's permissions; answers the copy's SHA-256.
-QString copyBeside(const QString& pending, Step* step, QList<Step>* journal, QString* error)
+// Copies the file's bytes to a new copy file beside its target, flushed to disk,
+// with the old file's permissions; answers the copy's SHA-256.
+QString copyBeside(const Planned& file, Step* step, QList<Step>* journal, QString* error)
 {
-    QFile source(pending);
+    QFile pending(file.Pending);
+    QBuffer data;
+    data.setData(file.Data);
+    QIODevice& source = file.Pending.isEmpty() ? static_cast<QIODevice&>(data) : pending;
     if (!source.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("\"%1\" cannot be copied").arg(pending);
+        *error = QStringLiteral("\"%1\" cannot be copied").arg(file.Pending);
         return {};
     }
     QFile copy;
@@ -246,14 +292,12 @@ QString copyBeside(const QString& pending, Step* step, QList<Step>* journal, QSt
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
         if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
-            *error = QStringLiteral("\"%1\" cannot be copied").arg(pending);
+            *error = QStringLiteral("\"%1\" cannot be copied").arg(file.Pending);
             return {};
         }
         hash.addData(chunk);
     }
-    const QFileDevice::Permissions permissions = step->Existed
-        ? QFileInfo(step->Target).permissions()
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions permissions = step->Existed ? QFileInfo(step->Target).permissions() : ownerWrites();
     if (!copy.flush() || ::fsync(copy.handle()) != 0 || !copy.setPermissions(permissions)) {
         *error = QStringLiteral("\"%1\" cannot be written").arg(copy.fileName());
         return {};
@@ -267,19 +311,22 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
         *error = QStringLiteral("The folder of \"%1\" cannot be created").arg(file.Target);
         return false;
     }
+    if (QFileInfo(file.Target).exists() && !QFileInfo(file.Target).isFile()) {
+        *error = QStringLiteral("\"%1\" is no file").arg(file.Target);
+        return false;
+    }
     Step step;
     step.Target = file.Target;
     step.Backup = file.Target + QStringLiteral(".ksbackup");
     step.Existed = QFileInfo(file.Target).isFile();
-    step.Sha256 = file.Entry.Sha256.toLower();
-    const QString hash = copyBeside(file.Pending, &step, journal, error);
+    step.Sha256 = file.Sha256.toLower();
+    const QString hash = copyBeside(file, &step, journal, error);
     if (hash.isEmpty()) return false;
-    if (!SameSha256(hash, file.Entry.Sha256)) {
-        *error = QStringLiteral("The copy of \"%1\" does not match its checksum").arg(file.Entry.FileName);
+    if (!SameSha256(hash, file.Sha256)) {
+        *error = QStringLiteral("The copy of \"%1\" does not match its checksum").arg(file.Name);
         return false;
     }
     if (step.Existed) {
-        QFile::remove(step.Backup); // a backup left by an earlier, finished run
         beforeStep(QStringLiteral("set aside ") + step.Target);
         if (!RenameOver(step.Target, step.Backup)) {
             *error = QStringLiteral("\"%1\" cannot be set aside").arg(step.Target);
@@ -292,6 +339,13 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
         return false;
     }
     return true;
+}
+
+// Whether Target is one of the files the updater keeps for itself.
+bool isUpdatersOwn(const QString& target)
+{
+    const QString update = QFileInfo(UpdateFolder()).canonicalFilePath();
+    return IsSamePath(target, InstalledReleaseFile()) || (!update.isEmpty() && target.startsWith(update + u'/'));
 }
 
 // The ready files with their entries; empty with the reasons in *refused when one of
@@ -310,11 +364,30 @@ QList<Planned> plan(const QList<TksULFileInfo>& entries, const QStringList& read
         QString error;
         const QString target = InstalledFile(*entry, &error);
         if (target.isEmpty()) refused->append(QStringLiteral("%1: %2").arg(name, error));
+        else if (isUpdatersOwn(target))
+            refused->append(QStringLiteral("%1: the update's own files are never replaced").arg(name));
         else if (!SameSha256(FileSha256(pending), entry->Sha256))
             refused->append(QStringLiteral("%1: the waiting file is missing or does not match its checksum").arg(name));
-        else files.append({*entry, pending, target});
+        else files.append({entry->FileName, pending, {}, entry->Sha256, target});
     }
     return refused->isEmpty() ? files : QList<Planned>();
+}
+
+// Removes the backups an earlier run left (an updater that stopped during its
+// cleanup): a backup beside a target would read as the old file set aside by this
+// run. False with the reason when one stays.
+bool removeOldBackups(const QList<Planned>& files, QString* error)
+{
+    for (const Planned& file : files) {
+        const QString backup = file.Target + QStringLiteral(".ksbackup");
+        if (!QFileInfo::exists(backup) && !QFileInfo(backup).isSymLink()) continue;
+        beforeStep(QStringLiteral("remove old backup ") + backup);
+        if (!QFile::remove(backup)) {
+            *error = QStringLiteral("The backup \"%1\" of an earlier update cannot be removed").arg(backup);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -329,24 +402,44 @@ void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook)
     stepHook() = std::move(Hook);
 }
 
-TksRollbackReport RollBackInterruptedInstall(const QByteArray& PublicKey)
+bool CanInstallUpdates(QString* Error)
+{
+    if (::access(QFile::encodeName(ProgramFolder()).constData(), W_OK) != 0) {
+        if (Error)
+            *Error = QStringLiteral("The program folder \"%1\" cannot be written, so no update can be installed there")
+                         .arg(ProgramFolder());
+        return false;
+    }
+    return MakeUpdateFolder(Error);
+}
+
+TksRollbackReport RollBackInterruptedInstall()
 {
     TksRollbackReport report;
+    const QFileInfo folder(QDir::cleanPath(UpdateFolder()));
+    if (!folder.exists() && !folder.isSymLink()) return report; // no update was ever prepared here
+    if (!MakeUpdateFolder(&report.Error)) {
+        report.Found = true;
+        report.Success = false;
+        return report;
+    }
     report.Found = removeJournalLeftovers();
+    report.Error = finishCommitted();
+    if (!report.Error.isEmpty()) {
+        report.Found = true;
+        report.Success = false;
+        return report;
+    }
     if (!QFileInfo::exists(UpdateJournalFile())) return report;
     report.Found = true;
     bool ok = false;
-    const QList<Step> steps = readJournal(&ok);
+    const QList<Step> steps = readJournal(UpdateJournalFile(), &ok);
     // A journal naming anything the updater does not write, or files as no run
     // leaves them, is never followed; nor is one that is no journal at all.
-    const QString why = ok ? whyNotFollowed(steps, PublicKey) : QStringLiteral("it is damaged");
+    const QString why = ok ? whyNotFollowed(steps) : QStringLiteral("it is damaged");
     if (!why.isEmpty()) {
         report.Success = false;
-        const QString aside = setJournalAside();
-        report.Error = aside.isEmpty()
-            ? QStringLiteral("The update journal \"%1\" was not followed: %2").arg(UpdateJournalFile(), why)
-            : QStringLiteral("The update journal \"%1\" was not followed: %2; it was kept as \"%3\"")
-                  .arg(UpdateJournalFile(), why, aside);
+        report.Error = notFollowedText(UpdateJournalFile(), why);
         return report;
     }
     if (!rollBack(steps, &report.Restored)) {
@@ -370,7 +463,7 @@ QString RollbackReportText(const TksRollbackReport& Report)
 TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
 {
     TksInstallReport report;
-    const TksRollbackReport rollback = RollBackInterruptedInstall(PublicKey);
+    const TksRollbackReport rollback = RollBackInterruptedInstall();
     report.RolledBack = rollback.Restored;
     if (!rollback.Success) {
         report.Error = rollback.Error;
@@ -394,40 +487,45 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
     }
 
     QStringList refused;
-    const QList<Planned> files = plan(entries, ready, &refused);
+    QList<Planned> files = plan(entries, ready, &refused);
     if (!refused.isEmpty()) {
         DiscardWaitingUpdates();
         report.Error = QStringLiteral("The waiting update does not match the update list, so none of it was installed:\n%1")
                            .arg(refused.join(u'\n'));
         return report;
     }
+    // The release's number goes in with its files and is put back with them: the run
+    // is finished only with the number raised.
+    const QByteArray record = InstalledReleaseText(report.Release);
+    files.append({QFileInfo(InstalledReleaseFile()).fileName(), {}, record,
+                  QString::fromLatin1(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex()),
+                  InstalledReleaseFile()});
+    if (!removeOldBackups(files, &report.Error)) return report;
     QList<Step> journal;
     for (const Planned& file : files) {
         QString error;
         if (!installOne(file, &journal, &error)) {
             const bool restored = rollBack(journal);
             if (restored) QFile::remove(UpdateJournalFile());
-            report.Error = QStringLiteral("Cannot install \"%1\": %2").arg(file.Entry.FileName, error);
+            report.Error = (file.Pending.isEmpty()
+                                ? QStringLiteral("The release record \"%1\" cannot be written").arg(file.Target)
+                                : QStringLiteral("Cannot install \"%1\"").arg(file.Name))
+                + QStringLiteral(": ") + error;
             if (!restored) report.Error += QStringLiteral("; the old files could not all be put back");
             return report;
         }
     }
-    // Every file is in: dropping the journal commits the run.
+    // Every file is in: renaming the journal commits the run. What is left is
+    // cleanup, which the next start finishes when this run stops before it has.
     beforeStep(QStringLiteral("commit"));
-    if (!journal.isEmpty() && !QFile::remove(UpdateJournalFile())) {
-        rollBack(journal);
-        report.Error = QStringLiteral("The update journal \"%1\" cannot be removed").arg(UpdateJournalFile());
+    if (!RenameOver(UpdateJournalFile(), committedJournalFile())) {
+        if (rollBack(journal)) QFile::remove(UpdateJournalFile());
+        report.Error = QStringLiteral("The update journal \"%1\" cannot be committed").arg(UpdateJournalFile());
         return report;
     }
-    QString error;
-    WriteInstalledRelease(report.Release, &error); // a lower number left only lets an older list through the studio's check
-    for (const Step& step : journal) QFile::remove(step.Backup);
-    for (const Planned& file : files) {
-        QFile::remove(file.Pending);
-        report.Installed.append(file.Target);
-    }
-    QFile::remove(UpdateReadyFile());
-    RemoveEmptyFolders(UpdateFolder());
+    finishCommitted();
+    files.removeLast(); // the record
+    for (const Planned& file : files) report.Installed.append(file.Target);
     report.Success = true;
     return report;
 }
@@ -449,7 +547,7 @@ QString InstallReportText(const TksInstallReport& Report)
 
 void KsUndoInterruptedUpdate()
 {
-    const TksRollbackReport report = RollBackInterruptedInstall(UpdatePublicKey());
+    const TksRollbackReport report = RollBackInterruptedInstall();
     if (const QString text = RollbackReportText(report); !text.isEmpty())
         KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
 }

@@ -8,18 +8,28 @@
 // installed and the waiting release is discarded. A list whose release number is
 // below InstalledRelease() is refused. Each file is copied to a temporary file
 // ".ksupdate-XXXXXX" in its target's folder, checked again, the old file is kept as
-// "<file>.ksbackup" and the new one renamed in.
+// "<file>.ksbackup" and the new one renamed in. The release record
+// (InstalledReleaseFile) is one more file of the run, so that the files and their
+// number go in, and come back, together.
 //
-// A journal beside the pending files names every step, with the SHA-256 of the file
-// it puts in place, before the step is taken. When a run stops half way, the next
-// start of the studio (or of the updater) puts every old file back byte for byte: a
-// file is removed or replaced only while it still has the hash the journal gives.
-// A journal is followed only when every step is one the updater writes (a file of
-// the program folder by the name rules, listed with that hash in the signed list,
-// its copy beside it, its backup "<file>.ksbackup") and the files are as a run
-// leaves them; any other, and one that is no journal at all, is renamed to
-// "<journal>.refused-<date and time>", reported, and nothing is installed in that
-// run. Backups and pending files are removed only once all files are in. Nothing in
+// A journal names every step, with the SHA-256 of the file it puts in place, before
+// the step is taken. It lies in the update folder of the program folder it changes:
+// only who may change the program may write it, and each installation follows its
+// own journal alone. When a run stops half way, the next start of the studio (or of
+// the updater) puts every old file back byte for byte: a file is removed or replaced
+// only while it still has the hash the journal gives. A journal is followed only
+// when the update folder and the journal are the installation's own
+// (IsInstallationOwn), every step is one the updater writes (a file of the program
+// folder by the name rules, its copy beside it, its backup "<file>.ksbackup") and
+// the files are as a run leaves them; any other, and one that is no journal at all,
+// is renamed to "<journal>.refused-<date and time>", reported, and nothing is
+// installed in that run. A journal in the user's data folder, where earlier versions
+// kept it, is never read.
+//
+// Once every file is in, the journal is renamed to "ksupdater.committed": the run
+// counts as done. Then the backups, the waiting files and their record are removed,
+// and the committed journal last; a start that finds it finishes that cleanup. A run
+// removes the backups an earlier one left before it writes its journal. Nothing in
 // the update folder is ever run.
 #include <QByteArray>
 #include <QString>
@@ -45,10 +55,15 @@ struct TksRollbackReport {
 // The journal of a run (in UpdateFolder()).
 QString UpdateJournalFile();
 
-// Puts back the files of a run that did not finish (its journal checked against the
-// list signed with PublicKey) and removes what the run left half written. Run at
-// every start of the studio, before the plug-ins load, and of the updater.
-TksRollbackReport RollBackInterruptedInstall(const QByteArray& PublicKey);
+// Whether updates can be installed into this program folder: it can be written and
+// its update folder is (or is made) the installation's own. False with the reason in
+// *Error. The studio asks before it fetches anything.
+bool CanInstallUpdates(QString* Error);
+
+// Finishes the cleanup of a committed run, puts back the files of a run that did not
+// finish and removes what it left half written. Run at every start of the studio,
+// before the plug-ins load, and of the updater.
+TksRollbackReport RollBackInterruptedInstall();
 // What the person is told about a rollback that found something; empty otherwise.
 QString RollbackReportText(const TksRollbackReport& Report);
 
@@ -58,8 +73,9 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey);
 // What the person is told after a run: the files updated, or why nothing was.
 QString InstallReportText(const TksInstallReport& Report);
 
-// Called with the name of each step just before it changes a file ("journal",
-// "set aside <file>", "put in <file>", "commit", ...): tests stop a run there.
+// Called with the name of each step just before it changes a file ("remove old
+// backup <file>", "journal", "set aside <file>", "put in <file>", "commit", "remove
+// backup <file>", "discard waiting", "finish"): tests stop a run there.
 void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook);
 
 // Puts back the files of an update that stopped half way (RollBackInterruptedInstall) and

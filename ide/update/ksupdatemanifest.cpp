@@ -40,9 +40,12 @@ qint64 releaseNumber(const QString& text)
     return digits.match(text.trimmed()).hasMatch() ? text.trimmed().toLongLong() : -1;
 }
 
-QString installedReleaseFile()
+// The number a file of the program folder holds; 0 when it has none.
+qint64 releaseIn(const QString& fileName)
 {
-    return ProgramFolder() + QStringLiteral("ksupdate.release");
+    QByteArray text;
+    if (!readSmallFile(fileName, &text)) return 0;
+    return std::max<qint64>(releaseNumber(QString::fromLatin1(text)), 0);
 }
 } // namespace
 
@@ -137,17 +140,30 @@ bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QS
     return true;
 }
 
+QString InstalledReleaseFile()
+{
+    return ProgramFolder() + QStringLiteral("ksupdate.release");
+}
+
+QString BuildReleaseFile()
+{
+    return ProgramFolder() + QStringLiteral("ksbuild.release");
+}
+
 qint64 InstalledRelease()
 {
-    QByteArray text;
-    if (!readSmallFile(installedReleaseFile(), &text)) return 0;
-    return std::max<qint64>(releaseNumber(QString::fromLatin1(text)), 0);
+    return std::max(releaseIn(BuildReleaseFile()), releaseIn(InstalledReleaseFile()));
+}
+
+QByteArray InstalledReleaseText(qint64 Release)
+{
+    return QByteArray::number(Release) + '\n';
 }
 
 bool WriteInstalledRelease(qint64 Release, QString* Error)
 {
-    if (Release <= InstalledRelease()) return true; // the highest one is kept
-    return WriteFileAtomic(installedReleaseFile(), QByteArray::number(Release) + '\n', Error);
+    if (Release <= releaseIn(InstalledReleaseFile())) return true; // the highest one is kept
+    return WriteFileAtomic(InstalledReleaseFile(), InstalledReleaseText(Release), Error);
 }
 
 QString KsOldReleaseText(qint64 Release, qint64 Installed)

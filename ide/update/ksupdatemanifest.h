@@ -41,10 +41,18 @@ bool ReadVerifiedManifest(const QString& ManifestFile, const QString& SignatureF
 // list is no XML document or its release number is no whole number.
 bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QString* Error, qint64* Release = nullptr);
 
-// The release number of the list installed last (0 before any): kept in the program
-// folder, so only the updater, which writes there, raises it. A list with a lower
-// number is an old one and is refused.
+// The release number below which no list is used: the higher of the release the
+// program folder was built as ("ksbuild.release", written by the build) and the
+// record of the list installed last ("ksupdate.release", raised by the updater as
+// part of its run); 0 when neither is there. Both lie in the program folder, so only
+// who may change the program may lower it. A list with a lower number is an old one
+// and is refused.
 qint64 InstalledRelease();
+QString InstalledReleaseFile();
+QString BuildReleaseFile();
+// The record's content for Release.
+QByteArray InstalledReleaseText(qint64 Release);
+// Writes the record when Release is above it.
 bool WriteInstalledRelease(qint64 Release, QString* Error);
 // The message of a list older than the installed release.
 QString KsOldReleaseText(qint64 Release, qint64 Installed);

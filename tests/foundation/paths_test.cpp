@@ -78,6 +78,7 @@ TEST(Paths, ProgramFolderAndItsContents)
     EXPECT_EQ(ShippedTemplatesFolder(), "/opt/ks/Templates/");
     EXPECT_EQ(HelpFolder(), "/opt/ks/help/");
     EXPECT_EQ(InstallIniFile(), "/opt/ks/System/install.ini");
+    EXPECT_EQ(UpdateFolder(), "/opt/ks/Update/");
     SetProgramFolder(QString());
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
 }
@@ -92,7 +93,6 @@ TEST(Paths, UserFolderFollowsTheDataHome)
     EXPECT_EQ(UserFolder(), user);
     EXPECT_EQ(PreviewFolder(), user + "Preview/");
     EXPECT_EQ(UserTemplatesFolder(), user + "Templates/");
-    EXPECT_EQ(UpdateFolder(), user + "Update/");
     EXPECT_EQ(StyleRepositoryFile(), user + "ksStyles.ksst");
     EXPECT_EQ(UpdateManifestFile(), user + "kssupdate.xml");
     qputenv("XDG_DATA_HOME", saved);

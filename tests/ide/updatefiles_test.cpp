@@ -371,6 +371,21 @@ TEST_F(UpdateMainWindow, AFailedCheckSaysWhyAndChangesNothing)
     }
 }
 
+// Where the updater could not install (here: the program folder's update folder is
+// a file), the check says so before it asks the server for anything.
+TEST_F(UpdateMainWindow, ACheckWhereNothingCanBeInstalledFetchesNothing)
+{
+    Publish({Offer("", "a.txt", "new a", "", "A")});
+    Write(ProgramFolder() + "Update", "not a folder");
+    m_window->Action("actCheckNewVersion")->trigger();
+    ASSERT_EQ(m_prompt.Messages.size(), 1u);
+    EXPECT_EQ(m_prompt.Messages[0].text, "Cannot check for new version. The update folder \"" + UpdateFolder() +
+                                             "\" is no folder of its own; it is not used.");
+    EXPECT_EQ(m_server.Connections(), 0);
+    EXPECT_FALSE(QFileInfo::exists(UpdateManifestFile()));
+    EXPECT_EQ(Read(ProgramFolder() + "Update"), "not a folder");
+}
+
 TEST_F(UpdateMainWindow, RestartStartsTheUpdaterOnlyAfterTheClose)
 {
     // Missing updater: an error, and the studio stays open.

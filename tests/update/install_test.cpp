@@ -41,11 +41,44 @@ protected:
         ASSERT_TRUE(WriteReadyUpdateFiles(pending, nullptr));
     }
     static QByteArray Sha(const QByteArray& data) { return Sha256Hex(data); }
+    // The program's files, the update folder's left out.
     QMap<QString, QByteArray> Snapshot() const
     {
         QMap<QString, QByteArray> files;
-        for (const QString& name : Files(Program())) files.insert(name, ReadFile(Program(name)));
+        for (const QString& name : Files(Program()))
+            if (!name.startsWith("Update/")) files.insert(name, ReadFile(Program(name)));
         return files;
+    }
+    // The program folder holding Files alone, and the release of m_entries waiting.
+    void Reset(const QMap<QString, QByteArray>& files)
+    {
+        QDir(Program()).removeRecursively();
+        QDir().mkpath(Program());
+        for (const auto& [name, bytes] : files.asKeyValueRange()) WriteFile(Program(name), bytes);
+        Prepare(m_key);
+    }
+    // What each entry of the list needs, as the next check sees it.
+    QList<KsUpdateNeed> Needs() const
+    {
+        QList<KsUpdateNeed> needs;
+        for (const TksULFileInfo& e : m_entries) needs << UpdateNeed(e);
+        return needs;
+    }
+    // The program folder of m_entries' release, installed.
+    static QMap<QString, QByteArray> NewRelease()
+    {
+        return {{"KSStudio", "new studio"},
+                {"ksupdate.release", "3\n"},
+                {"System/Grid/kestrovasdk.js", "new grid"},
+                {"System/GridPro/kestrovasdk.js", "new pro"},
+                {"System/Tree/kestrovasdk.js", "new tree"}};
+    }
+    static QByteArray Step(const QString& target, const QString& temp, const QString& backup, bool existed,
+                           const QByteArray& sha256 = {})
+    {
+        return QJsonDocument(QJsonArray{QJsonObject{{"target", target}, {"temp", temp}, {"backup", backup},
+                                                    {"existed", existed}, {"sha256", QString::fromLatin1(sha256)}}})
+            .toJson();
     }
 
     TestSigningKey m_key;
@@ -59,11 +92,7 @@ TEST_F(InstallTest, InstallsEveryVerifiedFileAndCleansUp)
     const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
     ASSERT_TRUE(report.Success) << report.Error.toStdString();
     EXPECT_EQ(report.Installed.size(), 4);
-    EXPECT_EQ(Snapshot(), (QMap<QString, QByteArray>{{"KSStudio", "new studio"},
-                                                     {"ksupdate.release", "3\n"},
-                                                     {"System/Grid/kestrovasdk.js", "new grid"},
-                                                     {"System/GridPro/kestrovasdk.js", "new pro"},
-                                                     {"System/Tree/kestrovasdk.js", "new tree"}}));
+    EXPECT_EQ(Snapshot(), NewRelease());
     EXPECT_EQ(QFile::permissions(Program("KSStudio")), studioPermissions);
     EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
     EXPECT_TRUE(QDir(Update()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
@@ -109,6 +138,17 @@ TEST_F(InstallTest, AReleaseWithOneBadFileInstallsNothing)
              ASSERT_TRUE(WriteReadyUpdateFiles(ReadyUpdateFiles() << Update("unlisted.sh"), nullptr));
          },
          "unlisted.sh: the update list does not name it"},
+        {"a file in the place of the release record",
+         [this] {
+             QList<TksULFileInfo> entries = m_entries;
+             entries.append(MakeEntry("", "ksupdate.release", "99\n", "z"));
+             const QByteArray manifest = MakeManifest(entries, 3);
+             WriteFile(UpdateManifestFile(), manifest);
+             WriteFile(UpdateSignatureFile(), m_key.Sign(manifest));
+             WriteFile(Update("ksupdate.release"), "99\n");
+             ASSERT_TRUE(WriteReadyUpdateFiles(ReadyUpdateFiles() << Update("ksupdate.release"), nullptr));
+         },
+         "ksupdate.release: the update's own files are never replaced"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,77 +167,158 @@ TEST_F(InstallTest, AReleaseWithOneBadFileInstallsNothing)
     }
 }
 
-// A validly signed list older than the release installed last is refused.
+// A validly signed list older than the release the program folder has is refused:
+// the release it was built as counts before any update, and a record deleted by hand
+// takes it no lower.
 TEST_F(InstallTest, AnOlderListIsRefused)
 {
-    ASSERT_TRUE(WriteInstalledRelease(4, nullptr));
-    Prepare(m_key, 3);
-    const auto before = Snapshot();
-    const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
-    EXPECT_FALSE(report.Success);
-    EXPECT_EQ(report.Error, "The update list is older than the installed release (list release 3, installed release 4); "
-                            "it is not used");
-    EXPECT_EQ(Snapshot(), before);
-    Prepare(m_key, 4); // the same release again is fine
-    EXPECT_TRUE(InstallPendingUpdates(m_key.PublicKey()).Success);
-    EXPECT_EQ(InstalledRelease(), 4);
+    const struct {
+        const char* what;
+        const char* build;
+        const char* record;
+    } cases[] = {
+        {"a record", nullptr, "4\n"},
+        {"a fresh program folder of release 4", "4\n", nullptr},
+        {"a record lower than the build", "4\n", "2\n"},
+        {"a build lower than the record", "1\n", "4\n"},
+    };
+    const auto initial = Snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(initial);
+        if (c.build) WriteFile(BuildReleaseFile(), c.build);
+        if (c.record) WriteFile(InstalledReleaseFile(), c.record);
+        Prepare(m_key, 3);
+        const auto before = Snapshot();
+        const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+        EXPECT_FALSE(report.Success);
+        EXPECT_EQ(report.Error, "The update list is older than the installed release (list release 3, installed release 4); "
+                                "it is not used");
+        EXPECT_EQ(Snapshot(), before);
+        Prepare(m_key, 4); // the same release again is fine
+        EXPECT_TRUE(InstallPendingUpdates(m_key.PublicKey()).Success);
+        EXPECT_EQ(InstalledRelease(), 4);
+        EXPECT_EQ(ReadFile(InstalledReleaseFile()), "4\n");
+    }
 }
 
-// The updater stopped dead before each of its steps (each journal write, each
-// rename, the commit): the next start puts every old file back and leaves nothing
-// behind; the run that is not stopped installs everything.
-TEST_F(InstallTest, StoppedAtAnyStepTheNextStartRestoresTheOldFiles)
+// The updater stopped dead before each of its steps (removing an earlier run's
+// backups, each journal write, each rename, the commit, each step of its cleanup),
+// then a start of the studio and a check: the program folder holds the old release
+// or the new one whole, with its number, no backup stays, and only a release not
+// installed still waits; the next run installs it. Also when an earlier run left its
+// backups behind.
+TEST_F(InstallTest, StoppedBeforeAnyStepTheNextStartEndsWithOneWholeRelease)
 {
     const auto initial = Snapshot();
-    int stops = 0;
-    for (int stopAt = 0;; ++stopAt) {
-        SCOPED_TRACE(stopAt);
-        for (const auto& [name, bytes] : initial.asKeyValueRange()) WriteFile(Program(name), bytes);
-        Prepare(m_key);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int step = 0;
-            SetInstallStepHookForTests([&](const QString&) {
-                if (step++ == stopAt) ::_exit(3);
-            });
-            ::_exit(InstallPendingUpdates(m_key.PublicKey()).Success ? 0 : 1);
+    const QStringList waiting = {"KSStudio", "System/Grid/kestrovasdk.js", "System/GridPro/kestrovasdk.js",
+                                 "System/Tree/kestrovasdk.js", "ksupdate.ready"};
+    const QList<KsUpdateNeed> allWaiting(m_entries.size(), KsUpdateNeed::Waiting);
+    const QList<KsUpdateNeed> allUpToDate(m_entries.size(), KsUpdateNeed::UpToDate);
+    const struct {
+        const char* what;
+        QMap<QString, QByteArray> left;
+    } setups[] = {
+        {"a clean program folder", {}},
+        {"backups an earlier run left", {{"KSStudio.ksbackup", "older studio"}, {"System/Grid/kestrovasdk.js.ksbackup", "older grid"}}},
+    };
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        QMap<QString, QByteArray> start = initial;
+        start.insert(setup.left);
+        int oldEnds = 0, newEnds = 0;
+        for (int stopAt = 0;; ++stopAt) {
+            SCOPED_TRACE(stopAt);
+            Reset(start);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int step = 0;
+                SetInstallStepHookForTests([&](const QString&) {
+                    if (step++ == stopAt) ::_exit(3);
+                });
+                ::_exit(InstallPendingUpdates(m_key.PublicKey()).Success ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) != 3) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(Snapshot(), NewRelease());
+                break;
+            }
+            const TksRollbackReport rollback = RollBackInterruptedInstall();
+            EXPECT_TRUE(rollback.Success) << rollback.Error.toStdString();
+            for (const QString& file : rollback.Restored) EXPECT_TRUE(RollbackReportText(rollback).contains(file));
+            if (ReadFile(Program("KSStudio")) == "new studio") {
+                ++newEnds;
+                EXPECT_EQ(Snapshot(), NewRelease());
+                EXPECT_EQ(InstalledRelease(), 3);
+                EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
+                EXPECT_EQ(Needs(), allUpToDate) << "nothing is offered again";
+                EXPECT_FALSE(KeepWaitingUpdates(m_entries));
+            } else {
+                ++oldEnds;
+                auto program = Snapshot(); // an earlier run's backups stay only until this run begins
+                for (const auto& [name, bytes] : setup.left.asKeyValueRange())
+                    if (program.value(name) == bytes) program.remove(name);
+                EXPECT_EQ(program, initial);
+                EXPECT_EQ(InstalledRelease(), 0);
+                EXPECT_EQ(Files(Update()), waiting) << "no journal stays; the release still waits";
+                EXPECT_EQ(Needs(), allWaiting);
+            }
+            const TksInstallReport again = InstallPendingUpdates(m_key.PublicKey());
+            EXPECT_TRUE(again.Success) << again.Error.toStdString();
+            EXPECT_EQ(Snapshot(), NewRelease());
+            EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
+            EXPECT_EQ(Needs(), allUpToDate);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) != 3) {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-            EXPECT_EQ(ReadFile(Program("System/Tree/kestrovasdk.js")), "new tree");
-            EXPECT_EQ(ReadFile(Program("KSStudio")), "new studio");
-            break;
-        }
-        ++stops;
-        const TksRollbackReport rollback = RollBackInterruptedInstall(m_key.PublicKey());
-        EXPECT_TRUE(rollback.Success) << rollback.Error.toStdString();
-        EXPECT_TRUE(rollback.Found);
-        EXPECT_EQ(Snapshot(), initial) << Files(Program()).join(",").toStdString();
-        EXPECT_EQ(Files(Update()), (QStringList{"KSStudio", "System/Grid/kestrovasdk.js", "System/GridPro/kestrovasdk.js",
-                                                "System/Tree/kestrovasdk.js", "ksupdate.ready"}))
-            << "no journal or half-written journal stays";
-        // The files it put back are said.
-        for (const QString& file : rollback.Restored) EXPECT_TRUE(RollbackReportText(rollback).contains(file));
+        EXPECT_GE(oldEnds, 4 * 3 + 1) << "four files and the record: a journal write and two renames each, at least";
+        EXPECT_GE(newEnds, 3) << "the commit and the cleanup";
     }
-    EXPECT_GE(stops, 4 * 3); // four files: a journal write and two renames each, at least
 }
 
-TEST_F(InstallTest, AFailureOnTheSecondFileRestoresTheFirstByteForByte)
+// A run that fails after it has changed files puts every one back byte for byte, the
+// release record too, and says why; one that cannot begin changes nothing. The
+// release still waits for the next try.
+TEST_F(InstallTest, AFailureRestoresEveryFileByteForByte)
 {
-    Prepare(m_key);
-    // The grid file cannot be set aside: its backup name is taken by a folder.
-    WriteFile(Program("System/Grid/kestrovasdk.js.ksbackup/keep"), "x");
-    const auto before = Snapshot();
-    const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
-    EXPECT_FALSE(report.Success);
-    EXPECT_TRUE(report.Error.contains("kestrovasdk.js")) << report.Error.toStdString();
-    EXPECT_EQ(Snapshot(), before);
-    EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
-    EXPECT_EQ(ReadFile(Update("KSStudio")), "new studio"); // still waiting for the next try
+    const QString grid = Program("System/Grid/kestrovasdk.js");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void(const QString&)> hook;
+        QString says;
+    } cases[] = {
+        {"the second file's waiting copy is gone", [] {},
+         [&](const QString& step) {
+             if (step == "put in " + Program("KSStudio")) QFile::remove(Update("System/Grid/kestrovasdk.js"));
+         },
+         "Cannot install \"kestrovasdk.js\": \"" + Update("System/Grid/kestrovasdk.js") + "\" cannot be copied"},
+        {"the release record cannot be written", [&] { QDir().mkpath(Program("ksupdate.release")); }, {},
+         "The release record \"" + Program("ksupdate.release") + "\" cannot be written: \""},
+        {"an earlier run's backup cannot be removed", [&] { WriteFile(grid + ".ksbackup/keep", "x"); }, {},
+         "The backup \"" + grid + ".ksbackup\" of an earlier update cannot be removed"},
+    };
+    const auto initial = Snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(initial);
+        c.spoil();
+        const auto before = Snapshot();
+        const auto beforeFolders = QDir(Program()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        SetInstallStepHookForTests(c.hook);
+        const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+        SetInstallStepHookForTests({});
+        EXPECT_FALSE(report.Success);
+        EXPECT_TRUE(report.Error.startsWith(c.says)) << report.Error.toStdString();
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(QDir(Program()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beforeFolders);
+        EXPECT_EQ(InstalledRelease(), 0);
+        EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
+        EXPECT_EQ(ReadFile(Update("KSStudio")), "new studio"); // still waiting for the next try
+        EXPECT_EQ(ReadyUpdateFiles().size(), 4);
+    }
 }
 
 TEST_F(InstallTest, ASymlinkedFolderIsRefused)
@@ -232,7 +353,7 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
     WriteFile(UpdateJournalFile(), QJsonDocument(journal).toJson());
     WriteFile(UpdateJournalFile() + ".Ab12Cd", "{\"half\": "); // a journal write that never finished
 
-    const TksRollbackReport report = RollBackInterruptedInstall(m_key.PublicKey());
+    const TksRollbackReport report = RollBackInterruptedInstall();
     ASSERT_TRUE(report.Success) << report.Error.toStdString();
     EXPECT_EQ(Snapshot(), (QMap<QString, QByteArray>{{"KSStudio", "old studio"},
                                                      {"System/Grid/kestrovasdk.js", "old grid"},
@@ -244,9 +365,10 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile() + ".Ab12Cd"));
 }
 
-// A planted or damaged journal is not followed: no file is deleted or replaced,
-// inside the program folder or outside it; the journal is kept aside, the reason
-// said, and the next run installs.
+// A journal in the installation's update folder that no run of the updater writes,
+// or a damaged one, is not followed: no file is deleted or replaced, inside the
+// program folder or outside it; the journal is kept aside, the reason said, and the
+// next run installs.
 TEST_F(InstallTest, AJournalThatIsNotTheUpdatersOwnIsRefusedAndSetAside)
 {
     QTemporaryDir outside;
@@ -256,35 +378,28 @@ TEST_F(InstallTest, AJournalThatIsNotTheUpdatersOwnIsRefusedAndSetAside)
     WriteFile(plugin, "grid plug-in");
     WriteFile(Program("KSStudio.old"), "older studio");
     Prepare(m_key);
-    const auto step = [](const QString& target, const QString& temp, const QString& backup, bool existed,
-                         const QByteArray& sha256 = {}) {
-        return QJsonDocument(QJsonArray{QJsonObject{{"target", target}, {"temp", temp}, {"backup", backup},
-                                                    {"existed", existed}, {"sha256", QString::fromLatin1(sha256)}}})
-            .toJson();
-    };
     const QString up = Program("System/../../") + QFileInfo(outside.path()).fileName() + "/victim";
     const char* const foreign = "it names files the update never writes";
-    const char* const unlisted = "is not listed with that checksum in the update list";
     const struct {
         const char* what;
         QByteArray journal;
         const char* why;
     } cases[] = {
-        {"a target outside: deleted as new", step(victim, "", victim + ".ksbackup", false), foreign},
-        {"a backup outside replaces a program file", step(studio, "", chosen, true), foreign},
-        {"a target outside replaced by its backup", step(victim, "", victim + ".ksbackup", true), foreign},
-        {"a copy outside", step(studio, victim, studio + ".ksbackup", true), foreign},
-        {"a copy in another program folder", step(studio, Program("System/Grid/kestrovasdk.js"), studio + ".ksbackup", true), foreign},
-        {"a copy of another name beside it", step(studio, Program("KSStudio.old"), studio + ".ksbackup", true, Sha("new studio")), foreign},
-        {"a backup of another name", step(studio, "", Program("System/Grid/kestrovasdk.js"), true), foreign},
-        {"a way out through ..", step(up, "", up + ".ksbackup", false), foreign},
-        {"a folder that links outside", step(Program("Linked/victim"), "", Program("Linked/victim.ksbackup"), false), foreign},
-        {"a relative target", step("victim", "", "victim.ksbackup", false), foreign},
-        {"a program file said to be new", step(plugin, "", plugin + ".ksbackup", false), unlisted},
-        {"a program file said to be new, with its hash", step(plugin, "", plugin + ".ksbackup", false, Sha("grid plug-in")), unlisted},
+        {"a target outside: deleted as new", Step(victim, "", victim + ".ksbackup", false), foreign},
+        {"a backup outside replaces a program file", Step(studio, "", chosen, true), foreign},
+        {"a target outside replaced by its backup", Step(victim, "", victim + ".ksbackup", true), foreign},
+        {"a copy outside", Step(studio, victim, studio + ".ksbackup", true), foreign},
+        {"a copy in another program folder", Step(studio, Program("System/Grid/kestrovasdk.js"), studio + ".ksbackup", true), foreign},
+        {"a copy of another name beside it", Step(studio, Program("KSStudio.old"), studio + ".ksbackup", true, Sha("new studio")), foreign},
+        {"a backup of another name", Step(studio, "", Program("System/Grid/kestrovasdk.js"), true), foreign},
+        {"a way out through ..", Step(up, "", up + ".ksbackup", false), foreign},
+        {"a folder that links outside", Step(Program("Linked/victim"), "", Program("Linked/victim.ksbackup"), false), foreign},
+        {"a relative target", Step("victim", "", "victim.ksbackup", false), foreign},
+        {"a program file said to be new", Step(plugin, "", plugin + ".ksbackup", false), "is not the file the update put there"},
         {"a listed file said to be new that is the old one",
-         step(Program("System/Grid/kestrovasdk.js"), "", Program("System/Grid/kestrovasdk.js.ksbackup"), false, Sha("new grid")),
+         Step(Program("System/Grid/kestrovasdk.js"), "", Program("System/Grid/kestrovasdk.js.ksbackup"), false, Sha("new grid")),
          "is not the file the update put there"},
+        {"a journal others may change", {}, "it may be changed by others than who may change the program folder"},
         {"no JSON", "{\"target\": \"" + plugin.toUtf8() + "\", ", "it is damaged"},
         {"no list of steps", "{}", "it is damaged"},
     };
@@ -295,7 +410,11 @@ TEST_F(InstallTest, AJournalThatIsNotTheUpdatersOwnIsRefusedAndSetAside)
         WriteFile(victim + ".ksbackup", "chosen");
         const auto before = Snapshot();
         WriteFile(UpdateJournalFile(), c.journal);
-        const TksRollbackReport report = RollBackInterruptedInstall(m_key.PublicKey());
+        if (c.journal.isEmpty()) { // a journal of the run, writable by everyone
+            WriteFile(UpdateJournalFile(), Step(studio, "", studio + ".ksbackup", true, Sha("old studio")));
+            QFile::setPermissions(UpdateJournalFile(), QFile::permissions(UpdateJournalFile()) | QFile::WriteOther);
+        }
+        const TksRollbackReport report = RollBackInterruptedInstall();
         EXPECT_FALSE(report.Success);
         EXPECT_TRUE(report.Error.startsWith("The update journal \"" + UpdateJournalFile() + "\" was not followed: "))
             << report.Error.toStdString();
@@ -308,7 +427,7 @@ TEST_F(InstallTest, AJournalThatIsNotTheUpdatersOwnIsRefusedAndSetAside)
         EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
         const QStringList kept = QDir(Update()).entryList({"ksupdater.journal.refused-*"}, QDir::Files);
         ASSERT_EQ(kept.size(), 1);
-        EXPECT_EQ(ReadFile(Update(kept[0])), c.journal);
+        if (!c.journal.isEmpty()) EXPECT_EQ(ReadFile(Update(kept[0])), c.journal);
         ASSERT_TRUE(QFile::remove(Update(kept[0])));
     }
     QFile::remove(Program("Linked"));
@@ -316,6 +435,125 @@ TEST_F(InstallTest, AJournalThatIsNotTheUpdatersOwnIsRefusedAndSetAside)
     EXPECT_TRUE(report.Success) << report.Error.toStdString();
     EXPECT_EQ(ReadFile(studio), "new studio");
     EXPECT_EQ(ReadFile(plugin), "grid plug-in");
+}
+
+// Only the journal in the program folder's own update folder is read. One in the
+// user's data folder (where earlier versions kept it, and where whoever runs the
+// studio may write) is never acted on, whatever it names; nor is another
+// installation's, whose files and waiting release stay as they are until it starts.
+TEST_F(InstallTest, AJournalElsewhereIsNeverFollowed)
+{
+    const QString studio = Program("KSStudio"), plugin = Program("ksGridPlugin.so");
+    WriteFile(plugin, "grid plug-in");
+    Prepare(m_key);
+    ASSERT_TRUE(InstallPendingUpdates(m_key.PublicKey()).Success); // the stored list names the installed files
+    const QString oldPlace = UserFolder() + "Update/ksupdater.journal";
+    const struct {
+        const char* what;
+        QByteArray journal;
+    } planted[] = {
+        {"a listed, up-to-date file said to be new", Step(studio, "", studio + ".ksbackup", false, Sha("new studio"))},
+        {"a program file said to be new, with its hash", Step(plugin, "", plugin + ".ksbackup", false, Sha("grid plug-in"))},
+    };
+    for (const auto& c : planted) {
+        SCOPED_TRACE(c.what);
+        WriteFile(oldPlace, c.journal);
+        const auto before = Snapshot();
+        const TksRollbackReport report = RollBackInterruptedInstall();
+        EXPECT_TRUE(report.Success);
+        EXPECT_FALSE(report.Found);
+        EXPECT_TRUE(InstallPendingUpdates(m_key.PublicKey()).Success);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(ReadFile(oldPlace), c.journal) << "left alone";
+    }
+
+    SCOPED_TRACE("another installation's journal");
+    QTemporaryDir other;
+    SetProgramFolder(other.path());
+    const QMap<QString, QByteArray> initial = {{"KSStudio", "old studio"}, {"System/Grid/kestrovasdk.js", "old grid"}};
+    Reset(initial);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetInstallStepHookForTests([this](const QString& step) {
+            if (step == "put in " + Program("System/Grid/kestrovasdk.js")) ::_exit(3);
+        });
+        ::_exit(InstallPendingUpdates(m_key.PublicKey()).Success ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    const auto halfway = Snapshot();
+    const QStringList otherUpdate = Files(Update());
+    ASSERT_EQ(halfway.value("KSStudio"), "new studio");
+
+    SetProgramFolder(m_program.path());
+    const auto before = Snapshot();
+    const TksRollbackReport report = RollBackInterruptedInstall();
+    EXPECT_TRUE(report.Success);
+    EXPECT_FALSE(report.Found);
+    EXPECT_TRUE(ReadyUpdateFiles().isEmpty()) << "its waiting release is not this one's";
+    EXPECT_EQ(Needs(), QList<KsUpdateNeed>(m_entries.size(), KsUpdateNeed::UpToDate));
+    EXPECT_EQ(Snapshot(), before);
+
+    SetProgramFolder(other.path());
+    EXPECT_EQ(Snapshot(), halfway);
+    EXPECT_EQ(Files(Update()), otherUpdate);
+    const TksRollbackReport own = RollBackInterruptedInstall();
+    EXPECT_TRUE(own.Success) << own.Error.toStdString();
+    EXPECT_EQ(own.Restored, (QStringList{Program("System/Grid/kestrovasdk.js"), Program("KSStudio")}));
+    EXPECT_EQ(Snapshot(), initial);
+    EXPECT_EQ(ReadyUpdateFiles().size(), 4) << "its release still waits";
+}
+
+// The updater works only where it may: in a program folder it can write, with an
+// update folder that is the installation's own. Otherwise the check says so before
+// anything is fetched, and a start touches nothing in that folder.
+TEST_F(InstallTest, AnUpdateFolderOthersMayChangeIsNotUsed)
+{
+    QTemporaryDir outside;
+    const QString folder = QDir::cleanPath(Update());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString says;
+    } cases[] = {
+        {"a program folder that does not exist", [&] { SetProgramFolder(m_program.filePath("missing")); },
+         "The program folder \"" + m_program.filePath("missing") + "/\" cannot be written, so no update can be installed there"},
+        {"a link to another folder",
+         [&] {
+             QDir(folder).removeRecursively();
+             QFile::link(outside.path(), folder);
+             WriteFile(outside.filePath("KSStudio"), "new studio");
+             WriteFile(outside.filePath("ksupdate.ready"), "{\"files\": [\"KSStudio\"]}");
+         },
+         "The update folder \"" + Update() + "\" is no folder of its own; it is not used"},
+        {"a file", [&] { QDir(folder).removeRecursively(); WriteFile(folder, "x"); },
+         "The update folder \"" + Update() + "\" is no folder of its own; it is not used"},
+        {"a folder everyone may write",
+         [&] { QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOther | QFile::ExeOther); },
+         "The update folder \"" + Update() + "\" may be changed by others than who may change the program folder; "
+         "it is not used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetProgramFolder(m_program.path());
+        Reset(Snapshot());
+        WriteFile(UpdateJournalFile(), Step(Program("KSStudio"), "", Program("KSStudio.ksbackup"), false, Sha("old studio")));
+        c.make();
+        const auto before = Snapshot();
+        const QStringList kept = Files(outside.path()) + Files(Update());
+        QString error;
+        EXPECT_FALSE(CanInstallUpdates(&error));
+        EXPECT_EQ(error, c.says);
+        const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+        EXPECT_TRUE(report.Installed.isEmpty());
+        EXPECT_TRUE(ReadyUpdateFiles().isEmpty());
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Files(outside.path()) + Files(Update()), kept);
+        QFile::remove(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 } // namespace
