@@ -806,7 +806,7 @@
     }
 
     // The status bar's message: the hovered button's, else the last one shown, else the
-    // search and the amount of rows.
+    // search and the filters that are on and the amount of rows.
     statusText() {
       if (this.hover !== "")
         return this.hover;
