@@ -1,6 +1,7 @@
 #include "kshelp.h"
 
 #include "kspaths.h"
+#include "ksprompt.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -30,10 +31,19 @@ bool ShowHelpContext(int Context)
     const QString Page = HelpPageOfContext(Context);
     if (Page.isEmpty())
         return false;
-    const QUrl Url = QUrl::fromLocalFile(Page);
-    if (const KsHelpOpener& Open = Opener())
-        return Open(Url);
-    return QDesktopServices::openUrl(Url);
+    return OpenInBrowser(QUrl::fromLocalFile(Page));
+}
+
+bool OpenInBrowser(const QUrl& Address, QWidget* Parent)
+{
+    const KsHelpOpener& Open = Opener();
+    if (Open ? Open(Address) : QDesktopServices::openUrl(Address))
+        return true;
+    KsPrompt().MessageBox(KsMsgType::Warning,
+                          QStringLiteral("No web browser could be started to show \"%1\".")
+                              .arg(Address.toDisplayString(QUrl::PreferLocalFile)),
+                          KsMsgButtons::OK, Parent);
+    return false;
 }
 
 KsHelpOpener SetHelpOpener(KsHelpOpener NewOpener)

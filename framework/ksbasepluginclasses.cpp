@@ -938,6 +938,8 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
     if (Set->CaptionPropID != -1)
         if (TksBaseProperty* Caption = Set->Property->FindByID(Set->CaptionPropID))
             DoChangeOTItemCaption(OTID, Caption->GetValue());
+    // The preview and the code view follow a paste as they follow any other edit.
+    RefreshDesigner();
 }
 
 // --- generated files and preview ----------------------------------------------------------

@@ -10,10 +10,12 @@
 #include "ksvariantutils.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 
 namespace {
 
@@ -68,6 +70,20 @@ bool WouldChange(const TksExportFile& File)
     return !File.Bytes || !HoldsBytes(File.Path, *File.Bytes);
 }
 
+// Folder (a full path) as the file system will take it: its nearest existing
+// folder with its links resolved, then the rest as written.
+QString ResolvedFolder(const QString& Folder)
+{
+    QString Existing = QDir::cleanPath(Folder);
+    QStringList Rest;
+    while (!QFileInfo::exists(Existing) && Existing != u'/') {
+        Rest.prepend(QFileInfo(Existing).fileName());
+        Existing = QFileInfo(Existing).path();
+    }
+    const QString Canonical = QFileInfo(Existing).canonicalFilePath();
+    return QDir::cleanPath((Canonical.isEmpty() ? Existing : Canonical) + u'/' + Rest.join(u'/'));
+}
+
 // An export folder is a whole path: a relative one would depend on the
 // program's working folder.
 void CheckFolderPath(const QString& Folder)
@@ -78,6 +94,10 @@ void CheckFolderPath(const QString& Folder)
         throw EInOutError(QStringLiteral("Choose a folder"));
     if (QFileInfo(Folder).isRelative())
         throw EInOutError(QStringLiteral("Give the folder's full path"));
+    if (IsSystemFolder(Folder))
+        throw EInOutError(QStringLiteral("\"%1\" is the root of a file system or a folder of the system: choose a folder "
+                                         "of your own for the export. Nothing was written.")
+                              .arg(QDir::cleanPath(Folder)));
 }
 
 QString Refusal(const QString& Path, const QString& What)
@@ -216,4 +236,22 @@ bool HasCssRules(const QByteArray& Bytes)
     static const QRegularExpression Comment(QStringLiteral("/\\*.*?(\\*/|$)"),
                                             QRegularExpression::DotMatchesEverythingOption);
     return QString::fromUtf8(Bytes).remove(Comment).contains(u'{');
+}
+
+bool IsSystemFolder(const QString& Folder)
+{
+    // The folders in which the system itself lives; whatever is written there
+    // mixes with it.
+    static const QSet<QString> SystemTrees = {
+        QStringLiteral("bin"),   QStringLiteral("boot"), QStringLiteral("dev"),    QStringLiteral("etc"),
+        QStringLiteral("lib"),   QStringLiteral("lib32"), QStringLiteral("lib64"), QStringLiteral("libx32"),
+        QStringLiteral("proc"),  QStringLiteral("sbin"), QStringLiteral("sys"),    QStringLiteral("usr")};
+    const QString Path = ResolvedFolder(Folder);
+    const QStringList Parts = Path.split(u'/', Qt::SkipEmptyParts);
+    // The root and every folder straight in it ("/home", "/tmp", "/var").
+    if (Parts.size() <= 1 || SystemTrees.contains(Parts.first()))
+        return true;
+    // The root of another file system (a disk, a partition) mounted here.
+    const QStorageInfo Storage(Path);
+    return Storage.isValid() && QDir::cleanPath(Storage.rootPath()) == Path;
 }

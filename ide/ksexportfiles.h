@@ -56,11 +56,17 @@ struct TksExportFile {
     bool Ask = true;
 };
 
+// The root of the file system or of any file system mounted in it, a folder
+// straight in the root ("/home", "/var"), or any folder in those the system
+// lives in ("/usr", "/etc", "/bin" and the like), links resolved: no export
+// goes there.
+bool IsSystemFolder(const QString& Folder);
+
 class TksExportPlan
 {
 public:
     // Raises "Choose a folder" for an empty Folder or one of blanks alone, "Give the
-    // folder's full path" for a relative one.
+    // folder's full path" for a relative one, and refuses a system folder (IsSystemFolder).
     TksExportPlan(const QString& Folder, TksExportKind Kind);
 
     // The entries of Item's export body (GetProjectFilesBody(false)), in order.

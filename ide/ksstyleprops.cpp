@@ -313,6 +313,13 @@ QString TksIE6Style::ParseCss(const QString& Text)
 {
     ClearValues();
     QString Name;
+    const auto Selector = [](const QString& Line) {
+        const QString Trimmed = Line.trimmed();
+        qsizetype Dots = 0;
+        while (Dots < Trimmed.size() && Trimmed.at(Dots) == u'.')
+            ++Dots;
+        return Trimmed.mid(Dots);
+    };
     const QStringList Lines = RemoveCssComments(Text).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (qsizetype Index = 0; Index < Lines.size(); ++Index) {
         QString Line = Lines.at(Index);
@@ -320,20 +327,18 @@ QString TksIE6Style::ParseCss(const QString& Text)
         const qsizetype Close = IndexOutsideQuotes(Line, u'}');
         if (Close >= 0)
             Line.truncate(Close);
-        const QString Trimmed = Line.trimmed();
-        if (Trimmed == u'{') {
-            // The selector is the nearest earlier line that is neither empty nor "{".
-            for (qsizetype Back = Index - 1; Back >= 0; --Back) {
+        // An unquoted "{" opens the declarations; a selector before it on its line
+        // is the name, else the nearest earlier line that is neither empty nor "{".
+        if (const qsizetype Open = IndexOutsideQuotes(Line, u'{'); Open >= 0) {
+            Name = Selector(Line.left(Open));
+            for (qsizetype Back = Index - 1; Name.isEmpty() && Back >= 0; --Back) {
                 const QString Candidate = Lines.at(Back).trimmed();
-                if (Candidate.isEmpty() || Candidate == u'{')
-                    continue;
-                qsizetype Dots = 0;
-                while (Dots < Candidate.size() && Candidate.at(Dots) == u'.')
-                    ++Dots;
-                Name = Candidate.mid(Dots);
-                break;
+                if (!Candidate.isEmpty() && Candidate != u'{')
+                    Name = Selector(Candidate);
             }
-        } else if (!Trimmed.isEmpty() && IndexOutsideQuotes(Line, u'{') < 0) {
+            Line = Line.mid(Open + 1);
+        }
+        if (!Line.trimmed().isEmpty()) {
             for (const QString& Declaration : SplitDeclarations(Line)) {
                 const qsizetype Colon = Declaration.indexOf(u':');
                 if (Colon < 0)

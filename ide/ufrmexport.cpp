@@ -102,13 +102,14 @@ void TfrmExport::SelectFolder()
 void TfrmExport::btnExportClick()
 {
     const QString Target = edtFolder->text();
+    const QString Folder = AddTrailingBackslash(Target);
+    // A folder no export may go to is refused before anything is asked.
+    TksExportPlan Plan(Folder, TksExportKind::Folder);
     // Any spelling of the program folder (a link, a trailing "/" or not) asks.
     if (IsSamePath(Target, ProgramFolder()) &&
         KsPrompt().MessageBox(KsMsgType::Warning, QStringLiteral("Are you sure export to Kestrova Studio root directory ?"),
                               KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
         return;
-    const QString Folder = AddTrailingBackslash(Target);
-    TksExportPlan Plan(Folder, TksExportKind::Folder);
     Plan.AddProjectFiles(FItem.get());
     if (chkImages->isChecked())
         Plan.AddImages(FImageList.get());

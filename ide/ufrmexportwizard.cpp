@@ -65,6 +65,23 @@ QsciScintilla::EolMode EolModeOf(const QString& LineEnd)
     return QsciScintilla::EolWindows;
 }
 
+// "line 7", "lines 7 to 9", "lines 7 to 9 and line 12".
+QString SpansText(const QList<TfrmExportWizard::TksLineSpan>& Spans)
+{
+    QStringList Parts;
+    for (const TfrmExportWizard::TksLineSpan& Span : Spans)
+        Parts << (Span.First == Span.Last ? QStringLiteral("line %1").arg(Span.First)
+                                          : QStringLiteral("lines %1 to %2").arg(Span.First).arg(Span.Last));
+    return Parts.join(QStringLiteral(" and "));
+}
+
+QString WithoutLineEnd(QString Line)
+{
+    while (Line.endsWith(u'\n') || Line.endsWith(u'\r'))
+        Line.chop(1);
+    return Line;
+}
+
 } // namespace
 
 const QColor TfrmExportWizard::CaretLineColor(0xFF, 0xF8, 0xC8);
@@ -332,16 +349,112 @@ QString WithoutBlanks(const QStringList& Code)
     return Text;
 }
 
-// The names Code declares with "var" (Declared), or else those its statements start with.
-QSet<QString> ScriptNames(const QStringList& Code, bool Declared)
+// Code without its comments, the text of its strings blanked (their quotes stay):
+// nothing in them ends a statement or names a variable.
+QString CodeOnly(const QString& Code)
 {
-    static const QRegularExpression Var(QStringLiteral("\\bvar\\s+([A-Za-z_$][\\w$]*)"));
-    static const QRegularExpression Statement(QStringLiteral("(?:^|[;{}])\\s*([A-Za-z_$][\\w$]*)\\s*\\."));
-    QSet<QString> Names;
-    for (const QString& Line : Code)
-        for (const QRegularExpressionMatch& M : (Declared ? Var : Statement).globalMatch(Line))
-            Names.insert(M.captured(1));
-    return Names;
+    QString Out;
+    Out.reserve(Code.size());
+    const qsizetype N = Code.size();
+    for (qsizetype I = 0; I < N; ++I) {
+        const QChar C = Code[I];
+        const QChar Next = I + 1 < N ? Code[I + 1] : QChar();
+        if (C == u'/' && Next == u'/') {
+            while (I + 1 < N && Code[I + 1] != u'\n')
+                ++I;
+        } else if (C == u'/' && Next == u'*') {
+            const qsizetype End = Code.indexOf(QStringLiteral("*/"), I + 2);
+            I = End < 0 ? N : End + 1;
+            Out += u' ';
+        } else if (C == u'"' || C == u'\'' || C == u'`') {
+            Out += C;
+            for (++I; I < N && Code[I] != C; ++I)
+                if (Code[I] == u'\\')
+                    ++I;
+            Out += C;
+        } else {
+            Out += C;
+        }
+    }
+    return Out;
+}
+
+// The top-level statements of Code (CodeOnly), trimmed: each ends at ";", at a
+// line break outside brackets, or with the block that closes it.
+QStringList Statements(const QString& Code)
+{
+    QStringList Found;
+    QString Current;
+    int Depth = 0;
+    const auto Take = [&] {
+        if (!Current.trimmed().isEmpty())
+            Found << Current.trimmed();
+        Current.clear();
+    };
+    for (const QChar C : Code) {
+        if (Depth == 0 && (C == u';' || C == u'\n')) {
+            Take();
+            continue;
+        }
+        Current += C;
+        if (C == u'(' || C == u'[' || C == u'{')
+            ++Depth;
+        else if ((C == u')' || C == u']' || C == u'}') && Depth > 0 && --Depth == 0 && C == u'}')
+            Take();
+    }
+    Take();
+    return Found;
+}
+
+// A statement the wizard writes, its values left out: "var NAME" for a
+// declaration (without a value or with a plain one), "NAME.member()" for a call
+// with plain arguments; any other statement is itself, without its blanks. A
+// plain value holds no function, block or assignment and closes what it opens.
+QString StatementKey(const QString& Statement)
+{
+    static const QRegularExpression Declaration(
+        QStringLiteral("^var\\s+([A-Za-z_$][\\w$]*)\\s*(?:=(.*))?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression Call(QStringLiteral("^([A-Za-z_$][\\w$]*)\\s*\\.\\s*([A-Za-z_$][\\w$]*)\\s*\\((.*)\\)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression Function(QStringLiteral("\\bfunction\\b"));
+    const auto Plain = [](const QString& Value) {
+        if (Value.contains(u'{') || Value.contains(u'=') || Value.contains(Function))
+            return false;
+        int Depth = 0;
+        for (const QChar C : Value) {
+            if (C == u'(' || C == u'[')
+                ++Depth;
+            else if ((C == u')' || C == u']') && --Depth < 0)
+                return false;
+        }
+        return Depth == 0;
+    };
+    if (const QRegularExpressionMatch M = Declaration.match(Statement); M.hasMatch() && Plain(M.captured(2)))
+        return QStringLiteral("var ") + M.captured(1);
+    if (const QRegularExpressionMatch M = Call.match(Statement); M.hasMatch() && Plain(M.captured(3)))
+        return M.captured(1) + u'.' + M.captured(2) + QStringLiteral("()");
+    return WithoutBlanks({Statement});
+}
+
+// The variable a key of StatementKey is about; empty for another statement.
+QString KeyName(const QString& Key)
+{
+    static const QRegularExpression Name(QStringLiteral("^(?:var ([\\w$]+)|([\\w$]+)\\.[\\w$]+\\(\\))$"));
+    const QRegularExpressionMatch M = Name.match(Key);
+    return M.captured(1) + M.captured(2);
+}
+
+// The names of Names that Code (CodeOnly) uses: as themselves, not as a member
+// of something else ("shop.barVar").
+QSet<QString> NamesUsed(const QString& Code, const QSet<QString>& Names)
+{
+    static const QRegularExpression Identifier(QStringLiteral("(?<![\\w$.])[A-Za-z_$][\\w$]*"));
+    QSet<QString> Used;
+    for (const QRegularExpressionMatch& M : Identifier.globalMatch(Code))
+        if (Names.contains(M.captured()))
+            Used.insert(M.captured());
+    return Used;
 }
 
 } // namespace
@@ -350,13 +463,23 @@ TfrmExportWizard::TksPartOnPage TfrmExportWizard::FindPartOnPage(const QString& 
 {
     TksPartOnPage Found;
     const QStringList Code = ScriptCode(Part);
-    const bool Declares = !ScriptNames(Code, true).isEmpty();
-    const QSet<QString> Names = ScriptNames(Code, Declares);
     if (Code.isEmpty())
         return Found;
+    // The part's statements and names: those it declares, or else those it calls on.
+    QSet<QString> Keys, Declared, Called;
+    for (const QString& Statement : Statements(CodeOnly(Code.join(u'\n')))) {
+        const QString Key = StatementKey(Statement);
+        Keys.insert(Key);
+        if (const QString Name = KeyName(Key); !Name.isEmpty())
+            (Key.startsWith(QStringLiteral("var ")) ? Declared : Called).insert(Name);
+    }
+    const QSet<QString> Names = Declared.isEmpty() ? Called : Declared;
+
     static const QRegularExpression Open(QStringLiteral("<\\s*script\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression Source(QStringLiteral("\\bsrc\\s*="), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression Close(QStringLiteral("<\\s*/\\s*script\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    QList<TksLineSpan> Own, Earlier;
+    QSet<QString> OwnNames, EarlierNames;
     for (int First = 0; First < Lines.size(); ++First) {
         // A script of the page's own code (one that loads a file is no part of these).
         const QRegularExpressionMatch Tag = Open.match(Lines[First]);
@@ -371,28 +494,52 @@ TfrmExportWizard::TksPartOnPage TfrmExportWizard::FindPartOnPage(const QString& 
         }
         if (Last == Lines.size())
             break; // a script without its end tag is none the wizard wrote
+        const TksLineSpan Span{First + 1, Last + 1};
         const QStringList Script = ScriptCode(Lines.mid(First, Last - First + 1).join(QString()));
-        // Only a script on lines of its own is replaced: nothing else on them is lost.
-        const bool OwnLines = Lines[First].left(Tag.capturedStart()).trimmed().isEmpty()
-                           && Lines[Last].mid(End.capturedEnd()).trimmed().isEmpty();
+        First = Last;
         if (WithoutBlanks(Script) == WithoutBlanks(Code)) {
             Found.State = TksPartOnPage::Present;
-            Found.FirstLine = First + 1;
-            Found.LastLine = Last + 1;
+            Found.Scripts = {Span};
             return Found;
         }
-        if (Found.State == TksPartOnPage::Absent && OwnLines) {
-            const QSet<QString> Shared = ScriptNames(Script, Declares) & Names;
-            if (!Shared.isEmpty()) {
-                Found.State = TksPartOnPage::Other;
-                Found.FirstLine = First + 1;
-                Found.LastLine = Last + 1;
-                QStringList Sorted(Shared.begin(), Shared.end());
-                Sorted.sort();
-                Found.Name = Sorted.first();
-            }
+        const QString ScriptText = CodeOnly(Script.join(u'\n'));
+        const QSet<QString> Shared = NamesUsed(ScriptText, Names);
+        if (Shared.isEmpty())
+            continue;
+        // Nothing but statements the wizard writes on the names: of this part
+        // (an earlier run's), or of the other parts (left alone), or of both (the
+        // page's own merge of them).
+        bool Wizards = true, Ours = false, Others = false;
+        for (const QString& Statement : Statements(ScriptText)) {
+            const QString Key = StatementKey(Statement);
+            if (Keys.contains(Key))
+                Ours = true;
+            else if (Names.contains(KeyName(Key)))
+                Others = true;
+            else
+                Wizards = false;
         }
-        First = Last;
+        if (Wizards && !Ours)
+            continue;
+        // Only a script on lines of its own can go: nothing else on them is lost.
+        const bool OwnLines = Lines[Span.First - 1].left(Tag.capturedStart()).trimmed().isEmpty()
+                           && Lines[Span.Last - 1].mid(End.capturedEnd()).trimmed().isEmpty();
+        if (Wizards && !Others && OwnLines) {
+            Earlier << Span;
+            EarlierNames |= Shared;
+        } else {
+            Own << Span;
+            OwnNames |= Shared;
+        }
+    }
+    // The page's own code wins over any script an earlier run wrote.
+    const bool Used = !Own.isEmpty();
+    if (Used || !Earlier.isEmpty()) {
+        Found.State = Used ? TksPartOnPage::Used : TksPartOnPage::Other;
+        Found.Scripts = Used ? Own : Earlier;
+        QStringList Sorted(Used ? OwnNames.begin() : EarlierNames.begin(), Used ? OwnNames.end() : EarlierNames.end());
+        Sorted.sort();
+        Found.Name = Sorted.first();
     }
     return Found;
 }
@@ -449,25 +596,42 @@ void TfrmExportWizard::ButtonNextClick()
         if (FItem)
             OleCheck(FItem->GetScriptPartSrc(ksScriptPart(Part), &Src));
         // A second run on the same page: files the page loads already are not loaded
-        // twice, a part the page holds is not inserted again, and one of the same
-        // name but other code takes its place when the person says so.
+        // twice, a part the page holds is not inserted again, what an earlier run
+        // wrote for it with other code makes way for it when the person says so,
+        // and where the page's own code uses its names nothing is inserted.
         int At = CaretLine + 1;
         if (Part == 0) {
             Src = WithoutPresentReferences(Src, From->text());
         } else if (const TksPartOnPage Held = FindPartOnPage(Src, Lines); Held.State == TksPartOnPage::Present) {
             Src.clear();
+        } else if (Held.State == TksPartOnPage::Used) {
+            KsPrompt().MessageBox(KsMsgType::Information,
+                                  QStringLiteral("The page's own code uses \"%1\" (%2), so the code of this project "
+                                                 "for it is not inserted: the page stays as it is there.")
+                                      .arg(Held.Name, SpansText(Held.Scripts)),
+                                  KsMsgButtons::OK, this);
+            Src.clear();
         } else if (Held.State == TksPartOnPage::Other) {
+            QStringList Going;
+            for (const TksLineSpan& Span : Held.Scripts) {
+                QString Heading = SpansText({Span}) + u':';
+                Heading[0] = Heading[0].toUpper();
+                Going << Heading;
+                for (int L = Span.First; L <= Span.Last; ++L)
+                    Going << WithoutLineEnd(Lines[L - 1]);
+            }
             const QString Question =
-                QStringLiteral("The page already holds other code for \"%1\" (lines %2 to %3).\n\n"
-                               "Do you want to replace it with the code of this project?")
-                    .arg(Held.Name)
-                    .arg(Held.FirstLine)
-                    .arg(Held.LastLine);
+                QStringLiteral("The page holds other code for \"%1\" that an earlier integration wrote:\n\n%2\n\n"
+                               "Do you want to replace these lines with the code of this project?")
+                    .arg(Held.Name, Going.join(u'\n'));
             if (KsPrompt().MessageBox(KsMsgType::Confirmation, Question, KsMsgButtons::YesNo, this)
                 == KsMsgResult::Yes) {
-                Lines.erase(Lines.begin() + (Held.FirstLine - 1), Lines.begin() + Held.LastLine);
-                Marks.erase(Marks.begin() + (Held.FirstLine - 1), Marks.begin() + Held.LastLine);
-                At = Held.FirstLine;
+                // From the last script up, so that the line numbers of the others hold.
+                for (auto Span = Held.Scripts.crbegin(); Span != Held.Scripts.crend(); ++Span) {
+                    Lines.erase(Lines.begin() + (Span->First - 1), Lines.begin() + Span->Last);
+                    Marks.erase(Marks.begin() + (Span->First - 1), Marks.begin() + Span->Last);
+                }
+                At = Held.Scripts.first().First;
             } else {
                 Src.clear();
             }

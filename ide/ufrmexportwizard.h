@@ -9,12 +9,16 @@
 //
 // Page 0 chooses the page; pages 1 to 3 show the page in a code editor, where the
 // caret line (highlighted) says where the next part goes (before that line); it
-// starts on "</head>" for the files and on "</body>" for the other two parts, and
-// a file the page loads already is not inserted again. Page 4 shows the result,
-// which Finish writes. Leaving page p (1 to 3) builds the text of the next
-// editor: the lines of this editor as they stand, with part p - 1 inserted. Each
-// editor marks the lines of the parts inserted so far (background markers that
-// move with the text); going back shows the earlier editor with its own marks.
+// starts on "</head>" for the files and on "</body>" for the other two parts.
+// A second run on the page inserts no file the page loads already and no part it
+// holds; a part an earlier run wrote with other code is replaced when the person
+// says so (the question lists the lines that go), and where the page's own code
+// uses a part's names that part is not inserted (a message names the lines).
+// Page 4 shows the result, which Finish writes. Leaving page p (1 to 3) builds
+// the text of the next editor: the lines of this editor as they stand, with part
+// p - 1 inserted. Each editor marks the lines of the parts inserted so far
+// (background markers that move with the text); going back shows the earlier
+// editor with its own marks.
 //
 // Finish asks once before replacing files of the site beside the page (No writes
 // nothing and keeps the wizard open), then writes the page, in its own encoding
@@ -78,17 +82,31 @@ public:
     // page loads already; other lines stay. The lines are joined with LF.
     static QString WithoutPresentReferences(const QString& Part, const QString& PageText);
     // Where the page (Lines, as SplitLinesKeepEnds gives them) holds a script part
-    // already, told by its code (what stands between its script tags, blanks and
-    // line breaks aside) and by its variable names (those a part declares
-    // with "var", or else those its statements start with: "barVar.create();").
-    // Present: a script with the same code; Other: the first script, of other code,
-    // with one of those names (a second run after the project changed). Lines are
-    // 1-based, both ends included, those of the whole script.
+    // already, or code of its own that uses the part's names (those it declares
+    // with "var", or else those whose members it calls: "barVar.create();").
+    // The scripts of the page looked at are those of its own code (no src), on
+    // lines of their own or not; names in strings and comments do not count.
+    //  - Present: a script of the same code (what stands between its script
+    //    tags, blanks and line breaks aside).
+    //  - Used: a script that uses a name and holds more than the part's own
+    //    statements (a function, other variables, other calls), or that cannot be
+    //    taken out whole (other markup on its lines): the page's own code.
+    //  - Other: scripts of nothing but the part's own statements with other
+    //    values ("var barVar = new CXPBar(Old);", "barVar.create();"), each
+    //    on lines of its own: what an earlier run wrote, which the project's
+    //    code may replace.
+    // A script of nothing but statements of the other parts on the names (the
+    // variable's declaration, for the part that starts it) is neither.
+    struct TksLineSpan {
+        int First = 0; // 1-based, both ends included, the whole script
+        int Last = 0;
+        bool operator==(const TksLineSpan&) const = default;
+    };
     struct TksPartOnPage {
-        enum { Absent, Present, Other } State = Absent;
-        int FirstLine = 0;
-        int LastLine = 0;
-        QString Name; // the name shared with the other script
+        enum { Absent, Present, Other, Used } State = Absent;
+        // Present: the script; Other: the scripts that go; Used: the scripts that use the name.
+        QList<TksLineSpan> Scripts;
+        QString Name; // the first name, in sort order, that those scripts share with the part
     };
     static TksPartOnPage FindPartOnPage(const QString& Part, const QStringList& Lines);
 

@@ -2,6 +2,7 @@
 
 #include "kscomerror.h"
 #include "kscomruntime.h"
+#include "kshelp.h"
 #include "ksideprerun.h"
 #include "ksidesettings.h"
 #include "ksimagelist.h"
@@ -1654,17 +1655,17 @@ void TfrmKSIDE::actExitExecute()
 // The maker's pages, opened in the desktop's browser.
 void TfrmKSIDE::actHomePageExecute()
 {
-    ExecuteFile("https://www.kestrova.com/");
+    OpenInBrowser(QUrl(QStringLiteral("https://www.kestrova.com/")), this);
 }
 
 void TfrmKSIDE::actStdVsProExecute()
 {
-    ExecuteFile("https://www.kestrova.com/studio/editions.html");
+    OpenInBrowser(QUrl(QStringLiteral("https://www.kestrova.com/studio/editions.html")), this);
 }
 
 void TfrmKSIDE::actOrderProExecute()
 {
-    ExecuteFile("https://www.kestrova.com/studio/order.html");
+    OpenInBrowser(QUrl(QStringLiteral("https://www.kestrova.com/studio/order.html")), this);
 }
 
 void TfrmKSIDE::actCheckNewVersionExecute()

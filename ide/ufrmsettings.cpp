@@ -469,12 +469,16 @@ void TfrmSettings::SaveSettings()
     }
 
     const QString Password = teUserPswd->text();
-    if (Password == FStoredPassword) return;
+    // Nothing to do when the store holds it and no other is kept for this run.
+    if (Password == FStoredPassword && Password == KsProxyPassword()) return;
     QString Error;
     if (KsSaveProxyPassword(Password, Error)) {
         FStoredPassword = Password;
         return;
     }
+    // Kept for this run all the same; the person hears of it only when the
+    // connection is to use it: a proxy that asks for a user name and password.
+    if (Password.isEmpty() || !S.IntNeedUserInfo || S.IntDirectConnect) return;
     KsPrompt().MessageBox(KsMsgType::Warning,
                           QStringLiteral("The proxy password could not be stored in the desktop keyring (%1). "
                                          "It is kept until Kestrova Studio closes.")

@@ -391,6 +391,14 @@ void TfrmStyleEditor::ParseFromText()
 {
     TfrmSEParseFromText Dialog(this);
     if (Dialog.exec() != QDialog::Accepted) return;
+    // A text the model reads nothing from leaves the style as it is, and says so.
+    const std::unique_ptr<TksIE6Style> Probe = TksIE6Style::CreateModel();
+    Probe->ParseCss(Dialog.Text());
+    if (Probe->HasNoValues()) {
+        KsPrompt().MessageBox(KsMsgType::Information, QStringLiteral("No style was found in the text."),
+                              KsMsgButtons::OK, this);
+        return;
+    }
     const QString Name = FStyleModel->ParseCss(Dialog.Text());
     if (!Name.isEmpty()) FNameEdit->setText(Name);
     LoadInspector();

@@ -3,8 +3,10 @@
 #include "kscomerror.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextBoundaryFinder>
 #include <utility>
@@ -32,6 +34,66 @@ QString takeFileAnswer(KsScriptedPromptService& service, const KsFileDialogOptio
     answers.pop_front();
     return r;
 }
+
+// The folder browser. Its answer is the folder its name box names (a path typed
+// there, or the folder clicked in its list), taken from the folder it shows; with
+// the box empty, the folder it shows. Qt's own answer prefers rows of the list,
+// which it also selects on its own while a path is typed, a component at a time
+// ("/", then "/tmp"): after a refused path they stay selected and would answer
+// "/" for "/tmp/site". So the list is left to the person's clicks, and a name
+// that is no folder is refused with the dialog kept open.
+class FolderDialog final : public QFileDialog {
+public:
+    FolderDialog(QWidget* parent, const QString& title, const QString& folder) : QFileDialog(parent, title, folder)
+    {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, true);
+        if ((m_box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))))
+            disconnect(m_box, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString)));
+    }
+
+    // The chosen folder; empty when cancelled.
+    QString run()
+    {
+        if (exec() != QDialog::Accepted) return {};
+        if (!m_box) {
+            // A dialog of the desktop: its one answer.
+            const QStringList files = selectedFiles();
+            return files.size() == 1 ? files.first() : QString();
+        }
+        return m_chosen;
+    }
+
+    void accept() override
+    {
+        if (!m_box) {
+            QFileDialog::accept();
+            return;
+        }
+        QString name = m_box->text().trimmed();
+        if (name == QStringLiteral("..")) {
+            // As in every file dialog: one folder up.
+            setDirectory(QFileInfo(directory().absolutePath()).path());
+            m_box->clear();
+            return;
+        }
+        if (name == u'~' || name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
+        const QFileInfo folder = name.isEmpty() ? QFileInfo(directory().absolutePath()) : QFileInfo(directory(), name);
+        if (!folder.isDir()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                                     .arg(name));
+            return;
+        }
+        m_chosen = QDir::cleanPath(folder.absoluteFilePath());
+        QDialog::accept();
+    }
+
+private:
+    QLineEdit* m_box = nullptr;
+    QString m_chosen;
+};
 
 class QtPromptService final : public KsPromptService {
 public:
@@ -80,11 +142,8 @@ public:
 
     QString GetExistingDirectory(const KsFileDialogOptions& o, QWidget* parent) override
     {
-        QFileDialog dlg(parent, o.Title, o.InitialDir);
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::Directory);
-        dlg.setOption(QFileDialog::ShowDirsOnly, true);
-        return runFileDialog(dlg, KsFileDialogOptions{});
+        FolderDialog dlg(parent, o.Title, o.InitialDir);
+        return dlg.run();
     }
 };
 

@@ -1,6 +1,7 @@
 // Help pages by context number.
 #include "kshelp.h"
 #include "kspaths.h"
+#include "ksprompt.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,17 @@ TEST(Help, AContextShowsItsPageOrTheIndex)
         ASSERT_EQ(Shown.size(), 1u);
         EXPECT_EQ(Shown[0], QUrl::fromLocalFile(HelpFolder() + QString::fromLatin1(C.Page)));
     }
+
+    // No browser to show it: the person is told which page it was.
+    KsScriptedPromptService Prompt;
+    KsPromptScope Scope(Prompt);
+    SetHelpOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(ShowHelpContext(265));
+    ASSERT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
+    EXPECT_EQ(Prompt.Messages[0].text,
+              "No web browser could be started to show \"" + HelpFolder() + "265.html\".");
+
     SetHelpOpener(Previous);
     SetProgramFolder(QString());
 }

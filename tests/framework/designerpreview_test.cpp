@@ -185,6 +185,25 @@ TEST_F(PreviewTest, AValueChangeRewritesThePreviewScript)
     EXPECT_EQ(ReadAll(PreviewFile("test.js")), Before);
 }
 
+TEST_F(PreviewTest, APasteOfPropertiesRewritesThePreviewScript)
+{
+    // The host's clipboard: a copy of the level's properties with another caption.
+    LevelProp("Caption").SetValue(QStringLiteral("Pasted"));
+    ComPtr<Iks_Properties> Clip = Coks_Properties::Create();
+    Clip->AssignFrom(D.RequestOTProperties(LevelID).get());
+    Clip->put_OwnerOTCode(QStringLiteral("TLevel"));
+    LevelProp("Caption").SetValue(QStringLiteral("Shown"));
+    D.RefreshDesigner();
+    ASSERT_TRUE(ReadAll(PreviewFile("test.js")).contains("Shown"));
+    D.PreviewOutOfDate = false;
+
+    D.UpdateOTItemProperties(LevelID, Clip.get());
+    EXPECT_TRUE(D.PreviewOutOfDate);
+    const QByteArray Script = ReadAll(PreviewFile("test.js"));
+    EXPECT_TRUE(Script.contains("Pasted")) << Script.toStdString();
+    EXPECT_FALSE(Script.contains("Shown"));
+}
+
 TEST_F(PreviewTest, ImageValues)
 {
     const int Background = LevelProp("Background").ID;

@@ -4,6 +4,7 @@
 #include "exporttest.h"
 #include "fakeplugin.h"
 #include "ksassoc.h"
+#include "ksexportfiles.h"
 #include "ksparams.h"
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -367,8 +368,9 @@ TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOne)
+TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
 {
+    ASSERT_TRUE(QFile::link("/etc", root.filePath("toetc")));
     for (auto [project, folder] : {std::pair{"shop", "shop"}, std::pair{"../up", "up"}, std::pair{"", "Untitled"}})
         EXPECT_EQ(TfrmExport(images.get(), item.get(), project).FolderBox()->text(), UserDocumentsFolder() + folder)
             << project;
@@ -378,12 +380,20 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOne)
         QString typed;
         QString error; // empty: exported
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"", "Choose a folder"},
         {"   ", "Choose a folder"},
         {"relative/out", "Give the folder's full path"},
         {root.filePath("typed"), ""},
     };
+    const auto refused = [](const QString& folder) {
+        return "\"" + folder + "\" is the root of a file system or a folder of the system: choose a folder of your own "
+                                 "for the export. Nothing was written.";
+    };
+    for (const char* folder : {"/", "/usr", "/etc/site", "/bin/", "/home", "/var", "/usr/local/share/www"})
+        cases.push_back({folder, refused(QDir::cleanPath(folder))});
+    for (const QString& folder : {root.filePath("toetc/site"), root.filePath("../../etc")})
+        cases.push_back({folder, refused(QDir::cleanPath(folder))});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         prompt.Messages.clear();
@@ -405,6 +415,26 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOne)
         }
     }
     EXPECT_FALSE(QFileInfo::exists("relative")) << "nothing in the working folder";
+    EXPECT_FALSE(QFileInfo::exists("/ksgriddef.js")) << "nothing in the root";
+}
+
+TEST(ExportFolders, TheRootOfAFileSystemAndTheSystemsFoldersAreNoPlaceForAnExport)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QFile::link("/usr/share", root.filePath("share")));
+    struct Case {
+        QString folder;
+        bool system;
+    };
+    const Case cases[] = {
+        {"/", true},           {"//", true},          {"/usr", true},         {"/etc/", true},
+        {"/usr/local/share/www", true},               {"/lib/x86_64-linux-gnu", true},
+        {"/home", true},       {"/tmp", true},        {"/var", true},         {"/opt", true},
+        {"/usr/../etc", true}, {root.filePath("share/doc/x"), true},          {root.filePath("share/../x"), false},
+        {"/var/www/html", false},                     {"/home/me/site", false},
+        {"/run/media/me/stick", false},               {"/opt/site", false},   {root.filePath("a/b"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsSystemFolder(c.folder), c.system) << c.folder.toStdString();
 }
 
 TEST(ExportCommand, EachCommandShowsItsDialogWithTheItemsImages)

@@ -377,30 +377,61 @@ TEST(ExportWizardDefaults, APartIsFoundOnThePageByItsCodeOrItsName)
         QString part;
         const char* page;
         int state;
-        int first, last;
+        const char* scripts; // "first-last" of each script, joined by ","
         const char* name;
     };
     const Case cases[] = {
         {"the same code in other tags and blanks", varPart,
-         "<body>\n<script>\nvar barVar = new CXPBar(BarDef, \"barVar\");\n\n</script>\n</body>\n", Held::Present, 2, 5, ""},
+         "<body>\n<script>\nvar barVar = new CXPBar(BarDef, \"barVar\");\n\n</script>\n</body>\n", Held::Present, "2-5", ""},
         {"the same calls on one line", runPart, "<p>x</p>\n<script>barVar.create(); barVar.run();</script>\n",
-         Held::Present, 2, 2, ""},
-        {"the same calls, one a line", runPart, "<script>\n barVar.create();\n barVar.run();\n</script>\n", Held::Present, 1, 4, ""},
+         Held::Present, "2-2", ""},
+        {"the same calls, one a line", runPart, "<script>\n barVar.create();\n barVar.run();\n</script>\n", Held::Present, "1-4", ""},
+        // What an earlier run wrote, with other values or fewer statements: it may go.
         {"the variable made otherwise", varPart,
          "<script>\nvar other = 1;\n</script>\n<script type=\"text/javascript\">\n  var barVar = new CXPBar(Old, \"barVar\");\n</script>\n",
-         Held::Other, 4, 6, "barVar"},
-        {"the component started otherwise", runPart, "<script>barVar.create();</script>\n", Held::Other, 1, 1, "barVar"},
-        {"another variable's start", runPart, "<script>\nmenuVar.create();\n</script>\n", Held::Absent, 0, 0, ""},
-        {"a file of that name loaded", varPart, "<script src=\"barVar.js\"></script>\n", Held::Absent, 0, 0, ""},
-        {"other markup on the script's lines", varPart, "<p>x</p><script>var barVar = 2;</script>\n", Held::Absent, 0, 0, ""},
-        {"no end tag", varPart, "<script>\nvar barVar = 2;\n", Held::Absent, 0, 0, ""},
+         Held::Other, "4-6", "barVar"},
+        {"the component started otherwise", runPart, "<script>barVar.create();</script>\n", Held::Other, "1-1", "barVar"},
+        {"two earlier starts both go", runPart,
+         "<script>barVar.create();</script>\n<p>x</p>\n<script>\nbarVar.run(1, 'a;b');\n</script>\n", Held::Other,
+         "1-1,3-5", "barVar"},
+        {"the declaration, for the part that starts it, is no earlier start", runPart,
+         "<script>\nvar barVar = new CXPBar(BarDef, \"barVar\");\n</script>\n", Held::Absent, "", ""},
+        {"the start, for the part that declares, is no earlier declaration", varPart,
+         "<script>barVar.create(); barVar.run();</script>\n", Held::Absent, "", ""},
+        // The page's own code uses the name: nothing may go.
+        {"a function of the page's own starts it", runPart,
+         "<script>\nfunction start() { loadNews(); barVar.create(); trackVisit(); }\n</script>\n", Held::Used, "1-3",
+         "barVar"},
+        {"the page's own code declares it among its own", varPart,
+         "<head>\n<script>\nvar cart = [];\nvar barVar = new CXPBar(BarDef, \"barVar\");\nfunction buy(x) {\n"
+         "  cart.push(x);\n}\n</script>\n",
+         Held::Used, "2-8", "barVar"},
+        {"own code wins over an earlier run's script", varPart,
+         "<script>var barVar = new CXPBar(Old);</script>\n<script>\nwindow.onload = function () { barVar.create(); };\n</script>\n",
+         Held::Used, "2-4", "barVar"},
+        {"the start and more calls of the page's own", runPart, "<script>barVar.create(); barVar.hide();</script>\n",
+         Held::Used, "1-1", "barVar"},
+        {"a start with code in its arguments", runPart, "<script>barVar.create(function () { track(); });</script>\n",
+         Held::Used, "1-1", "barVar"},
+        {"declaration and start merged into one script", varPart,
+         "<script>var barVar = new CXPBar(BarDef); barVar.create();</script>\n", Held::Used, "1-1", "barVar"},
+        {"other markup on the script's lines", varPart, "<p>x</p><script>var barVar = 2;</script>\n", Held::Used, "1-1",
+         "barVar"},
+        // Not a use of the name.
+        {"another variable's start", runPart, "<script>\nmenuVar.create();\n</script>\n", Held::Absent, "", ""},
+        {"the name as a member, in a string, in comments", runPart,
+         "<script>\nshop.barVar.create(); log(\"barVar.create()\");\n// barVar.create();\n/* barVar.run(); */\n</script>\n",
+         Held::Absent, "", ""},
+        {"a file of that name loaded", varPart, "<script src=\"barVar.js\"></script>\n", Held::Absent, "", ""},
+        {"no end tag", varPart, "<script>\nvar barVar = 2;\n", Held::Absent, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Held found = TfrmExportWizard::FindPartOnPage(c.part, SplitLinesKeepEnds(c.page));
         EXPECT_EQ(int(found.State), c.state);
-        EXPECT_EQ(found.FirstLine, c.first);
-        EXPECT_EQ(found.LastLine, c.last);
+        QStringList scripts;
+        for (const auto& span : found.Scripts) scripts << QString("%1-%2").arg(span.First).arg(span.Last);
+        EXPECT_EQ(scripts.join(','), c.scripts);
         EXPECT_EQ(found.Name, c.name);
     }
 }
@@ -435,8 +466,9 @@ TEST_F(ExportWizard, ASecondRunInsertsNoPartTwiceAndReplacesOtherCodeWhenAsked)
         run();
         ASSERT_EQ(prompt.Messages.size(), 1u);
         EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
-        EXPECT_EQ(prompt.Messages[0].text, "The page already holds other code for \"g\" (lines 7 to 9).\n\n"
-                                           "Do you want to replace it with the code of this project?");
+        EXPECT_EQ(prompt.Messages[0].text, "The page holds other code for \"g\" that an earlier integration wrote:\n\n"
+                                           "Lines 7 to 9:\n<script>\nvar g;\n</script>\n\n"
+                                           "Do you want to replace these lines with the code of this project?");
         QByteArray expected = once;
         if (answer == KsMsgResult::Yes) expected.replace("var g;", "var g = 2;");
         EXPECT_EQ(ReadAll(dir.filePath("page.html")), expected);
@@ -446,6 +478,27 @@ TEST_F(ExportWizard, ASecondRunInsertsNoPartTwiceAndReplacesOtherCodeWhenAsked)
             EXPECT_EQ(MarkedLines(wizard->Editor(4)), "7:2 8:2 9:2");
         }
     }
+}
+
+TEST_F(ExportWizard, WhereThePagesOwnCodeUsesTheNamesNothingIsInsertedAndThePersonIsTold)
+{
+    // The page declares g among its own code and starts it in a function of its own.
+    const QByteArray page = "<html>\n<head>\n<script src=\"a.js\"></script>\n<script>\nvar cart = [];\nvar g;\n"
+                            "function buy(x) { cart.push(x); }\n</script>\n</head>\n<body onload=\"start()\">\n"
+                            "<script>\nfunction start() { loadNews(); g.init(); trackVisit(); }\n</script>\n</body>\n</html>\n";
+    Write(dir.filePath("page.html"), page);
+    Choose("page.html");
+    for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
+    // Both parts are left out, each saying so: both scripts use g.
+    ASSERT_EQ(prompt.Messages.size(), 2u);
+    for (const auto& message : prompt.Messages) {
+        EXPECT_EQ(message.type, KsMsgType::Information);
+        EXPECT_EQ(message.text.toStdString(), "The page's own code uses \"g\" (lines 4 to 8 and lines 11 to 13), so the "
+                                              "code of this project for it is not inserted: the page stays as it is there.");
+    }
+    EXPECT_FALSE(wizard->isVisible()) << "Finish went on";
+    EXPECT_EQ(ReadAll(dir.filePath("page.html")), page);
+    for (int part = 0; part < 3; ++part) EXPECT_FALSE(wizard->InsertedRange(part).Active) << part;
 }
 
 TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)

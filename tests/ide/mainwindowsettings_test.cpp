@@ -287,6 +287,32 @@ TEST_F(MainWindowSettings, HelpTopicsFollowTheActivePanel)
     }
 }
 
+TEST_F(MainWindowSettings, PagesNoBrowserCanShowAreNamedToThePerson)
+{
+    SetHelpOpener([this](const QUrl& page) {
+        pages << page.toDisplayString(QUrl::PreferLocalFile);
+        return false;
+    });
+    auto window = MakeWindow();
+    window->show();
+    const std::pair<const char*, QString> cases[] = {
+        {"actHomePage", "https://www.kestrova.com/"},
+        {"actStdVsPro", "https://www.kestrova.com/studio/editions.html"},
+        {"actOrderPro", "https://www.kestrova.com/studio/order.html"},
+        {"actHelpTopics", program.filePath("help/15.html")},
+    };
+    for (const auto& [action, address] : cases) {
+        SCOPED_TRACE(action);
+        pages.clear();
+        prompt.Messages.clear();
+        window->Action(action)->trigger();
+        EXPECT_EQ(pages, QStringList{address});
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Warning);
+        EXPECT_EQ(prompt.Messages[0].text, "No web browser could be started to show \"" + address + "\".");
+    }
+}
+
 TEST_F(MainWindowSettings, AboutEntryShowsTheAboutBoxModally)
 {
     auto window = MakeWindow();

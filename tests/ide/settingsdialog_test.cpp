@@ -251,20 +251,44 @@ TEST_F(SettingsDialog, PasswordGoesToTheStoreNeverToTheRegistry)
     }
     EXPECT_EQ(Store.Writes, Writes);
 
-    // A store that does not answer: a warning, the password kept for this run only.
+    // A store that does not answer: the password is kept for this run only, and a
+    // warning says so when the connection is to use it.
     Store.Failing = true;
-    {
-        auto Dialog = Open();
-        Control<QLineEdit>(*Dialog, "teUserPswd")->setText("n3w");
-        Dialog->btnOKClick();
-        EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+    struct Case {
+        const char* what;
+        bool proxy, needsUser;
+        const char* password;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"direct connection", false, true, "n3w", false},
+        {"a proxy without a user", true, false, "n4w", false},
+        {"a proxy with a user", true, true, "n5w", true},
+        {"the same again", true, true, "n5w", true},
+        {"no password", true, true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prompt.Messages.clear();
+        {
+            auto Dialog = Open();
+            Control<QRadioButton>(*Dialog, c.proxy ? "rbUseProxy" : "rbDirectConnect")->click();
+            Control<QLineEdit>(*Dialog, "teProxyAddress")->setText("proxy.example");
+            Control<QLineEdit>(*Dialog, "teProxyPort")->setText("8080");
+            Control<QCheckBox>(*Dialog, "cbNeedUserInfo")->setChecked(c.needsUser);
+            Control<QLineEdit>(*Dialog, "teUserPswd")->setText(c.password);
+            Dialog->btnOKClick();
+            EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+        }
+        ASSERT_EQ(Prompt.Messages.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
+            EXPECT_TRUE(Prompt.Messages[0].text.contains("could not be stored")) << Prompt.Messages[0].text.toStdString();
+        }
+        EXPECT_EQ(Setting("IntUserPswd"), "<missing>");
+        if (*c.password) EXPECT_FALSE(HiveBytes().contains(c.password));
+        EXPECT_EQ(KsProxyPassword(), c.password);
     }
-    ASSERT_EQ(Prompt.Messages.size(), 1u);
-    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
-    EXPECT_TRUE(Prompt.Messages[0].text.contains("could not be stored")) << Prompt.Messages[0].text.toStdString();
-    EXPECT_EQ(Setting("IntUserPswd"), "<missing>");
-    EXPECT_FALSE(HiveBytes().contains("n3w"));
-    EXPECT_EQ(KsProxyPassword(), "n3w");
 }
 
 TEST_F(SettingsDialog, ChangesAreTrackedAndCancelWritesNothing)

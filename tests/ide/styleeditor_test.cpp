@@ -11,6 +11,7 @@
 #include "kswebbrowser.h"
 #include "modalanswer.h"
 #include "ufrmksinputtextbox.h"
+#include "ufrmseparsefromtext.h"
 #include "ufrmstyleeditor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -147,6 +148,38 @@ TEST_F(StyleEditorTest, OpensTheStyleAndShowsItsSample)
     auto Empty = Open("x", "");
     EXPECT_EQ(Empty->CodeView()->text(), "X {\r\n}");
     EXPECT_TRUE(Asked().isEmpty());
+}
+
+TEST_F(StyleEditorTest, ParseFromTextReadsARuleOnOneLineOrSaysThatThereIsNone)
+{
+    struct Case {
+        const char* what;
+        const char* css;
+        const char* name;      // in the name box afterwards
+        const char* style;     // the style afterwards
+        const char* message;   // empty: none
+    };
+    const Case cases[] = {
+        {"a rule on one line", "a { color: red }", "a", "color=red", ""},
+        {"its selector on the line of its {", ".title {\n  font-weight: bold;\n  zoom: 2;\n}", "title",
+         "font-weight=bold|zoom=2", ""},
+        {"no rule at all", "just some words", "old", "font-family=Arial", "No style was found in the text."},
+        {"a rule of unknown properties", "a { colr: red }", "old", "font-family=Arial", "No style was found in the text."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto Editor = Open("old", "font-family=Arial");
+        ModalAnswer Answer([&](QDialog* Dialog) {
+            auto* Parse = qobject_cast<TfrmSEParseFromText*>(Dialog);
+            if (Parse) Parse->SetText(c.css);
+            return Parse != nullptr;
+        });
+        Editor->ParseFromText();
+        EXPECT_TRUE(Answer.Answered);
+        EXPECT_EQ(Editor->NameEdit()->text(), c.name);
+        EXPECT_EQ(Editor->StyleModel().WriteStyleText(), c.style);
+        EXPECT_EQ(Asked().join(""), c.message);
+    }
 }
 
 TEST_F(StyleEditorTest, NamesAreCheckedTrimmed)
