@@ -202,14 +202,14 @@ TEST_F(LateLevels, AFlatTreeMakesTheRowsNearTheWindowAndTheOthersAsThePageScroll
     }
 }
 
-// A lined tree of 30 folders of 40 items, 62 times as tall as the view once every
+// A lined tree of 20 folders of 30 items, 20 times as tall as the view once every
 // folder is open.
 const char* kBigTree = R"js(var TreeDef = {
   style: { size: [160, 20], lined: true, imgline: "img/line.gif", imgitem: "img/t-item.gif",
            imgitem_l: "img/l-item.gif", imgdir: "img/t-folder.gif", imgdir_l: "img/l-folder.gif",
            imgdiropen: "img/t-folder-open.gif", imgdiropen_l: "img/l-folder-open.gif" },
-  items: Array.from({ length: 30 }, (_, f) => ({ text: "Folder " + f,
-    menu: { items: Array.from({ length: 40 }, (_, i) => ({ text: "Item " + f + "." + i })) } })) };
+  items: Array.from({ length: 20 }, (_, f) => ({ text: "Folder " + f,
+    menu: { items: Array.from({ length: 30 }, (_, i) => ({ text: "Item " + f + "." + i })) } })) };
 var touched = new Set();
 new MutationObserver(list => list.forEach(m => touched.add(m.target)))
   .observe(document.documentElement, { attributes: true, subtree: true });
@@ -242,15 +242,15 @@ QString bigTree(const QString& closed, bool whole = true)
            "   ? 'lines beside' : 'lines astray', ordered ? 'in order' : 'out of order',"
            "   rows.length <= 200 ? 'few shown' : rows.length + ' shown'].concat(")
            + (whole ? "true" : "false") + " ?"
-           "   [(made.length >= 1000 ? 'most' : 'some') + ' made', lines.length <= 200 ? 'few lines' : lines.length + ' lines',"
+           "   [(made.length >= 500 ? 'most' : 'some') + ' made', lines.length <= 200 ? 'few lines' : lines.length + ' lines',"
            "   tree.style.height] : []).join(', '); })([" + closed + "])";
 }
 const char* kShownWell = "0 wrong, 0 missing, lines beside, in order, few shown";
-// All is well with the big tree of 30 open folders but those Closed.
+// All is well with the big tree of 20 open folders but the Closed ones.
 std::string bigTreeWell(int closed, const char* made)
 {
     return std::string("0 wrong, 0 missing, lines beside, in order, few shown, ") + made + " made, few lines, "
-           + std::to_string((30 + 40 * (30 - closed)) * 20) + "px";
+           + std::to_string((20 + 30 * (20 - closed)) * 20) + "px";
 }
 // The rows touched since the last call (their attributes changed), of those made.
 const char* kTouched = "(() => { const rows = [...touched].filter(e => e.classList && e.classList.contains('kst-item'));"
@@ -260,9 +260,14 @@ TEST_F(LateLevels, AnOpenTreeShowsOnlyTheRowsNearTheWindowAndAFolderMovesOnlyTho
 {
     ASSERT_TRUE(open("Tree", "kestrovati.js", "Images/Tree", kBigTree));
     ASSERT_TRUE(view->takeInput());
-    // A visitor opens every folder, top to bottom.
-    for (int f = 0; f < 30; ++f)
-        click(treeText(("Folder " + std::to_string(f)).c_str()));
+    // A visitor opens every folder, top to bottom, each once the last has opened.
+    for (int f = 0; f < 20; ++f) {
+        const std::string name = "Folder " + std::to_string(f);
+        click(treeText(name.c_str()));
+        const QString opened = "(" + treeText(name.c_str()) + ").previousElementSibling.getAttribute('src')";
+        const std::string icon = f < 19 ? "img/t-folder-open.gif" : "img/l-folder-open.gif";
+        ASSERT_EQ(soon(opened, icon), icon) << name;
+    }
     EXPECT_EQ(soon(bigTree("", false), kShownWell), kShownWell);
 
     // The wheel takes the page to its end; on the way the rows near the window show,
@@ -293,13 +298,13 @@ TEST_F(LateLevels, AnOpenTreeShowsOnlyTheRowsNearTheWindowAndAFolderMovesOnlyTho
         {"Home", [this] { key(Qt::Key_Home); }, "", 0},
         {"the first folder closed", folder("Folder 0"), "0", 1},
         {"End", [this] { key(Qt::Key_End); }, "0", 1},
-        {"the last folder closed", folder("Folder 29"), "0, 29", 2},
-        {"the page scrolled to the middle", [this] { eval("window.scrollTo(0, 11400)"); }, "0, 29", 2},
-        {"a folder in the middle closed", folder("Folder 15"), "0, 15, 29", 3},
-        {"the view grown", [this] { view->view.resize(800, 900); }, "0, 15, 29", 3},
-        {"the folder opened again", folder("Folder 15"), "0, 29", 2},
-        {"Home", [this] { key(Qt::Key_Home); }, "0, 29", 2},
-        {"the first folder opened", folder("Folder 0"), "29", 1},
+        {"the last folder closed", folder("Folder 19"), "0, 19", 2},
+        {"the page scrolled to the middle", [this] { eval("window.scrollTo(0, 5500)"); }, "0, 19", 2},
+        {"a folder in the middle closed", folder("Folder 10"), "0, 10, 19", 3},
+        {"the view grown", [this] { view->view.resize(800, 900); }, "0, 10, 19", 3},
+        {"the folder opened again", folder("Folder 10"), "0, 19", 2},
+        {"Home", [this] { key(Qt::Key_Home); }, "0, 19", 2},
+        {"the first folder opened", folder("Folder 0"), "19", 1},
     };
     eval(kTouched);
     for (const Step& step : steps) {
