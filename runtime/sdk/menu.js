@@ -556,11 +556,17 @@
       return opensToward(anchorOf(position, this), position.anchor_side || "nw");
     }
 
+    // The level's style with the item's own over it: the level's own object when the
+    // item has none, so that a long level of plain items merges nothing.
+    ownStyle() {
+      const own = this.def.style;
+      return isObject(own) && Object.keys(own).length ? merge(this.level.style, own) : this.level.style;
+    }
+
     // The item's size before its content counts: the style's, or a separator's (its
     // thickness, across the level).
     baseSize() {
-      const style = merge(this.level.style, this.def.style);
-      const [w, h] = sizeOf(style.size, DEFAULT_SIZE);
+      const [w, h] = sizeOf(this.ownStyle().size, DEFAULT_SIZE);
       if (!this.separator)
         return [w, h];
       const sepSize = obj(this.level.separator.style).size;
@@ -574,7 +580,7 @@
     fits() {
       if (this.separator)
         return has(this.level.separator.text);
-      return toFlag(merge(this.level.style, this.def.style).autosize, false) && this.level.menu.edition.autosize;
+      return this.level.menu.edition.autosize && toFlag(this.ownStyle().autosize, false);
     }
 
     // Writes the styles the content is measured in, from the base size [w, h]; the
