@@ -2,7 +2,11 @@
 // run (in one tab per page kind, after a first load that is not counted), takes the
 // lines the page answers, the processor time of the renderer's tasks up to the first
 // frame (from a trace) and the tab's own metrics (script, style and layout time of
-// the load), and prints the least value of the runs for every number.
+// the load), and prints the least value of the runs for every number. A query with
+// scroll=1 then passes through the tree as a visitor does, through the browser's
+// input domain: every top folder opened, the wheel turned to the page's end, and the
+// middle top folder clicked closed and open again (the time from each click to the
+// next frame).
 //   node pagesbench.mjs <browser> <page folder> <runs> <query>...
 import { spawn } from "node:child_process";
 
@@ -91,6 +95,31 @@ async function runOnce(sessionId, query) {
   lines.push("script s " + metric("ScriptDuration").toFixed(3), "style s " + metric("RecalcStyleDuration").toFixed(3),
              "layout s " + metric("LayoutDuration").toFixed(3));
   lines.push(...await evaluate("window.benchActions()"));
+  if (/(^|&)scroll=1(&|$)/.test(query))
+    lines.push(...await passThrough(sessionId, evaluate));
+  return lines;
+}
+
+// The wheel turned at the window's middle by steps less than the room made around
+// the window, so that every row comes near on the way; then clicks on a folder.
+async function passThrough(sessionId, evaluate) {
+  const lines = await evaluate("window.benchOpenAll()");
+  const mouse = params => send("Input.dispatchMouseEvent", Object.assign({ x: 400, y: 300 }, params), sessionId);
+  let turns = 0;
+  const t0 = Date.now();
+  do {
+    await mouse({ type: "mouseWheel", deltaX: 0, deltaY: 2000 });
+    ++turns;
+  } while ((await evaluate("window.benchAtEnd()"))[0] !== "true" && turns < 100000);
+  lines.push("wheel turns " + turns, "wheel pass s " + ((Date.now() - t0) / 1000).toFixed(1));
+  const [x, y] = (await evaluate("window.benchFolder(view.top.nodes.length >> 1)"))[0].split(" ").map(Number);
+  for (const what of ["close", "open"]) {
+    await mouse({ type: "mouseMoved", x, y });
+    for (const type of ["mousePressed", "mouseReleased"])
+      await mouse({ type, x, y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
+    lines.push("folder " + what + " after scroll ms " + (await evaluate("window.benchClicked()"))[0]);
+  }
+  lines.push(...await evaluate("window.benchAfterScroll()"));
   return lines;
 }
 

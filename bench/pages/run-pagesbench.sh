@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs pagesbench.html in headless Chromium for the tree and the menu at 10,000 and
-# 100,000 items (or the item counts given as arguments), flat and nested, with the
+# 100,000 items (or the item counts given as arguments), flat and nested, a lined
+# tree scrolled through with every folder open, and a PRO menu with one item in five
+# a separator with a text and one sized by its content, with the
 # runtime files of this checkout's sources (SOURCE= another checkout), and prints
 # each page's figures: the least of RUNS loads (5 by default, 3 at 100,000 items).
 #   bench/pages/run-pagesbench.sh [items...]
@@ -24,5 +26,8 @@ for items in "$@"; do
   runs=${RUNS:-$([ "$items" -ge 100000 ] && echo 3 || echo 5)}
   node "$here/pagesbench.mjs" "$browser" "$dir" "$runs" \
     "kind=tree&items=$items&shape=flat" "kind=tree&items=$items&shape=nested" \
-    "kind=menu&items=$items&shape=flat" "kind=menu&items=$items&shape=nested"
+    "kind=menu&items=$items&shape=flat" "kind=menu&items=$items&shape=nested" \
+    "kind=tree&items=$items&shape=nested&lined=1&scroll=1" \
+    "kind=menu&edition=pro&items=$items&shape=flat&sep=$((items / 5))" \
+    "kind=menu&edition=pro&items=$items&shape=flat&autosize=1"
 done

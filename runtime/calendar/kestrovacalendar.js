@@ -102,10 +102,13 @@ KestrovaCalendar.prototype.settings = function () {
 };
 
 // The years the header offers: the year range, widened to take in this year (where
-// the calendar opens). The list holds them, and no button moves past them.
+// the calendar opens). A range that ends before this year is widened to the year
+// after it, so that a visitor can always move a year past today; a range that holds
+// this year or lies ahead keeps its last year. The list holds them, and no button
+// moves past them.
 KestrovaCalendar.prototype.years = function (s) {
   var now = new Date().getFullYear();
-  return { from: Math.min(s.yearfrom, now), to: Math.max(s.yearto, now) };
+  return { from: Math.min(s.yearfrom, now), to: s.yearto < now ? now + 1 : s.yearto };
 };
 
 // True when moving the month shown by months stays within the years offered: a move

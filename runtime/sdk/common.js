@@ -729,14 +729,22 @@
   //     const parts = new NearParts(container, (part) => part.build());
   //     parts.make(parts.near(list));    // after a layout, and as the view moves
   //     whenViewMoves(() => parts.make(parts.near(list)));
+  // A container whose parts move (a tree whose folders open and close) shows only the
+  // parts near the window, so that a layout costs what shows, not what was ever made:
+  // Show(part) puts a part that is near into its place, Hide(part) takes one that went
+  // far out of sight (its element stays, to be shown again).
+  //     const parts = new NearParts(container, make, end, { show: (part) => ..., hide: (part) => ... });
+  //     parts.show(list);                // after a layout, and as the view moves
   class NearParts {
-    constructor(container, make, end) {
+    constructor(container, make, end, sight) {
       this.container = container;
       this.makePart = make;
       this.end = end || (() => null);
-      // The parts made, in order, and the element of each.
+      this.sight = sight || null;
+      // The parts made, in order, and the element of each; the parts shown (with Sight).
       this.made = [];
       this.elements = new WeakMap();
+      this.shown = [];
     }
 
     has(part) {
@@ -744,8 +752,10 @@
     }
 
     // The parts of List, each with its box, whose place is near the window now. A page
-    // not shown yet (of no size) counts as one of NEAR_ROOM.
-    near(list) {
+    // not shown yet (of no size) counts as one of NEAR_ROOM. Down: the parts stand in
+    // their order down the container, each at or below the one before, so that the
+    // parts near are found by halving the list rather than going through it.
+    near(list, down) {
       const root = document.documentElement;
       const wide = global.innerWidth || root.clientWidth || 0;
       const high = global.innerHeight || root.clientHeight || 0;
@@ -754,15 +764,55 @@
       const at = this.container.getBoundingClientRect();
       const fromX = -at.left - roomX, toX = wide - at.left + roomX;
       const fromY = -at.top - roomY, toY = high - at.top + roomY;
-      return list.filter((part) => {
-        const box = part.box;
-        return box && box[1] + box[3] >= fromY && box[1] <= toY && box[0] + box[2] >= fromX && box[0] <= toX;
-      });
+      const inside = (box) => box && box[1] + box[3] >= fromY && box[1] <= toY && box[0] + box[2] >= fromX &&
+        box[0] <= toX;
+      if (!down)
+        return list.filter((part) => inside(part.box));
+      let lo = 0;
+      let hi = list.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        const box = list[mid].box;
+        if (box[1] + box[3] < fromY)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      const near = [];
+      for (let i = lo; i < list.length && list[i].box[1] <= toY; ++i)
+        if (inside(list[i].box))
+          near.push(list[i]);
+      return near;
     }
 
-    // Makes the elements of the parts of List (in order) that have none yet.
+    // Makes the elements of the parts near the window among List (in order; Down as
+    // for near) that have none yet, shows them all, and hides the parts shown before
+    // that are no longer among them. Answers the parts near.
+    show(list, down) {
+      const near = this.near(list, down);
+      this.make(near);
+      const now = new Set(near);
+      for (const part of this.shown)
+        if (!now.has(part))
+          this.sight.hide(part);
+      for (const part of near)
+        this.sight.show(part);
+      this.shown = near;
+      return near;
+    }
+
+    // Makes and shows Part now, near the window or not (a part the page asks for, to
+    // scroll to it, say); the next show() hides it again if it is still far.
+    reveal(part) {
+      this.make([part]);
+      if (!this.shown.includes(part))
+        this.shown.push(part);
+      this.sight.show(part);
+    }
+
+    // Makes the elements of the parts of List that have none yet.
     make(list) {
-      const parts = list.filter((part) => !this.elements.has(part));
+      const parts = list.filter((part) => !this.elements.has(part)).sort((a, b) => a.number - b.number);
       if (!parts.length)
         return;
       const made = this.made;
@@ -797,7 +847,11 @@
         batch.appendChild(el);
       }
       flush();
-      this.made = made.concat(parts).sort((a, b) => a.number - b.number);
+      // Both lists are in order: merged, not sorted again.
+      const all = new Array(made.length + parts.length);
+      for (let i = 0, j = 0, k = 0; k < all.length; ++k)
+        all[k] = j >= parts.length || (i < made.length && made[i].number < parts[j].number) ? made[i++] : parts[j++];
+      this.made = all;
     }
   }
 

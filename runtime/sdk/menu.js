@@ -20,6 +20,8 @@
  * Every item of a level shown has its place worked out, but its element is made only
  * once the place comes near the window (KsSdk.NearParts), or when its size depends on
  * its content (a separator with a text, an item of an automatically sized level).
+ * Items sized by their content are measured together: their styles are all written
+ * before any size is read, so that the browser lays the level out once.
  */
 (function (global) {
   "use strict";
@@ -49,6 +51,8 @@
     // A separator takes no room beyond its thickness; its text keeps the items' padding.
     ":where(.ksm-sep){padding:0}",
     ":where(.ksm-sep .ksm-text){padding:0 6px}",
+    // Down a level, a separator's text wraps within the level's width.
+    ":where(.ksm-sep-down){white-space:normal;overflow-wrap:anywhere}",
     ":where(.ksm-sep-line){flex:1 1 auto;margin:0 6px;border-top:1px solid #A0A0A0;border-bottom:1px solid #fff}",
     ":where(.ksm-bar){position:absolute;background:blue}",
     ":where(.ksm-bar[data-drag]){cursor:move}"
@@ -289,8 +293,9 @@
       let y = startY;
       let extentX = 0;
       let extentY = 0;
+      const sizes = this.measure();
       for (const item of this.items) {
-        const [w, h] = item.measure();
+        const [w, h] = sizes[item.index];
         let ix = x;
         let iy = y;
         if (!this.box && Array.isArray(item.def.pos)) {
@@ -332,6 +337,22 @@
       this.height = height;
       this.el.style.width = width + "px";
       this.el.style.height = height + "px";
+    }
+
+    // The size of every item, [w, h] by its index: the style's, and for the items
+    // sized by their content (MenuItem.fits) what their elements take, made together
+    // and measured in one pass: all styles written, then all sizes read.
+    measure() {
+      const sizes = this.items.map((item) => item.baseSize());
+      const fitting = this.items.filter((item) => item.fits());
+      if (fitting.length) {
+        this.parts.make(fitting);
+        for (const item of fitting)
+          item.fit(sizes[item.index]);
+        for (const item of fitting)
+          sizes[item.index] = item.fitted(sizes[item.index]);
+      }
+      return sizes;
     }
 
     buildBar() {
@@ -470,6 +491,8 @@
       el.style.textAlign = text(style.align);
       el.style.zIndex = has(style.z) ? String(toInt(style.z, 1)) : "";
       if (has(sep.text)) {
+        if (this.level.direction !== "h")
+          el.classList.add("ksm-sep-down");
         const label = make("span", "ksm-text");
         setHtml(label, String(sep.text));
         el.appendChild(label);
@@ -533,30 +556,55 @@
       return opensToward(anchorOf(position, this), position.anchor_side || "nw");
     }
 
-    // The item's size: the style's, a separator's across the level (grown to fit
-    // its text), or its content's height when the level sizes items automatically
-    // (never below the style's).
-    measure() {
-      const style = merge(this.level.style, this.def.style);
-      const [w, h] = sizeOf(style.size, DEFAULT_SIZE);
-      if (this.separator) {
-        const sepSize = obj(this.level.separator.style).size;
-        const across = this.level.direction === "h";
-        const fallback = across ? [SEPARATOR_THICKNESS, h] : [w, SEPARATOR_THICKNESS];
-        const [sw, sh] = Array.isArray(sepSize) ? sizeOf(sepSize, fallback) : fallback;
-        if (!has(this.level.separator.text))
-          return [sw, sh];
-        this.el.style.width = across ? "auto" : sw + "px";
-        this.el.style.height = across ? sh + "px" : "auto";
-        return across ? [Math.max(sw, this.el.offsetWidth), sh] : [sw, Math.max(sh, this.el.offsetHeight)];
-      }
-      if (!toFlag(style.autosize, false) || !this.level.menu.edition.autosize)
+    // The level's style with the item's own over it: the level's own object when the
+    // item has none, so that a long level of plain items merges nothing.
+    ownStyle() {
+      const own = this.def.style;
+      return isObject(own) && Object.keys(own).length ? merge(this.level.style, own) : this.level.style;
+    }
+
+    // The item's size before its content counts: the style's, or a separator's (its
+    // thickness, across the level).
+    baseSize() {
+      const [w, h] = sizeOf(this.ownStyle().size, DEFAULT_SIZE);
+      if (!this.separator)
         return [w, h];
-      this.el.style.width = w + "px";
-      this.el.style.height = "auto";
-      this.el.style.minHeight = h + "px";
-      this.el.style.whiteSpace = "normal";
-      return [w, Math.max(h, this.el.scrollHeight)];
+      const sepSize = obj(this.level.separator.style).size;
+      const fallback = this.level.direction === "h" ? [SEPARATOR_THICKNESS, h] : [w, SEPARATOR_THICKNESS];
+      return Array.isArray(sepSize) ? sizeOf(sepSize, fallback) : fallback;
+    }
+
+    // Whether the item's content sizes it: a separator with a text grows to show it
+    // (along the level; down a level its text wraps within the level's width), an
+    // item of an automatically sized level (PRO) grows to its content's height.
+    fits() {
+      if (this.separator)
+        return has(this.level.separator.text);
+      return this.level.menu.edition.autosize && toFlag(this.ownStyle().autosize, false);
+    }
+
+    // Writes the styles the content is measured in, from the base size [w, h]; the
+    // element is made (the level's measure()).
+    fit([w, h]) {
+      const style = this.element.style;
+      if (this.separator) {
+        const across = this.level.direction === "h";
+        style.width = across ? "auto" : w + "px";
+        style.height = across ? h + "px" : "auto";
+        return;
+      }
+      style.width = w + "px";
+      style.height = "auto";
+      style.minHeight = h + "px";
+      style.whiteSpace = "normal";
+    }
+
+    // The size the content takes, never below the base size [w, h].
+    fitted([w, h]) {
+      const el = this.element;
+      if (!this.separator)
+        return [w, Math.max(h, el.scrollHeight)];
+      return this.level.direction === "h" ? [Math.max(w, el.offsetWidth), h] : [w, Math.max(h, el.offsetHeight)];
     }
 
     enter() {

@@ -24,9 +24,12 @@
  * on. "fixwidth" and "fixheight" reserve the tree's room.
  *
  * Every open row has its place worked out, but its elements (the row and its lines)
- * are made only once the place comes near the window (KsSdk.NearParts). Scrolling
- * and resizing make the rows that come near; the tree's size is that of all its rows,
- * and a row once made stays.
+ * are made only once the place comes near the window (KsSdk.NearParts), and only the
+ * rows near the window show: scrolling and resizing make or show the rows that come
+ * near and hide those that go far, and opening or closing a folder moves only the rows
+ * near the window. The tree's size is that of all its rows. A row once made stays
+ * (hidden while far, and put in its place again when it comes near); the lines beside
+ * it are there only while it shows.
  */
 (function (global) {
   "use strict";
@@ -201,36 +204,44 @@
       this.label = null;
       // Where the layout puts the row ([x, y, w, h]), where the row stands, whether it
       // is hidden, the layout that last showed the node, the rails beside it (a lined
-      // level's) and the layout whose lines it drew.
+      // level's), the lines drawn for them and the layout they were drawn for.
       this.box = null;
       this.placed = null;
       this.hidden = false;
       this.shownAt = 0;
       this.rails = null;
+      this.lines = null;
       this.linedAt = 0;
     }
 
-    // The node's row, made now if it was not yet.
+    // The node's row, made now if it was not yet; while its level is open it shows in
+    // its place, near the window or not.
     get el() {
+      const tree = this.level.tree;
       if (!this.row)
-        this.level.tree.makeRows([this]);
+        tree.makeRows([this]);
+      if (this.hidden && tree.drawn && this.shownAt === tree.layouts)
+        tree.parts.reveal(this);
       return this.row;
     }
 
-    // Puts the row where the layout puts it.
+    // Puts the row where the layout puts it, writing only what changed.
     place() {
       const box = this.box;
-      const placed = this.placed;
+      const placed = this.placed || (this.placed = [NaN, NaN, NaN, NaN]);
       const style = this.row.style;
-      if (!placed || placed[0] !== box[0])
+      if (placed[0] !== box[0])
         style.left = box[0] + "px";
-      if (!placed || placed[1] !== box[1])
+      if (placed[1] !== box[1])
         style.top = box[1] + "px";
-      if (!placed || placed[2] !== box[2])
+      if (placed[2] !== box[2])
         style.width = Math.max(0, box[2]) + "px";
-      if (!placed || placed[3] !== box[3])
+      if (placed[3] !== box[3])
         style.height = Math.max(0, box[3]) + "px";
-      this.placed = box;
+      placed[0] = box[0];
+      placed[1] = box[1];
+      placed[2] = box[2];
+      placed[3] = box[3];
     }
 
     // The icon of the node's state: a folder's closed or open one, else the plain
@@ -359,12 +370,15 @@
       this.top = new TreeLevel(this, this.def, null);
       this.el = null;
       this.drawn = false;
-      // The node of each row made, the rows made as they come near the window, the
-      // nodes shown, the lines drawn.
+      // The node of each row made, the rows made and shown as they come near the
+      // window, the nodes of the open levels in order (each row below the one before
+      // unless a level's offset is negative: down), and where the lines begin among
+      // the tree's children (the rows go before them).
       this.rows = new WeakMap();
       this.parts = null;
       this.shown = [];
-      this.lines = [];
+      this.down = true;
+      this.linesFrom = null;
       this.layouts = 0;
     }
 
@@ -386,7 +400,9 @@
           (document.body || document.documentElement).appendChild(el);
       }
       el.classList.add("kst-tree");
-      this.parts = new NearParts(el, (node) => this.makeRow(node), () => this.firstLine());
+      this.linesFrom = el.appendChild(document.createComment("lines"));
+      this.parts = new NearParts(el, (node) => this.makeRow(node), () => this.linesFrom,
+                                 { show: (node) => this.showRow(node), hide: (node) => this.hideRow(node) });
       const absolute = toFlag(this.position.absolute, true);
       const [x, y] = twoOf(this.position.pos, [0, 0]);
       el.style.position = absolute ? "absolute" : "relative";
@@ -439,51 +455,48 @@
       this.layout();
     }
 
-    // Works out where the rows of the open levels go, one below the other, places
-    // the rows made, hides those of closed levels, sizes the tree and makes the rows
-    // near the window.
+    // Works out where the rows of the open levels go, one below the other, sizes the
+    // tree and shows the rows near the window; the rows far from it are not touched.
     layout() {
       if (!this.el || !this.drawn)
         return;
-      for (const line of this.lines)
-        line.remove();
-      this.lines = [];
       const stamp = ++this.layouts;
       const shown = [];
       let width = 0;
       let height = 0;
       let y = 0;
+      let down = true;
       const place = (level, x, rails) => {
+        const gap = level.offset[1];
+        const lined = level.lined && rails.length ? rails : null;
         for (const node of level.nodes) {
-          const [w, h] = node.size;
+          const w = node.size[0];
+          const h = node.size[1];
           node.shownAt = stamp;
           shown.push(node);
-          node.box = [x, y, w, h];
-          node.rails = level.lined && rails.length ? rails : null;
-          if (node.row) {
-            if (node.hidden) {
-              node.row.style.display = "";
-              node.hidden = false;
-            }
-            node.place();
+          if (node.box) {
+            node.box[0] = x;
+            node.box[1] = y;
+          } else {
+            node.box = [x, y, w, h];
           }
-          width = Math.max(width, x + w);
-          height = Math.max(height, y + h);
-          y += h + level.offset[1];
+          node.rails = lined;
+          if (x + w > width)
+            width = x + w;
+          if (y + h > height)
+            height = y + h;
+          down = down && h >= 0 && gap >= 0;
+          y += h + gap;
           if (node.subtree && node.opened) {
             // Beside a subtree the list of its node goes on where the node is not last.
             const more = !node.last && given(level.style.imgline) ? [{ src: level.style.imgline, x: x }] : [];
-            place(node.subtree, x + level.offset[0], rails.concat(more));
+            place(node.subtree, x + level.offset[0], more.length ? rails.concat(more) : rails);
           }
         }
       };
       place(this.top, 0, []);
-      for (const node of this.shown)
-        if (node.shownAt !== stamp && node.row && !node.hidden) {
-          node.row.style.display = "none";
-          node.hidden = true;
-        }
       this.shown = shown;
+      this.down = down;
       const fixWidth = toInt(this.top.style.fixwidth, 0);
       const fixHeight = toInt(this.top.style.fixheight, 0);
       this.el.style.width = (fixWidth > 0 ? fixWidth : width) + "px";
@@ -491,20 +504,11 @@
       this.makeNear();
     }
 
-    // Makes the rows shown near the window, and draws their lines.
+    // Shows the rows of the open levels near the window (made when they first come
+    // near) and hides those that went far or whose level closed.
     makeNear() {
-      if (!this.el || !this.shown.length)
-        return;
-      const stamp = this.layouts;
-      const near = this.parts.near(this.shown);
-      this.parts.make(near);
-      for (const node of near)
-        if (node.linedAt !== stamp) {
-          node.linedAt = stamp;
-          if (node.rails)
-            for (const rail of node.rails)
-              this.addLine(rail.src, rail.x, node.box[1], node.box[3]);
-        }
+      if (this.el && this.drawn)
+        this.parts.show(this.shown, this.down);
     }
 
     // Makes the rows of Nodes (in the tree's order).
@@ -513,33 +517,69 @@
       this.parts.make(nodes);
     }
 
-    // A node's new row: where the layout puts it, or hidden while its level is closed.
+    // A node's new row, put where the layout puts it and hidden until it comes near
+    // the window (showRow).
     makeRow(node) {
       const row = node.build();
-      if (node.shownAt === this.layouts && node.box) {
+      if (node.shownAt === this.layouts && node.box)
         node.place();
-      } else {
-        row.style.display = "none";
-        node.hidden = true;
-      }
+      row.style.display = "none";
+      node.hidden = true;
       return row;
     }
 
-    // The first line drawn (the rows go before the lines); null when none.
-    firstLine() {
-      return this.lines.length ? this.lines[0] : null;
+    // A row near the window: in its place, with the lines of the layout beside it.
+    showRow(node) {
+      if (node.hidden) {
+        node.row.style.display = "";
+        node.hidden = false;
+      }
+      node.place();
+      if (node.linedAt !== this.layouts) {
+        node.linedAt = this.layouts;
+        this.drawLines(node);
+      }
     }
 
-    addLine(src, x, y, h) {
-      const line = document.createElement("img");
-      line.className = "kst-line";
-      line.alt = "";
-      line.src = String(src);
-      line.style.left = x + "px";
-      line.style.top = y + "px";
-      line.style.height = h + "px";
-      this.el.appendChild(line);
-      this.lines.push(line);
+    // A row gone far from the window, or in a level closed: hidden, its lines dropped.
+    hideRow(node) {
+      if (!node.hidden) {
+        node.row.style.display = "none";
+        node.hidden = true;
+      }
+      if (node.lines) {
+        for (const line of node.lines)
+          line.remove();
+        node.lines = null;
+      }
+      node.linedAt = 0;
+    }
+
+    // The lines beside a node's row, one for each rail, the lines it had moved where
+    // they now go.
+    drawLines(node) {
+      const rails = node.rails || [];
+      const lines = node.lines || [];
+      while (lines.length > rails.length)
+        lines.pop().remove();
+      const [, y, , h] = node.box;
+      rails.forEach((rail, i) => {
+        let line = lines[i];
+        if (!line) {
+          line = document.createElement("img");
+          line.className = "kst-line";
+          line.alt = "";
+          this.el.appendChild(line);
+          lines.push(line);
+        }
+        const src = String(rail.src);
+        if (line.getAttribute("src") !== src)
+          line.src = src;
+        for (const [prop, value] of [["left", rail.x], ["top", y], ["height", h]])
+          if (line.style[prop] !== value + "px")
+            line.style[prop] = value + "px";
+      });
+      node.lines = lines.length ? lines : null;
     }
 
     // The node of an id (its "id", else its number in the tree); null when none.

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QLocale>
 #include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include <functional>
 #include <vector>
@@ -29,6 +31,26 @@ protected:
     {
         page->errors.clear();
         return load(layOutCalendar(tmp, code, script)) && input();
+    }
+
+    // The page's clock stands at noon of Today from the next page loaded on: a date
+    // made without arguments is that moment.
+    void setToday(QDate today)
+    {
+        QWebEngineScript clock;
+        clock.setName("clock");
+        clock.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        clock.setWorldId(QWebEngineScript::MainWorld);
+        clock.setSourceCode(QStringLiteral("(() => { const Real = Date, now = new Real(%1, %2, %3, 12).getTime();"
+                                           " window.Date = class extends Real {"
+                                           " constructor(...a) { a.length ? super(...a) : super(now); }"
+                                           " static now() { return now; } }; })();")
+                                .arg(today.year())
+                                .arg(today.month() - 1)
+                                .arg(today.day()));
+        for (const QWebEngineScript& old : page->scripts().find("clock"))
+            page->scripts().remove(old);
+        page->scripts().insert(clock);
     }
 };
 
@@ -80,6 +102,61 @@ TEST_F(CalendarInput, HeaderButtonsStayWithinTheYearRange)
     EXPECT_EQ(text("[...document.querySelectorAll('.kscalendar-header button')].map(b => b.disabled).join(' ')"),
               "false false true true");
     EXPECT_EQ(errors(), "");
+}
+
+// Whatever year range a calendar has, a visitor can move a year past today: a range
+// that ended before this year is widened to the next year; one that holds this year
+// or lies ahead keeps its last year as the stop.
+TEST_F(CalendarInput, AVisitorCanMoveAYearPastTodayUnlessTheRangeStopsEarlier)
+{
+    enum { PrevYear, PrevMonth, NextMonth, NextYear };
+    struct Case {
+        const char* what;
+        QDate today;
+        int from, to;
+        std::vector<int> clicks;    // the buttons clicked, in turn
+        const char* title;          // the month shown then
+        const char* forward;        // whether "Next month" and "Next year" are off then
+    };
+    const std::vector<Case> cases = {
+        {"a new calendar in December", {2026, 12, 15}, 2004, 2007, {}, "December 2026", "false false"},
+        {"a month on", {2026, 12, 15}, 2004, 2007, {NextMonth}, "January 2027", "false true"},
+        {"a year on", {2026, 12, 15}, 2004, 2007, {NextYear}, "December 2027", "true true"},
+        {"a year on by months", {2026, 12, 15}, 2004, 2007, std::vector<int>(13, NextMonth), "December 2027",
+         "true true"},
+        {"in June", {2026, 6, 15}, 2004, 2007, {NextYear, NextMonth}, "July 2027", "false true"},
+        {"a range that ended last year", {2026, 12, 15}, 2020, 2025, {NextYear}, "December 2027", "true true"},
+        {"a range that holds today", {2026, 12, 15}, 2025, 2026, {NextMonth}, "December 2026", "true true"},
+        {"a range that ends next year", {2026, 12, 15}, 2020, 2027, {NextYear, NextMonth}, "December 2027",
+         "true true"},
+        {"a range ahead", {2026, 12, 15}, 2030, 2032, {NextYear, NextYear, NextYear}, "December 2029", "false false"},
+    };
+    const QString button = QStringLiteral("document.querySelectorAll('.kscalendar-header .kscalendar-button')[%1]");
+    const char* forward = "[...document.querySelectorAll('.kscalendar-header button')].slice(2)"
+                          ".map(b => b.disabled).join(' ')";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setToday(c.today);
+        ASSERT_TRUE(open("Calendar", QStringLiteral("var CalendarDef = {headerstyle: {type: 'buttons', yearrange: [%1, %2]}};")
+                                         .arg(c.from)
+                                         .arg(c.to)
+                                         .toUtf8()));
+        click(kButton);
+        ASSERT_EQ(soon(kShown, "block"), "block");
+        for (const int b : c.clicks)
+            click(button.arg(b));
+        EXPECT_EQ(soon(kTitle, c.title), c.title);
+        EXPECT_EQ(text(forward), c.forward);
+        EXPECT_EQ(errors(), "");
+    }
+    // The list of years of a new calendar runs from its first year to the year after this one.
+    setToday({2026, 12, 15});
+    ASSERT_TRUE(open("CalendarPro", "var CalendarDef = {headerstyle: {type: 'comboboxes', yearrange: [2004, 2007]}};"));
+    click(kButton);
+    ASSERT_EQ(soon(kShown, "block"), "block");
+    EXPECT_EQ(text("(o => o[0].text + '-' + o[o.length - 1].text + ' ' + o[o.selectedIndex].text)"
+                   "(document.querySelectorAll('.kscalendar-header select')[1].options)"),
+              "2004-2027 2026");
 }
 
 } // namespace

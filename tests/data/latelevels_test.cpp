@@ -7,7 +7,9 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -200,6 +202,121 @@ TEST_F(LateLevels, AFlatTreeMakesTheRowsNearTheWindowAndTheOthersAsThePageScroll
     }
 }
 
+// A lined tree of 20 folders of 30 items, 20 times as tall as the view once every
+// folder is open.
+const char* kBigTree = R"js(var TreeDef = {
+  style: { size: [160, 20], lined: true, imgline: "img/line.gif", imgitem: "img/t-item.gif",
+           imgitem_l: "img/l-item.gif", imgdir: "img/t-folder.gif", imgdir_l: "img/l-folder.gif",
+           imgdiropen: "img/t-folder-open.gif", imgdiropen_l: "img/l-folder-open.gif" },
+  items: Array.from({ length: 20 }, (_, f) => ({ text: "Folder " + f,
+    menu: { items: Array.from({ length: 30 }, (_, i) => ({ text: "Item " + f + "." + i })) } })) };
+var touched = new Set();
+new MutationObserver(list => list.forEach(m => touched.add(m.target)))
+  .observe(document.documentElement, { attributes: true, subtree: true });
+)js";
+
+// What the big tree shows with the folders Closed (their numbers) closed and the
+// others open: the rows shown that stand where the tree's order does not put them
+// (text and indent by place), the places within the window that show no row, whether
+// the lines are exactly those beside the rows shown of every folder but the last,
+// whether the rows shown follow the tree's order in the document, and the rows
+// shown; with Whole also the rows made, the lines drawn and the tree's height.
+QString bigTree(const QString& closed, bool whole = true)
+{
+    return QStringLiteral("((closed) => { const want = [];"
+           " TreeDef.items.forEach((f, n) => { want.push([f.text, 0, false]); if (!closed.includes(n))"
+           "   f.menu.items.forEach(i => want.push([i.text, 20, n < TreeDef.items.length - 1])); });"
+           " const tree = document.querySelector('.kst-tree'), top = tree.getBoundingClientRect().top;"
+           " const made = [...tree.querySelectorAll('.kst-item')], rows = made.filter(r => r.style.display !== 'none');"
+           " const at = r => parseInt(r.style.top) / 20;"
+           " const wrong = rows.filter(r => { const w = want[at(r)];"
+           "   return !w || w[0] !== r.textContent || parseInt(r.style.left) !== w[1]; }).length;"
+           " const places = new Set(rows.map(at)); let missing = 0;"
+           " for (let i = Math.max(0, Math.floor(-top / 20)); i < Math.min(want.length, (innerHeight - top) / 20); ++i)"
+           "   missing += places.has(i) ? 0 : 1;"
+           " const lines = [...tree.querySelectorAll('.kst-line')];"
+           " const lineTops = lines.map(l => parseInt(l.style.top) / 20).sort((a, b) => a - b).join();"
+           " const beside = rows.map(at).filter(i => want[i] && want[i][2]).sort((a, b) => a - b).join();"
+           " const ordered = rows.every((r, i) => !i || at(r) > at(rows[i - 1]));"
+           " return [wrong + ' wrong', missing + ' missing', lineTops === beside && lines.every(l => l.style.left === '0px')"
+           "   ? 'lines beside' : 'lines astray', ordered ? 'in order' : 'out of order',"
+           "   rows.length <= 200 ? 'few shown' : rows.length + ' shown'].concat(")
+           + (whole ? "true" : "false") + " ?"
+           "   [(made.length >= 500 ? 'most' : 'some') + ' made', lines.length <= 200 ? 'few lines' : lines.length + ' lines',"
+           "   tree.style.height] : []).join(', '); })([" + closed + "])";
+}
+const char* kShownWell = "0 wrong, 0 missing, lines beside, in order, few shown";
+// All is well with the big tree of 20 open folders but the Closed ones.
+std::string bigTreeWell(int closed, const char* made)
+{
+    return std::string("0 wrong, 0 missing, lines beside, in order, few shown, ") + made + " made, few lines, "
+           + std::to_string((20 + 30 * (20 - closed)) * 20) + "px";
+}
+// The rows touched since the last call (their attributes changed), of those made.
+const char* kTouched = "(() => { const rows = [...touched].filter(e => e.classList && e.classList.contains('kst-item'));"
+                       " touched.clear(); return rows.length; })()";
+
+TEST_F(LateLevels, AnOpenTreeShowsOnlyTheRowsNearTheWindowAndAFolderMovesOnlyThose)
+{
+    ASSERT_TRUE(open("Tree", "kestrovati.js", "Images/Tree", kBigTree));
+    ASSERT_TRUE(view->takeInput());
+    // A visitor opens every folder, top to bottom, each once the last has opened.
+    for (int f = 0; f < 20; ++f) {
+        const std::string name = "Folder " + std::to_string(f);
+        click(treeText(name.c_str()));
+        const QString opened = "(" + treeText(name.c_str()) + ").previousElementSibling.getAttribute('src')";
+        const std::string icon = f < 19 ? "img/t-folder-open.gif" : "img/l-folder-open.gif";
+        ASSERT_EQ(soon(opened, icon), icon) << name;
+    }
+    EXPECT_EQ(soon(bigTree("", false), kShownWell), kShownWell);
+
+    // The wheel takes the page to its end; on the way the rows near the window show,
+    // the others are hidden and their lines dropped.
+    const QPoint middle(400, 300);
+    for (int turn = 0; turn < 200 && eval(kAtEnd).toString() != "true"; ++turn) {
+        QWheelEvent wheel(middle, view->view.mapToGlobal(middle), QPoint(), QPoint(0, -1200), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(input(), &wheel);
+        settle(60);
+        if (turn % 8 == 7) {
+            EXPECT_EQ(soon(bigTree("", false), kShownWell), kShownWell) << "turn " << turn;
+        }
+    }
+    EXPECT_EQ(soon(kAtEnd, "true"), "true");
+    EXPECT_EQ(soon(bigTree(""), bigTreeWell(0, "most")), bigTreeWell(0, "most"));
+
+    // Each step, then what shows and how many rows it changed: a folder opened or
+    // closed moves the rows near the window below it, never the rows made far away.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString closed;
+        int closedCount;
+    };
+    const auto folder = [this](const char* name) { return [this, name] { click(treeText(name)); }; };
+    const std::vector<Step> steps = {
+        {"Home", [this] { key(Qt::Key_Home); }, "", 0},
+        {"the first folder closed", folder("Folder 0"), "0", 1},
+        {"End", [this] { key(Qt::Key_End); }, "0", 1},
+        {"the last folder closed", folder("Folder 19"), "0, 19", 2},
+        {"the page scrolled to the middle", [this] { eval("window.scrollTo(0, 5500)"); }, "0, 19", 2},
+        {"a folder in the middle closed", folder("Folder 10"), "0, 10, 19", 3},
+        {"the view grown", [this] { view->view.resize(800, 900); }, "0, 10, 19", 3},
+        {"the folder opened again", folder("Folder 10"), "0, 19", 2},
+        {"Home", [this] { key(Qt::Key_Home); }, "0, 19", 2},
+        {"the first folder opened", folder("Folder 0"), "19", 1},
+    };
+    eval(kTouched);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const std::string well = bigTreeWell(step.closedCount, "most");
+        EXPECT_EQ(soon(bigTree(step.closed), well), well);
+        EXPECT_LE(eval(kTouched).toInt(), 250) << "rows changed";
+    }
+    EXPECT_EQ(errors(), "");
+}
+
 // The menu's levels in the document: each level's items, or "hidden".
 const char* kMenuLevels = "[...document.querySelectorAll('.ksm-level')].map(l => getComputedStyle(l).visibility"
                           " !== 'visible' ? 'hidden' : [...l.querySelectorAll(':scope > .ksm-item')]"
@@ -316,6 +433,70 @@ TEST_F(LateLevels, ALongMenuLevelMakesTheItemsNearTheWindowAndTheOthersAsThePage
         EXPECT_EQ(soon(menuItemLook("Item 99"), "11880px 0px "), "11880px 0px ");
         EXPECT_EQ(errors(), "");
     }
+}
+
+// A PRO menu level of 60 items 100 px wide, every fifth a separator whose text is
+// wider than the level; the items sized by their content or not (Autosize), down or
+// across (Direction). Every item notes its click in the title.
+QByteArray contentMenu(const char* direction, bool autosize)
+{
+    return QByteArray("var MenuDef = { style: { size: [100, 22], direction: '") + direction + "', autosize: "
+           + (autosize ? "true" : "false") + R"js( }, imgblank: "img/1x1.gif", itemover: { color: "red" },
+  separator: { text: "Recent files and folders" },
+  items: Array.from({ length: 60 }, (_, i) => i % 5 === 4 ? { type: "separator" } : ({
+    text: "Item " + i + (i % 2 ? "" : " with a text that needs two lines"), action: { js: "document.title = 'Item " + i + "'" } })) };
+)js";
+}
+// Of the top level's items made: those whose text is cut (the separators' always
+// counts, the items' where their content sizes them), the neighbours that overlap or
+// leave a gap (down or across the level), and whether the level (its border aside)
+// ends where its last item does.
+QString contentMenuProbe(bool across, bool autosize)
+{
+    return QStringLiteral(
+               "(() => { const level = document.querySelector('.ksm-level'), box = level.getBoundingClientRect();"
+               " const made = [...level.querySelectorAll(':scope > .ksm-item')];"
+               " const cut = made.filter(e => { if (!e.classList.contains('ksm-sep') && !%2) return false;"
+               "   const t = e.querySelector('.ksm-text'), r = e.getBoundingClientRect(), l = t.getBoundingClientRect();"
+               "   return t.scrollWidth > t.clientWidth || t.scrollHeight > t.clientHeight || l.right > r.right + 0.5"
+               "     || l.bottom > r.bottom + 0.5 || l.top < r.top - 0.5; }).length;"
+               " let apart = 0; made.forEach((e, i) => { const p = made[i - 1];"
+               "   if (!p || +p.dataset.index !== e.dataset.index - 1) return;"
+               "   const a = p.getBoundingClientRect(), b = e.getBoundingClientRect();"
+               "   apart += Math.abs(%1 ? b.left - a.right : b.top - a.bottom) > 0.5 ? 1 : 0; });"
+               " const last = menuVar.top.items[59].el.getBoundingClientRect();"
+               " return [cut + ' cut', apart + ' apart', Math.abs((%1 ? box.right - last.right : box.bottom - last.bottom) - 1)"
+               "   < 0.5 ? 'the level ends with its last item' : 'the level ends elsewhere'].join(', '); })()")
+        .arg(across ? "true" : "false", autosize ? "true" : "false");
+}
+
+TEST_F(LateLevels, ItemsSizedByTheirContentShowItWholeAndStandOneAfterTheOther)
+{
+    const char* const well = "0 cut, 0 apart, the level ends with its last item";
+    for (const char* direction : {"v", "h"})
+        for (const bool autosize : {true, false}) {
+        SCOPED_TRACE(std::string(direction) + (autosize ? " autosize" : ""));
+        const bool across = *direction == 'h';
+        ASSERT_TRUE(open("MenuPro", "kestrovami.js", "Images", contentMenu(direction, autosize).constData()));
+        EXPECT_EQ(text(contentMenuProbe(across, autosize)), well);
+        // Down the level a separator keeps the level's width and its text wraps.
+        if (!across) {
+            EXPECT_EQ(text("(s => [s.style.width, s.getBoundingClientRect().height > 22].join(' '))"
+                           "(document.querySelector('.ksm-sep'))"),
+                      "100px true");
+        }
+        // The items after the separators stand where the mouse finds them.
+        // (the page loaded again stands where the last one was scrolled to)
+        eval("window.scrollTo(0, 0)");
+        for (const char* item : {"Item 5", across ? "Item 15" : "Item 55"}) {
+            ASSERT_EQ(soon("String(Boolean(" + menuItem(item) + "))", "true"), "true") << item;
+            hover(menuItem(item));
+            EXPECT_EQ(soon("(" + menuItem(item) + ").style.color", "red"), "red") << item;
+            click(menuItem(item));
+            EXPECT_EQ(soon("document.title", item), item);
+        }
+        EXPECT_EQ(errors(), "");
+        }
 }
 
 TEST_F(LateLevels, ASideBarBuildsAListWhenItFirstOpens)

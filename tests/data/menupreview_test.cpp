@@ -211,8 +211,9 @@ TEST_F(MenuPreview, SubmenuArrowsPointWhereTheSubmenuOpensAndThePagesClassWins)
     EXPECT_EQ(errors(), "");
 }
 
-// A separator with a text grows across its level to show the whole text; one
-// without keeps its thickness; the item after it starts where it ends.
+// A separator with a text grows along its level to show the whole text (down a
+// level the text wraps within the level's width); one without keeps its thickness;
+// the item after it starts where it ends.
 TEST_F(MenuPreview, ASeparatorWithATextGrowsToFitIt)
 {
     const QString Probe = QStringLiteral(
@@ -232,6 +233,9 @@ TEST_F(MenuPreview, ASeparatorWithATextGrowsToFitIt)
     };
     for (const Case& C : {
              Case{"v", "text: 'Section'", "fits after"},
+             // Down the level a text wider than the level wraps within its width.
+             Case{"v", "text: 'Recent files and folders'", "fits after"},
+             Case{"v", "text: 'Recentfilesandfoldersandmore'", "fits after"},
              Case{"v", "text: '<span style=\"font-size:24px\">Big</span>'", "fits after"},
              Case{"v", "text: 'Section', style: { size: [120, 30] }", "fits after 120x30"},
              Case{"v", "style: { bgcolor: 'red' }", "none after 120x8"},

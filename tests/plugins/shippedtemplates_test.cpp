@@ -74,6 +74,14 @@ protected:
                                             ".map(b => b.dataset.code).filter(c => !/^reset/.test(c)).join(' ')")
                       .toString(),
                   QString());
+        // A side bar's room ends beside its groups as it begins: no strip to their right.
+        EXPECT_EQ(previewpage::evalIn(View, "[...document.querySelectorAll('.ksx-bar')].map(b => {"
+                                            " const r = b.getBoundingClientRect(), left = r.left + b.clientLeft,"
+                                            " groups = [...b.querySelectorAll(':scope > .ksx-group')].map(g => g.getBoundingClientRect());"
+                                            " return Math.round(left + b.clientWidth - Math.max(...groups.map(g => g.right)))"
+                                            " - Math.round(Math.min(...groups.map(g => g.left)) - left); }).filter(d => d).join(' ')")
+                      .toString(),
+                  QString());
         EXPECT_EQ(View.errors.join('\n'), QString());
     }
 };
