@@ -192,8 +192,9 @@
   // day as written, years 0 to 99 included (which Date's own constructor takes for
   // 1900 to 1999); null for a day the calendar lacks (2023-02-29).
   function calendarDay(year, month, day) {
-    const date = new Date(2000, 0, 1);
-    date.setFullYear(year, month - 1, day);
+    const date = new Date(year, month - 1, day);
+    if (year < 100)
+      date.setFullYear(year, month - 1, day);
     return date.getFullYear() === year && date.getMonth() === month - 1 && date.getDate() === day ? date : null;
   }
 
