@@ -22,6 +22,62 @@
     return DECIMAL.test(t) ? Number(t) : NaN;
   }
 
+  // A decimal text (with or without an exponent, as JavaScript writes numbers) as
+  // { negative, digits, exponent }: its value is the digits, without leading or
+  // trailing zeros, times ten to the exponent; zero has no digits and no sign.
+  function decimalParts(t) {
+    const m = /^([+-]?)(\d*)(?:\.(\d*))?(?:e([+-]?\d+))?$/i.exec(t);
+    const fraction = m[3] || "";
+    let digits = (m[2] + fraction).replace(/^0+/, "");
+    let exponent = Number(m[4] || 0) - fraction.length;
+    const zeros = /0*$/.exec(digits)[0].length;
+    digits = digits.slice(0, digits.length - zeros);
+    exponent += zeros;
+    return digits === "" ? { negative: false, digits: "", exponent: 0 }
+      : { negative: m[1] === "-", digits: digits, exponent: exponent };
+  }
+
+  // The parts written out in plain decimal form, never with an exponent: "0.0000001",
+  // "1000000000000000000000", "-2.5", "0".
+  function plainText(parts) {
+    const { negative, digits, exponent } = parts;
+    if (digits === "")
+      return "0";
+    let t;
+    if (exponent >= 0) {
+      t = digits + "0".repeat(exponent);
+    } else {
+      const point = digits.length + exponent;
+      t = point > 0 ? digits.slice(0, point) + "." + digits.slice(point) : "0." + "0".repeat(-point) + digits;
+    }
+    return negative ? "-" + t : t;
+  }
+
+  // A number as the cells show it, in plain decimal form: a JavaScript number by the
+  // shortest digits that read back as it, a decimal text by its own digits (never
+  // rounded to what a JavaScript number holds); "" for anything else.
+  function plainNumber(value) {
+    if (typeof value === "number")
+      return Number.isFinite(value) ? plainText(decimalParts(String(value))) : "";
+    const t = text(value).trim();
+    return DECIMAL.test(t) ? plainText(decimalParts(t)) : "";
+  }
+
+  // A typed decimal text as the column stores it, when a JavaScript number holds its
+  // value exactly: { value } in plain decimal form, { inexact: true } when the number
+  // would round it ("9007199254740993", "0.30000000000000001", digits past the
+  // largest number), null when it is no decimal text.
+  function exactNumber(t) {
+    if (!DECIMAL.test(t))
+      return null;
+    const n = Number(t);
+    if (!Number.isFinite(n))
+      return { inexact: true };
+    const typed = decimalParts(t), held = decimalParts(String(n));
+    return typed.digits === held.digits && typed.exponent === held.exponent && typed.negative === held.negative
+      ? { value: plainText(held) } : { inexact: true };
+  }
+
   // The built-in comparison of two values of one type: -1, 0 or 1. Numbers compare
   // as numbers, anything else as text.
   function compare(op1, op2) {
@@ -82,37 +138,49 @@
     return (op1, op2) => compareKeys(sortKey(op1, type), sortKey(op2, type));
   }
 
-  // An amount as typed: a number, with or without the CURRENCY_FORMAT sign.
-  function readAmount(value) {
-    let t = text(value).trim();
+  // An amount as typed, without the CURRENCY_FORMAT sign it may have.
+  function amountText(value) {
+    const t = text(value).trim();
     const sign = text(global.KsSdk.globalValue("CURRENCY_FORMAT", "")).trim();
     if (sign !== "" && t.endsWith(sign))
-      t = t.slice(0, -sign.length).trim();
-    else if (sign !== "" && t.startsWith(sign))
-      t = t.slice(sign.length).trim();
-    return asNumber(t);
+      return t.slice(0, -sign.length).trim();
+    if (sign !== "" && t.startsWith(sign))
+      return t.slice(sign.length).trim();
+    return t;
   }
 
-  // Text typed into a cell of a column of Type: { value } to store, or { error } when
-  // the type cannot hold it. Numbers and amounts are read in the decimal form the
-  // cells show them (an amount with or without its sign) and stored as numbers' texts,
-  // dates as typed in DATE_FORMAT's form; an empty text empties any cell.
-  function parseValue(typed, type) {
+  // An amount as typed: a number, with or without the CURRENCY_FORMAT sign.
+  function readAmount(value) {
+    return asNumber(amountText(value));
+  }
+
+  // Text typed into a cell of column Col (a column or its type), whose stored value
+  // is Stored, among the column's Rows: { value } to store, or { error } when the
+  // type cannot hold it. Numbers and amounts are read in the decimal form the cells
+  // show them (an amount with or without its sign) and stored in plain decimal form;
+  // one that a number cannot hold exactly is refused, never rounded. Dates are read
+  // in DATE_FORMAT's form and stored in the form of the column's dates (dateForm); an
+  // empty text empties any cell.
+  function parseValue(typed, col, stored, rows) {
     const t = text(typed).trim();
-    const kind = text(type).trim().toLowerCase();
-    if (t === "" || !["number", "currency", "date"].includes(kind))
-      return { value: kind === "number" || kind === "currency" || kind === "date" ? "" : text(typed) };
-    if (kind === "number") {
-      const n = asNumber(t);
-      return Number.isNaN(n) ? { error: "\"" + t + "\" is not a number" } : { value: String(n) };
-    }
-    if (kind === "currency") {
-      const n = readAmount(t);
-      return Number.isNaN(n) ? { error: "\"" + t + "\" is not an amount" } : { value: String(n) };
+    const kind = typeof col === "string" ? col.trim().toLowerCase() : typeOf(col);
+    if (!["number", "currency", "date"].includes(kind))
+      return { value: text(typed) };
+    if (t === "")
+      return { value: "" };
+    if (kind === "number" || kind === "currency") {
+      const read = exactNumber(kind === "number" ? t : amountText(t));
+      const what = kind === "number" ? "a number" : "an amount";
+      if (!read)
+        return { error: "\"" + t + "\" is not " + what };
+      return read.inexact ? { error: "\"" + t + "\" has more digits than " + what + " holds" } : read;
     }
     const format = dateFormat();
-    return readOwnDate(t, format)
-      ? { value: t } : { error: "\"" + t + "\" is not a date in the form " + format };
+    const near = readDate(stored);
+    const date = readOwnDate(t, format, Number.isNaN(near.getTime()) ? undefined : near.getFullYear());
+    if (!date)
+      return { error: "\"" + t + "\" is not a date in the form " + format };
+    return { value: writeDate(date, dateForm(stored, col, rows), format) };
   }
 
   function dateFormat(format) {
@@ -120,10 +188,26 @@
     return pattern.trim() === "" ? "mm/dd/yyyy" : pattern;
   }
 
-  // A date written in the format's own form (yyyy or yy, mm, dd in any order, other
-  // characters as they stand), else an ISO date, else a date with a month name.
+  // Dates are calendar days: a Date at the start of the day, year, month (1-12) and
+  // day as written, years 0 to 99 included (which Date's own constructor takes for
+  // 1900 to 1999); null for a day the calendar lacks (2023-02-29).
+  function calendarDay(year, month, day) {
+    const date = new Date(year, month - 1, day);
+    if (year < 100)
+      date.setFullYear(year, month - 1, day);
+    return date.getFullYear() === year && date.getMonth() === month - 1 && date.getDate() === day ? date : null;
+  }
+
+  // The year of a two-digit year: the one nearest Near (the year of the date being
+  // edited), else within eighty years before and twenty after this year.
+  function fullYear(twoDigits, near) {
+    const pivot = near === undefined ? new Date().getFullYear() - 30 : near;
+    return twoDigits + 100 * Math.round((pivot - twoDigits) / 100);
+  }
+
   // The pattern of a date format, [regular expression, the order of its parts], or
   // null when the format lacks a part; kept per format, as sorting reads many dates.
+  // A two-digit year (yy) may also be written with four digits.
   const datePatterns = new Map();
   function datePattern(format) {
     if (datePatterns.has(format))
@@ -133,7 +217,7 @@
       const lower = token.toLowerCase();
       if (lower === "yyyy" || lower === "yy" || lower === "mm" || lower === "dd") {
         parts.push(lower);
-        return lower === "yyyy" ? "(\\d{4})" : "(\\d{1,2})";
+        return lower === "yyyy" ? "(\\d{4})" : lower === "yy" ? "(\\d{1,2}|\\d{4})" : "(\\d{1,2})";
       }
       return token.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
     });
@@ -143,45 +227,95 @@
     return pattern;
   }
 
-  // A date written in the format's own form, or null.
-  function readOwnDate(t, format) {
+  // A date written in the format's own form, or null; a two-digit year is read by
+  // fullYear(year, Near).
+  function readOwnDate(t, format, near) {
     const pattern = datePattern(dateFormat(format));
     const own = pattern && pattern[0].exec(t);
     if (!own)
       return null;
     const parts = pattern[1];
-    const at = name => Number(own[parts.indexOf(name) + 1]);
-    const year = parts.includes("yyyy") ? at("yyyy") : 2000 + at("yy");
-    const date = new Date(year, at("mm") - 1, at("dd"));
-    return date.getMonth() === at("mm") - 1 && date.getDate() === at("dd") ? date : null;
+    const at = name => own[parts.indexOf(name) + 1];
+    const year = parts.includes("yyyy") ? Number(at("yyyy"))
+      : at("yy").length === 4 ? Number(at("yy")) : fullYear(Number(at("yy")), near);
+    return calendarDay(year, Number(at("mm")), Number(at("dd")));
   }
 
+  // A date in ISO form ("2024-03-01", a time of day may follow), or null.
+  const ISO_DATE = /^(\d{4})-(\d{1,2})-(\d{1,2})(?=$|[T\s])/;
+  function readIsoDate(t) {
+    const iso = ISO_DATE.exec(t);
+    return iso && calendarDay(Number(iso[1]), Number(iso[2]), Number(iso[3]));
+  }
+
+  // A date written with its month's name ("Fri, 01 Mar 2024 00:00:00 GMT", "March 1,
+  // 2024", "1 Mar 2024"), or null: the day as written, whatever time and time zone
+  // follow it, so that no zone moves it to another day.
+  const MONTHS = ["january", "february", "march", "april", "may", "june", "july", "august", "september",
+                  "october", "november", "december"];
+  const WEEKDAYS = ["sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"];
+  const named = (names, word) => names.findIndex(n => word === n || word === n.slice(0, 3));
+  function readNamedDate(t) {
+    let year = null, month = -1, day = null;
+    for (const token of t.replace(/\([^)]*\)/g, " ").split(/[\s,/-]+/)) {
+      const word = token.toLowerCase().replace(/\.$/, "");
+      if (word === "")
+        continue;
+      if (/^\d{1,2}:\d{2}/.test(word))
+        break; // the time of day and its zone
+      if (/^\d{4}$/.test(word) && year === null)
+        year = Number(word);
+      else if (/^\d{1,2}$/.test(word) && day === null)
+        day = Number(word);
+      else if (month < 0 && (named(MONTHS, word) >= 0 || word === "sept"))
+        month = word === "sept" ? 8 : named(MONTHS, word);
+      else if (named(WEEKDAYS, word) < 0)
+        return null;
+    }
+    return year !== null && month >= 0 && day !== null ? calendarDay(year, month + 1, day) : null;
+  }
+
+  // A date written in the format's own form, else an ISO date, else a date with a
+  // month name; an invalid Date for anything else.
   function readDate(value, format) {
     if (value instanceof Date)
       return value;
     if (typeof value === "number")
       return new Date(value);
     const t = text(value).trim();
-    const own = readOwnDate(t, format);
-    if (own)
-      return own;
-    const iso = /^(\d{4})-(\d{1,2})-(\d{1,2})/.exec(t);
-    if (iso)
-      return new Date(Number(iso[1]), Number(iso[2]) - 1, Number(iso[3]));
-    return /[a-z]/i.test(t) ? new Date(t) : new Date(NaN);
+    const date = readOwnDate(t, format) || readIsoDate(t) || (/[a-z]/i.test(t) ? readNamedDate(t) : null);
+    return date || new Date(NaN);
   }
 
-  // Formats a date with the tokens yyyy, yy, mm and dd (any case); an empty format is
-  // "mm/dd/yyyy"; values that are no date are shown as they are.
-  function formatDate(value, format) {
-    const pattern = dateFormat(format);
-    const date = readDate(value, pattern);
-    if (Number.isNaN(date.getTime()))
-      return text(value);
+  // The form dates of column Col are stored in: "iso" when its dates are in ISO form,
+  // else "own" (DATE_FORMAT's form). The cell's own value Stored says it when it is a
+  // date, else the first date of the column's Rows.
+  function dateForm(stored, col, rows) {
+    const isDate = v => v !== undefined && v !== null && text(v).trim() !== "" && !Number.isNaN(readDate(v).getTime());
+    let like = isDate(stored) ? stored : undefined;
+    if (like === undefined && col && typeof col === "object" && Array.isArray(rows)) {
+      const row = rows.find(r => r && isDate(r[col.index]));
+      like = row && row[col.index];
+    }
+    return typeof like === "string" && readIsoDate(like.trim()) ? "iso" : "own";
+  }
+
+  // Date written in Form ("iso" or "own"): in DATE_FORMAT's form, a two-digit year is
+  // written with four digits where it would be read back as another year.
+  function writeDate(date, form, format) {
+    if (form === "iso")
+      return writeDateAs(date, "yyyy-mm-dd");
+    const own = writeDateAs(date, format);
+    const back = readOwnDate(own, format);
+    return back && back.getFullYear() === date.getFullYear() ? own
+      : writeDateAs(date, format.replace(/yyyy|yy/gi, token => (token.length === 2 ? "yyyy" : token)));
+  }
+
+  function writeDateAs(date, pattern) {
     const two = n => String(n).padStart(2, "0");
     return pattern.replace(/yyyy|yy|mm|dd/gi, token => {
       switch (token.toLowerCase()) {
-        case "yyyy": return String(date.getFullYear());
+        case "yyyy": return String(date.getFullYear()).padStart(4, "0");
         case "yy": return two(date.getFullYear() % 100);
         case "mm": return two(date.getMonth() + 1);
         default: return two(date.getDate());
@@ -189,14 +323,24 @@
     });
   }
 
-  // Two decimals and the currency sign: a format ending in a blank ("$ ") goes in front,
-  // any other (" $") after the number.
+  // Formats a date with the tokens yyyy, yy, mm and dd (any case); an empty format is
+  // "mm/dd/yyyy"; values that are no date are shown as they are.
+  function formatDate(value, format) {
+    const pattern = dateFormat(format);
+    const date = readDate(value, pattern);
+    return Number.isNaN(date.getTime()) ? text(value) : writeDateAs(date, pattern);
+  }
+
+  // The amount in plain decimal form with at least two decimals, never rounded, and
+  // the currency sign: a format ending in a blank ("$ ") goes in front, any other
+  // (" $") after the number.
   function formatCurrency(value, format) {
-    const n = asNumber(value);
-    if (Number.isNaN(n))
+    const plain = plainNumber(value);
+    if (plain === "")
       return text(value);
     const sign = text(format === undefined ? global.KsSdk.globalValue("CURRENCY_FORMAT", "") : format);
-    const amount = n.toFixed(2);
+    const point = plain.indexOf(".");
+    const amount = point < 0 ? plain + ".00" : plain.padEnd(point + 3, "0");
     return /\s$/.test(sign) ? sign + amount : amount + sign;
   }
 
@@ -243,10 +387,7 @@
     if (t === "")
       return "";
     switch (typeOf(col)) {
-      case "number": {
-        const n = asNumber(value);
-        return Number.isNaN(n) ? t : String(n);
-      }
+      case "number": return plainNumber(value) || t;
       case "currency": return formatCurrency(value);
       case "date": return formatDate(value);
       case "html": return markupText(t);
@@ -255,9 +396,17 @@
   }
 
   // The text an editor of column Col starts with for Value, and what a copy takes: the
-  // shown text of numbers, amounts and dates (parseValue reads it back), else the value.
+  // shown text of numbers, amounts and dates, which parseValue reads back as the same
+  // value (a date's two-digit year written with four digits where it would be read as
+  // another year), else the value.
   function editText(value, col) {
-    return ["number", "currency", "date"].includes(typeOf(col)) ? shownText(value, col) : text(value);
+    const type = typeOf(col);
+    if (type === "date" && text(value).trim() !== "") {
+      const date = readDate(value, dateFormat());
+      if (!Number.isNaN(date.getTime()))
+        return writeDate(date, "own", dateFormat());
+    }
+    return ["number", "currency", "date"].includes(type) ? shownText(value, col) : text(value);
   }
 
   // Makes Shown the only content of the cell: one text node, whose text is changed in

@@ -1080,7 +1080,7 @@
       if (!ed)
         return true;
       const changed = ed.input.value !== ed.start;
-      const read = changed ? global.KsType.parseValue(ed.input.value, ed.col.type) : {};
+      const read = changed ? global.KsType.parseValue(ed.input.value, ed.col, ed.row[ed.col.index], this.rows) : {};
       if (read.error !== undefined) {
         this.showMessage(read.error, true);
         return false;
@@ -1299,7 +1299,7 @@
       return reading.then(text => {
         if (text === null || this.current !== cur || this.editor)
           return;
-        const read = global.KsType.parseValue(text, cur.col.type);
+        const read = global.KsType.parseValue(text, cur.col, cur.row[cur.col.index], this.rows);
         if (read.error !== undefined) {
           this.showMessage(read.error, true);
           return;

@@ -293,7 +293,7 @@
         this.showMessage("");
         return true;
       }
-      const read = global.KsType.parseValue(typed, col.type);
+      const read = global.KsType.parseValue(typed, col, stored, this.rows);
       if (read.error !== undefined) {
         this.showMessage(read.error);
         return false;

@@ -452,13 +452,14 @@ TEST_F(GridInput, DatesGoByTheFormTheCellsShow)
     key(Qt::Key_Return);
     EXPECT_EQ(soon(kEditor, "none"), "none");
     EXPECT_EQ(text(kMessage), "5 rows");
-    // Typed anew in the shown form it is kept as typed.
+    // Typed anew in the shown form it is stored in the ISO form of the column's dates.
     key(Qt::Key_F2);
     key(Qt::Key_Backspace);
     type("5");
     key(Qt::Key_Return);
     EXPECT_EQ(soon(kEditor, "none"), "none");
     EXPECT_EQ(text("document.querySelector('#g td.ksg-curr').textContent"), "03/01/2025");
+    EXPECT_EQ(text("g.rows[0][1]"), "2025-03-01");
     button("copy");
     clickCell(2, 1);
     button("paste");

@@ -1,0 +1,261 @@
+// Values in the grid and the table of a page, typed and pasted by the keys and the
+// mouse: a value a cell takes is shown, stored, exported and taken again by a copy
+// unchanged, in the form its column holds; a value its column cannot hold exactly is
+// refused with the reason. The test runs in New York's time zone (the test's
+// environment), where a date written with a zone may fall on the day before.
+#include "pageview.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+using namespace previewpage;
+
+enum Kind { Grid, Table };
+
+class Values : public PageViewTest
+{
+protected:
+    Values() : PageViewTest({1000, 600}) {}
+
+    // The page of Kind's PRO edition with the values fixture and Format as its
+    // DATE_FORMAT; the table's page counts the Enter keys it has had.
+    bool open(Kind kind, const char* format = "mm/dd/yyyy")
+    {
+        this->kind = kind;
+        const bool grid = kind == Grid;
+        const QString main = grid ? "ksgriddef.js" : "kstabledef.js";
+        const QString index = layOutPreview(tmp, grid ? "GridPro" : "TablePro",
+                                            grid ? "ksgriddef_values.js" : "kstabledef_values.js", main, "Images/Grid");
+        if (index.isEmpty())
+            return false;
+        QFile file(QFileInfo(index).absolutePath() + "/" + main);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray script = file.readAll().replace("\"mm/dd/yyyy\"", QByteArray("\"") + format + "\"");
+        if (!file.resize(0) || file.write(script) != script.size())
+            return false;
+        file.close();
+        return show(index)
+            && eval("window.enters = 0; document.addEventListener('keyup', e => { if (e.key === 'Enter') ++enters; }, true);"
+                    " enters").toInt() == 0;
+    }
+
+    QString cell(int row, int col) const
+    {
+        return kind == Grid ? QStringLiteral("document.querySelector(\"#g td[data-pos='%1'][data-col='%2']\")").arg(row).arg(col)
+                            : QStringLiteral("document.querySelector('#KestrovaTable tbody tr[data-row=\"%1\"]').cells[%2]")
+                                  .arg(row).arg(col + 1);
+    }
+    QString editInput(int col) const
+    {
+        return QStringLiteral("document.querySelector('#KestrovaTable [data-part=editRow]').cells[%1]"
+                              ".querySelector('input')").arg(col + 1);
+    }
+    std::string shown(int row, int col) { return text(cell(row, col) + ".textContent"); }
+    QString stored(int row, int col) const
+    {
+        return QStringLiteral("String(%1.rows[%2][%3])").arg(kind == Grid ? "g" : "KestrovaTable").arg(row).arg(col);
+    }
+    QString message() const
+    {
+        return kind == Grid ? "document.querySelector('#g [data-part=message]').textContent"
+                            : "document.querySelector('#KestrovaTable [data-part=message]').textContent";
+    }
+    // Whether a refused value still waits to be mended: the grid's editor is open, the
+    // table's input is marked invalid.
+    bool refused()
+    {
+        return eval(kind == Grid ? QStringLiteral("!!document.querySelector('#g .ksg-editor')")
+                                 : editInput(0) + ".closest('tr').querySelector('[aria-invalid]') !== null").toBool();
+    }
+
+    // Waits for the Enter keys the page has had to reach Count.
+    void entered(int count)
+    {
+        const std::string n = std::to_string(count);
+        EXPECT_EQ(soon("String(enters)", n), n);
+    }
+
+    // Types Typed into the cell as a person does: the grid's cell is clicked and the
+    // keys start its editor; the table's row is clicked and its input in the edit row
+    // retyped. Enter ends both.
+    void enter(int row, int col, const QString& typed)
+    {
+        const int count = eval("enters").toInt() + 1;
+        click(cell(row, col));
+        if (kind == Table) {
+            click(editInput(col));
+            key(Qt::Key_A, Qt::ControlModifier);
+        }
+        type(typed);
+        key(Qt::Key_Return);
+        entered(count);
+    }
+
+    // Copies the cell of From and pastes it into the cell of To in the same column: the
+    // grid's copy and paste buttons, Ctrl+C and Ctrl+V in the table's edit row.
+    void copyPaste(int from, int to, int col)
+    {
+        click(cell(from, col));
+        if (kind == Grid) {
+            click("document.querySelector('#g .ksg-button[data-code=copy]')");
+            click(cell(to, col));
+            click("document.querySelector('#g .ksg-button[data-code=paste]')");
+            moveTo(QPoint(990, 590)); // off the button, whose name the status bar shows
+            return;
+        }
+        const int count = eval("enters").toInt() + 1;
+        click(editInput(col));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_C, Qt::ControlModifier);
+        click(cell(to, col));
+        click(editInput(col));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        entered(count);
+    }
+
+    // The value of data row Row, column Col in the grid's CSV, XML and HTML exports.
+    std::string exported(int row, int col)
+    {
+        return text(QStringLiteral(
+            "(() => { const r = %1, c = %2;"
+            " const csv = g.exportText('CSV').split('\\r\\n')[r + 1].split(',')[c];"
+            " const xml = new DOMParser().parseFromString(g.exportText('XML'), 'application/xml')"
+            "   .querySelectorAll('row')[r].children[c].textContent;"
+            " const html = new DOMParser().parseFromString(g.exportText('HTML'), 'text/html')"
+            "   .querySelectorAll('tbody tr')[r].cells[c].textContent;"
+            " return [csv, xml, html].join('|'); })()").arg(row).arg(col));
+    }
+
+    Kind kind = Grid;
+};
+
+const char* kLong = "mm/dd/yyyy";
+const char* kShort = "mm/dd/yy";
+
+// What the fixture's cells show as written: numbers with all their digits, amounts
+// with at least two decimals, dates as the day written (a zone moves none to the day
+// before), the year 50 as it is, an impossible date as text.
+TEST_F(Values, CellsShowTheValuesAsWritten)
+{
+    struct Case { int col; const char* shown; };
+    const Case cases[] = {
+        {1, "10|9007199254740993||"},
+        {2, "3.50 $|12.00 $||"},
+        {3, "03/01/2024|12/31/1999|03/01/0050|"},
+        {4, "03/01/2024|03/01/2024|2023-02-29|"},
+    };
+    for (Kind k : {Grid, Table}) {
+        SCOPED_TRACE(k == Grid ? "grid" : "table");
+        ASSERT_TRUE(open(k));
+        ASSERT_EQ(text("Intl.DateTimeFormat().resolvedOptions().timeZone"), "America/New_York");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.col);
+            std::string column;
+            for (int row = 0; row < 4; ++row)
+                column += (row ? "|" : "") + shown(row, c.col);
+            EXPECT_EQ(column, c.shown);
+        }
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A value typed into a cell is shown, stored and exported in the form its column
+// holds, and its copy pasted into the empty row is taken as the same value; a value
+// the column cannot hold exactly is refused with the reason and changes nothing.
+TEST_F(Values, ATypedValueComesBackUnchangedOrIsRefused)
+{
+    struct Case {
+        const char* format; // the page's DATE_FORMAT
+        int row, col;
+        const char* typed;
+        const char* shown;   // the cell afterwards (refused: as before)
+        const char* stored;  // the value afterwards (refused: as before)
+        const char* refusal; // the status bar's reason
+    };
+    const Case cases[] = {
+        {kLong, 0, 1, "0.0000001", "0.0000001", "0.0000001", ""},
+        {kLong, 0, 1, "1000000000000000000000", "1000000000000000000000", "1000000000000000000000", ""},
+        {kLong, 0, 1, "-007.50", "-7.5", "-7.5", ""},
+        {kLong, 0, 1, "123456789012345678901234", "10", "10",
+         "\"123456789012345678901234\" has more digits than a number holds"},
+        {kLong, 0, 1, "0.30000000000000001", "10", "10", "\"0.30000000000000001\" has more digits than a number holds"},
+        {kLong, 0, 2, "0.0000001", "0.0000001 $", "0.0000001", ""},
+        {kLong, 0, 2, "12.5 $", "12.50 $", "12.5", ""},
+        {kLong, 0, 2, "9007199254740993 $", "3.50 $", "3.5", "\"9007199254740993 $\" has more digits than an amount holds"},
+        {kLong, 0, 0, "0.0000001", "0.0000001", "0.0000001", ""},
+        // Born holds ISO dates, Seen dates in the page's form (and one with a month name).
+        {kLong, 0, 3, "03/02/2024", "03/02/2024", "2024-03-02", ""},
+        {kLong, 2, 3, "3/2/0050", "03/02/0050", "0050-03-02", ""},
+        {kLong, 0, 3, "02/30/2024", "03/01/2024", "2024-03-01", "\"02/30/2024\" is not a date in the form mm/dd/yyyy"},
+        {kLong, 0, 4, "03/02/2024", "03/02/2024", "03/02/2024", ""},
+        {kLong, 1, 4, "3/2/2024", "03/02/2024", "03/02/2024", ""},
+        // A two-digit year is the one nearest the date edited; where the page's form
+        // would read it as another year it is stored with four digits.
+        {kShort, 1, 3, "01/01/99", "01/01/99", "1999-01-01", ""},
+        {kShort, 0, 3, "03/01/30", "03/01/30", "2030-03-01", ""},
+        {kShort, 1, 4, "03/02/99", "03/02/99", "03/02/99", ""},
+        {kShort, 2, 4, "01/02/1930", "01/02/30", "01/02/1930", ""},
+    };
+    const int empty = 3; // the row the copies go to
+    for (Kind k : {Grid, Table}) {
+        for (const auto& [format, row, col, typed, shownAfter, storedAfter, refusal] : cases) {
+            SCOPED_TRACE(std::string(k == Grid ? "grid " : "table ") + format + " " + typed);
+            ASSERT_TRUE(open(k, format));
+            enter(row, col, QString::fromUtf8(typed));
+            if (*refusal) {
+                EXPECT_EQ(soon(message(), refusal), refusal);
+                EXPECT_TRUE(refused());
+                key(Qt::Key_Escape);
+            } else {
+                EXPECT_FALSE(refused()) << text(message());
+            }
+            EXPECT_EQ(soon(stored(row, col), storedAfter), storedAfter);
+            EXPECT_EQ(shown(row, col), shownAfter);
+            if (*refusal)
+                continue;
+            if (k == Grid) {
+                const std::string three = std::string(storedAfter) + "|" + storedAfter + "|" + storedAfter;
+                EXPECT_EQ(exported(row, col), three);
+            }
+            copyPaste(row, empty, col);
+            EXPECT_EQ(soon(stored(empty, col), storedAfter), storedAfter) << text(message());
+            EXPECT_EQ(shown(empty, col), shownAfter);
+            EXPECT_EQ(errors(), "");
+        }
+    }
+}
+
+// A copy of a number with more digits than a number holds is refused where it is
+// pasted, never rounded; a number typed with many decimals sorts among the numbers.
+TEST_F(Values, ALongNumberIsNeverRoundedAndATinyOneSortsAsANumber)
+{
+    const std::string refusal = "\"9007199254740993\" has more digits than a number holds";
+    const QString names[] = {
+        "[...document.querySelectorAll(\"#g tbody td[data-col='0']\")].map(c => c.textContent).join('|')",
+        "[...document.querySelectorAll('#KestrovaTable tbody tr')].map(r => r.cells[1].textContent).join('|')"};
+    const QString sort[] = {"document.querySelector('#g .ksg-button[data-code=sortasc]')",
+                            "document.querySelector('#KestrovaTable thead tr:first-child th:nth-child(3)')"};
+    for (Kind k : {Grid, Table}) {
+        SCOPED_TRACE(k == Grid ? "grid" : "table");
+        ASSERT_TRUE(open(k));
+        QGuiApplication::clipboard()->clear();
+        copyPaste(1, 3, 1);
+        EXPECT_EQ(soon(message(), refusal), refusal);
+        EXPECT_EQ(text(stored(3, 1)), "");
+        if (k == Table)
+            key(Qt::Key_Escape);
+
+        enter(0, 1, "0.0000001");
+        click(cell(0, 1));
+        click(sort[k]);
+        EXPECT_EQ(soon(names[k], "Cid|Dee|Ann|Bob"), "Cid|Dee|Ann|Bob");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+} // namespace
