@@ -149,6 +149,19 @@ TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
     SetMinDownloadRateForTests(0, 0);
 }
 
+// A download that does not fit on the disk says that the disk is full and leaves
+// nothing behind.
+TEST_F(InternetTest, AFullDiskIsNamed)
+{
+    SmallDisk disk(16 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
+    m_server.SetRoute("/big", {200, QByteArray(64 * 1024, 'b'), {}});
+    QString cause;
+    EXPECT_EQ(GetUpdateFile(m_server.Url("/big"), m_direct, disk.Path() + "/big.zip", 1 << 20, &cause), kdrCannotDelete);
+    EXPECT_EQ(cause, "the disk is full");
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 // Through a proxy the studio looks up only the proxy's name: when it is not found,
 // the message names the proxy, not the update server.
 TEST_F(InternetTest, AProxyThatIsNotFoundIsNamed)
