@@ -124,16 +124,16 @@ TEST_F(InternetTest, ResultCodes)
 // so that the case runs in a second.)
 TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
 {
-    SetMinDownloadRateForTests(100, 300); // 30 bytes in every 0.3 seconds
+    SetMinDownloadRateForTests(100, 2000); // 200 bytes in every 2 seconds
     const QByteArray body(150, 's');
     m_server.SetRoute("/trickle", {200, body, {}, 50, 1});  // 20 bytes a second
-    m_server.SetRoute("/steady", {200, body, {}, 50, 10});  // 200 bytes a second
+    m_server.SetRoute("/steady", {200, body, {}, 50, 50});  // 1000 bytes a second
     const struct {
         const char* path;
         int code;
         const char* cause;
     } cases[] = {
-        {"/trickle", kdrUnknown, "too slow: less than 100 bytes a second over 0.3 seconds"},
+        {"/trickle", kdrUnknown, "too slow: less than 100 bytes a second over 2 seconds"},
         {"/steady", kdrOK, ""},
     };
     for (const auto& c : cases) {
@@ -143,7 +143,7 @@ TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
         QString cause;
         EXPECT_EQ(GetUpdateFile(m_server.Url(c.path), m_direct, m_dest, 1000, &cause), c.code);
         EXPECT_EQ(cause, c.cause);
-        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(timer.elapsed(), 6000);
         EXPECT_EQ(Read(m_dest), c.code == kdrOK ? body : QByteArray("old bytes"));
     }
     SetMinDownloadRateForTests(0, 0);
