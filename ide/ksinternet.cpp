@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+
 namespace {
 
 QString& serverUrlOverride()
@@ -66,6 +68,12 @@ bool makeProxy(const TAppInternetSettings& settings, QNetworkProxy* proxy)
         proxy->setPassword(settings.UserPswd);
     }
     return true;
+}
+
+// What the destination file's failed write says (Errno: see IsDiskFull).
+QString writeCause(const QFileDevice& File, int Errno)
+{
+    return IsDiskFull(File, Errno) ? QStringLiteral("the disk is full") : File.errorString();
 }
 
 int resultOf(QNetworkReply::NetworkError error)
@@ -205,8 +213,9 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
         const QByteArray chunk = reply->readAll();
         received += chunk.size();
+        errno = 0;
         if (received > MaxSize) fail(kdrTooLarge);
-        else if (out.write(chunk) != chunk.size()) fail(kdrCannotDelete);
+        else if (out.write(chunk) != chunk.size()) fail(kdrCannotDelete, writeCause(out, errno));
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -234,15 +243,23 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     if (result == kdrOK) {
         const QByteArray rest = reply->readAll();
         received += rest.size();
-        if (received > MaxSize) result = kdrTooLarge;
-        else if (out.write(rest) != rest.size()) result = kdrCannotDelete;
+        errno = 0;
+        if (received > MaxSize) {
+            result = kdrTooLarge;
+        } else if (out.write(rest) != rest.size()) {
+            result = kdrCannotDelete;
+            if (Cause) *Cause = writeCause(out, errno);
+        }
     }
     reply->deleteLater();
     if (result != kdrOK) {
         out.cancelWriting();
         return result;
     }
-    return out.commit() ? kdrOK : kdrCannotDelete;
+    errno = 0;
+    if (out.commit()) return kdrOK;
+    if (Cause) *Cause = writeCause(out, errno);
+    return kdrCannotDelete;
 }
 
 } // namespace

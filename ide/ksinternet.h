@@ -44,7 +44,7 @@ void ReadInternetSettings(const QString& Key, const QString& Section, TAppIntern
 // Fetches URL (trimmed) into DestFile; at most MaxSize bytes. On failure *Cause gets
 // what the network layer says went wrong (host not found, the proxy not found,
 // connection refused, timed out, too slow, the certificate's faults, the server's
-// answer), empty when it says nothing.
+// answer) or that the disk is full, empty when nothing says more.
 int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize,
                   QString* Cause = nullptr);
 int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,

@@ -52,6 +52,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QThread>
 #include <QToolBar>
@@ -776,6 +777,14 @@ void TfrmKSIDE::showEvent(QShowEvent* event)
     if (!first.isEmpty() && QFileInfo(first).isFile())
         QMetaObject::invokeMethod(this, [this, first] { RunGuarded([&] { OpenRecentFile(first); }); },
                                   Qt::QueuedConnection);
+}
+
+bool TfrmKSIDE::event(QEvent* event)
+{
+    if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    statusBar()->showMessage(tip, tip.isEmpty() ? 0 : 15000);
+    return true;
 }
 
 void TfrmKSIDE::changeEvent(QEvent* event)

@@ -211,6 +211,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // What a panel tells as a status tip (a preview that stopped, ...) shows in the
+    // status bar for a while; an empty tip clears it.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void LoadSettings();
     virtual void SaveSettings();

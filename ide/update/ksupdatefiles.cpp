@@ -98,12 +98,10 @@ bool isArchiveSymlink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Why File could not be written, Errno being the system's word right after the
-// failed call: a full disk is named as such, also when the file system's free space
-// is what tells it.
+// Why File could not be written (Errno: see IsDiskFull); a full disk is named as such.
 QString writeError(const QFileDevice& File, int Errno, const TksULFileInfo& entry)
 {
-    if (Errno == ENOSPC || Errno == EDQUOT || QStorageInfo(QFileInfo(File.fileName()).absolutePath()).bytesAvailable() == 0)
+    if (IsDiskFull(File, Errno))
         return QStringLiteral("The disk is full: file \"%1\" cannot be unpacked").arg(entry.FileName);
     return QStringLiteral("File \"%1\" cannot be written: %2").arg(entry.FileName, File.errorString());
 }
@@ -292,6 +290,11 @@ QString FileSha256(const QString& FileName)
 bool SameSha256(const QString& Hash, const QString& Expected)
 {
     return !Hash.isEmpty() && Hash.compare(Expected, Qt::CaseInsensitive) == 0;
+}
+
+bool IsDiskFull(const QFileDevice& File, int Errno)
+{
+    return Errno == ENOSPC || Errno == EDQUOT || QStorageInfo(QFileInfo(File.fileName()).absolutePath()).bytesAvailable() == 0;
 }
 
 bool RenameOver(const QString& From, const QString& To)

@@ -15,6 +15,7 @@
 #include "kstypes.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,11 @@ bool SameSha256(const QString& Hash, const QString& Expected);
 
 // Renames From over To, replacing To in one step.
 bool RenameOver(const QString& From, const QString& To);
+
+// Whether a write to File failed for want of space: Errno is the system's word right
+// after the failed call (clear it before), else the file system's free space tells.
+// Check before the half-written file is removed.
+bool IsDiskFull(const QFileDevice& File, int Errno);
 
 // What an entry of the list needs.
 enum class KsUpdateNeed {

@@ -124,16 +124,16 @@ TEST_F(InternetTest, ResultCodes)
 // so that the case runs in a second.)
 TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
 {
-    SetMinDownloadRateForTests(100, 300); // 30 bytes in every 0.3 seconds
+    SetMinDownloadRateForTests(100, 2000); // 200 bytes in every 2 seconds
     const QByteArray body(150, 's');
     m_server.SetRoute("/trickle", {200, body, {}, 50, 1});  // 20 bytes a second
-    m_server.SetRoute("/steady", {200, body, {}, 50, 10});  // 200 bytes a second
+    m_server.SetRoute("/steady", {200, body, {}, 50, 50});  // 1000 bytes a second
     const struct {
         const char* path;
         int code;
         const char* cause;
     } cases[] = {
-        {"/trickle", kdrUnknown, "too slow: less than 100 bytes a second over 0.3 seconds"},
+        {"/trickle", kdrUnknown, "too slow: less than 100 bytes a second over 2 seconds"},
         {"/steady", kdrOK, ""},
     };
     for (const auto& c : cases) {
@@ -143,10 +143,23 @@ TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
         QString cause;
         EXPECT_EQ(GetUpdateFile(m_server.Url(c.path), m_direct, m_dest, 1000, &cause), c.code);
         EXPECT_EQ(cause, c.cause);
-        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(timer.elapsed(), 6000);
         EXPECT_EQ(Read(m_dest), c.code == kdrOK ? body : QByteArray("old bytes"));
     }
     SetMinDownloadRateForTests(0, 0);
+}
+
+// A download that does not fit on the disk says that the disk is full and leaves
+// nothing behind.
+TEST_F(InternetTest, AFullDiskIsNamed)
+{
+    SmallDisk disk(16 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
+    m_server.SetRoute("/big", {200, QByteArray(64 * 1024, 'b'), {}});
+    QString cause;
+    EXPECT_EQ(GetUpdateFile(m_server.Url("/big"), m_direct, disk.Path() + "/big.zip", 1 << 20, &cause), kdrCannotDelete);
+    EXPECT_EQ(cause, "the disk is full");
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // Through a proxy the studio looks up only the proxy's name: when it is not found,

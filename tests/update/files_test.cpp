@@ -4,11 +4,6 @@
 #include "updatetestfolders.h"
 #include "updatetestkit.h"
 
-#include <QTemporaryDir>
-
-#include <sched.h>
-#include <sys/mount.h>
-
 namespace {
 
 class UnpackTest : public UpdateFoldersTest {};
@@ -95,31 +90,6 @@ TEST_F(UnpackTest, NoSymlinkInsideTheUpdateFolderIsFollowed)
     EXPECT_FALSE(UnpackUpdate(Update("p.zip"), MakeEntry("System", "a.js", "a", package), &error));
     EXPECT_TRUE(Files(outside.path()).isEmpty());
 }
-
-// A file system of its own, Size bytes large, mounted on a temporary folder in a
-// mount namespace of this thread's own, so nobody else sees it; invalid when this
-// process may not mount (it is not root).
-class SmallDisk {
-public:
-    explicit SmallDisk(int Size)
-    {
-        if (!m_folder.isValid() || ::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return;
-        const QByteArray options = "size=" + QByteArray::number(Size);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted) ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
-    }
-    bool IsValid() const { return m_mounted; }
-    QString Path() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-    bool m_mounted = false;
-};
 
 TEST_F(UnpackTest, AFullDiskIsNamedAndNothingHalfWrittenStays)
 {

@@ -1,18 +1,24 @@
 #pragma once
 // What the update tests build for themselves: an Ed25519 key pair that signs their
 // update lists and packages (both made as the publishing tool makes them), a
-// self-signed certificate for 127.0.0.1 and a small HTTPS server on 127.0.0.1 that
-// answers from a table. Nothing here reaches another host.
+// self-signed certificate for 127.0.0.1, a small HTTPS server on 127.0.0.1 that
+// answers from a table, and a small file system that fills up. Nothing here reaches
+// another host.
 #include "kspublishing.h"
 #include "kstypes.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 QByteArray Sha256Hex(const QByteArray& Data);
 
@@ -82,3 +88,28 @@ private:
 
 // A port on 127.0.0.1 on which nothing listens.
 quint16 ClosedLocalPort();
+
+// A file system of its own, Size bytes large, mounted on a temporary folder in a
+// mount namespace of this thread's own, so nobody else sees it; invalid when this
+// process may not mount (it is not root).
+class SmallDisk {
+public:
+    explicit SmallDisk(int Size)
+    {
+        if (!m_folder.isValid() || ::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        const QByteArray options = "size=" + QByteArray::number(Size);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+    }
+    bool IsValid() const { return m_mounted; }
+    QString Path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
