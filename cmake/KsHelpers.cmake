@@ -16,15 +16,23 @@ function(ks_add_gtest name)
     list(APPEND T_LIBS ksframework_js)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  if(TARGET ks_test_sanitize)
+    target_link_libraries(${name} PRIVATE ks_test_sanitize)
+  endif()
   target_compile_definitions(${name} PRIVATE
     KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"
     KS_TEST_BIN_DIR="${KS_TEST_BIN_DIR}")
   ks_version_record(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  # A sanitized build runs some three times slower.
+  set(timeout 300)
+  if(KS_SANITIZE)
+    set(timeout 900)
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;KS_TEST_HOME=${home}"
-    TIMEOUT 300)
+    TIMEOUT ${timeout})
 endfunction()
 
 # ks_glob_gtests(<dir> LIBS <targets...> [GUI]): one executable per *_test.cpp in <dir>.

@@ -1,8 +1,11 @@
 #pragma once
 // A page of the embedded browser shown in a view and driven as a person drives it:
 // the mouse moves onto an element (found by a script) and clicks or double-clicks
-// there, and keys go to the view's input widget. What the page shows is read by
-// scripts, waiting until the page has caught up.
+// there, and keys go to the view's input widget. Each of these returns once the page
+// has handled what it was given: its own listeners have run, and what they put off to
+// the next turn of its event loop (the page says so, in a log of its input kept apart
+// from its own scripts). So a check right after an action that nothing changed sees
+// the page after the input, not before it. What the page shows is read by scripts.
 //
 //     previewpage::PageView View(page);           // shows the page (800 x 600); made
 //                                                 // after the page, gone before it
@@ -13,8 +16,11 @@
 #include "previewpage.h"
 
 #include <QTest>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <optional>
 
 namespace previewpage {
 
@@ -26,11 +32,45 @@ inline void settle(int ms)
     loop.exec();
 }
 
+// The page's log of the input it has handled, in a world of scripts of its own: per
+// kind of event how many the page has handled, and where the pointer was for the last
+// of them. An event counts once the page's listeners have run and a turn of its event
+// loop after them (so what they put off with a timer of no delay has run too). Every
+// document starts a log of its own, named by a random number.
+inline const char* const kInputLog = R"(
+(() => {
+  if (window.ksInputLog)
+    return;
+  const log = window.ksInputLog = {document: Math.random(), pointermove: 0, pointerup: 0, keyup: 0, x: -1, y: -1};
+  for (const type of ["pointermove", "pointerup", "keyup"])
+    addEventListener(type, e => {
+      if (!e.isTrusted)
+        return;
+      const at = type === "keyup" ? null : [Math.round(e.clientX), Math.round(e.clientY)];
+      setTimeout(() => setTimeout(() => {
+        log[type]++;
+        if (at)
+          [log.x, log.y] = at;
+      }));
+    }, true);
+})())";
+
 class PageView
 {
 public:
     explicit PageView(QWebEnginePage* page, QSize size = {800, 600}) : page(page)
     {
+        const QString name = QStringLiteral("ksInputLog");
+        if (page->scripts().find(name).isEmpty()) {
+            QWebEngineScript log;
+            log.setName(name);
+            log.setSourceCode(QString::fromLatin1(kInputLog));
+            log.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            log.setWorldId(QWebEngineScript::ApplicationWorld);
+            page->scripts().insert(log);
+        }
+        // The page may be there already.
+        page->runJavaScript(QString::fromLatin1(kInputLog), QWebEngineScript::ApplicationWorld);
         view.setPage(page);
         view.resize(size);
         view.show();
@@ -62,13 +102,20 @@ public:
         return box.size() == 2 ? QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())) : QPoint();
     }
 
-    // The mouse moves onto Point and rests a moment there, as a hand does (the page's
-    // hover runs first).
+    // The mouse moves onto Point and rests a moment there, as a hand does: the page has
+    // handled the move, and what it does after a while under the mouse (a menu opening
+    // its submenu) has had the time to run.
     void moveTo(QPoint point)
     {
-        QTest::mouseMove(input(), point - QPoint(3, 3));
-        settle(50);
+        const QPoint near = point - QPoint(3, 3);
+        if (view.rect().contains(near)) {
+            const QVariantMap before = inputLog();
+            QTest::mouseMove(input(), near);
+            handled(before, "pointermove", 1, near);
+        }
+        const QVariantMap before = inputLog();
         QTest::mouseMove(input(), point);
+        handled(before, "pointermove", 1, point);
         settle(300);
     }
 
@@ -87,13 +134,13 @@ public:
     // quick succession, which the engine counts as one double-click).
     void clickAt(QPoint point, int clickCount = 1)
     {
+        const QVariantMap before = inputLog();
         QTest::mouseMove(input(), point);
-        settle(30);
         if (clickCount == 2)
             QTest::mouseDClick(view.window()->windowHandle(), Qt::LeftButton, {}, input()->mapTo(view.window(), point));
         else
             QTest::mouseClick(input(), Qt::LeftButton, {}, point);
-        settle(30);
+        handled(before, "pointerup", clickCount, point);
     }
 
     // The mouse clicks (ClickCount 2: double-clicks) the element Part answers; false
@@ -115,20 +162,27 @@ public:
         const QPoint point = hover(part);
         if (point.isNull() || !input())
             return false;
+        const QVariantMap before = inputLog();
         QTest::mouseClick(input(), Qt::LeftButton, {}, point);
-        settle(50);
+        handled(before, "pointerup", 1, point);
         return true;
     }
 
+    // A key with modifiers: the modifier keys go down before it and up after it.
     void key(Qt::Key k, Qt::KeyboardModifiers m = {})
     {
+        const QVariantMap before = inputLog();
         QTest::keyClick(input(), k, m);
-        settle(30);
+        int keys = 1;
+        for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+            keys += m.testFlag(modifier) ? 1 : 0;
+        handled(before, "keyup", keys);
     }
     void type(const QString& keys)
     {
+        const QVariantMap before = inputLog();
         QTest::keyClicks(input(), keys);
-        settle(30);
+        handled(before, "keyup", int(keys.size()));
     }
 
     // The probe's value as text once it equals Expected, or its last value after ten
@@ -148,6 +202,33 @@ public:
     QWebEngineView view;
 
 private:
+    // The page's input log as it stands (empty while its document has none).
+    QVariantMap inputLog()
+    {
+        return evalIn(*page, QStringLiteral("window.ksInputLog ? {...window.ksInputLog} : null"),
+                      QWebEngineScript::ApplicationWorld)
+            .toMap();
+    }
+
+    // Waits until the page has handled Count more events of Kind than its log Before
+    // holds, the last of them at Point when one is named (or until another document has
+    // come). Fails the running test when it has not after ten seconds.
+    bool handled(const QVariantMap& before, const char* kind, int count, std::optional<QPoint> point = {})
+    {
+        const QString key = QString::fromLatin1(kind);
+        for (int i = 0; i < 500; ++i) {
+            const QVariantMap now = inputLog();
+            if (!now.isEmpty() && now.value("document") != before.value("document"))
+                return true;
+            if (now.value(key).toInt() >= before.value(key).toInt() + count
+                && (!point || QPoint(now.value("x").toInt(), now.value("y").toInt()) == *point))
+                return true;
+            settle(20);
+        }
+        ADD_FAILURE() << "the page has not handled " << count << " " << kind << " in ten seconds";
+        return false;
+    }
+
     QWebEnginePage* page;
 };
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineProfile>
 
 #include <memory>
@@ -144,13 +145,14 @@ inline bool loadPage(QWebEnginePage& page, const QString& file)
     return ok;
 }
 
-// The value of a script run in the page (half a minute at most).
-inline QVariant evalIn(QWebEnginePage& page, const QString& script)
+// The value of a script run in the page (half a minute at most), in the page's own
+// world of scripts or in World.
+inline QVariant evalIn(QWebEnginePage& page, const QString& script, quint32 world = QWebEngineScript::MainWorld)
 {
     auto state = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    page.runJavaScript(script, [state, guard](const QVariant& v) {
+    page.runJavaScript(script, world, [state, guard](const QVariant& v) {
         *state = {true, v};
         if (guard)
             guard->quit();

@@ -1,7 +1,6 @@
 #include "ksregistry.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QFile>
@@ -10,8 +9,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -277,19 +279,38 @@ TEST_F(Registry, DamagedHivesAreSetAsideAndReadAsFarAsTheyCan)
     EXPECT_TRUE(reg.keyExists(HKEY_CURRENT_USER, path));
 }
 
-// Values are found by name as the file is read: a key of 80,000 values reads in a
-// fraction of a second (a search per line took half a minute), and deleting one keeps
-// the others found.
+// Values are found by name as the file is read: a key of four times as many values
+// reads in about four times the time, however quick the machine (a search per line
+// took sixteen times, half a minute at 80,000), and deleting one keeps the others
+// found.
 TEST_F(Registry, ManyValuesInOneKeyReadInLinearTime)
 {
+    // The processor time of this thread (a loaded machine does not stretch it).
+    const auto threadTime = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    // The quickest of three reads of the last of Count values, the file written anew
+    // before each.
+    const auto readTime = [&](int count) {
+        QByteArray text = "[Many]\n";
+        for (int i = 0; i < count; ++i)
+            text += "\"Value" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i) + "\"\n";
+        const QString last = QString::number(count - 1);
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            writeFileExternally(hiveFile(HKEY_CURRENT_USER), text);
+            const qint64 start = threadTime();
+            EXPECT_EQ(reg.value(HKEY_CURRENT_USER, "Many", "VALUE" + last), last);
+            best = std::min(best, threadTime() - start);
+        }
+        return best;
+    };
     constexpr int kCount = 80000;
-    QByteArray text = "[Many]\n";
-    for (int i = 0; i < kCount; ++i) text += "\"Value" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i) + "\"\n";
-    writeFileExternally(hiveFile(HKEY_CURRENT_USER), text);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(reg.value(HKEY_CURRENT_USER, "Many", "VALUE79999"), "79999");
-    EXPECT_LT(clock.elapsed(), 3000);
+    const qint64 few = readTime(kCount / 4);
+    const qint64 many = readTime(kCount);
+    EXPECT_LT(many, 8 * few) << "20,000 values read in " << few / 1000 << " us, 80,000 in " << many / 1000 << " us";
     EXPECT_TRUE(reg.takeSetAsideFiles().isEmpty());
 
     ASSERT_TRUE(reg.deleteValue(HKEY_CURRENT_USER, "Many", "value1"));

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTest>
 #include <QUrl>
 #include <QWebEngineProfile>
 
@@ -401,23 +402,31 @@ TEST_F(GridPlugin, PreviewOfANewGridRunsAndShowsItsToolbarPictures)
     Loop.exec();
     ASSERT_TRUE(Loaded);
 
-    QVariant Pictures;
-    bool Done = false;
-    QEventLoop Wait;
-    QPointer<QEventLoop> Guard(&Wait);
-    View.runJavaScript("[...document.querySelectorAll('.ksg-toolbar img')]"
-                       ".filter(i => i.complete && i.naturalWidth === 16 && i.naturalHeight === 16).length",
-                       [&, Guard](const QVariant& V) {
-                           Pictures = V;
-                           Done = true;
-                           if (Guard)
-                               Guard->quit();
-                       });
-    QTimer::singleShot(30000, &Wait, &QEventLoop::quit);
-    if (!Done)
+    // The end of the load covers the pictures the toolbar has by then; a button whose
+    // state changes later is painted again with a picture of its own, which loads after
+    // it. So the pictures are counted once none of them is loading any more (a broken
+    // one has ended loading too): -1 until then.
+    const QString Count = "(() => { const p = [...document.querySelectorAll('.ksg-toolbar img')];"
+                          " return p.length && p.every(i => i.complete)"
+                          " ? p.filter(i => i.naturalWidth === 16 && i.naturalHeight === 16).length : -1; })()";
+    int Pictures = -1;
+    for (int Round = 0; Round < 300 && Pictures < 0; ++Round) {
+        auto Answer = std::make_shared<QVariant>();
+        QEventLoop Wait;
+        QPointer<QEventLoop> Guard(&Wait);
+        View.runJavaScript(Count, [Answer, Guard](const QVariant& V) {
+            *Answer = V;
+            if (Guard)
+                Guard->quit();
+        });
+        QTimer::singleShot(10000, &Wait, &QEventLoop::quit);
         Wait.exec();
+        Pictures = Answer->isValid() ? Answer->toInt() : -1;
+        if (Pictures < 0)
+            QTest::qWait(100);
+    }
     EXPECT_EQ(View.Errors.join('\n').toStdString(), "");
-    EXPECT_EQ(Pictures.toInt(), 13);
+    EXPECT_EQ(Pictures, 13);
 }
 
 } // namespace

@@ -194,13 +194,19 @@ protected:
         const QString Rows = "[...document.querySelectorAll('.kst-item')].filter(r => r.style.display !== 'none').length"
                              " + '/' + document.querySelectorAll('.kst-item').length";
         const QString Address = Page.url().toString();
+        // The page counts the places it sets out for (a link followed, even to a place in
+        // the page itself) during the click that sends it there.
+        ASSERT_TRUE(previewpage::evalIn(Page, "window.ksDepartures = 0;"
+                                              " navigation.addEventListener('navigate', () => ++window.ksDepartures); true")
+                        .toBool());
         int Clicks = 0;
         while (previewpage::evalIn(Page, "!!" + Closed).toBool() && Clicks < 50) {
             ASSERT_TRUE(Click(Closed + ".querySelector('img')"));
             ++Clicks;
         }
         EXPECT_GT(Clicks, 0) << "no folder to open";
-        previewpage::settle(1000); // a link followed would have reloaded the page by now
+        // Every click has been handled (a page that has gone elsewhere has no count).
+        EXPECT_EQ(previewpage::evalIn(Page, "String(window.ksDepartures)").toString(), QStringLiteral("0"));
         const QStringList Shown = previewpage::evalIn(Page, Rows).toString().split('/');
         ASSERT_EQ(Shown.size(), 2);
         EXPECT_NE(Shown[1], QStringLiteral("0")) << "the tree is gone";
