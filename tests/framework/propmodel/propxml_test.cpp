@@ -137,16 +137,14 @@ TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
     };
     const Case Cases[] = {
         {"nothing changed", [](TksBaseProperty&) {}},
-        {"entities and control characters",
+        {"entities, tab and line ends",
          [](TksBaseProperty& Item) {
-             Item.Prop("Title").SetValue(QString::fromUtf8("a<b>&\"c\" 'd'\t\r\n\x01\x1f end"));
+             Item.Prop("Title").SetValue(QString::fromUtf8("a<b>&\"c\" 'd'\t\r\n end"));
          }},
         {"blanks alone as CDATA", [](TksBaseProperty& Item) { Item.Prop("Color").SetValue(" \t\n "); }},
         {"blanks alone with a CR as text", [](TksBaseProperty& Item) { Item.Prop("Color").SetValue(" \t\r\n "); }},
         {"non-ASCII",
          [](TksBaseProperty& Item) { Item.Prop("Html").SetValue(QString::fromUtf8("\u00e9 \u65e5\u672c \U0001F600")); }},
-        {"text up to a NUL",
-         [](TksBaseProperty& Item) { Item.Prop("Title").SetValue(QStringLiteral("ab") + QChar(0) + "cd"); }},
         {"variable marks on defaults, one inside a block",
          [](TksBaseProperty& Item) {
              Item.Prop("IsVisible").IsVariable = true;
@@ -183,6 +181,37 @@ TEST_F(PropXmlTest, TextFormHasTheBytesOfTheSavedDocument)
                 Expected.replace(At, 1, "&#13;");
             EXPECT_EQ(Text.toStdString(), Expected);
         }
+}
+
+TEST_F(PropXmlTest, AValueNoFileCanHoldStopsBothFormsAndIsNamed)
+{
+    // NUL and the control characters XML 1.0 forbids are never written, in the element
+    // form or the text form: the save stops, naming the value and the character.
+    for (const QChar Forbidden : {QChar(0), QChar(1), QChar(0x1f)}) {
+        SCOPED_TRACE(int(Forbidden.unicode()));
+        auto Item = ksNewProperty<TTestDerivedItem>(nullptr, 0, 0);
+        Item->Prop("Title").SetValue(QStringLiteral("ab") + Forbidden + "cd");
+
+        pugi::xml_document Whole;
+        try {
+            Item->SaveSubPropertiesToXml(ItemElement(Whole));
+            ADD_FAILURE() << "the element form was written";
+        } catch (const EXmlUnwritableValue& E) {
+            EXPECT_EQ(E.Path, "Title");
+            EXPECT_FALSE(E.Character.isEmpty());
+        }
+
+        pugi::xml_document Frame;
+        const pugi::xml_node Element = ItemElement(Frame);
+        QByteArray Text;
+        TksXmlTextWriter Writer(Text, "\t");
+        EXPECT_THROW(Writer.WriteDocument(Frame,
+                                          [&](pugi::xml_node E, TksXmlTextWriter& W) {
+                                              if (E == Element)
+                                                  Item->SaveSubPropertiesToXml(W);
+                                          }),
+                     EXmlUnwritableValue);
+    }
 }
 
 TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
