@@ -2,6 +2,8 @@
 
 #include "ksprompt.h"
 
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,7 +147,15 @@ TksWebBrowser::TksWebBrowser(QWidget* Parent)
     setPage(new TksWebPage(PreviewProfile(), this));
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWebEngineView::loadFinished, this, &TksWebBrowser::HandleLoadFinished);
-    connect(this, &QWebEngineView::renderProcessTerminated, this, &TksWebBrowser::HandlePageProcessEnd);
+    // A process that could not start is reported with a status outside the enumeration's
+    // values: it is taken as the number it is, never read as the enumeration.
+    connect(this, &QWebEngineView::renderProcessTerminated, this,
+            [this](const QWebEnginePage::RenderProcessTerminationStatus& Status, int ExitCode) {
+                static_assert(sizeof Status == sizeof(int));
+                int Raw = 0;
+                std::memcpy(&Raw, &Status, sizeof Raw);
+                HandlePageProcessEnd(Raw, ExitCode);
+            });
 
     FStoppedPanel = new QFrame(this);
     FStoppedPanel->setObjectName(QStringLiteral("PreviewStoppedPanel"));
@@ -165,7 +175,7 @@ TksWebBrowser::TksWebBrowser(QWidget* Parent)
     connect(FReloadButton, &QPushButton::clicked, this, &TksWebBrowser::ReloadStopped);
 }
 
-QString TksWebBrowser::PageProcessEndText(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode)
+QString TksWebBrowser::PageProcessEndText(int Status, int ExitCode)
 {
     switch (Status) {
     case QWebEnginePage::CrashedTerminationStatus:
@@ -180,7 +190,7 @@ QString TksWebBrowser::PageProcessEndText(QWebEnginePage::RenderProcessTerminati
     return QStringLiteral("could not be started (exit code %1)").arg(ExitCode);
 }
 
-bool TksWebBrowser::CouldNotStart(QWebEnginePage::RenderProcessTerminationStatus Status)
+bool TksWebBrowser::CouldNotStart(int Status)
 {
     switch (Status) {
     case QWebEnginePage::NormalTerminationStatus:
@@ -192,7 +202,7 @@ bool TksWebBrowser::CouldNotStart(QWebEnginePage::RenderProcessTerminationStatus
     return true;
 }
 
-void TksWebBrowser::HandlePageProcessEnd(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode)
+void TksWebBrowser::HandlePageProcessEnd(int Status, int ExitCode)
 {
     FLastCause = PageProcessEndText(Status, ExitCode);
     if (CouldNotStart(Status)) {

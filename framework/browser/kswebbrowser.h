@@ -62,8 +62,8 @@ public:
     // How the page process ended, as the status bar says it ("crashed", "was
     // killed", ...). A status outside the four the engine names is its word for a
     // process it could not start.
-    static QString PageProcessEndText(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode);
-    static bool CouldNotStart(QWebEnginePage::RenderProcessTerminationStatus Status);
+    static QString PageProcessEndText(int Status, int ExitCode);
+    static bool CouldNotStart(int Status);
 
     // The panel over a page whose process ended for good; shown only then.
     QWidget* StoppedPanel() const { return FStoppedPanel; }
@@ -86,7 +86,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    void HandlePageProcessEnd(QWebEnginePage::RenderProcessTerminationStatus Status, int ExitCode);
+    void HandlePageProcessEnd(int Status, int ExitCode);
     void HandleLoadFinished(bool Ok);
     void Stop(const QString& Cause, bool ForGood = false);
     void ShowStatus(const QString& Text);
