@@ -394,14 +394,15 @@
   }
 
   // What a status says of the rows shown, Shown of All: "12 rows", or, while a
-  // search (Search: its text) or filters (Filtered: the titles of their columns) are
-  // on, what is on and "3 of 12 rows".
+  // search (Search: its text) or filters (Filtered: their columns, named by title or
+  // else id) are on, what is on and "3 of 12 rows".
   function rowsStatus(shown, all, search, filtered) {
     const on = [];
     if (search !== "")
       on.push("Search \"" + search + "\"");
     if (filtered.length)
-      on.push((on.length ? "filtered by " : "Filtered by ") + filtered.join(", "));
+      on.push((on.length ? "filtered by " : "Filtered by ") +
+              filtered.map(col => cellText(col.title) || col.id).join(", "));
     if (!on.length)
       return shown === all ? all + " rows" : shown + " of " + all + " rows";
     return on.join(", ") + ": " + shown + " of " + all + " rows";

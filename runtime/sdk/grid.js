@@ -812,8 +812,7 @@
         return this.hover;
       if (this.message !== "")
         return this.message;
-      const filtered = [...this.filters.keys()].map(col => cellText(col.title) || col.id);
-      return rowsStatus(this.shown().length, this.rows.length, this.search, filtered);
+      return rowsStatus(this.shown().length, this.rows.length, this.search, [...this.filters.keys()]);
     }
 
     // Shows Text as the status bar's message; Refused: it says why a value was not

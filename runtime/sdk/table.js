@@ -340,7 +340,7 @@
       const el = this.ui && this.ui.message;
       if (!el)
         return;
-      const filtered = Object.keys(this.filters).map(k => this.columns[k]).map(c => cellText(c.title) || c.id);
+      const filtered = Object.keys(this.filters).map(k => this.columns[k]);
       const text = this.message
         || (filtered.length ? rowsStatus(this.shownRows().length, this.rows.length, "", filtered) : "");
       if (el.textContent !== text)
