@@ -18,10 +18,13 @@
  * alone.
  *
  * Every item of a level shown has its place worked out, but its element is made only
- * once the place comes near the window (KsSdk.NearParts), or when its size depends on
- * its content (a separator with a text, an item of an automatically sized level).
- * Items sized by their content are measured together: their styles are all written
- * before any size is read, so that the browser lays the level out once.
+ * once the place comes near the window (KsSdk.NearParts). The items whose size
+ * depends on their content (a separator with a text, an item of an automatically
+ * sized level) are measured together, their styles all written before any size is
+ * read, so that the browser lays the level out once: all of them when the level is
+ * laid out, unless they are many; then each takes an estimate until it comes near and
+ * is measured, the items after one that grew move, and the window keeps showing what
+ * it showed.
  */
 (function (global) {
   "use strict";
@@ -32,7 +35,9 @@
   // The look of what the definition leaves unset. The rules weigh nothing (:where),
   // so the definition's values and the page's own classes win.
   const DEFAULT_CSS = [
-    ":where(.ksm-level){position:absolute;box-sizing:content-box;background:#F0F0F0;border:1px solid #808080}",
+    // The window keeps its sight itself as measured items grow (keepSight).
+    ":where(.ksm-level){position:absolute;box-sizing:content-box;background:#F0F0F0;border:1px solid #808080;" +
+      "overflow-anchor:none}",
     ":where(.ksm-free){background:transparent;border:0}",
     ":where(.ksm-item){position:absolute;box-sizing:border-box;display:flex;align-items:center;overflow:hidden;" +
       "white-space:nowrap;padding:0 6px;font:" + FONT + ";color:#000;cursor:default}",
@@ -61,6 +66,9 @@
   const DEFAULT_SIZE = [100, 22];
   const SEPARATOR_THICKNESS = 8;
   const TOOLBAR_GRIP = 8;
+  // The most items sized by their content a level measures when it is laid out; a
+  // level of more measures each as it comes near the window.
+  const MEASURED_AT_ONCE = 500;
   // Settings of a level style that belong to the container while the level is boxed
   // and to each item otherwise.
   const MIXED = ["border", "shadow", "opacity", "bgimg"];
@@ -268,15 +276,164 @@
       return el;
     }
 
-    // Makes the elements of the items near the window.
+    // Makes the elements of the items near the window. The items sized by their
+    // content (MenuItem.fits) that came near are measured first, all in one pass; when
+    // one takes another size than the layout gave it, the items after it move and the
+    // level is placed again, the window keeping what it showed (keepSight).
     makeNear() {
-      if (this.parts)
-        this.parts.make(this.parts.near(this.items));
+      if (!this.parts)
+        return;
+      const inOrder = this.box && this.direction !== "h";
+      // Each pass moves items at most by what the ones measured grew; a few settle it.
+      for (let pass = 0; pass < 8 && this.fitting && this.fitting.length; ++pass) {
+        const due = this.parts.near(this.fitting, inOrder).filter((item) => item.measuredAt !== this.generation);
+        if (!due.length)
+          break;
+        const sight = this.sightNow();
+        if (!this.measure(due))
+          continue;
+        this.arrange();
+        this.placeSelf();
+        this.keepSight(sight);
+      }
+      this.parts.make(this.parts.near(this.items, inOrder));
+      if (this.fitting && this.fitting.length > MEASURED_AT_ONCE) {
+        const view = this.inView();
+        this.seen = view && view.item;
+      }
     }
 
-    // Places the items (and the bar) and sizes the level; the items' elements are made
-    // once the level is placed (makeNear).
+    // Places the items (and the bar) and sizes the level. An item sized by its content
+    // takes its base size grown by what its content took when last measured, or, until
+    // it comes near and is measured (makeNear), by what the items of its kind measured
+    // in the level grew on average. A layout has every item near measured again: its
+    // look or text may have changed since.
     layout() {
+      this.generation = (this.generation || 0) + 1;
+      this.seen = null;
+      this.fitting = [];
+      this.sizes = this.items.map((item) => {
+        item.base = item.baseSize();
+        if (!item.fits())
+          return item.base;
+        this.fitting.push(item);
+        return this.expected(item);
+      });
+      // A level of a few such items has them all measured at once, so that it takes
+      // its whole size from the start; a longer one measures them as they come near.
+      if (this.fitting.length && this.fitting.length <= MEASURED_AT_ONCE)
+        this.measure(this.fitting);
+      this.arrange();
+    }
+
+    // The size Item takes until it is measured again: its base size, grown.
+    expected(item) {
+      const [w, h] = item.base;
+      let grown = item.grown;
+      if (!grown) {
+        const [sum, count] = this.growth(item);
+        grown = count ? Math.round(sum / count) : 0;
+        grown = item.growsAcross() ? [grown, 0] : [0, grown];
+      }
+      return [w + grown[0], h + grown[1]];
+    }
+
+    // What the measured items of Item's kind grew, in all, and how many they are.
+    growth(item) {
+      this.grown = this.grown || { sep: [0, 0], item: [0, 0] };
+      return this.grown[item.separator ? "sep" : "item"];
+    }
+
+    // Measures Items (sized by their content) in one pass: all their elements made and
+    // their styles written, then all their sizes read. Answers whether any took
+    // another size than the layout gave it; the measured items stand in their boxes.
+    measure(items) {
+      this.parts.make(items);
+      for (const item of items)
+        item.fit(item.base);
+      let changed = false;
+      for (const item of items) {
+        const size = item.fitted(item.base);
+        const [w, h] = item.base;
+        const growth = this.growth(item);
+        growth[0] += item.growsAcross() ? size[0] - w : size[1] - h;
+        growth[1] += 1;
+        item.grown = [size[0] - w, size[1] - h];
+        item.measuredAt = this.generation;
+        const now = this.sizes[item.index];
+        if (now[0] !== size[0] || now[1] !== size[1]) {
+          this.sizes[item.index] = size;
+          changed = true;
+        }
+      }
+      for (const item of items)
+        if (item.box)
+          place(item.element, item.box[0], item.box[1], ...this.sizes[item.index]);
+      return changed;
+    }
+
+    // Where the window stands on the level, for keepSight: the level's end where the
+    // window shows it; else the item that was first in the window when the level last
+    // settled (what the visitor saw, however far the page has scrolled since), or
+    // without one the item first in the window now; with where it stands now. Null
+    // where the window shows the level's start, or the level is not boxed.
+    sightNow() {
+      const view = this.inView();
+      if (!view)
+        return null;
+      const { item, axis, from } = view;
+      if (view.atEnd) {
+        const last = this.items[this.items.length - 1];
+        const end = (part) => part.box[axis] + part.box[axis + 2];
+        return { item: last, edge: end, at: from + end(last) };
+      }
+      const seen = this.seen || item;
+      const edge = (part) => part.box[axis];
+      return { item: seen, edge: edge, at: from + edge(seen) };
+    }
+
+    // The item first in the window, whether the window shows the level's end, the
+    // axis along the level and where the level starts in the window along it. Null
+    // where the window shows the level's start, or the level is not boxed.
+    inView() {
+      if (!this.box || !this.el || !this.items.length)
+        return null;
+      const across = this.direction === "h";
+      const at = this.el.getBoundingClientRect();
+      const from = across ? at.left : at.top;
+      if (from >= 0)
+        return null;
+      const axis = across ? 0 : 1;
+      const end = (part) => part.box[axis] + part.box[axis + 2];
+      const room = across ? global.innerWidth : global.innerHeight;
+      let lo = 0;
+      let hi = this.items.length - 1;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (end(this.items[mid]) <= -from)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      return { item: this.items[lo], atEnd: end(this.items[this.items.length - 1]) <= room - from, axis: axis,
+               from: from };
+    }
+
+    // Scrolls the window by what the item of Sight (sightNow) moved, so that what it
+    // showed stays where it was.
+    keepSight(sight) {
+      if (!sight)
+        return;
+      const across = this.direction === "h";
+      const at = this.el.getBoundingClientRect();
+      const moved = (across ? at.left : at.top) + sight.edge(sight.item) - sight.at;
+      if (Math.abs(moved) >= 0.5)
+        global.scrollBy(across ? moved : 0, across ? 0 : moved);
+    }
+
+    // Places the items (and the bar) where their sizes put them and sizes the level;
+    // an item's element moves only where its box changed.
+    arrange() {
       const [ox, oy] = pair(this.style.itemoffset);
       const across = this.direction === "h";
       let startX = ox;
@@ -293,7 +450,7 @@
       let y = startY;
       let extentX = 0;
       let extentY = 0;
-      const sizes = this.measure();
+      const sizes = this.sizes;
       for (const item of this.items) {
         const [w, h] = sizes[item.index];
         let ix = x;
@@ -302,9 +459,12 @@
           // A free item stands where its own position says, from the level's glue point.
           [ix, iy] = pair(item.def.pos);
         }
-        item.box = [ix, iy, w, h];
-        if (item.element)
-          place(item.element, ix, iy, w, h);
+        const box = item.box;
+        if (!box || box[0] !== ix || box[1] !== iy || box[2] !== w || box[3] !== h) {
+          item.box = [ix, iy, w, h];
+          if (item.element)
+            place(item.element, ix, iy, w, h);
+        }
         extentX = Math.max(extentX, ix + w);
         extentY = Math.max(extentY, iy + h);
         if (across)
@@ -339,22 +499,6 @@
       this.el.style.height = height + "px";
     }
 
-    // The size of every item, [w, h] by its index: the style's, and for the items
-    // sized by their content (MenuItem.fits) what their elements take, made together
-    // and measured in one pass: all styles written, then all sizes read.
-    measure() {
-      const sizes = this.items.map((item) => item.baseSize());
-      const fitting = this.items.filter((item) => item.fits());
-      if (fitting.length) {
-        this.parts.make(fitting);
-        for (const item of fitting)
-          item.fit(sizes[item.index]);
-        for (const item of fitting)
-          sizes[item.index] = item.fitted(sizes[item.index]);
-      }
-      return sizes;
-    }
-
     buildBar() {
       const bar = make("div", "ksm-bar");
       if (this.bar.bgcolor)
@@ -382,6 +526,19 @@
       if (!this.el.parentNode)
         document.body.appendChild(this.el);
       this.layout();
+      this.placeSelf();
+      this.makeNear();
+      this.el.style.visibility = "visible";
+    }
+
+    // Puts the level where it belongs for its size now: the top level where the menu
+    // puts it, a submenu glued to its item.
+    placeSelf() {
+      if (!this.parent) {
+        this.menu.putTop();
+        return;
+      }
+      const item = this.parentItem;
       const [x, y, w, h] = pagePoint(item.el);
       const pos = obj(this.position);
       const [ax, ay] = corner(this.anchor(item), x, y, w, h);
@@ -389,8 +546,6 @@
       const [mx, my] = pair(pos.menuoffset);
       const [px, py] = pair(pos.pos);
       place(this.el, ax - sx + mx + px, ay - sy + my + py);
-      this.makeNear();
-      this.el.style.visibility = "visible";
     }
 
     close() {
@@ -584,7 +739,7 @@
     }
 
     // Writes the styles the content is measured in, from the base size [w, h]; the
-    // element is made (the level's measure()).
+    // element is made (the level's measure(items)).
     fit([w, h]) {
       const style = this.element.style;
       if (this.separator) {
@@ -597,6 +752,12 @@
       style.height = "auto";
       style.minHeight = h + "px";
       style.whiteSpace = "normal";
+    }
+
+    // Whether the content makes the item wider (a separator across a level) rather
+    // than taller.
+    growsAcross() {
+      return this.separator && this.level.direction === "h";
     }
 
     // The size the content takes, never below the base size [w, h].
@@ -687,6 +848,8 @@
       this.autoClose = toFlag(this.def.autoclose, false);
       this.top = new MenuLevel(this, this.def, null);
       this.holder = null;
+      // Where a popup opened, in the page.
+      this.popupAt = null;
       this.closeTimer = 0;
       this.openTimer = 0;
       this.shown = false;
@@ -707,10 +870,6 @@
         this.type !== "popup";
       this.holder = mount(el, relative, "ksm-holder", script);
       this.top.layout();
-      if (this.holder) {
-        this.holder.style.width = this.top.width + "px";
-        this.holder.style.height = this.top.height + "px";
-      }
       this.placeTop();
       document.addEventListener("click", (e) => {
         if (!this.contains(e.target))
@@ -749,10 +908,8 @@
     // menu offset.
     popup(x, y) {
       this.closeAll();
-      const pos = this.top.position;
-      const [sx, sy] = corner(pos.anchor_side || "nw", 0, 0, this.top.width, this.top.height);
-      const [mx, my] = pair(pos.menuoffset);
-      place(this.top.el, x - sx + mx, y - sy + my);
+      this.popupAt = [x, y];
+      this.top.placeSelf();
       this.top.makeNear();
       this.top.el.style.visibility = "visible";
       this.shown = true;
@@ -764,7 +921,28 @@
     placeTop() {
       if (!this.top.el || this.type === "popup")
         return;
+      this.putTop();
+      this.top.makeNear();
+    }
+
+    // Puts the top level where it belongs for its size now: a popup's anchor-side
+    // point at the point it opened at, moved by the menu offset; any other at its
+    // coordinates, aligned to the window's edges when asked, its holder (a menu
+    // placed relatively) as large as the level.
+    putTop() {
       const pos = this.top.position;
+      if (this.type === "popup") {
+        if (!this.popupAt)
+          return;
+        const [sx, sy] = corner(pos.anchor_side || "nw", 0, 0, this.top.width, this.top.height);
+        const [mx, my] = pair(pos.menuoffset);
+        place(this.top.el, this.popupAt[0] - sx + mx, this.popupAt[1] - sy + my);
+        return;
+      }
+      if (this.holder) {
+        this.holder.style.width = this.top.width + "px";
+        this.holder.style.height = this.top.height + "px";
+      }
       let [x, y] = pair(pos.pos);
       if (this.edition.align && !this.holder) {
         const align = text(pos.align).toLowerCase();
@@ -781,7 +959,6 @@
           y += freeY / 2;
       }
       place(this.top.el, Math.round(x), Math.round(y));
-      this.top.makeNear();
     }
 
     contains(node) {

@@ -451,7 +451,8 @@ QByteArray contentMenu(const char* direction, bool autosize)
 // counts, the items' where their content sizes them), the neighbours that overlap or
 // leave a gap (down or across the level), and whether the level (its border aside)
 // ends where its last item does.
-QString contentMenuProbe(bool across, bool autosize)
+// (WithEnd false: of the items made alone, none other made to see where the last ends.)
+QString contentMenuProbe(bool across, bool autosize, bool withEnd = true)
 {
     return QStringLiteral(
                "(() => { const level = document.querySelector('.ksm-level'), box = level.getBoundingClientRect();"
@@ -464,10 +465,11 @@ QString contentMenuProbe(bool across, bool autosize)
                "   if (!p || +p.dataset.index !== e.dataset.index - 1) return;"
                "   const a = p.getBoundingClientRect(), b = e.getBoundingClientRect();"
                "   apart += Math.abs(%1 ? b.left - a.right : b.top - a.bottom) > 0.5 ? 1 : 0; });"
-               " const last = menuVar.top.items[59].el.getBoundingClientRect();"
+               " if (!%3) return [cut + ' cut', apart + ' apart'].join(', ');"
+               " const items = menuVar.top.items, last = items[items.length - 1].el.getBoundingClientRect();"
                " return [cut + ' cut', apart + ' apart', Math.abs((%1 ? box.right - last.right : box.bottom - last.bottom) - 1)"
                "   < 0.5 ? 'the level ends with its last item' : 'the level ends elsewhere'].join(', '); })()")
-        .arg(across ? "true" : "false", autosize ? "true" : "false");
+        .arg(across ? "true" : "false", autosize ? "true" : "false", withEnd ? "true" : "false");
 }
 
 TEST_F(LateLevels, ItemsSizedByTheirContentShowItWholeAndStandOneAfterTheOther)
@@ -497,6 +499,128 @@ TEST_F(LateLevels, ItemsSizedByTheirContentShowItWholeAndStandOneAfterTheOther)
         }
         EXPECT_EQ(errors(), "");
         }
+}
+
+// A long PRO or Standard menu level of Count items 100 px wide whose items sized by
+// their content are too many to be measured up front: the items sized by their
+// content (Autosize), or every Every-th a separator with a text, down or across
+// (Direction). One item in three holds a text of two lines, one in seven of three.
+QByteArray longContentMenu(const char* direction, bool autosize, int every, int count)
+{
+    return QStringLiteral(R"js(var MenuDef = { style: { size: [100, 22], direction: '%1', autosize: %2 },
+  imgblank: "img/1x1.gif", separator: { text: "Recent files and folders" },
+  items: Array.from({ length: %4 }, (_, i) => %3 && i %% %3 === %3 - 1 ? { type: "separator" } : ({
+    text: "Item " + i + (i %% 3 ? "" : " with a text that needs two lines") + (i %% 7 ? "" : " and a third one at least"),
+    action: { js: "document.title = 'Item " + i + "'" } })) };
+)js")
+        .arg(QString::fromLatin1(direction), autosize ? "true" : "false")
+        .arg(every)
+        .arg(count)
+        .replace("%%", "%")
+        .toUtf8();
+}
+
+TEST_F(LateLevels, ALevelOfManyItemsSizedByTheirContentMeasuresThemAsTheyComeNearAndKeepsTheSight)
+{
+    struct Case {
+        const char* code;
+        const char* direction;
+        bool autosize;
+        int every;
+        int count;
+        const char* nearEnd; // an item of one line near the level's end
+    };
+    const std::vector<Case> cases = {
+        {"MenuPro", "v", true, 0, 900, "Item 898"},
+        {"Menu", "v", false, 2, 1100, "Item 1096"},
+        {"MenuPro", "h", false, 2, 1100, "Item 1096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.direction + (c.autosize ? " autosize" : ""));
+        const bool across = *c.direction == 'h';
+        ASSERT_TRUE(open(c.code, "kestrovami.js", "Images", longContentMenu(c.direction, c.autosize, c.every, c.count)));
+        ASSERT_TRUE(view->takeInput());
+        eval(QStringLiteral("document.querySelector('.ksm-level').ksCount = %1").arg(c.count));
+        EXPECT_EQ(text(kMenuMade).substr(0, 9), "some true") << "the items near the window alone are made";
+        const std::string madeWell = "0 cut, 0 apart";
+        EXPECT_EQ(text(contentMenuProbe(across, c.autosize, false)), madeWell);
+
+        // The item in the middle of the view and where it shows, along the level.
+        const QString sight = QStringLiteral(
+            "(() => { const e = document.elementFromPoint(%1 ? innerWidth / 2 : 50, %1 ? 11 : innerHeight / 2);"
+            " const i = e && e.closest('.ksm-item'); return i ? i.dataset.index : ''; })()").arg(across ? "true" : "false");
+        const auto at = [&](const std::string& index) {
+            return QStringLiteral("String(Math.round(menuVar.top.items[%1].element.getBoundingClientRect().%2))")
+                .arg(QString::fromStdString(index), across ? "left" : "top");
+        };
+        const QPoint middle = across ? QPoint(400, 11) : QPoint(50, 300);
+        const auto turn = [&](int toward) {
+            QWheelEvent wheel(middle, view->view.mapToGlobal(middle), QPoint(), across ? QPoint(3600 * toward, 0)
+                              : QPoint(0, 3600 * toward), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(input(), &wheel);
+        };
+        // The value of Probe once it holds still.
+        const auto still = [&](const QString& probe) {
+            std::string was = text(probe);
+            for (int i = 0; i < 100; ++i) {
+                settle(60);
+                const std::string now = text(probe);
+                if (now == was)
+                    break;
+                was = now;
+            }
+            return was;
+        };
+        const QString scrolled = across ? "String(Math.round(window.scrollX))" : "String(Math.round(window.scrollY))";
+
+        // What one turn of the wheel moves the level by, where nothing above the view grows.
+        const std::string first = text(sight);
+        const int start = std::stoi(text(at(first)));
+        turn(-1);
+        const int step = start - std::stoi(still(at(first)));
+        ASSERT_GT(step, 0);
+        if (across)
+            eval("window.scrollTo(0, 0)");
+        else
+            key(Qt::Key_Home);
+        ASSERT_EQ(soon(scrolled, "0"), "0");
+
+        // The page's end (by a key down the level): the level's end shows, its last
+        // items whole.
+        if (across)
+            eval("window.scrollTo(document.documentElement.scrollWidth, 0)");
+        else
+            key(Qt::Key_End);
+        EXPECT_EQ(soon(across ? "String(Math.ceil(window.scrollX + innerWidth) >= document.documentElement.scrollWidth)"
+                              : kAtEnd, "true"), "true");
+        still(scrolled);
+        EXPECT_EQ(text(contentMenuProbe(across, c.autosize, false)), madeWell) << "at the end";
+        click(menuItem(c.nearEnd));
+        EXPECT_EQ(soon("document.title", c.nearEnd), c.nearEnd);
+
+        // Back to the start by the wheel: the items above the view are measured as they
+        // come near, and the item in the view's middle moves by the turn alone.
+        int turns = 0;
+        for (; turns < 400 && text(scrolled) != "0"; ++turns) {
+            const std::string item = text(sight);
+            ASSERT_FALSE(item.empty()) << "turn " << turns;
+            const int before = std::stoi(text(at(item)));
+            turn(1);
+            const std::string after = still(at(item));
+            if (text(scrolled) == "0")
+                break;
+            ASSERT_EQ(after, std::to_string(before + step)) << "turn " << turns << ", item " << item;
+        }
+        EXPECT_LT(turns, 400);
+        // Every item has come near on the way: all are made, whole, one after the other,
+        // and the level ends with its last item.
+        EXPECT_EQ(text(kMenuMade).substr(0, 8), "all true");
+        EXPECT_EQ(text(contentMenuProbe(across, c.autosize, true)), madeWell + ", the level ends with its last item");
+        EXPECT_EQ(text(at("0")), "1");
+        click(menuItem("Item 4"));
+        EXPECT_EQ(soon("document.title", "Item 4"), "Item 4");
+        EXPECT_EQ(errors(), "");
+    }
 }
 
 TEST_F(LateLevels, ASideBarBuildsAListWhenItFirstOpens)
