@@ -340,8 +340,8 @@
 
     // What the measured items of Item's kind grew, in all, and how many they are.
     growth(item) {
-      this.grown = this.grown || { sep: [0, 0], item: [0, 0] };
-      return this.grown[item.separator ? "sep" : "item"];
+      this.kindGrowth = this.kindGrowth || { sep: [0, 0], item: [0, 0] };
+      return this.kindGrowth[item.separator ? "sep" : "item"];
     }
 
     // Measures Items (sized by their content) in one pass: all their elements made and

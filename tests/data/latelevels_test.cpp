@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <functional>
 #include <vector>
@@ -274,9 +273,7 @@ TEST_F(LateLevels, AnOpenTreeShowsOnlyTheRowsNearTheWindowAndAFolderMovesOnlyTho
     // the others are hidden and their lines dropped.
     const QPoint middle(400, 300);
     for (int turn = 0; turn < 200 && eval(kAtEnd).toString() != "true"; ++turn) {
-        QWheelEvent wheel(middle, view->view.mapToGlobal(middle), QPoint(), QPoint(0, -1200), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(input(), &wheel);
+        wheel(middle, QPoint(0, -1200));
         settle(60);
         if (turn % 8 == 7) {
             EXPECT_EQ(soon(bigTree("", false), kShownWell), kShownWell) << "turn " << turn;
@@ -509,14 +506,13 @@ QByteArray longContentMenu(const char* direction, bool autosize, int every, int 
 {
     return QStringLiteral(R"js(var MenuDef = { style: { size: [100, 22], direction: '%1', autosize: %2 },
   imgblank: "img/1x1.gif", separator: { text: "Recent files and folders" },
-  items: Array.from({ length: %4 }, (_, i) => %3 && i %% %3 === %3 - 1 ? { type: "separator" } : ({
-    text: "Item " + i + (i %% 3 ? "" : " with a text that needs two lines") + (i %% 7 ? "" : " and a third one at least"),
+  items: Array.from({ length: %4 }, (_, i) => %3 && i % %3 === %3 - 1 ? { type: "separator" } : ({
+    text: "Item " + i + (i % 3 ? "" : " with a text that needs two lines") + (i % 7 ? "" : " and a third one at least"),
     action: { js: "document.title = 'Item " + i + "'" } })) };
 )js")
         .arg(QString::fromLatin1(direction), autosize ? "true" : "false")
         .arg(every)
         .arg(count)
-        .replace("%%", "%")
         .toUtf8();
 }
 
@@ -554,11 +550,7 @@ TEST_F(LateLevels, ALevelOfManyItemsSizedByTheirContentMeasuresThemAsTheyComeNea
                 .arg(QString::fromStdString(index), across ? "left" : "top");
         };
         const QPoint middle = across ? QPoint(400, 11) : QPoint(50, 300);
-        const auto turn = [&](int toward) {
-            QWheelEvent wheel(middle, view->view.mapToGlobal(middle), QPoint(), across ? QPoint(3600 * toward, 0)
-                              : QPoint(0, 3600 * toward), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(input(), &wheel);
-        };
+        const auto turn = [&](int toward) { wheel(middle, across ? QPoint(3600 * toward, 0) : QPoint(0, 3600 * toward)); };
         // The value of Probe once it holds still.
         const auto still = [&](const QString& probe) {
             std::string was = text(probe);

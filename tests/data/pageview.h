@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <optional>
@@ -155,6 +156,15 @@ public:
     }
     bool doubleClick(const QString& part) { return click(part, 2); }
 
+    // The wheel turns at Point by Angle, in eighths of a degree as the platform gives
+    // it: (0, -120) is a notch toward the page's end, (-120, 0) one toward its right.
+    void wheel(QPoint point, QPoint angle)
+    {
+        QWheelEvent event(point, view.mapToGlobal(point), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(input(), &event);
+    }
+
     // The mouse comes onto the element Part answers, rests there (its hover runs, and a
     // view just shown has settled) and clicks it; false when there is no such element.
     bool hoverAndClick(const QString& part)
@@ -267,6 +277,7 @@ protected:
     void clickAt(QPoint point) { view->clickAt(point); }
     bool click(const QString& part, int clickCount = 1) { return view->click(part, clickCount); }
     bool doubleClick(const QString& part) { return view->doubleClick(part); }
+    void wheel(QPoint point, QPoint angle) { view->wheel(point, angle); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { view->key(k, m); }
     void type(const QString& keys) { view->type(keys); }
     std::string soon(const QString& probe, const std::string& expected) { return view->soon(probe, expected); }
