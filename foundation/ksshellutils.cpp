@@ -111,12 +111,13 @@ bool ExecuteFile(const QString& FileName, const QStringList& Params, const QStri
     return false;
 }
 
-bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error)
+bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error, QFileDevice::Permissions Permissions)
 {
     QSaveFile file(FileName);
     // Unbuffered: a short write (a full disk, a file size limit) must show here,
     // before the commit renames the truncated file over the old one.
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(Data) == Data.size() && file.commit();
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        && (!Permissions || file.setPermissions(Permissions)) && file.write(Data) == Data.size() && file.commit();
     if (!ok && Error) *Error = QStringLiteral("Cannot write file \"%1\": %2").arg(FileName, file.errorString());
     return ok;
 }

@@ -4,6 +4,7 @@
 #include "ksguid.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,11 @@ bool ExecuteFile(const QString& FileName, const QStringList& Params = {}, const 
 
 // Replaces the whole file by Data: written to a temporary file in the same folder and
 // renamed over FileName, so that a failed write leaves the old file as it was.
-// On failure answers false and, when Error is given, a message.
-bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error = nullptr);
+// Permissions, when given, are the new file's from before it takes the name (else an
+// existing file's are kept). On failure answers false and, when Error is given, a
+// message.
+bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error = nullptr,
+                     QFileDevice::Permissions Permissions = {});
 // The same for a text, written as UTF-8.
 bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error = nullptr);
 

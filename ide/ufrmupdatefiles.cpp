@@ -161,7 +161,11 @@ void TfrmUpdateFiles::btnUpdateClick()
 
     TAppInternetSettings settings;
     ReadInternetSettings(QString::fromLatin1(KsStudioRegistryKey), QStringLiteral("Settings"), settings);
-    QDir().mkpath(UpdateFolder());
+    QString folderError;
+    if (!MakeUpdateFolder(&folderError)) {
+        KsPrompt().MessageBox(KsMsgType::Error, folderError, KsMsgButtons::OK, this);
+        return;
+    }
 
     TfrmDownloadProgress progress(this);
     progress.ProgressBar()->setRange(0, ksULControl->CheckedCount());

@@ -18,12 +18,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -267,6 +270,14 @@ QString PendingFile(const TksULFileInfo& Entry, QString* Error)
     return EntryPath(UpdateFolder(), Entry, Error);
 }
 
+QStringList PendingFiles(const QList<TksULFileInfo>& Entries)
+{
+    QStringList files;
+    const bool folder = MakeUpdateFolder();
+    for (const TksULFileInfo& entry : Entries) files.append(folder ? EntryPath(UpdateFolder(), entry, nullptr) : QString());
+    return files;
+}
+
 QString PackageName(const TksULFileInfo& Entry)
 {
     return SafeFileName(Entry.FileName) + QStringLiteral(".zip");
@@ -332,11 +343,37 @@ bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* E
     return ok;
 }
 
+// Whether user Uid is a member of group Gid, by its primary group or another.
+bool isGroupMember(uid_t uid, gid_t gid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
+    struct passwd entry{};
+    struct passwd* user = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &user) != 0 || !user) return false;
+    if (user->pw_gid == gid) return true;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) return false;
+    }
+    return std::find(groups.cbegin(), groups.cbegin() + count, gid) != groups.cbegin() + count;
+}
+
+// Whether user Uid may change the folder of Folder: its owner, a member of its group
+// where the group may write it, anyone where others may.
+bool mayChange(uid_t uid, const struct stat& folder)
+{
+    return uid == folder.st_uid || (folder.st_mode & S_IWOTH)
+        || ((folder.st_mode & S_IWGRP) && isGroupMember(uid, folder.st_gid));
+}
+
 bool IsInstallationOwn(const QString& Path)
 {
     struct stat program{}, path{};
     if (!statNoLink(QDir::cleanPath(ProgramFolder()), &program) || !statNoLink(QDir::cleanPath(Path), &path)) return false;
-    const bool owner = path.st_uid == program.st_uid || path.st_uid == ::geteuid();
+    const bool owner = path.st_uid == ::geteuid() || mayChange(path.st_uid, program);
     const bool group = !(path.st_mode & S_IWGRP) || ((program.st_mode & S_IWGRP) && path.st_gid == program.st_gid);
     const bool others = !(path.st_mode & S_IWOTH) || (program.st_mode & S_IWOTH);
     return owner && group && others;
@@ -392,14 +429,15 @@ bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error)
     QJsonArray names;
     const QString base = canonicalFolder(UpdateFolder());
     for (const QString& f : Files) names.append(f.startsWith(base) ? f.mid(base.size()) : f.mid(UpdateFolder().size()));
-    if (!MakeUpdateFolder(Error)
-        || !WriteFileAtomic(UpdateReadyFile(), QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson(), Error))
-        return false;
     // Writable by its owner alone, whatever the umask, so that it stays the installation's own.
-    if (QFile::setPermissions(UpdateReadyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
-        return true;
-    if (Error) *Error = QStringLiteral("The permissions of \"%1\" cannot be set").arg(UpdateReadyFile());
-    return false;
+    return MakeUpdateFolder(Error)
+        && WriteFileAtomic(UpdateReadyFile(), QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson(), Error,
+                           OwnerWrites());
+}
+
+QFileDevice::Permissions OwnerWrites()
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 }
 
 bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error)
@@ -424,10 +462,11 @@ bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error)
 bool KeepWaitingUpdates(const QList<TksULFileInfo>& Entries)
 {
     const QStringList ready = ReadyUpdateFiles();
+    const QStringList pending = PendingFiles(Entries);
     const bool whole = !ready.isEmpty() && std::all_of(ready.cbegin(), ready.cend(), [&](const QString& file) {
-        return std::any_of(Entries.cbegin(), Entries.cend(), [&](const TksULFileInfo& e) {
-            return PendingFile(e) == file && SameSha256(FileSha256(file), e.Sha256);
-        });
+        for (qsizetype i = 0; i < Entries.size(); ++i)
+            if (pending[i] == file && SameSha256(FileSha256(file), Entries[i].Sha256)) return true;
+        return false;
     });
     if (!whole) DiscardWaitingUpdates();
     return whole;

@@ -36,6 +36,8 @@ bool IsFileBelow(const QString& Base, const QString& Path);
 // The installed file (below ProgramFolder()) and the pending file (below UpdateFolder()).
 QString InstalledFile(const TksULFileInfo& Entry, QString* Error = nullptr);
 QString PendingFile(const TksULFileInfo& Entry, QString* Error = nullptr);
+// PendingFile of each of Entries, in their order, the update folder checked once.
+QStringList PendingFiles(const QList<TksULFileInfo>& Entries);
 // The package's name: the whole file name plus ".zip", so that files of one folder
 // that differ only in their extension ("index.html", "index.js") never share one.
 QString PackageName(const TksULFileInfo& Entry);
@@ -79,7 +81,8 @@ bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* E
 // folder may change it, so that what it holds (the waiting release, the updater's
 // journal) gives no one a power over the program that changing its files by hand
 // would not. A path of it counts as the installation's own when it is no symbolic
-// link, is owned by the program folder's owner or by this process's user, and is
+// link, is owned by this process's user or by a user who may change the program
+// folder (its owner, a member of its group where the group may write it), and is
 // writable by its group or by others only where the program folder is too (by its
 // group: the same group).
 bool IsInstallationOwn(const QString& Path);
@@ -98,6 +101,8 @@ QString UpdateReadyFile();
 // that breaks the rules makes the whole record void.
 QStringList ReadyUpdateFiles();
 bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error);
+// The permissions of what the updater writes for itself: its owner alone writes it.
+QFileDevice::Permissions OwnerWrites();
 // A file fetched and checked in a folder of its own, and its pending place.
 struct KsStagedFile {
     QString Staged;

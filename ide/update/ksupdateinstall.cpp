@@ -67,13 +67,6 @@ QString committedJournalFile()
     return UpdateFolder() + QStringLiteral("ksupdater.committed");
 }
 
-const QFileDevice::Permissions& ownerWrites()
-{
-    static const QFileDevice::Permissions permissions =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    return permissions;
-}
-
 // Writes the journal in one step: a complete new journal or the old one, never half.
 bool writeJournal(const QList<Step>& steps, QString* error)
 {
@@ -85,7 +78,7 @@ bool writeJournal(const QList<Step>& steps, QString* error)
     const QString writing = UpdateJournalFile() + journalWriting();
     QFile file(writing);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        && file.setPermissions(ownerWrites()) && file.write(data) == data.size() && ::fsync(file.handle()) == 0;
+        && file.setPermissions(OwnerWrites()) && file.write(data) == data.size() && ::fsync(file.handle()) == 0;
     file.close();
     if (written) beforeStep(QStringLiteral("journal"));
     if (!written || !RenameOver(writing, UpdateJournalFile())) {
@@ -297,7 +290,7 @@ QString copyBeside(const Planned& file, Step* step, QList<Step>* journal, QStrin
         }
         hash.addData(chunk);
     }
-    const QFileDevice::Permissions permissions = step->Existed ? QFileInfo(step->Target).permissions() : ownerWrites();
+    const QFileDevice::Permissions permissions = step->Existed ? QFileInfo(step->Target).permissions() : OwnerWrites();
     if (!copy.flush() || ::fsync(copy.handle()) != 0 || !copy.setPermissions(permissions)) {
         *error = QStringLiteral("\"%1\" cannot be written").arg(copy.fileName());
         return {};
@@ -353,9 +346,10 @@ bool isUpdatersOwn(const QString& target)
 QList<Planned> plan(const QList<TksULFileInfo>& entries, const QStringList& ready, QStringList* refused)
 {
     QList<Planned> files;
+    const QStringList pendingFiles = PendingFiles(entries);
     for (const QString& pending : ready) {
-        const auto entry = std::find_if(entries.cbegin(), entries.cend(),
-                                        [&](const TksULFileInfo& e) { return PendingFile(e) == pending; });
+        const qsizetype at = pendingFiles.indexOf(pending);
+        const auto entry = at < 0 ? entries.cend() : entries.cbegin() + at;
         const QString name = pending.mid(UpdateFolder().size());
         if (entry == entries.cend()) {
             refused->append(QStringLiteral("%1: the update list does not name it").arg(name));

@@ -160,12 +160,6 @@ QByteArray InstalledReleaseText(qint64 Release)
     return QByteArray::number(Release) + '\n';
 }
 
-bool WriteInstalledRelease(qint64 Release, QString* Error)
-{
-    if (Release <= releaseIn(InstalledReleaseFile())) return true; // the highest one is kept
-    return WriteFileAtomic(InstalledReleaseFile(), InstalledReleaseText(Release), Error);
-}
-
 QString KsOldReleaseText(qint64 Release, qint64 Installed)
 {
     return QStringLiteral("The update list is older than the installed release (list release %1, installed release %2); "

@@ -52,8 +52,6 @@ QString InstalledReleaseFile();
 QString BuildReleaseFile();
 // The record's content for Release.
 QByteArray InstalledReleaseText(qint64 Release);
-// Writes the record when Release is above it.
-bool WriteInstalledRelease(qint64 Release, QString* Error);
 // The message of a list older than the installed release.
 QString KsOldReleaseText(qint64 Release, qint64 Installed);
 

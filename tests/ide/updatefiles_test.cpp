@@ -344,7 +344,7 @@ TEST_F(UpdateMainWindow, AFailedCheckSaysWhyAndChangesNothing)
 {
     Write(UpdateManifestFile(), "stored");
     // A validly signed list older than the installed release.
-    ASSERT_TRUE(WriteInstalledRelease(2, nullptr));
+    Write(InstalledReleaseFile(), InstalledReleaseText(2));
     const QByteArray old = MakeManifest({Offer("", "a.txt", "a", "")}, 1);
     m_server.SetRoute("/old/kssupdate.xml", {200, old, {}});
     m_server.SetRoute("/old/kssupdate.xml.sig", {200, m_key.Sign(old), {}});

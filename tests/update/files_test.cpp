@@ -4,6 +4,8 @@
 #include "updatetestfolders.h"
 #include "updatetestkit.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class UnpackTest : public UpdateFoldersTest {};
@@ -160,6 +162,31 @@ TEST_F(UpdateNeedTest, Table)
         if (c.ready) ASSERT_TRUE(WriteReadyUpdateFiles({Update("System/a.so")}, nullptr));
         EXPECT_EQ(UpdateNeed(e), c.need);
         EXPECT_EQ(QFileInfo::exists(Update("System/a.so")), c.pendingKept);
+    }
+}
+
+// The record of a waiting release is its owner's alone to write from the moment it
+// has its name, whatever the umask and whatever a record before it allowed, so that
+// no moment leaves a record the updater would refuse.
+TEST_F(UpdateNeedTest, TheReadyRecordIsWrittenAsTheInstallationsOwn)
+{
+    WriteFile(Update("System/a.so"), "a");
+    const QString record = UpdateReadyFile();
+    for (const mode_t mask : {022, 002, 000}) {
+        for (const bool before : {false, true}) {
+            SCOPED_TRACE("umask " + std::to_string(mask) + (before ? ", over a record others may write" : ""));
+            QFile::remove(record);
+            if (before) {
+                WriteFile(record, "{}");
+                QFile::setPermissions(record, QFile::permissions(record) | QFile::WriteGroup | QFile::WriteOther);
+            }
+            const mode_t old = ::umask(mask);
+            const bool written = WriteReadyUpdateFiles({Update("System/a.so")}, nullptr);
+            ::umask(old);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(QFile::permissions(record) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), OwnerWrites());
+            EXPECT_EQ(ReadyUpdateFiles(), QStringList{QFileInfo(Update("System/a.so")).canonicalFilePath()});
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -554,6 +556,47 @@ TEST_F(InstallTest, AnUpdateFolderOthersMayChangeIsNotUsed)
         QFile::remove(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// A program folder its group may write is shared by the group's members: an update
+// folder that one of them made is the installation's own for every one of them, so
+// another member's start finds nothing wrong; one made by a user outside the group
+// is not used, and a start says so.
+TEST_F(InstallTest, AnUpdateFolderOfAMemberOfTheProgramFoldersGroupIsUsed)
+{
+    // Users of the base system: nobody, whose own group is nogroup, and daemon, outside it.
+    const struct passwd* user = ::getpwnam("nobody");
+    const uid_t member = user ? user->pw_uid : 0;
+    const gid_t group = user ? user->pw_gid : 0;
+    user = ::getpwnam("daemon");
+    const uid_t stranger = user ? user->pw_uid : 0;
+    if (::geteuid() != 0 || !member || !stranger || (user && user->pw_gid == group))
+        GTEST_SKIP() << "needs root and the users nobody and daemon in groups of their own";
+    const QByteArray program = QFile::encodeName(QDir::cleanPath(Program()));
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(Update()));
+    ASSERT_TRUE(MakeUpdateFolder());
+    ASSERT_EQ(::chown(program.constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(program.constData(), 0775), 0);
+    const struct {
+        const char* what;
+        uid_t owner;
+        bool used;
+    } cases[] = {
+        {"made by a member of the group", member, true},
+        {"made by a user outside the group", stranger, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(folder.constData(), c.owner, group), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+        QString error;
+        EXPECT_EQ(CanInstallUpdates(&error), c.used) << error.toStdString();
+        const TksRollbackReport report = RollBackInterruptedInstall();
+        EXPECT_EQ(report.Found, !c.used) << report.Error.toStdString();
+        EXPECT_EQ(report.Success, c.used);
+    }
+    ::chown(folder.constData(), 0, 0);
+    ::chown(program.constData(), 0, 0);
 }
 
 } // namespace
