@@ -93,9 +93,7 @@ bool TksStyleRepository::Load()
     // told from what is not (comments and text beside the root among it).
     const unsigned Options = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_comments
                              | pugi::parse_pi | pugi::parse_fragment;
-    const pugi::xml_node Root = Doc.load_buffer(Data.constData(), std::size_t(Data.size()), Options)
-                                    ? Doc.document_element()
-                                    : pugi::xml_node();
+    const pugi::xml_node Root = LoadXmlBytes(Doc, Data, Options) ? Doc.document_element() : pugi::xml_node();
     // Only a repository is read: any other document would be lost by the next save.
     if (!Root || QString::fromUtf8(Root.name()).compare(QStringLiteral("Project"), Qt::CaseInsensitive) != 0) {
         FLoadFailed = true;
@@ -146,8 +144,16 @@ bool TksStyleRepository::Save()
     }
     if (!KeepBadFile())
         return false;
+    QByteArray Bytes;
+    try {
+        Bytes = DocumentBytes();
+    } catch (const std::invalid_argument& E) { // a character no file can hold; styles are checked where they come in
+        ShowError(QStringLiteral("The style repository %1 was not saved: %2")
+                      .arg(QDir::toNativeSeparators(FFileName), QString::fromUtf8(E.what())));
+        return false;
+    }
     QString Error;
-    if (!WriteFileAtomic(FFileName, DocumentBytes(), &Error)) {
+    if (!WriteFileAtomic(FFileName, Bytes, &Error)) {
         ShowError(Error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(FFileName))
                                   : Error);
         return false;

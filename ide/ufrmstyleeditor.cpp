@@ -9,6 +9,7 @@
 #include "ksstylelistcontrol.h"
 #include "kswebbrowser.h"
 #include "ufrmseparsefromtext.h"
+#include "ksxmlwriter.h"
 
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qsciscintilla.h>
@@ -36,6 +37,12 @@ constexpr int MaxNameColumnWidth = 240;
 // The groups of the CSS rows, in the order of their icons (1 to 8).
 const char* const GroupNames[] = {"Box",         "Classification", "Color and Background", "Font",
                                   "Positioning", "Printing",       "Scrollbar",            "Text"};
+
+// Whether Name (trimmed) may name a style: it is not empty, and a file can hold it.
+bool IsStyleName(const QString& Name)
+{
+    return !Name.isEmpty() && XmlUnwritableCharacter(Name).isEmpty();
+}
 
 // A panel: its caption above its content.
 QWidget* NewPanel(const QString& Caption, QWidget* Content, QWidget* Parent)
@@ -329,7 +336,7 @@ void TfrmStyleEditor::OkClick()
         StyleName = Name;
     } else {
         const QString Name = FNameEdit->text().trimmed();
-        if (Name.isEmpty()) {
+        if (!IsStyleName(Name)) {
             ShowError(this, QStringLiteral("Invalid style name"));
             return;
         }
@@ -342,7 +349,7 @@ void TfrmStyleEditor::OkClick()
 void TfrmStyleEditor::SaveStyleToRepository()
 {
     const QString Name = FNameEdit->text().trimmed();
-    if (Name.isEmpty()) {
+    if (!IsStyleName(Name)) {
         ShowError(this, QStringLiteral("Invalid style name"));
         return;
     }
@@ -391,6 +398,15 @@ void TfrmStyleEditor::ParseFromText()
 {
     TfrmSEParseFromText Dialog(this);
     if (Dialog.exec() != QDialog::Accepted) return;
+    // A text holding what no file can hold (a pasted control character) would not be
+    // saved: the style stays as it is.
+    if (const QString Unwritable = XmlUnwritableCharacter(Dialog.Text()); !Unwritable.isEmpty()) {
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              QStringLiteral("The text holds %1, which a style cannot hold; the style was not changed.")
+                                  .arg(Unwritable),
+                              KsMsgButtons::OK, this);
+        return;
+    }
     // A text the model reads nothing from leaves the style as it is, and says so.
     const std::unique_ptr<TksIE6Style> Probe = TksIE6Style::CreateModel();
     Probe->ParseCss(Dialog.Text());

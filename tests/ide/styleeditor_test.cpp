@@ -165,6 +165,8 @@ TEST_F(StyleEditorTest, ParseFromTextReadsARuleOnOneLineOrSaysThatThereIsNone)
          "font-weight=bold|zoom=2", ""},
         {"no rule at all", "just some words", "old", "font-family=Arial", "No style was found in the text."},
         {"a rule of unknown properties", "a { colr: red }", "old", "font-family=Arial", "No style was found in the text."},
+        {"a pasted control character", "a { color: r\x01" "ed }", "old", "font-family=Arial",
+         "The text holds a control character (U+0001), which a style cannot hold; the style was not changed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +187,8 @@ TEST_F(StyleEditorTest, ParseFromTextReadsARuleOnOneLineOrSaysThatThereIsNone)
 TEST_F(StyleEditorTest, NamesAreCheckedTrimmed)
 {
     auto Editor = Open("", "color=red");
-    for (const char* Blank : {"", "   "}) {
+    // Blank, or holding what no file can hold.
+    for (const char* Blank : {"", "   ", "a\x01b"}) {
         Editor->NameEdit()->setText(Blank);
         Editor->OkClick();
         Editor->SaveStyleToRepository();

@@ -94,6 +94,9 @@ TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
          "<__Style Name=\"a\"></__Style><__Style Name=\"A\">x=2</__Style><__Style Name=\"a\">x=3</__Style>"
          "<__Style Name=\"b\">y=1</__Style></__Styles></Project>",
          true, {"A//x=2", "b//y=1"}},
+        {"a reference to NUL keeps the text after it",
+         "<?xml version=\"1.0\"?><Project><__Styles><__Style Name=\"a\">x=1&#0;y=2</__Style></__Styles></Project>",
+         true, {QString::fromUtf8("a//x=1\uFFFDy=2")}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -211,6 +214,18 @@ TEST_F(RepositoryTest, AFailedWriteIsShownAndLeavesTheFile)
     EXPECT_FALSE(Blocked.Save());
     ASSERT_EQ(Prompt.Messages.size(), 1u);
     EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
+    EXPECT_EQ(Read(FileName), "<Project/>");
+    // A style holding what no file can hold, from a caller that did not check it: the
+    // save says so and writes nothing.
+    Prompt.Messages.clear();
+    TksStyleRepository Held(FileName);
+    AddStyle(Held, "title", "color=r\x01" "ed", "");
+    EXPECT_FALSE(Held.Save());
+    ASSERT_EQ(Prompt.Messages.size(), 1u);
+    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
+    EXPECT_TRUE(Prompt.Messages[0].text.startsWith("The style repository " + QDir::toNativeSeparators(FileName)
+                                                   + " was not saved: "))
+        << Prompt.Messages[0].text.toStdString();
     EXPECT_EQ(Read(FileName), "<Project/>");
 }
 
