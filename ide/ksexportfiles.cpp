@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStorageInfo>
 
 namespace {
 
@@ -248,10 +247,8 @@ bool IsSystemFolder(const QString& Folder)
         QStringLiteral("proc"),  QStringLiteral("sbin"), QStringLiteral("sys"),    QStringLiteral("usr")};
     const QString Path = ResolvedFolder(Folder);
     const QStringList Parts = Path.split(u'/', Qt::SkipEmptyParts);
-    // The root and every folder straight in it ("/home", "/tmp", "/var").
-    if (Parts.size() <= 1 || SystemTrees.contains(Parts.first()))
-        return true;
-    // The root of another file system (a disk, a partition) mounted here.
-    const QStorageInfo Storage(Path);
-    return Storage.isValid() && QDir::cleanPath(Storage.rootPath()) == Path;
+    // The root and every folder straight in it ("/home", "/tmp", "/var"). The root of
+    // a disk mounted further down (a stick, a web server's share) is the user's to
+    // choose.
+    return Parts.size() <= 1 || SystemTrees.contains(Parts.first());
 }

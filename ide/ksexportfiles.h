@@ -56,10 +56,9 @@ struct TksExportFile {
     bool Ask = true;
 };
 
-// The root of the file system or of any file system mounted in it, a folder
-// straight in the root ("/home", "/var"), or any folder in those the system
-// lives in ("/usr", "/etc", "/bin" and the like), links resolved: no export
-// goes there.
+// The root of the file system, a folder straight in it ("/home", "/var"), or any
+// folder in those the system lives in ("/usr", "/etc", "/bin" and the like), links
+// resolved: no export goes there.
 bool IsSystemFolder(const QString& Folder);
 
 class TksExportPlan

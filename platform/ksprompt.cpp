@@ -81,9 +81,10 @@ public:
         if (name == u'~' || name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
         const QFileInfo folder = name.isEmpty() ? QFileInfo(directory().absolutePath()) : QFileInfo(directory(), name);
         if (!folder.isDir()) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
-                                     .arg(name));
+            QMessageBox::warning(
+                this, windowTitle(),
+                KsWrappableText(
+                    QStringLiteral("%1\nDirectory not found.\nPlease verify the correct directory name was given.").arg(name)));
             return;
         }
         m_chosen = QDir::cleanPath(folder.absoluteFilePath());
