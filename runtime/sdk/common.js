@@ -895,6 +895,6 @@
     globalFunction, globalValue, addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered, rowsStatus,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
-    delegate, arrange, RowNodes, NearParts, whenViewMoves
+    delegate, RowNodes, NearParts, whenViewMoves
   };
 })(window);

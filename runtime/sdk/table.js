@@ -334,15 +334,15 @@
     }
 
     // The message line: why the last value typed was refused; else, while a filter is
-    // on, that it is, with the rows it leaves (a filter may leave none once the rows
-    // holding its value were edited).
+    // on, that it is, with a search that is on too and the rows they leave (a filter
+    // may leave none once the rows holding its value were edited).
     paintMessage() {
       const el = this.ui && this.ui.message;
       if (!el)
         return;
       const filtered = Object.keys(this.filters).map(k => this.columns[k]);
       const text = this.message
-        || (filtered.length ? rowsStatus(this.shownRows().length, this.rows.length, "", filtered) : "");
+        || (filtered.length ? rowsStatus(this.shownRows().length, this.rows.length, this.search, filtered) : "");
       if (el.textContent !== text)
         el.textContent = text;
       el.style.display = text === "" ? "none" : "";

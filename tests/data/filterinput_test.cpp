@@ -113,4 +113,28 @@ TEST_F(FilterInput, AChosenValueNoRowHoldsStaysShownAndTheStatusSaysTheFilterIsO
     }
 }
 
+// The table's status names a search that is on beside the filter, as the grid's
+// does: the rows it counts are those both leave.
+TEST_F(FilterInput, TheTablesStatusNamesASearchBesideItsFilter)
+{
+    ASSERT_TRUE(show(layOutPreview(tmp, "TablePro", "kstabledef_typed.js", "kstabledef.js", "Images/Grid")));
+    const QString names = "[...document.querySelectorAll('#KestrovaTable tbody tr')].map(r => r.cells[1].textContent)"
+                          ".join('|')";
+    const QString message = query("#KestrovaTable [data-part=message]") + ".textContent";
+    const QString search = query("#KestrovaTable [data-part=searchText]");
+    click(search);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Down);
+    EXPECT_EQ(soon(names, "Dan|Fay"), "Dan|Fay");
+    EXPECT_EQ(text(message), "Filtered by City: 2 of 7 rows");
+    click(search);
+    type("Fay");
+    key(Qt::Key_Return);
+    EXPECT_EQ(soon(names, "Fay"), "Fay");
+    EXPECT_EQ(text(message), "Search \"Fay\", filtered by City: 1 of 7 rows");
+    EXPECT_EQ(errors(), "");
+}
+
 } // namespace

@@ -20,7 +20,7 @@ protected:
     Values() : PageViewTest({1000, 600}) {}
 
     // The page of Kind's PRO edition with the values fixture and Format as its
-    // DATE_FORMAT; the table's page counts the Enter keys it has had.
+    // DATE_FORMAT.
     bool open(Kind kind, const char* format = "mm/dd/yyyy")
     {
         this->kind = kind;
@@ -37,9 +37,7 @@ protected:
         if (!file.resize(0) || file.write(script) != script.size())
             return false;
         file.close();
-        return show(index)
-            && eval("window.enters = 0; document.addEventListener('keyup', e => { if (e.key === 'Enter') ++enters; }, true);"
-                    " enters").toInt() == 0;
+        return show(index);
     }
 
     QString cell(int row, int col) const
@@ -71,19 +69,11 @@ protected:
                                  : editInput(0) + ".closest('tr').querySelector('[aria-invalid]') !== null").toBool();
     }
 
-    // Waits for the Enter keys the page has had to reach Count.
-    void entered(int count)
-    {
-        const std::string n = std::to_string(count);
-        EXPECT_EQ(soon("String(enters)", n), n);
-    }
-
     // Types Typed into the cell as a person does: the grid's cell is clicked and the
     // keys start its editor; the table's row is clicked and its input in the edit row
-    // retyped. Enter ends both.
+    // retyped. Enter ends both (each key returns once the page has handled it).
     void enter(int row, int col, const QString& typed)
     {
-        const int count = eval("enters").toInt() + 1;
         click(cell(row, col));
         if (kind == Table) {
             click(editInput(col));
@@ -91,7 +81,6 @@ protected:
         }
         type(typed);
         key(Qt::Key_Return);
-        entered(count);
     }
 
     // Copies the cell of From and pastes it into the cell of To in the same column: the
@@ -106,7 +95,6 @@ protected:
             moveTo(QPoint(990, 590)); // off the button, whose name the status bar shows
             return;
         }
-        const int count = eval("enters").toInt() + 1;
         click(editInput(col));
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_C, Qt::ControlModifier);
@@ -115,7 +103,6 @@ protected:
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_V, Qt::ControlModifier);
         key(Qt::Key_Return);
-        entered(count);
     }
 
     // The value of data row Row, column Col in the grid's CSV, XML and HTML exports.

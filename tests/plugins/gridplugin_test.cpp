@@ -5,11 +5,11 @@
 // (System/ and Images/ beside the executable), which is where the library looks
 // for the runtime files and the toolbar pictures.
 #include "componentplugintest.h"
+#include "previewpage.h"
 #include "ksversioninfo.h"
 
 #include <QDir>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTest>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -411,17 +411,8 @@ TEST_F(GridPlugin, PreviewOfANewGridRunsAndShowsItsToolbarPictures)
                           " ? p.filter(i => i.naturalWidth === 16 && i.naturalHeight === 16).length : -1; })()";
     int Pictures = -1;
     for (int Round = 0; Round < 300 && Pictures < 0; ++Round) {
-        auto Answer = std::make_shared<QVariant>();
-        QEventLoop Wait;
-        QPointer<QEventLoop> Guard(&Wait);
-        View.runJavaScript(Count, [Answer, Guard](const QVariant& V) {
-            *Answer = V;
-            if (Guard)
-                Guard->quit();
-        });
-        QTimer::singleShot(10000, &Wait, &QEventLoop::quit);
-        Wait.exec();
-        Pictures = Answer->isValid() ? Answer->toInt() : -1;
+        const QVariant Answer = previewpage::evalIn(View, Count);
+        Pictures = Answer.isValid() ? Answer.toInt() : -1;
         if (Pictures < 0)
             QTest::qWait(100);
     }
