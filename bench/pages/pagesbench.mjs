@@ -6,59 +6,15 @@
 // scroll=1 then passes through the tree as a visitor does, through the browser's
 // input domain: every top folder opened, the wheel turned to the page's end, and the
 // middle top folder clicked closed and open again (the time from each click to the
-// next frame).
+// next frame, and what the renderer did for it).
 //   node pagesbench.mjs <browser> <page folder> <runs> <query>...
-import { spawn } from "node:child_process";
+import { Browser } from "../common/devtoolspipe.mjs";
 
-const [browser, dir, runsText, ...queries] = process.argv.slice(2);
+const [browserPath, dir, runsText, ...queries] = process.argv.slice(2);
 const runs = Math.max(1, Number(runsText) || 5);
-
-const chrome = spawn(browser, ["--headless", "--no-sandbox", "--disable-gpu", "--enable-precise-memory-info",
-                               "--allow-file-access-from-files", "--remote-debugging-pipe", "about:blank"],
-                     { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] });
-const toBrowser = chrome.stdio[3];
-const fromBrowser = chrome.stdio[4];
-
-let nextId = 1;
-const waiting = new Map();
-const listeners = [];
-let pending = Buffer.alloc(0);
-fromBrowser.on("data", chunk => {
-  pending = Buffer.concat([pending, chunk]);
-  for (let end = pending.indexOf(0); end >= 0; end = pending.indexOf(0)) {
-    const message = JSON.parse(pending.subarray(0, end).toString());
-    pending = pending.subarray(end + 1);
-    if (message.id && waiting.has(message.id)) {
-      const { resolve, reject } = waiting.get(message.id);
-      waiting.delete(message.id);
-      if (message.error)
-        reject(new Error(JSON.stringify(message.error)));
-      else
-        resolve(message.result);
-    } else {
-      for (const listen of listeners.slice())
-        listen(message);
-    }
-  }
-});
-
-function send(method, params = {}, sessionId) {
-  const id = nextId++;
-  toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + "\0");
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-
-function event(method, sessionId) {
-  return new Promise(resolve => {
-    const listen = message => {
-      if (message.method === method && message.sessionId === sessionId) {
-        listeners.splice(listeners.indexOf(listen), 1);
-        resolve(message.params);
-      }
-    };
-    listeners.push(listen);
-  });
-}
+const browser = new Browser(browserPath);
+const send = (...args) => browser.send(...args);
+const event = (...args) => browser.event(...args);
 
 // One load of the page in the tab of the session; the tab's renderer stays from one
 // load to the next, so that its start is not counted.
@@ -68,7 +24,7 @@ async function runOnce(sessionId, query) {
     if (message.method === "Tracing.dataCollected")
       events.push(...message.params.value);
   };
-  listeners.push(collect);
+  browser.listeners.push(collect);
   await send("Tracing.start", { traceConfig: { includedCategories: ["toplevel"] } });
   const loaded = event("Page.loadEventFired", sessionId);
   await send("Page.navigate", { url: "file://" + dir + "/pagesbench.html?" + query }, sessionId);
@@ -79,7 +35,7 @@ async function runOnce(sessionId, query) {
   const complete = event("Tracing.tracingComplete");
   await send("Tracing.end");
   await complete;
-  listeners.splice(listeners.indexOf(collect), 1);
+  browser.listeners.splice(browser.listeners.indexOf(collect), 1);
   // The processor time the browser's threads spent on tasks up to the first frame:
   // unlike the times the page measures, it hardly grows when other work shares the
   // machine.
@@ -101,7 +57,10 @@ async function runOnce(sessionId, query) {
 }
 
 // The wheel turned at the window's middle by steps less than the room made around
-// the window, so that every row comes near on the way; then clicks on a folder.
+// the window, so that every row comes near on the way; then clicks on a folder, each
+// with the renderer's processor time up to the next frame, the objects its layouts
+// laid out, the elements its style passes went through and the rows whose element
+// changed.
 async function passThrough(sessionId, evaluate) {
   const lines = await evaluate("window.benchOpenAll()");
   const mouse = params => send("Input.dispatchMouseEvent", Object.assign({ x: 400, y: 300 }, params), sessionId);
@@ -113,11 +72,20 @@ async function passThrough(sessionId, evaluate) {
   } while ((await evaluate("window.benchAtEnd()"))[0] !== "true" && turns < 100000);
   lines.push("wheel turns " + turns, "wheel pass s " + ((Date.now() - t0) / 1000).toFixed(1));
   const [x, y] = (await evaluate("window.benchFolder(view.top.nodes.length >> 1)"))[0].split(" ").map(Number);
+  // The pointer rests on the folder first: the clicks change what the folder does alone.
+  await mouse({ type: "mouseMoved", x, y });
+  await evaluate("window.benchTouched()");
   for (const what of ["close", "open"]) {
-    await mouse({ type: "mouseMoved", x, y });
-    for (const type of ["mousePressed", "mouseReleased"])
-      await mouse({ type, x, y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
-    lines.push("folder " + what + " after scroll ms " + (await evaluate("window.benchClicked()"))[0]);
+    let ms;
+    const trace = await browser.traced(async () => {
+      for (const type of ["mousePressed", "mouseReleased"])
+        await mouse({ type, x, y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
+      ms = (await evaluate("window.benchClicked()"))[0];
+    });
+    const work = Browser.renderer(trace);
+    lines.push("folder " + what + " after scroll ms " + ms, "folder " + what + " renderer cpu ms " + work.cpu.toFixed(1),
+               "folder " + what + " objects laid out " + work.laidOut, "folder " + what + " elements styled " + work.styled,
+               "folder " + what + " rows touched " + (await evaluate("window.benchTouched()"))[0]);
   }
   lines.push(...await evaluate("window.benchAfterScroll()"));
   return lines;
@@ -148,4 +116,4 @@ for (const query of queries) {
   }
   console.log("");
 }
-chrome.kill();
+browser.close();

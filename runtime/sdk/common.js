@@ -719,6 +719,8 @@
 
   // The least room (in pixels) around the window, down and across, whose parts are made.
   const NEAR_ROOM = 1000;
+  // How many parts of a container that shows only those near (see NearParts) share a block.
+  const BLOCK = 128;
 
   // The elements of many parts that one container places by script (a tree's rows, a
   // menu level's items), made only once a part's place comes near the window: within
@@ -733,38 +735,50 @@
   // A container whose parts move (a tree whose folders open and close) shows only the
   // parts near the window, so that a layout costs what shows, not what was ever made:
   // Show(part) puts a part that is near into its place, Hide(part) takes one that went
-  // far out of sight (its element stays, to be shown again).
+  // far out of sight (its element stays, to be shown again). Its elements stand in
+  // blocks of BLOCK parts by their numbers, so that what the browser goes through as
+  // parts come and go is the blocks and the parts of a few, not every element ever
+  // made. An owner that knows which parts are near
+  // without going through them all (a tree whose rows stand in order down its levels)
+  // finds them within bounds() and hands them to show().
   //     const parts = new NearParts(container, make, end, { show: (part) => ..., hide: (part) => ... });
-  //     parts.show(list);                // after a layout, and as the view moves
+  //     parts.show(parts.near(list));    // after a layout, and as the view moves
   class NearParts {
     constructor(container, make, end, sight) {
       this.container = container;
       this.makePart = make;
       this.end = end || (() => null);
       this.sight = sight || null;
-      // The parts made, in order, and the element of each; the parts shown (with Sight).
+      // The parts made, in order, and the element of each; the parts shown and the
+      // blocks made, in order (with Sight).
       this.made = [];
       this.elements = new WeakMap();
       this.shown = [];
+      this.blocks = [];
     }
 
     has(part) {
       return this.elements.has(part);
     }
 
-    // The parts of List, each with its box, whose place is near the window now. A page
-    // not shown yet (of no size) counts as one of NEAR_ROOM. Down: the parts stand in
-    // their order down the container, each at or below the one before, so that the
-    // parts near are found by halving the list rather than going through it.
-    near(list, down) {
+    // The room near the window, in the container's pixels: { fromX, toX, fromY, toY }.
+    // A page not shown yet (of no size) counts as one of NEAR_ROOM.
+    bounds() {
       const root = document.documentElement;
       const wide = global.innerWidth || root.clientWidth || 0;
       const high = global.innerHeight || root.clientHeight || 0;
       const roomX = Math.max(wide, NEAR_ROOM);
       const roomY = Math.max(high, NEAR_ROOM);
       const at = this.container.getBoundingClientRect();
-      const fromX = -at.left - roomX, toX = wide - at.left + roomX;
-      const fromY = -at.top - roomY, toY = high - at.top + roomY;
+      return { fromX: -at.left - roomX, toX: wide - at.left + roomX, fromY: -at.top - roomY, toY: high - at.top + roomY };
+    }
+
+    // The parts of List, each with its box, whose place is near the window now. Down:
+    // the parts stand in their order down the container, each at or below the one
+    // before, so that the parts near are found by halving the list rather than going
+    // through it.
+    near(list, down) {
+      const { fromX, toX, fromY, toY } = this.bounds();
       const inside = (box) => box && box[1] + box[3] >= fromY && box[1] <= toY && box[0] + box[2] >= fromX &&
         box[0] <= toX;
       if (!down)
@@ -786,11 +800,9 @@
       return near;
     }
 
-    // Makes the elements of the parts near the window among List (in order; Down as
-    // for near) that have none yet, shows them all, and hides the parts shown before
-    // that are no longer among them. Answers the parts near.
-    show(list, down) {
-      const near = this.near(list, down);
+    // Makes the elements of the parts Near (in order) that have none yet, shows them
+    // all, and hides the parts shown before that are not among them. Answers Near.
+    show(near) {
       this.make(near);
       const now = new Set(near);
       for (const part of this.shown)
@@ -809,6 +821,28 @@
       if (!this.shown.includes(part))
         this.shown.push(part);
       this.sight.show(part);
+    }
+
+    // The block of Part's element (with Sight), made at its place among the blocks when
+    // it is first needed: { number, el }.
+    blockOf(part) {
+      const number = Math.floor(part.number / BLOCK);
+      const blocks = this.blocks;
+      let lo = 0;
+      let hi = blocks.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (blocks[mid].number < number)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      if (lo < blocks.length && blocks[lo].number === number)
+        return blocks[lo];
+      const block = { number, el: document.createElement("div") };
+      this.container.insertBefore(block.el, lo < blocks.length ? blocks[lo].el : this.end());
+      blocks.splice(lo, 0, block);
+      return block;
     }
 
     // Makes the elements of the parts of List that have none yet.
@@ -830,18 +864,27 @@
         }
         return lo;
       };
+      // Where the element of Part goes, the first part made after it being made[index]:
+      // [parent, the element it goes before].
+      const placeOf = (part, index) => {
+        const next = made[index];
+        if (!this.sight)
+          return [this.container, next ? this.elements.get(next) : this.end()];
+        const block = this.blockOf(part);
+        return [block.el, next && Math.floor(next.number / BLOCK) === block.number ? this.elements.get(next) : null];
+      };
       let batch = document.createDocumentFragment();
-      let at = after(parts[0]);
+      let into = null;
       const flush = () => {
-        const next = made[at];
-        this.container.insertBefore(batch, next ? this.elements.get(next) : this.end());
+        if (into && batch.firstChild)
+          into[0].insertBefore(batch, into[1]);
         batch = document.createDocumentFragment();
       };
       for (const part of parts) {
-        const index = after(part);
-        if (index !== at) {
+        const where = placeOf(part, after(part));
+        if (!into || where[0] !== into[0] || where[1] !== into[1]) {
           flush();
-          at = index;
+          into = where;
         }
         const el = this.makePart(part);
         this.elements.set(part, el);

@@ -23,13 +23,17 @@
  * together and draws "imgline" beside the rows of deeper levels where a list goes
  * on. "fixwidth" and "fixheight" reserve the tree's room.
  *
- * Every open row has its place worked out, but its elements (the row and its lines)
- * are made only once the place comes near the window (KsSdk.NearParts), and only the
- * rows near the window show: scrolling and resizing make or show the rows that come
- * near and hide those that go far, and opening or closing a folder moves only the rows
- * near the window. The tree's size is that of all its rows. A row once made stays
- * (hidden while far, and put in its place again when it comes near); the lines beside
- * it are there only while it shows.
+ * Every open row has its place, but its elements (the row and its lines) are made
+ * only once the place comes near the window (KsSdk.NearParts), and only the rows near
+ * the window show: scrolling and resizing make or show the rows that come near and
+ * hide those that go far, and opening or closing a folder moves only the rows near the
+ * window. The tree's size is that of all its rows. A row once made stays (hidden while
+ * far, and put in its place again when it comes near); the lines beside it are there
+ * only while it shows. Each level keeps the room each of its nodes takes down the tree
+ * (its row and its open subtree) in running sums, so that a folder opened or closed
+ * changes the sums of its level and of the levels above it, and the rows near the
+ * window are found by halving those sums: neither goes through the other open rows.
+ * A tree of rows that climb (a negative height or item offset) is laid out whole.
  */
 (function (global) {
   "use strict";
@@ -167,8 +171,59 @@
       this.offset = twoOf(this.style.itemoffset, DEFAULT_OFFSET);
       if (this.lined)
         this.offset[1] = 0;
+      // Where the level's rows stand across, and the rails that reach down beside them:
+      // the list of each node above that is not the last of its own.
+      this.x = up ? up.x + up.offset[0] : 0;
+      this.railsDown = [];
+      if (up) {
+        const more = !parentNode.last && given(up.style.imgline) ? [{ src: up.style.imgline, x: up.x }] : [];
+        this.railsDown = more.length ? up.railsDown.concat(more) : up.railsDown;
+      }
+      // The nodes opened (shown or not), and the room down the tree each node takes:
+      // its row, the level's gap and its subtree while open (set up when the level is
+      // first laid out; see KsTreeView.sumsOf).
+      this.opened = new Set();
+      this.room = null;
+      this.sums = null;
+      this.span = 0;
       this.nodes = (Array.isArray(this.def.items) ? this.def.items : [])
         .map((nodeDef, index, all) => new TreeNode(this, nodeDef, index, index === all.length - 1));
+      // The rightmost edge of the level's rows.
+      this.right = this.nodes.reduce((right, node) => Math.max(right, this.x + node.size[0]), 0);
+    }
+
+    // The rails beside the level's rows: none for a level that is not lined.
+    rails() {
+      return this.lined && this.railsDown.length ? this.railsDown : null;
+    }
+
+    // The room the first Count nodes take down the tree.
+    before(count) {
+      let sum = 0;
+      for (let i = count; i > 0; i -= i & -i)
+        sum += this.sums[i];
+      return sum;
+    }
+
+    // The node Index takes By pixels more room.
+    grow(index, by) {
+      this.room[index] += by;
+      for (let i = index + 1; i < this.sums.length; i += i & -i)
+        this.sums[i] += by;
+      this.span += by;
+    }
+
+    // The index of the node whose room holds the point Y pixels below the level's first
+    // row (the last node for a point past them all).
+    nodeAt(y) {
+      let at = 0;
+      let rest = y;
+      for (let step = 1 << (31 - Math.clz32(this.nodes.length)); step > 0; step >>= 1)
+        if (at + step < this.sums.length && this.sums[at + step] <= rest) {
+          at += step;
+          rest -= this.sums[at];
+        }
+      return Math.min(at, this.nodes.length - 1);
     }
   }
 
@@ -203,13 +258,10 @@
       this.icon = null;
       this.label = null;
       // Where the layout puts the row ([x, y, w, h]), where the row stands, whether it
-      // is hidden, the layout that last showed the node, the rails beside it (a lined
-      // level's), the lines drawn for them and the layout they were drawn for.
+      // is hidden, the lines drawn beside it and the layout they were drawn for.
       this.box = null;
       this.placed = null;
       this.hidden = false;
-      this.shownAt = 0;
-      this.rails = null;
       this.lines = null;
       this.linedAt = 0;
     }
@@ -220,8 +272,10 @@
       const tree = this.level.tree;
       if (!this.row)
         tree.makeRows([this]);
-      if (this.hidden && tree.drawn && this.shownAt === tree.layouts)
+      if (this.hidden && tree.drawn && tree.isOpen(this)) {
+        tree.boxOf(this);
         tree.parts.reveal(this);
+      }
       return this.row;
     }
 
@@ -338,6 +392,7 @@
           if (sibling !== this && sibling.opened)
             sibling.close();
       this.opened = true;
+      this.level.tree.folded(this);
       this.showState();
       run(this.def.onopen);
       this.level.tree.layout();
@@ -347,6 +402,7 @@
       if (!this.opened)
         return;
       this.opened = false;
+      this.level.tree.folded(this);
       this.showState();
       run(this.def.onclose);
       this.level.tree.layout();
@@ -371,15 +427,19 @@
       this.el = null;
       this.drawn = false;
       // The node of each row made, the rows made and shown as they come near the
-      // window, the nodes of the open levels in order (each row below the one before
-      // unless a level's offset is negative: down), and where the lines begin among
-      // the tree's children (the rows go before them).
+      // window, where the lines begin among the tree's children (the rows go before
+      // them) and how many layouts there were.
       this.rows = new WeakMap();
       this.parts = null;
-      this.shown = [];
-      this.down = true;
       this.linesFrom = null;
       this.layouts = 0;
+      // Whether each row stands at or below the one before (no height or gap climbs):
+      // then the rows near the window are found through the levels' running sums, and
+      // the tree's width is the right edge of the open levels (how many open levels
+      // reach each edge, once laid out); else every open row is laid out, in Shown.
+      this.down = this.nodes.every((node) => node.size[1] >= 0 && node.level.offset[1] >= 0);
+      this.rights = null;
+      this.shown = [];
     }
 
     // The tree's element: the page's element whose id is the tree's name, else a
@@ -455,48 +515,32 @@
       this.layout();
     }
 
-    // Works out where the rows of the open levels go, one below the other, sizes the
-    // tree and shows the rows near the window; the rows far from it are not touched.
+    // Works out the room of the open levels, sizes the tree and shows the rows near the
+    // window; the rows far from it are not touched.
     layout() {
       if (!this.el || !this.drawn)
         return;
-      const stamp = ++this.layouts;
-      const shown = [];
-      let width = 0;
-      let height = 0;
-      let y = 0;
-      let down = true;
-      const place = (level, x, rails) => {
-        const gap = level.offset[1];
-        const lined = level.lined && rails.length ? rails : null;
-        for (const node of level.nodes) {
-          const w = node.size[0];
-          const h = node.size[1];
-          node.shownAt = stamp;
-          shown.push(node);
-          if (node.box) {
-            node.box[0] = x;
-            node.box[1] = y;
-          } else {
-            node.box = [x, y, w, h];
-          }
-          node.rails = lined;
-          if (x + w > width)
-            width = x + w;
-          if (y + h > height)
-            height = y + h;
-          down = down && h >= 0 && gap >= 0;
-          y += h + gap;
-          if (node.subtree && node.opened) {
-            // Beside a subtree the list of its node goes on where the node is not last.
-            const more = !node.last && given(level.style.imgline) ? [{ src: level.style.imgline, x: x }] : [];
-            place(node.subtree, x + level.offset[0], more.length ? rails.concat(more) : rails);
-          }
+      ++this.layouts;
+      let width;
+      let height;
+      if (this.down) {
+        this.sumsOf(this.top);
+        if (!this.rights) {
+          this.rights = new Map();
+          this.countLevels(this.top, 1);
         }
-      };
-      place(this.top, 0, []);
-      this.shown = shown;
-      this.down = down;
+        width = 0;
+        for (const [right, levels] of this.rights)
+          if (levels > 0 && right > width)
+            width = right;
+        // The last row ends where the room of the top level ends, less its level's gap.
+        let last = this.top.nodes[this.top.nodes.length - 1];
+        while (last && last.opened && last.subtree)
+          last = last.subtree.nodes[last.subtree.nodes.length - 1];
+        height = last ? this.top.span - last.level.offset[1] : 0;
+      } else {
+        [width, height] = this.layoutWhole();
+      }
       const fixWidth = toInt(this.top.style.fixwidth, 0);
       const fixHeight = toInt(this.top.style.fixheight, 0);
       this.el.style.width = (fixWidth > 0 ? fixWidth : width) + "px";
@@ -504,11 +548,143 @@
       this.makeNear();
     }
 
+    // Every open row placed, one after the other, into Shown; answers the width and
+    // height of them all.
+    layoutWhole() {
+      const shown = [];
+      let width = 0;
+      let height = 0;
+      let y = 0;
+      const place = (level) => {
+        const gap = level.offset[1];
+        for (const node of level.nodes) {
+          this.boxOf(node, y);
+          shown.push(node);
+          width = Math.max(width, node.box[0] + node.box[2]);
+          height = Math.max(height, y + node.box[3]);
+          y += node.size[1] + gap;
+          if (node.subtree && node.opened)
+            place(node.subtree);
+        }
+      };
+      place(this.top);
+      this.shown = shown;
+      return [width, height];
+    }
+
+    // The running sums of Level's room, set up when first needed, with those of its open
+    // subtrees.
+    sumsOf(level) {
+      if (!level.sums) {
+        const count = level.nodes.length;
+        const room = (level.room = new Float64Array(count));
+        const sums = (level.sums = new Float64Array(count + 1));
+        const gap = level.offset[1];
+        level.span = 0;
+        level.nodes.forEach((node, i) => {
+          room[i] = node.size[1] + gap + (node.opened && node.subtree ? this.sumsOf(node.subtree).span : 0);
+          level.span += room[i];
+          sums[i + 1] += room[i];
+          const up = i + 1 + ((i + 1) & -(i + 1));
+          if (up <= count)
+            sums[up] += sums[i + 1];
+        });
+      }
+      return level;
+    }
+
+    // Node was opened or closed: the room of its level and of the levels above it, and
+    // the open levels' edges when its level shows.
+    folded(node) {
+      const level = node.level;
+      if (node.opened)
+        level.opened.add(node);
+      else
+        level.opened.delete(node);
+      if (!node.subtree)
+        return;
+      if (level.sums) {
+        let by = node.opened ? this.sumsOf(node.subtree).span : -node.subtree.span;
+        for (let at = node; at; at = at.level.parentNode) {
+          at.level.grow(at.index, by);
+          const up = at.level.parentNode;
+          if (!up || !up.opened || !up.level.sums)
+            break;
+        }
+      }
+      if (this.rights && this.isOpen(node))
+        this.countLevels(node.subtree, node.opened ? 1 : -1);
+    }
+
+    // Level and the open levels below it shown (By 1) or no longer (-1).
+    countLevels(level, by) {
+      this.rights.set(level.right, (this.rights.get(level.right) || 0) + by);
+      for (const node of level.opened)
+        if (node.subtree)
+          this.countLevels(node.subtree, by);
+    }
+
+    // Whether Node's level is open: every folder above it is.
+    isOpen(node) {
+      for (let up = node.level.parentNode; up; up = up.level.parentNode)
+        if (!up.opened)
+          return false;
+      return true;
+    }
+
+    // Node's box put where the layout puts its row, Y pixels down (worked out from the
+    // running sums when not given); answers the box.
+    boxOf(node, y) {
+      if (y === undefined) {
+        const level = node.level;
+        const up = level.parentNode;
+        const start = up ? this.boxOf(up)[1] + up.size[1] + up.level.offset[1] : 0;
+        y = start + this.sumsOf(level).before(node.index);
+      }
+      const box = node.box || (node.box = [0, 0, 0, 0]);
+      box[0] = node.level.x;
+      box[1] = y;
+      box[2] = node.size[0];
+      box[3] = node.size[1];
+      return box;
+    }
+
+    // The open rows within Bounds (NearParts.bounds), in the tree's order, each with
+    // its box: the levels' sums halved down to the first, then the rows that follow
+    // until one stands below the bounds.
+    rowsNear(bounds) {
+      const { fromX, toX, fromY, toY } = bounds;
+      const near = [];
+      const visit = (level, start) => {
+        if (!level.nodes.length)
+          return;
+        const room = level.room;
+        let i = level.nodeAt(fromY - start);
+        let y = start + level.before(i);
+        // A row before may still reach the bounds' top.
+        while (i > 0 && y - room[i - 1] + level.nodes[i - 1].size[1] >= fromY)
+          y -= room[--i];
+        for (; i < level.nodes.length && y <= toY; y += room[i++]) {
+          const node = level.nodes[i];
+          const h = node.size[1];
+          if (y + h >= fromY && level.x + node.size[0] >= fromX && level.x <= toX) {
+            this.boxOf(node, y);
+            near.push(node);
+          }
+          if (node.opened && node.subtree && y + room[i] >= fromY)
+            visit(node.subtree, y + h + level.offset[1]);
+        }
+      };
+      visit(this.sumsOf(this.top), 0);
+      return near;
+    }
+
     // Shows the rows of the open levels near the window (made when they first come
     // near) and hides those that went far or whose level closed.
     makeNear() {
-      if (this.el && this.drawn)
-        this.parts.show(this.shown, this.down);
+      if (!this.el || !this.drawn)
+        return;
+      this.parts.show(this.down ? this.rowsNear(this.parts.bounds()) : this.parts.near(this.shown, false));
     }
 
     // Makes the rows of Nodes (in the tree's order).
@@ -521,8 +697,10 @@
     // the window (showRow).
     makeRow(node) {
       const row = node.build();
-      if (node.shownAt === this.layouts && node.box)
+      if (this.drawn && this.isOpen(node)) {
+        this.boxOf(node);
         node.place();
+      }
       row.style.display = "none";
       node.hidden = true;
       return row;
@@ -558,7 +736,7 @@
     // The lines beside a node's row, one for each rail, the lines it had moved where
     // they now go.
     drawLines(node) {
-      const rails = node.rails || [];
+      const rails = node.level.rails() || [];
       const lines = node.lines || [];
       while (lines.length > rails.length)
         lines.pop().remove();
