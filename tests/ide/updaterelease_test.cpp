@@ -275,6 +275,7 @@ TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChange
     EXPECT_EQ(help.Code, 0);
     EXPECT_TRUE(help.Out.contains("How a release is published:")) << help.Out.toStdString();
     EXPECT_TRUE(help.Out.contains("The release number:")) << help.Out.toStdString();
+    EXPECT_TRUE(help.Out.contains("Raise KS_RELEASE in CMakeLists.txt")) << "how a release raises the build's number";
 }
 
 // Each file gets a package of its own, and sign refuses a list that does not match

@@ -154,4 +154,20 @@ TEST_F(ManifestTest, FoldersOnDiskMustBeRealFolders)
     EXPECT_FALSE(InstalledFile(e).isEmpty()); // missing folders are created later
 }
 
+// The program folder a build makes says which release it is, so that a fresh
+// installation uses no older list; the studio reads it as its floor.
+TEST(BuildRelease, TheProgramFolderOfABuildCarriesItsReleaseAboveZero)
+{
+    SetProgramFolder(QStringLiteral(KS_BIN_DIR));
+    const qint64 floor = InstalledRelease();
+    const bool recordInstalled = QFileInfo::exists(InstalledReleaseFile());
+    QFile build(BuildReleaseFile());
+    const QByteArray text = build.open(QIODevice::ReadOnly) ? build.readAll() : QByteArray("<missing>");
+    SetProgramFolder({});
+    ASSERT_FALSE(recordInstalled) << "a build has installed no update";
+    EXPECT_EQ(text, QByteArray::number(KS_RELEASE) + "\n");
+    EXPECT_EQ(floor, KS_RELEASE);
+    EXPECT_GT(floor, 0);
+}
+
 } // namespace

@@ -54,6 +54,8 @@ const char* const usageText = R"(kspublish makes a release of the online update 
       letter case of the host name, a default port and "." or ".." segments do
       not count), so that the release folder uploaded there serves them all.
       Then raises the list's release number and writes the signature to LIST.sig.
+  kspublish --help
+      Shows this text.
 
 The release number:
   Every signed list carries a release number (attribute Release of KSUpdate).
@@ -64,22 +66,27 @@ The release number:
   never take a program back to older files. Keep the release folder from one
   release to the next (it is the copy of what the server holds), or give
   --release a number above the one last published.
-  kspublish --help
-      Shows this text.
+  A build is a release too: KS_RELEASE in CMakeLists.txt at the top of the
+  source is the number of the release it makes, and every build writes it into
+  the program folder as ksbuild.release. An installation refuses every list
+  below it, even before its first update. So a release raises KS_RELEASE to the
+  number its list is signed with before it builds the files it publishes.
 
 How a release is published:
   1. Once: kspublish keygen ~/kestrova-update.key, outside any repository (the
      private key never enters one), kept safe and backed up. Put the printed
      lines into ide/update/ksupdatekey.h and build: the studio and KSUpdater
      accept only lists signed with this key.
-  2. For every file of the program folder that changed:
+  2. Raise KS_RELEASE in CMakeLists.txt to the new release's number (one above
+     the list last published) and build (scripts/build.sh).
+  3. For every file of the program folder that changed:
        kspublish package build/bin/System/Grid/kestrovasdk.js --out release \
          --local-path System/Grid --description "Grid runtime" \
          --remote-path https://www.kestrova.com/restricted/update/System/Grid/
-  3. kspublish sign ~/kestrova-update.key release/kssupdate.xml
-     (raises the release number; the studio refuses lists older than the
-     release it has installed)
-  4. Upload the release folder as it is to https://www.kestrova.com/restricted/update/
+  4. kspublish sign ~/kestrova-update.key release/kssupdate.xml --release N
+     with N the number in KS_RELEASE (the studio refuses lists older than the
+     release it has installed, or was built as)
+  5. Upload the release folder as it is to https://www.kestrova.com/restricted/update/
      (so that every package lies at its URL), kssupdate.xml.sig and kssupdate.xml
      last. "Check for new version" lists the newer files, downloads and verifies
      them, and KSUpdater installs them when the studio restarts.
