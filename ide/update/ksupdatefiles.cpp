@@ -214,6 +214,24 @@ bool SplitLocalPath(const QString& LocalPath, QStringList* Segments)
     return true;
 }
 
+QString UpdatersOwnPlace(const TksULFileInfo& Entry)
+{
+    using Rx = QRegularExpression;
+    // The first name of a place in the program folder (see ksupdateinstall.h and
+    // ksupdatemanifest.h for what writes each).
+    static const Rx inProgramFolder(QStringLiteral("^(update|(ksbuild|ksupdate|ksupdater|kssupdate)\\..*|\\.download-.*)$"),
+                                    Rx::CaseInsensitiveOption | Rx::DotMatchesEverythingOption);
+    // Any name of a place.
+    static const Rx inAnyFolder(QStringLiteral("^(.+\\.ksbackup|\\.ksupdate-.*)$"),
+                                Rx::CaseInsensitiveOption | Rx::DotMatchesEverythingOption);
+    QStringList segments;
+    if (!SplitLocalPath(Entry.LocalPath, &segments)) return {};
+    segments.append(Entry.FileName);
+    const bool own = inProgramFolder.match(segments.first()).hasMatch()
+        || std::any_of(segments.cbegin(), segments.cend(), [](const QString& name) { return inAnyFolder.match(name).hasMatch(); });
+    return own ? segments.join(u'/') : QString();
+}
+
 QString CheckEntryFields(const TksULFileInfo& Entry)
 {
     QStringList segments;
@@ -221,6 +239,8 @@ QString CheckEntryFields(const TksULFileInfo& Entry)
         return QStringLiteral("The file name \"%1\" is not allowed").arg(Entry.FileName);
     if (!SplitLocalPath(Entry.LocalPath, &segments))
         return QStringLiteral("The folder \"%1\" is not allowed").arg(Entry.LocalPath);
+    if (const QString own = UpdatersOwnPlace(Entry); !own.isEmpty())
+        return QStringLiteral("\"%1\" is a place the update keeps for itself").arg(own);
     if (!isSha256Text(Entry.Sha256)) return QStringLiteral("The entry has no valid checksum of its file");
     if (!isSha256Text(Entry.ArcSha256)) return QStringLiteral("The entry has no valid checksum of its package");
     if (PackageSize(Entry) < 0) return QStringLiteral("The entry has no valid package size");

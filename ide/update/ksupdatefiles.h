@@ -7,6 +7,7 @@
 //   - FileName is a plain name (equal to its SafeFileName: no "/", "\" or ":"),
 //   - LocalPath is relative, its segments separated by "/" or "\", none of them
 //     empty, "." or ".." and none a drive (one trailing separator is allowed),
+//   - the place they make is none the update keeps for itself (UpdatersOwnPlace),
 //   - Sha256 and ArcSha256 are 64 hexadecimal digits and ArcSize a size in bytes,
 //   - and, where the file goes, every folder that already exists below the
 //     (canonical) base folder is a real folder, not a symbolic link.
@@ -24,7 +25,25 @@ inline constexpr qint64 KsMaxUpdateFileSize = 256LL * 1024 * 1024;
 
 // The segments of LocalPath, or false when it breaks the rules above.
 bool SplitLocalPath(const QString& LocalPath, QStringList* Segments);
-// Empty when Entry keeps the rules for names, hashes and size; else why not.
+
+// The names the update keeps for itself in the program folder, which no release may
+// hold: installing one would change the update's own state (a release record of
+// another number, a journal, the ready record) or be refused at every restart and
+// fetched again at every check. In the program folder itself: the build's release
+// "ksbuild.release", the installed release "ksupdate.release", the update folder
+// "Update" and, because a file of the program folder waits below "Update" under its
+// own place, the names of the update folder's own files (what begins with
+// "ksbuild.", "ksupdate.", "ksupdater." or "kssupdate.": the ready record, the
+// journal and what a run leaves of it, the stored list; ".download-*", the folders
+// of downloads). In any folder: a backup "<file>.ksbackup" and a copy
+// ".ksupdate-XXXXXX" being put in place. Letter case does not count (a program
+// folder may lie on a disk that ignores it).
+// Entry's place ("LocalPath/FileName") when it is, or lies below, one of them;
+// empty when it is none (or its names break the rules above).
+QString UpdatersOwnPlace(const TksULFileInfo& Entry);
+
+// Empty when Entry keeps the rules for names, hashes and size and names no file the
+// update keeps for itself; else why not.
 QString CheckEntryFields(const TksULFileInfo& Entry);
 // The path of Entry's file below Base (Base + LocalPath + FileName), checked against
 // the folders on disk; empty with the reason in *Error when a rule is broken.

@@ -334,13 +334,6 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
     return true;
 }
 
-// Whether Target is one of the files the updater keeps for itself.
-bool isUpdatersOwn(const QString& target)
-{
-    const QString update = QFileInfo(UpdateFolder()).canonicalFilePath();
-    return IsSamePath(target, InstalledReleaseFile()) || (!update.isEmpty() && target.startsWith(update + u'/'));
-}
-
 // The ready files with their entries; empty with the reasons in *refused when one of
 // them cannot be installed.
 QList<Planned> plan(const QList<TksULFileInfo>& entries, const QStringList& ready, QStringList* refused)
@@ -357,9 +350,8 @@ QList<Planned> plan(const QList<TksULFileInfo>& entries, const QStringList& read
         }
         QString error;
         const QString target = InstalledFile(*entry, &error);
+        // (The update's own files have no place: UpdatersOwnPlace.)
         if (target.isEmpty()) refused->append(QStringLiteral("%1: %2").arg(name, error));
-        else if (isUpdatersOwn(target))
-            refused->append(QStringLiteral("%1: the update's own files are never replaced").arg(name));
         else if (!SameSha256(FileSha256(pending), entry->Sha256))
             refused->append(QStringLiteral("%1: the waiting file is missing or does not match its checksum").arg(name));
         else files.append({entry->FileName, pending, {}, entry->Sha256, target});
@@ -471,9 +463,14 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
 
     QByteArray manifest;
     QList<TksULFileInfo> entries;
-    if (!ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), PublicKey, &manifest, &report.Error)
-        || !ParseManifest(manifest, &entries, &report.Error, &report.Release))
+    if (!ReadVerifiedManifest(UpdateManifestFile(), UpdateSignatureFile(), PublicKey, &manifest, &report.Error))
         return report;
+    // A signed list that cannot be used (one naming the update's own files) installs
+    // nothing now or later: what waits for it goes, so that the next check starts anew.
+    if (!ParseManifest(manifest, &entries, &report.Error, &report.Release)) {
+        DiscardWaitingUpdates();
+        return report;
+    }
     if (report.Release < InstalledRelease()) {
         report.Error = KsOldReleaseText(report.Release, InstalledRelease());
         DiscardWaitingUpdates();

@@ -6,7 +6,8 @@
 // file of an entry of the list, match the entry's Sha256 and have a place in
 // ProgramFolder() that keeps the name rules. When one of them does not, nothing is
 // installed and the waiting release is discarded. A list whose release number is
-// below InstalledRelease() is refused. Each file is copied to a temporary file
+// below InstalledRelease(), or that names a file the update keeps for itself
+// (UpdatersOwnPlace), is refused and what waits for it discarded. Each file is copied to a temporary file
 // ".ksupdate-XXXXXX" in its target's folder, checked again, the old file is kept as
 // "<file>.ksbackup" and the new one renamed in. The release record
 // (InstalledReleaseFile) is one more file of the run, so that the files and their

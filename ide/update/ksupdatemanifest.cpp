@@ -1,5 +1,6 @@
 #include "ksupdatemanifest.h"
 
+#include "ksupdatefiles.h"
 #include "ksupdatekey.h"
 
 #include "kspaths.h"
@@ -136,6 +137,19 @@ bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QS
         entry.ArcSize = attribute(node, "ArcSize");
         if (entry.Description.isEmpty()) entry.Description = entry.FileName;
         Entries->append(entry);
+    }
+    // Installing one of the update's own files would change the update's state, or
+    // be refused at every restart and fetched again at every check: such a list is
+    // not used at all.
+    QStringList own;
+    for (const TksULFileInfo& entry : std::as_const(*Entries))
+        if (const QString place = UpdatersOwnPlace(entry); !place.isEmpty()) own.append(place);
+    if (!own.isEmpty()) {
+        Entries->clear();
+        if (Error)
+            *Error = QStringLiteral("The update list names files the update keeps for itself, so it is not used: %1")
+                         .arg(own.join(QStringLiteral(", ")));
+        return false;
     }
     return true;
 }

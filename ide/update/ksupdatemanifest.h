@@ -38,7 +38,9 @@ bool ReadVerifiedManifest(const QString& ManifestFile, const QString& SignatureF
 // attributes the other fields (missing ones empty); an empty description becomes the
 // file name. *Release gets the list's release number, the attribute "Release" of the
 // document element (0 when it has none). False with the parser's message when the
-// list is no XML document or its release number is no whole number.
+// list is no XML document or its release number is no whole number, and, naming
+// them, when an entry is one of the files the update keeps for itself
+// (UpdatersOwnPlace, ksupdatefiles.h): no entry of such a list is used.
 bool ParseManifest(const QByteArray& Manifest, QList<TksULFileInfo>* Entries, QString* Error, qint64* Release = nullptr);
 
 // The release number below which no list is used: the higher of the release the

@@ -279,6 +279,40 @@ TEST_F(UpdateStudio, AStoredListThatIsNotSignedCorrectlyListsNothing)
     EXPECT_EQ(m_prompt.Messages[0].text, "The update list is not signed correctly");
 }
 
+// A signed list naming a file the update keeps for itself is not used at all: the
+// check says which, lists nothing and fetches no package, and the next check does
+// the same.
+TEST_F(UpdateStudio, AListNamingTheUpdatesOwnFilesOffersNothing)
+{
+    const struct {
+        const char* localPath;
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"", "ksbuild.release", "ksbuild.release"},
+        {"", "ksupdate.release", "ksupdate.release"},
+        {"Update/System", "a.js", "Update/System/a.js"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Publish({Offer("", "a.txt", "new a", ""), Offer(c.localPath, c.name, "100\n", "")});
+        for (int check = 0; check < 2; ++check) {
+            m_prompt.Messages.clear();
+            ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+            TfrmUpdateFiles dialog;
+            dialog.show();
+            EXPECT_TRUE(States(dialog.FileList()).isEmpty()) << States(dialog.FileList()).join('|').toStdString();
+            EXPECT_FALSE(dialog.UpdateButton()->isEnabled());
+            EXPECT_FALSE(dialog.RestartFlag());
+            ASSERT_EQ(m_prompt.Messages.size(), 1u);
+            EXPECT_EQ(m_prompt.Messages[0].text,
+                      "The update list names files the update keeps for itself, so it is not used: " + QString(c.says));
+        }
+        EXPECT_FALSE(m_server.Requests().join('\n').contains(".zip")) << "no package is fetched";
+        EXPECT_TRUE(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+}
+
 class UpdateMainWindow : public UpdateStudio {
 protected:
     void SetUp() override

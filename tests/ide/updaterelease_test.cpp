@@ -244,7 +244,13 @@ TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChange
     WriteFile(Work("repo/.git/HEAD"), "ref: refs/heads/main\n");
     WriteFile(Work("notakey.pem"), "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
     WriteFile(Work("bad/kssupdate.xml"), MakeManifest({MakeEntry("../outside", "a.js", "a", "z")}));
+    WriteFile(Work("ksupdate.release"), "100\n");
+    // A list made by hand that names the updater's record, its package beside it.
     const QString https = "https://example.invalid/update/";
+    const QByteArray recordZip = KsMakePackage({{"ksupdate.release", "100\n"}});
+    WriteFile(Work("own/ksupdate.release.zip"), recordZip);
+    WriteFile(Work("own/kssupdate.xml"), MakeManifest({MakeEntry("", "a.js", "a", "z", https),
+                                                       MakeEntry("", "ksupdate.release", "100\n", recordZip, https)}));
     const struct {
         QStringList args;
         int code;
@@ -258,6 +264,21 @@ TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChange
         {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--version", "2.3"}, 1, "four numbers"},
         {{"package", Work("missing.js"), "--out", Work("out"), "--remote-path", https}, 1, "Cannot read"},
         {{"package", Work("a.js"), "--remote-path", https}, 2, "needs FILE"},
+        // The update's own files, by name, by folder and by letter case.
+        {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--name", "ksbuild.release"}, 1,
+         "\"ksbuild.release\" is a place the update keeps for itself"},
+        {{"package", Work("ksupdate.release"), "--out", Work("out"), "--remote-path", https}, 1,
+         "\"ksupdate.release\" is a place"},
+        {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--local-path", "Update/System"}, 1,
+         "\"Update/System/a.js\" is a place"},
+        {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--name", "KSUpdater.Journal"}, 1,
+         "\"KSUpdater.Journal\" is a place"},
+        {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--name", "a.js.ksbackup"}, 1,
+         "\"a.js.ksbackup\" is a place"},
+        {{"package", Work("a.js"), "--out", Work("own"), "--remote-path", https}, 1,
+         "names files the update keeps for itself, so it is not used: ksupdate.release"},
+        {{"sign", Work("release.key"), Work("own/kssupdate.xml")}, 1,
+         "names files the update keeps for itself, so it is not used: ksupdate.release"},
         {{"sign", Work("notakey.pem"), Work("bad/kssupdate.xml")}, 1, "no Ed25519 private key"},
         {{"sign", Work("release.key"), Work("bad/kssupdate.xml")}, 1, "../outside"},
         {{"sign", Work("release.key")}, 2, "sign needs KEYFILE and LIST"},
@@ -387,6 +408,18 @@ TEST_F(UpdateRelease, SignRefusesAddressesAndNumbersNoClientCouldUse)
          "uploaded to one place"},
         {"another port", server + "Templates/A/", "Templates/B", "https://example.invalid:8443/update/Templates/B/", "b.js",
          "uploaded to one place"},
+        // A server finds the file by each segment of the path the studio requests, decoded.
+        {"an encoded letter", server + "Templates/A/", "Templates/B", "https://example.invalid/%75pdate/Templates/%42/",
+         "b.js", ""},
+        {"an encoded slash between the folders", server + "Templates/A/", "Templates/B", server + "Templates%2FB/", "b.js",
+         "its package address \"https://example.invalid/update/Templates%2FB/b.js.zip\" holds an encoded slash (%2F or "
+         "%5C), which servers do not read as a folder"},
+        {"an encoded slash in lower case", server + "Templates/A/", "Templates/B", server + "Templates%2fB/", "b.js",
+         "holds an encoded slash"},
+        {"an encoded backslash", server + "Templates/A/", "Templates/B", server + "Templates%5CB/", "b.js",
+         "holds an encoded slash"},
+        {"an encoded slash in the upload folder", "https://example.invalid/up%2Fdate/Templates/A/", "Templates/B",
+         "https://example.invalid/up%2Fdate/Templates/B/", "b.js", "holds an encoded slash"},
     };
     int n = 0;
     for (const auto& c : cases) {

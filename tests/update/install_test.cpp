@@ -125,6 +125,17 @@ TEST_F(InstallTest, NothingIsInstalledUnderABadSignature)
 // release is dropped, so that the studio offers it again.
 TEST_F(InstallTest, AReleaseWithOneBadFileInstallsNothing)
 {
+    // The signed list also names LocalPath/Name, which waits among the release's files.
+    const auto listAlso = [this](const QString& localPath, const QString& name) {
+        QList<TksULFileInfo> entries = m_entries;
+        entries.append(MakeEntry(localPath, name, "99\n", "z"));
+        const QByteArray manifest = MakeManifest(entries, 3);
+        WriteFile(UpdateManifestFile(), manifest);
+        WriteFile(UpdateSignatureFile(), m_key.Sign(manifest));
+        const QString pending = Update(localPath.isEmpty() ? name : localPath + "/" + name);
+        WriteFile(pending, "99\n");
+        ASSERT_TRUE(WriteReadyUpdateFiles(ReadyUpdateFiles() << pending, nullptr));
+    };
     const struct {
         const char* what;
         std::function<void()> spoil;
@@ -140,17 +151,12 @@ TEST_F(InstallTest, AReleaseWithOneBadFileInstallsNothing)
              ASSERT_TRUE(WriteReadyUpdateFiles(ReadyUpdateFiles() << Update("unlisted.sh"), nullptr));
          },
          "unlisted.sh: the update list does not name it"},
-        {"a file in the place of the release record",
-         [this] {
-             QList<TksULFileInfo> entries = m_entries;
-             entries.append(MakeEntry("", "ksupdate.release", "99\n", "z"));
-             const QByteArray manifest = MakeManifest(entries, 3);
-             WriteFile(UpdateManifestFile(), manifest);
-             WriteFile(UpdateSignatureFile(), m_key.Sign(manifest));
-             WriteFile(Update("ksupdate.release"), "99\n");
-             ASSERT_TRUE(WriteReadyUpdateFiles(ReadyUpdateFiles() << Update("ksupdate.release"), nullptr));
-         },
-         "ksupdate.release: the update's own files are never replaced"},
+        {"a file in the place of the release record", [&] { listAlso("", "ksupdate.release"); },
+         "The update list names files the update keeps for itself, so it is not used: ksupdate.release"},
+        {"a file in the place of the build's release", [&] { listAlso("", "ksbuild.release"); },
+         "so it is not used: ksbuild.release"},
+        {"a backup of a file the release puts in", [&] { listAlso("System/Grid", "kestrovasdk.js.ksbackup"); },
+         "so it is not used: System/Grid/kestrovasdk.js.ksbackup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

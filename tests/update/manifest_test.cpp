@@ -154,6 +154,67 @@ TEST_F(ManifestTest, FoldersOnDiskMustBeRealFolders)
     EXPECT_FALSE(InstalledFile(e).isEmpty()); // missing folders are created later
 }
 
+// Where a release's file would go: a table of places the update keeps for itself,
+// in the program folder and in any folder, and of places beside them that stay
+// free. A list naming one of the former is not used at all and says which.
+TEST_F(ManifestTest, AListNamingTheUpdatesOwnFilesIsRefusedWhole)
+{
+    const struct {
+        const char* localPath;
+        const char* fileName;
+        const char* own; // empty: a place a release may use
+    } cases[] = {
+        {"", "ksbuild.release", "ksbuild.release"},
+        {"", "ksupdate.release", "ksupdate.release"},
+        {"", "KSUpdate.Release", "KSUpdate.Release"},
+        {"", "Update", "Update"},
+        {"Update", "KSStudio", "Update/KSStudio"},
+        {"update\\System\\", "a.js", "update/System/a.js"},
+        // The update folder's own files, where a file of the program folder would wait.
+        {"", "ksupdate.ready", "ksupdate.ready"},
+        {"", "ksupdater.journal", "ksupdater.journal"},
+        {"", "ksupdater.journal.writing", "ksupdater.journal.writing"},
+        {"", "ksupdater.committed", "ksupdater.committed"},
+        {"", "kssupdate.xml", "kssupdate.xml"},
+        {"ksupdate.ready", "a.js", "ksupdate.ready/a.js"},
+        {".download-Ab12Cd/files", "a.js", ".download-Ab12Cd/files/a.js"},
+        // Backups and copies, in any folder.
+        {"System/Grid", "kestrovasdk.js.ksbackup", "System/Grid/kestrovasdk.js.ksbackup"},
+        {"System/a.KSBACKUP", "b.js", "System/a.KSBACKUP/b.js"},
+        {"System", ".ksupdate-Ab12Cd", "System/.ksupdate-Ab12Cd"},
+        // Free.
+        {"", "KSUpdater", ""},
+        {"", "KSStudio", ""},
+        {"", "Updates", ""},
+        {"", "update.js", ""},
+        {"System", "ksbuild.release", ""},
+        {"System/Update", "a.js", ""},
+        {"System", "a.ksbackup.js", ""},
+        {"System", "ksupdate-Ab12Cd", ""},
+    };
+    const TksULFileInfo other = MakeEntry("System/Grid", "kestrovasdk.js", "data", "zip");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.localPath) + " | " + c.fileName);
+        const TksULFileInfo entry = MakeEntry(c.localPath, c.fileName, "data", "zip");
+        EXPECT_EQ(UpdatersOwnPlace(entry), QString::fromUtf8(c.own));
+        QList<TksULFileInfo> entries;
+        QString error;
+        const bool read = ParseManifest(MakeManifest({other, entry}, 7), &entries, &error);
+        if (!*c.own) {
+            EXPECT_TRUE(read) << error.toStdString();
+            EXPECT_EQ(entries.size(), 2);
+            EXPECT_EQ(CheckEntryFields(entry), "");
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(entries.isEmpty());
+        EXPECT_EQ(error, "The update list names files the update keeps for itself, so it is not used: " + QString(c.own));
+        EXPECT_EQ(CheckEntryFields(entry), "\"" + QString(c.own) + "\" is a place the update keeps for itself");
+        EXPECT_EQ(InstalledFile(entry), "");
+        EXPECT_EQ(PendingFile(entry), "");
+    }
+}
+
 // The program folder a build makes says which release it is, so that a fresh
 // installation uses no older list; the studio reads it as its floor.
 TEST(BuildRelease, TheProgramFolderOfABuildCarriesItsReleaseAboveZero)

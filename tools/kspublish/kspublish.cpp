@@ -45,6 +45,11 @@ const char* const usageText = R"(kspublish makes a release of the online update 
       The version defaults to the file's version record; a --version that
       differs from the record is refused (the file would be offered again at
       every check). The list's old signature is removed.
+      The update's own files are refused: ksbuild.release, ksupdate.release and
+      what else begins with "ksbuild.", "ksupdate.", "ksupdater." or
+      "kssupdate." in the program folder, the folder Update and what lies in it,
+      ".download-*" there, and anywhere "*.ksbackup" and ".ksupdate-*" (letter
+      case aside). A list naming one is refused by every studio.
   kspublish sign KEYFILE LIST [--release N]
       Checks every entry of LIST (kssupdate.xml) against its package, which must
       lie at DIR/FOLDER/NAME.zip beside LIST with the entry's size and SHA-256
@@ -53,6 +58,8 @@ const char* const usageText = R"(kspublish makes a release of the online update 
       FOLDER/NAME.zip, below one folder of one server for the whole list (the
       letter case of the host name, a default port and "." or ".." segments do
       not count), so that the release folder uploaded there serves them all.
+      The address is read as the studio requests it: a server decodes each
+      segment of its path, and an encoded slash (%2F or %5C) is refused.
       Then raises the list's release number and writes the signature to LIST.sig.
   kspublish --help
       Shows this text.
@@ -279,33 +286,45 @@ bool isReadableRelease(qint64 Release)
 
 // The folder of the server the release folder must be uploaded to for Entry's
 // package to lie at its address: the address without the package's folder and name
-// in the release folder. Written the one way (host and scheme in lower case, no
-// default port, no "." or ".." segment), so that two ways of writing one address
-// give one text. Empty, with the reason in *Why, when the address is no HTTPS
-// address of a file or does not end in the package's place.
+// in the release folder. The address is read as the studio reads it when it fetches
+// the package, and its path taken in the form the request carries: the server finds
+// the file by decoding each segment of that path. Written the one way (host and
+// scheme in lower case, no default port, no "." or ".." segment), so that two ways
+// of writing one address give one text. Empty, with the reason in *Why, when the
+// address is no HTTPS address of a file, holds an encoded slash (which servers
+// refuse, or read as a folder, each its own way) or does not end in the package's
+// place.
 QString uploadFolder(const TksULFileInfo& Entry, QString* Why)
 {
-    const QString address = Entry.RemotePath + PackageName(Entry);
+    const QString address = (Entry.RemotePath + PackageName(Entry)).trimmed();
     const QUrl url = QUrl(address, QUrl::StrictMode).adjusted(QUrl::NormalizePathSegments);
     if (!Entry.RemotePath.endsWith(u'/') || !url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0
         || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
         *Why = QStringLiteral("its package address \"%1\" is no HTTPS address of a file").arg(address);
         return {};
     }
-    QStringList segments;
-    SplitLocalPath(Entry.LocalPath, &segments);
-    const QString place = u'/' + (segments + QStringList{PackageName(Entry)}).join(u'/');
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (!path.endsWith(place)) {
+    const QString requested = url.path(QUrl::FullyEncoded);
+    static const QRegularExpression encodedSlash(QStringLiteral("%(2F|5C)"), QRegularExpression::CaseInsensitiveOption);
+    if (requested.contains(encodedSlash)) {
+        *Why = QStringLiteral("its package address \"%1\" holds an encoded slash (%2), which servers do not read as a folder")
+                   .arg(address, QStringLiteral("%2F or %5C"));
+        return {};
+    }
+    QStringList path = requested.split(u'/');
+    for (QString& segment : path) segment = QUrl::fromPercentEncoding(segment.toUtf8());
+    QStringList place;
+    SplitLocalPath(Entry.LocalPath, &place);
+    place.append(PackageName(Entry));
+    if (path.size() <= place.size() || path.mid(path.size() - place.size()) != place) {
         *Why = QStringLiteral("its package address \"%1\" does not end in \"%2\", where the package lies in the release folder")
-                   .arg(address, place.mid(1));
+                   .arg(address, place.join(u'/'));
         return {};
     }
     QUrl folder;
     folder.setScheme(QStringLiteral("https"));
     folder.setHost(url.host().toLower());
     if (url.port() != 443) folder.setPort(url.port());
-    folder.setPath(path.chopped(place.size()) + u'/', QUrl::DecodedMode);
+    folder.setPath(path.first(path.size() - place.size()).join(u'/') + u'/', QUrl::DecodedMode);
     return folder.toString(QUrl::FullyEncoded);
 }
 
