@@ -4,6 +4,7 @@
 #include "kspaths.h"
 #include "ksstrutils.h"
 #include "ksxmlutils.h"
+#include "ksxmlwriter.h"
 #include "kswindowhandle.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ void TksStyleHolder::Rename(TksStyleHolderItem* Item, const QString& Name)
     FNames.Reset();
 }
 
-void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups)
+void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups, QStringList* Damaged)
 {
     Clear();
     if (!Node) return;
@@ -97,14 +98,16 @@ void TksStyleHolder::LoadFromXml(pugi::xml_node Node, bool WithGroups)
     if (!styles) return;
     for (pugi::xml_node element = styles.first_child(); element; element = element.next_sibling()) {
         if (element.type() != pugi::node_element) continue;
-        const QString value = NodeText(element);
+        bool damaged = false;
+        const QString value = NodeText(element, damaged);
         if (value.isEmpty()) continue;
-        const QString name = XmlFileText(element.attribute("Name").value());
+        const QString name = AttributeText(element, "Name", damaged);
         if (FindByName(name)) continue;
         TksStyleHolderItem* item = Add();
         item->Name = name;
         item->Value = value;
-        if (WithGroups) item->Group = XmlFileText(element.attribute("Group").value());
+        if (WithGroups) item->Group = AttributeText(element, "Group", damaged);
+        if (damaged && Damaged) Damaged->append(name);
     }
 }
 
@@ -176,10 +179,14 @@ int TksImageLoader::AddImage(int Key, const OleVariant& Body, bool IsIcon)
 
 // --- windows and trees -----------------------------------------------------------
 
-QString KsImageFileNameClash(const QStringList& Names, const QString& FileName)
+QString KsImageFileRefusal(const QStringList& Names, const QString& FileName)
 {
     const QString Name = SafeFileName(FileName);
     if (Name.isEmpty()) return QString();
+    if (const QString Unwritable = XmlUnwritableCharacter(FileName); !Unwritable.isEmpty())
+        return QStringLiteral("The file name \"%1\" holds %2, which a project file cannot hold; the image was not "
+                              "added.")
+            .arg(XmlShownText(FileName), Unwritable);
     for (const QString& Other : Names)
         if (IsSameText(SafeFileName(Other), Name))
             return QStringLiteral("The project already has an image with the file name \"%1\".").arg(Name);

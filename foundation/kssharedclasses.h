@@ -9,6 +9,7 @@
 #include "olevariant.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <pugixml.hpp>
@@ -76,11 +77,13 @@ private:
     TksTextIndex<TksImageHolderItem> FNames{&TksImageHolderItem::ImageName};
 };
 
-// Previews and exports write a project's images to img/<file name>, one file per
-// name: the warning for adding FileName when an image of Names already has its
-// file-name part (ignoring case); empty when the name is free or FileName has no
-// usable file name.
-QString KsImageFileNameClash(const QStringList& Names, const QString& FileName);
+// Why the image file FileName cannot join a project whose images are Names; empty
+// when it can (or FileName has no usable file name, which the caller refuses):
+// FileName, the image's name in the project, holds a character no project file can
+// hold (XmlUnwritableCharacter); or, as previews and exports write a project's
+// images to img/<file name>, one file per name, an image of Names already has its
+// file-name part (ignoring case).
+QString KsImageFileRefusal(const QStringList& Names, const QString& FileName);
 
 // --- style holder ----------------------------------------------------------------
 
@@ -103,8 +106,10 @@ public:
     // once it has been looked up, rename it only here so that the index follows.
     void Rename(TksStyleHolderItem* Item, const QString& Name);
     // Replaces the content by the "__Styles" child of Node. Styles without a body
-    // are skipped, and so is every later style of a name already read.
-    virtual void LoadFromXml(pugi::xml_node Node, bool WithGroups);
+    // are skipped, and so is every later style of a name already read. Texts are read
+    // as XmlReadText reads them; Damaged, when given, gets the names (as read) of the
+    // styles taken whose name, group or body held damaged characters.
+    virtual void LoadFromXml(pugi::xml_node Node, bool WithGroups, QStringList* Damaged = nullptr);
     // Adds a "__Styles" child to Node (nothing when the holder is empty) with
     // every style that has a body.
     void SaveToXml(pugi::xml_node Node, bool WithGroups) const;

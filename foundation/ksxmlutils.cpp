@@ -61,21 +61,38 @@ bool isTextNode(pugi::xml_node Node)
 }
 } // namespace
 
-QString NodeText(pugi::xml_node Node)
+QString NodeText(pugi::xml_node Node, bool& Damaged)
 {
-    if (isTextNode(Node)) return XmlFileText(Node.value());
+    if (isTextNode(Node)) return XmlReadText(Node.value(), Damaged);
     QByteArray text;
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
         if (isTextNode(child)) text += child.value();
-    return XmlFileText(text.constData());
+    return XmlReadText(text.constData(), Damaged);
 }
 
-QString LeadingNodeText(pugi::xml_node Node)
+QString NodeText(pugi::xml_node Node)
+{
+    bool Damaged = false;
+    return NodeText(Node, Damaged);
+}
+
+QString LeadingNodeText(pugi::xml_node Node, bool& Damaged)
 {
     QByteArray text;
     for (pugi::xml_node child = Node.first_child(); child && isTextNode(child); child = child.next_sibling())
         text += child.value();
-    return XmlFileText(text.constData());
+    return XmlReadText(text.constData(), Damaged);
+}
+
+QString LeadingNodeText(pugi::xml_node Node)
+{
+    bool Damaged = false;
+    return LeadingNodeText(Node, Damaged);
+}
+
+QString AttributeText(pugi::xml_node Node, const char* Name, bool& Damaged)
+{
+    return XmlReadText(Node.attribute(Name).value(), Damaged);
 }
 
 int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit)
@@ -123,32 +140,106 @@ QByteArray XmlDocumentBytes(const pugi::xml_document& Doc)
 
 namespace {
 
-// Where the markup that starts at Text[I] ("<") ends, just past it.
-qsizetype MarkupEnd(const QByteArray& Text, qsizetype I)
+// The characters XML allows (its production Char): what a character reference may name.
+constexpr bool IsXmlCharacter(char32_t C)
 {
-    const auto Past = [&](const char* Close, qsizetype From) {
-        const qsizetype At = Text.indexOf(Close, From);
-        return At < 0 ? Text.size() : At + qsizetype(std::strlen(Close));
-    };
-    const QByteArrayView From = QByteArrayView(Text).sliced(I);
-    if (From.startsWith("<![CDATA["))
-        return Past("]]>", I + 9);
-    if (From.startsWith("<!--"))
-        return Past("-->", I + 4);
-    if (From.startsWith("<?"))
-        return Past("?>", I + 2);
-    // A tag, whose quoted attribute values may hold ">".
-    char Quote = 0;
-    for (++I; I < Text.size(); ++I) {
-        const char C = Text.at(I);
-        if (Quote)
-            Quote = C == Quote ? 0 : Quote;
-        else if (C == '"' || C == '\'')
-            Quote = C;
-        else if (C == '>')
-            return I + 1;
+    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) || (C >= 0xE000 && C <= 0xFFFD)
+           || (C >= 0x10000 && C <= 0x10FFFF);
+}
+
+bool IsAsciiLetterOrDigit(char C)
+{
+    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+int DigitValue(char C, bool Hex)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (Hex && ((C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F')))
+        return (C | ' ') - 'a' + 10;
+    return -1;
+}
+
+// The character reference that starts at Text[I] ("&#"): where it ends (past its ";",
+// or past the letters and digits that follow "&#" when no ";" closes them), and whether
+// it is sound: decimal digits or "x" and hexadecimal digits, closed by ";", naming a
+// character XML allows. The value stops growing once it is past the last character,
+// so that no number of digits wraps it round to a character.
+qsizetype ReferenceEnd(const char* Text, qsizetype Size, qsizetype I, bool& Sound)
+{
+    qsizetype J = I + 2;
+    const bool Hex = J < Size && Text[J] == 'x';
+    if (Hex)
+        ++J;
+    const qsizetype Digits = J;
+    char32_t Code = 0;
+    bool Numeral = true;
+    for (; J < Size && IsAsciiLetterOrDigit(Text[J]); ++J) {
+        const int Digit = DigitValue(Text[J], Hex);
+        if (Digit < 0)
+            Numeral = false;
+        else if (Code <= 0x10FFFF)
+            Code = Code * (Hex ? 16 : 10) + char32_t(Digit);
     }
-    return I;
+    Numeral = Numeral && J > Digits;
+    const bool Closed = J < Size && Text[J] == ';';
+    if (Closed)
+        ++J;
+    Sound = Numeral && Closed && IsXmlCharacter(Code);
+    return J;
+}
+
+// Calls Visit(I) for each character reference (Text[I] is "&" of "&#") where the
+// parser reads one, in text and in quoted attribute values, and goes on where Visit
+// answers (past the reference). CDATA sections, comments and instructions are passed
+// over whole; a tag's quoted values may hold ">".
+template <typename TVisit>
+void ForEachReference(const char* Text, qsizetype Size, TVisit&& Visit)
+{
+    const auto Past = [&](qsizetype From, const char* Close) {
+        const qsizetype Length = qsizetype(std::strlen(Close));
+        const QByteArrayView Rest(Text + From, Size - From);
+        const qsizetype At = Rest.indexOf(QByteArrayView(Close, Length));
+        return At < 0 ? Size : From + At + Length;
+    };
+    const auto StartsWith = [&](qsizetype At, const char* Opening) {
+        return QByteArrayView(Text + At, Size - At).startsWith(Opening);
+    };
+    const auto Reference = [&](qsizetype At) { return Text[At] == '&' && At + 1 < Size && Text[At + 1] == '#'; };
+    bool InTag = false;
+    char Quote = 0;
+    for (qsizetype I = 0; I < Size;) {
+        const char C = Text[I];
+        if (InTag) {
+            if (Quote && Reference(I)) {
+                I = Visit(I);
+                continue;
+            }
+            if (Quote)
+                Quote = C == Quote ? 0 : Quote;
+            else if (C == '"' || C == '\'')
+                Quote = C;
+            else if (C == '>')
+                InTag = false;
+            ++I;
+        } else if (C == '<') {
+            if (StartsWith(I, "<![CDATA["))
+                I = Past(I + 9, "]]>");
+            else if (StartsWith(I, "<!--"))
+                I = Past(I + 4, "-->");
+            else if (StartsWith(I, "<?"))
+                I = Past(I + 2, "?>");
+            else {
+                InTag = true;
+                ++I;
+            }
+        } else if (Reference(I)) {
+            I = Visit(I);
+        } else {
+            ++I;
+        }
+    }
 }
 
 } // namespace
@@ -163,34 +254,41 @@ pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, un
 {
     // Most files hold no reference at all, and then nothing is looked at twice.
     if (Data.contains("&#")) {
-        for (qsizetype I = 0; I < Data.size();) {
-            const char C = Data.at(I);
-            if (C == '<') {
-                I = MarkupEnd(Data, I);
-                continue;
+        // A damaged reference becomes one to U+0001 ("&#0001;" as long as it was), which
+        // the parser reads as it reads any, and XmlReadText as damage. Only a reference
+        // shorter than "&#1;" ("&#;", "&#" and one more) needs the text to grow: those
+        // are copied in a second pass.
+        // The scan reads the bytes as they came (a copy is made only for a change, and
+        // a change lies behind the scan).
+        const char* Text = Data.constData();
+        const qsizetype Size = Data.size();
+        std::vector<std::pair<qsizetype, qsizetype>> Short;
+        ForEachReference(Text, Size, [&](qsizetype I) {
+            bool Sound = false;
+            const qsizetype End = ReferenceEnd(Text, Size, I, Sound);
+            if (!Sound) {
+                if (End - I >= 4) {
+                    char* Changed = Data.data();
+                    std::memset(Changed + I + 2, '0', std::size_t(End - I - 4));
+                    std::memcpy(Changed + End - 2, "1;", 2);
+                } else {
+                    Short.emplace_back(I, End);
+                }
             }
-            if (C != '&' || I + 1 >= Data.size() || Data.at(I + 1) != '#') {
-                ++I;
-                continue;
+            return End;
+        });
+        if (!Short.empty()) {
+            QByteArray Grown;
+            Grown.reserve(Size + qsizetype(Short.size()) * 2);
+            qsizetype From = 0;
+            Text = Data.constData();
+            for (const auto& [Start, End] : Short) {
+                Grown.append(Text + From, Start - From);
+                Grown.append("&#1;", 4);
+                From = End;
             }
-            // As pugixml reads a reference: "&#" digits ";" or "&#x" hex digits ";".
-            qsizetype J = I + 2;
-            const bool Hex = J < Data.size() && Data.at(J) == 'x';
-            if (Hex)
-                ++J;
-            const qsizetype Digits = J;
-            bool Zero = true;
-            for (; J < Data.size(); ++J) {
-                const char D = Data.at(J);
-                const bool Digit = (D >= '0' && D <= '9')
-                                   || (Hex && ((D >= 'a' && D <= 'f') || (D >= 'A' && D <= 'F')));
-                if (!Digit)
-                    break;
-                Zero = Zero && D == '0';
-            }
-            if (J > Digits && J < Data.size() && Data.at(J) == ';' && Zero)
-                Data[J - 1] = '1';
-            I = J;
+            Grown.append(Text + From, Size - From);
+            Data = std::move(Grown);
         }
     }
     return Doc.load_buffer(Data.constData(), std::size_t(Data.size()), Options);

@@ -30,11 +30,17 @@ pugi::xml_node GetDocumentRootNode(const pugi::xml_document& Doc);
 
 // All the text of an element: its text and CDATA children joined in order, so a
 // body written in several parts ("a<![CDATA[b]]>c") reads whole. A text or CDATA
-// node gives its own value; other nodes give empty text.
+// node gives its own value; other nodes give empty text. Read as XmlReadText reads
+// a text: Damaged is set when the file's text was damaged (left as it is otherwise).
+QString NodeText(pugi::xml_node Node, bool& Damaged);
 QString NodeText(pugi::xml_node Node);
 
 // The text and CDATA children that open Node, up to its first other child, joined.
+QString LeadingNodeText(pugi::xml_node Node, bool& Damaged);
 QString LeadingNodeText(pugi::xml_node Node);
+
+// An attribute's value as XmlReadText reads it (empty when there is none).
+QString AttributeText(pugi::xml_node Node, const char* Name, bool& Damaged);
 
 // How many levels of elements nest below Node, counting only elements whose name
 // is one of Names ignoring case (every element when Names is empty): a counted
@@ -54,12 +60,15 @@ pugi::xml_node AppendProjectRoot(pugi::xml_document& Doc, const QString& Type);
 QByteArray XmlDocumentBytes(const pugi::xml_document& Doc);
 
 // A text or an attribute of a parsed file as XmlReadText reads it, where the damage is
-// not named (a style, an image's name, a template's caption): what a file gives can
-// always be written back.
+// not named: what a file gives can always be written back.
 QString XmlFileText(const char* Utf8);
 
-// Parses Data into Doc with Options (pugixml's load_buffer). A reference to U+0000 in
-// an element's text ("a&#0;b", "&#x00;"), which pugixml reads as the end of the text,
-// is read as U+0001 instead: the text after it is kept, and XmlReadText names the
-// damage. Tags, CDATA sections, comments and instructions are left as they are.
+// Parses Data into Doc with Options (pugixml's load_buffer), every character
+// reference in text and attribute values read one way: a reference that is not
+// "&#" decimal digits ";" or "&#x" hexadecimal digits ";" naming a character XML
+// allows (zero, a surrogate, U+FFFE, past U+10FFFF however many digits it has, no
+// digits, other letters, no ";") is read as U+0001, which XmlReadText reads as U+FFFD
+// and names as damage; the text after it is kept. The parser alone would take a
+// number that wraps round in 32 bits to 0 and cut the text there. Linear in the size
+// of Data; CDATA sections, comments and instructions are left as they are.
 pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, unsigned Options);

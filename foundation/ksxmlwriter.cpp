@@ -32,10 +32,26 @@ QString CodeText(char16_t C)
     return QStringLiteral("U+%1").arg(unsigned(C), 4, 16, QChar(u'0')).toUpper();
 }
 
+[[noreturn]] void Refuse(const QString& Named)
+{
+    throw std::invalid_argument(QStringLiteral("A text holds %1, which an XML file cannot hold").arg(Named).toStdString());
+}
+
 [[noreturn]] void RefuseControl(unsigned char C)
 {
-    throw std::invalid_argument(
-        QStringLiteral("A text holds a control character (%1), which an XML file cannot hold").arg(CodeText(C)).toStdString());
+    Refuse(QStringLiteral("a control character (%1)").arg(CodeText(C)));
+}
+
+// U+FFFE and U+FFFF in UTF-8: EF BF BE and EF BF BF.
+bool IsNonCharacterAt(const char* S)
+{
+    return static_cast<unsigned char>(S[0]) == 0xEF && static_cast<unsigned char>(S[1]) == 0xBF
+           && (static_cast<unsigned char>(S[2]) == 0xBE || static_cast<unsigned char>(S[2]) == 0xBF);
+}
+
+[[noreturn]] void RefuseNonCharacter(const char* S)
+{
+    Refuse(QStringLiteral("a noncharacter (%1)").arg(CodeText(static_cast<unsigned char>(S[2]) == 0xBE ? 0xFFFE : 0xFFFF)));
 }
 
 } // namespace
@@ -58,6 +74,19 @@ QString XmlUnwritableCharacter(QStringView Text)
             return QStringLiteral("a noncharacter (%1)").arg(CodeText(C));
     }
     return QString();
+}
+
+QString XmlShownText(QStringView Text)
+{
+    QString Shown = Text.toString();
+    for (qsizetype I = 0; I < Shown.size(); ++I) {
+        const char16_t C = Shown[I].unicode();
+        if (QChar::isHighSurrogate(C) && I + 1 < Shown.size() && QChar::isLowSurrogate(Shown[I + 1].unicode()))
+            ++I;
+        else if (IsBadControl(C) || QChar::isSurrogate(C) || IsNonCharacter(C))
+            Shown[I] = QChar::ReplacementCharacter;
+    }
+    return Shown;
 }
 
 QString XmlReadText(const char* Utf8, bool& Damaged)
@@ -191,8 +220,15 @@ void TksXmlTextWriter::Text(QStringView Utf16)
         if (C == 0)
             return;
         if (C >= 0x80) {
-            // The rest, from a character that starts a code point, converted whole.
-            Escaped(Utf16.mid(I).toUtf8().constData(), false);
+            // The rest, from a character that starts a code point, converted whole
+            // (up to a NUL), once it is known to hold no unpaired surrogate, which the
+            // conversion would turn into another character.
+            QStringView Rest = Utf16.mid(I);
+            if (const qsizetype Nul = Rest.indexOf(QChar(0)); Nul >= 0)
+                Rest.truncate(Nul);
+            if (const QString Unwritable = XmlUnwritableCharacter(Rest); !Unwritable.isEmpty())
+                Refuse(Unwritable);
+            Escaped(Rest.toUtf8().constData(), false);
             return;
         }
         if (IsSpecial(char(C), false))
@@ -236,6 +272,8 @@ void TksXmlTextWriter::CData(const char* Utf8)
     for (const char* C = Utf8; *C; ++C)
         if (IsBadControl(static_cast<unsigned char>(*C)))
             RefuseControl(static_cast<unsigned char>(*C));
+        else if (IsNonCharacterAt(C))
+            RefuseNonCharacter(C);
     CloseStartTag();
     const char* S = Utf8;
     do {
@@ -319,11 +357,18 @@ void TksXmlTextWriter::Escaped(const char* Text, bool InAttribute)
     const char* S = Text;
     for (;;) {
         const char* Run = S;
-        while (*S && !IsSpecial(*S, InAttribute))
+        // 0xEF may start U+FFFE or U+FFFF, which XML does not allow.
+        while (*S && !IsSpecial(*S, InAttribute) && static_cast<unsigned char>(*S) != 0xEF)
             ++S;
         Put(Run, std::size_t(S - Run));
         if (!*S)
             return;
+        if (static_cast<unsigned char>(*S) == 0xEF) {
+            if (IsNonCharacterAt(S))
+                RefuseNonCharacter(S);
+            Put(*S++);
+            continue;
+        }
         Entity(*S++);
     }
 }

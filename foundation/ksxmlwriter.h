@@ -23,10 +23,12 @@
 // Texts are UTF-8 and end at their first NUL, as pugixml's set_value takes them. A
 // CR in a text is written as a character reference (pugixml's save writes it as it
 // is, and a reader with the default options makes it a line feed), so that a text
-// reads back as it was; otherwise the bytes are pugixml's. A control character XML
-// does not allow (any below U+0020 but TAB, LF and CR) is never written, not even as
-// a reference: the writer throws std::invalid_argument naming it. Values are checked
-// with XmlUnwritableCharacter where they come in, so that the user learns which.
+// reads back as it was; otherwise the bytes are pugixml's. A character XML does not
+// allow (a control character below U+0020 but TAB, LF and CR, the noncharacters
+// U+FFFE and U+FFFF, and in a UTF-16 text an unpaired surrogate) is never written, not
+// even as a reference: the writer throws std::invalid_argument naming it. Texts are
+// checked with XmlUnwritableCharacter where they come in and before a save, so that
+// the user learns which.
 // The text reaches Out when the writer finishes (WriteDocument, Finish) or ends.
 // Mark and Rewind take back what was written since the mark (an element that
 // turned out to hold nothing), at the cost of truncating the text.
@@ -47,6 +49,10 @@
 // U+FFFF); empty when there is none. A value holding one would not read back as it
 // was, so it is refused where it comes in.
 QString XmlUnwritableCharacter(QStringView Text);
+
+// Text as a message names it: each character XmlUnwritableCharacter would name shown
+// as U+FFFD (a surrogate pair stays whole).
+QString XmlShownText(QStringView Text);
 
 // A text of a parsed file (UTF-8 up to its NUL, as pugixml answers it) as UTF-16.
 // What a damaged file gives there becomes U+FFFD, one for each bad sequence, and sets

@@ -17,6 +17,7 @@
 #include "kswebbrowser.h"
 #include "kswindowhandle.h"
 #include "ksxmlutils.h"
+#include "ksxmlwriter.h"
 #include "ufrmtemplateprops.h"
 
 #include <Qsci/qscilexer.h>
@@ -70,6 +71,16 @@ bool SameObject(IUnknown* A, IUnknown* B)
     if (B)
         B->QueryInterface(ks_uuidof<IUnknown>(), UB.putVoid());
     return UA.get() == UB.get();
+}
+
+// A text beside the items' values (What names it) that was read from damaged
+// characters, for the warning that names the values a load changed.
+void NoteDamagedText(const QString& What)
+{
+    TksLoadChange Change;
+    Change.Path = What;
+    Change.Damaged = true;
+    LoadChanges.push_back(std::move(Change));
 }
 
 QString ExceptionText(const std::exception& E)
@@ -283,6 +294,7 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     const auto Refuse = [&](const QString& Text) {
         FXMLDocument.reset();
         FXMLActive = false;
+        LoadChanges.clear();
         Error = Text;
     };
     if (!QFileInfo(ProjectFileName).isFile())
@@ -303,12 +315,20 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
         return Refuse(InvalidFormat);
     FXMLActive = true;
 
+    LoadChanges.clear();
     TemplateCaption.clear();
     if (TemplateMode) {
-        TemplateCaption = XmlFileText(Root.attribute("Caption").value());
+        bool Damaged = false;
+        TemplateCaption = AttributeText(Root, "Caption", Damaged);
+        if (Damaged)
+            NoteDamagedText(QStringLiteral("The template's caption"));
         // The icon is the CDATA section that opens the root (read whole when split).
         const pugi::xml_node First = Root.first_child();
-        TemplateIcon = First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(LeadingNodeText(Root))) : OleVariant();
+        Damaged = false;
+        TemplateIcon =
+            First.type() == pugi::node_cdata ? HexToByteArray(OleVariant(LeadingNodeText(Root, Damaged))) : OleVariant();
+        if (Damaged)
+            NoteDamagedText(QStringLiteral("The template's icon"));
     }
 
     if (!IsSameText(QString::fromUtf8(Root.attribute("Type").value()), ItemInfo.InternalCode))
@@ -317,20 +337,23 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
         return Refuse(InvalidFormat);
 
     // A loader refuses a file by throwing: no half-read tree stays behind.
-    LoadChanges.clear();
     try {
         LoadObjectTree(Root, nullptr);
     } catch (const std::exception& E) {
-        LoadChanges.clear();
         OleCheck(ObjectTree->Clear());
         PropSets.Clear();
         return Refuse(ExceptionText(E));
     }
-    ReportLoadChanges();
     LoadImagesFromXml(Root, Error, Images);
-    if (!Error.isEmpty())
+    if (!Error.isEmpty()) {
+        LoadChanges.clear();
         return;
-    Styles.LoadFromXml(Root, false);
+    }
+    QStringList DamagedStyles;
+    Styles.LoadFromXml(Root, false, &DamagedStyles);
+    for (const QString& Name : DamagedStyles)
+        NoteDamagedText(QStringLiteral("The style \"%1\"").arg(Name));
+    ReportLoadChanges();
     if (Mode == pmNormal) {
         DoReceiveObjectTree(ObjectTree.get());
         RefreshDesigner();
@@ -393,16 +416,19 @@ void TksBasePluginForm::LoadImagesFromXml(pugi::xml_node Parent, QString& Error,
     if (!List)
         return;
     for (pugi::xml_node Node = List.first_child(); Node; Node = Node.next_sibling()) {
-        const QString Name = XmlFileText(Node.attribute("Value").value());
+        bool Damaged = false;
+        const QString Name = AttributeText(Node, "Value", Damaged);
         // A name that leads to no plain file name could never be written out.
         if (Name.isEmpty() || SafeFileName(Name).isEmpty() || Target.FindByName(Name))
             continue;
         OleVariant Body;
         if (Node.type() == pugi::node_element || Node.type() == pugi::node_cdata)
-            Body = HexToByteArray(OleVariant(NodeText(Node)));
+            Body = HexToByteArray(OleVariant(NodeText(Node, Damaged)));
         if (VarIsNullOrEmpty(Body) || Body.toBytes().isEmpty())
             continue;
         Target.AddImage(Name, Body);
+        if (Damaged)
+            NoteDamagedText(QStringLiteral("The image \"%1\"").arg(Name));
     }
 }
 
@@ -410,6 +436,32 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
 {
     Error.clear();
     Root = pugi::xml_node();
+    const QString NotSaved = TemplateMode ? QStringLiteral("the template was not saved.")
+                                          : QStringLiteral("the project was not saved.");
+    // The texts beside the items' values are checked as the values are, before
+    // anything is written: a text no file can hold is named, and the file is as it was.
+    const auto Unwritable = [&](const QString& Field, const QString& Text) {
+        const QString Character = XmlUnwritableCharacter(Text);
+        if (!Character.isEmpty())
+            Error = QStringLiteral("The %1 holds %2, which a project file cannot hold; %3").arg(Field, Character, NotSaved);
+        return !Character.isEmpty();
+    };
+    const auto Quoted = [](const QString& Name) { return u'"' + XmlShownText(Name) + u'"'; };
+    if (TemplateMode && Unwritable(QStringLiteral("caption of the template"), TemplateCaption))
+        return;
+    for (int I = 0; I < Images.Count(); ++I) {
+        const QString& Name = Images.GetItem(I)->ImageName;
+        if (Unwritable(QStringLiteral("name of the image ") + Quoted(Name), Name))
+            return;
+    }
+    for (int I = 0; I < Styles.Count(); ++I) {
+        const TksStyleHolderItem* Style = Styles.GetItem(I);
+        if (Style->Value.isEmpty()) // not saved
+            continue;
+        if (Unwritable(QStringLiteral("name of the style ") + Quoted(Style->Name), Style->Name)
+            || Unwritable(QStringLiteral("text of the style ") + Quoted(Style->Name), Style->Value))
+            return;
+    }
     try {
         FXMLDocument.reset();
         Root = AppendProjectRoot(FXMLDocument, Type);
@@ -437,9 +489,8 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         }
         AfterProjectSaved();
     } catch (const EXmlUnwritableValue& E) {
-        Error = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; the project was not "
-                               "saved.")
-                    .arg(ValueName(E.ItemID, E.Path), E.Character);
+        Error = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; %3")
+                    .arg(ValueName(E.ItemID, E.Path), E.Character, NotSaved);
     } catch (const std::exception& E) {
         Error = ExceptionText(E);
     }
@@ -1303,8 +1354,8 @@ QString TksBasePluginForm::AddImageFile(const QString& FileName)
     QStringList Names;
     for (int I = 0; I < Images.Count(); ++I)
         Names << Images.GetItem(I)->ImageName;
-    if (const QString Clash = KsImageFileNameClash(Names, FileName); !Clash.isEmpty()) {
-        KsPrompt().MessageBox(KsMsgType::Warning, Clash, KsMsgButtons::OK, this);
+    if (const QString Refusal = KsImageFileRefusal(Names, FileName); !Refusal.isEmpty()) {
+        KsPrompt().MessageBox(KsMsgType::Warning, Refusal, KsMsgButtons::OK, this);
         return QString();
     }
     Images.AddImage(FileName, FileToVariant(FileName));

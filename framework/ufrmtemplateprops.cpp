@@ -1,6 +1,7 @@
 #include "ufrmtemplateprops.h"
 
 #include "ksprompt.h"
+#include "ksxmlwriter.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -129,6 +130,16 @@ void TfrmTemplateProps::OkClicked()
     const QString name = FName->text().trimmed();
     if (name.isEmpty()) {
         KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Invalid template name"),
+                              KsMsgButtons::OK, this);
+        FName->setFocus();
+        return;
+    }
+    // The name is the template's caption in its file: a character no file can hold
+    // is refused here, where it can still be mended.
+    if (const QString unwritable = XmlUnwritableCharacter(name); !unwritable.isEmpty()) {
+        KsPrompt().MessageBox(KsMsgType::Error,
+                              QStringLiteral("The template name holds %1, which a project file cannot hold.")
+                                  .arg(unwritable),
                               KsMsgButtons::OK, this);
         FName->setFocus();
         return;

@@ -545,6 +545,22 @@ void TksOILoader::DoValueChanged(TksOIRow* Row, const QString& Value, const OleV
     Changed(false);
 }
 
+bool TksOILoader::RefusedValue(TksOIRow* Row, const QString& Value, bool FileName)
+{
+    // A value no project file can hold would not come back from the file as it was:
+    // the row keeps its value.
+    const QString Unwritable = XmlUnwritableCharacter(Value);
+    if (Unwritable.isEmpty()) return false;
+    const QString What = FileName
+        ? QStringLiteral("The file name \"%1\" for \"%2\"").arg(XmlShownText(Value), Row->Caption)
+        : QStringLiteral("The value of \"%1\"").arg(Row->Caption);
+    KsPrompt().MessageBox(KsMsgType::Error,
+                          What + QStringLiteral(" holds %1, which a project file cannot hold; it was not changed.")
+                                     .arg(Unwritable),
+                          KsMsgButtons::OK);
+    return true;
+}
+
 void TksOILoader::EditValue(TksOIRow* Row, const QString& Text)
 {
     TksEditorRow* Editor = AsEditor(Row);
@@ -555,15 +571,8 @@ void TksOILoader::EditValue(TksOIRow* Row, const QString& Text)
     } else if (Editor->EditorKind == ekBoolean) {
         Value = OIBooleanValue(Text);
     }
-    // A value no project file can hold would not come back from the file as it was:
-    // the row keeps its value.
-    if (const QString Unwritable = XmlUnwritableCharacter(Value); !Unwritable.isEmpty()) {
+    if (RefusedValue(Row, Value)) {
         Changed(false);
-        KsPrompt().MessageBox(KsMsgType::Error,
-                              QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; it was "
-                                             "not changed.")
-                                  .arg(Row->Caption, Unwritable),
-                              KsMsgButtons::OK);
         return;
     }
     Editor->Value = Value;
@@ -605,7 +614,7 @@ void TksOILoader::PickCustomColor(TksOIRow* Row, const std::function<bool(TColor
 void TksOILoader::EditImageFile(TksOIRow* Row, const QString& FileName)
 {
     TksEditorRow* Editor = AsEditor(Row);
-    if (!Editor) return;
+    if (!Editor || RefusedValue(Row, FileName, true)) return;
     const OleVariant Bytes = FileToVariant(FileName);
     if (TksPropAIItem* Info = FAddInfo.FindByID(Row->Tag)) Info->ExtValue = Bytes;
     Editor->Value = FileNamePart(FileName);
@@ -642,6 +651,10 @@ void TksOILoader::EditStyleName(TksOIRow* Row, const QString& Name)
 {
     TksEditorRow* Editor = AsEditor(Row);
     if (!Editor) return;
+    if (RefusedValue(Row, Name)) {
+        Changed(false);
+        return;
+    }
     Editor->Value = Name;
     Changed(false);
     if (!EventsEnabled) return;
@@ -668,7 +681,7 @@ void TksOILoader::StyleEllipsis(TksOIRow* Row, const QString& EditorText)
         QString Value = Editor->Value;
         bool Done = false;
         if (OnEditCustomValue) OnEditCustomValue(Value, Done);
-        if (!Done || Reloaded()) return;
+        if (!Done || Reloaded() || RefusedValue(Row, Value)) return;
         Editor->Value = Value;
         Changed(false);
         DoValueChanged(Row, Value, OleVariant(QString()));

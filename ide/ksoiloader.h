@@ -271,6 +271,9 @@ private:
     void SetupComplexRow(TksMultiEditorRow* Row, Iks_Property* P, bool IsNew);
     QString GetRowPath(const TksOIRow* Row) const;
     bool ChooseStyle(QString& Name, bool AllowCancel);
+    // Whether Value (a file name for an image row) holds a character no project file
+    // can hold (XmlUnwritableCharacter); the refusal is shown.
+    bool RefusedValue(TksOIRow* Row, const QString& Value, bool FileName = false);
     void Changed(bool Structure);
 
     RowList FRows;

@@ -163,8 +163,8 @@ void TksPrImControl::AddImage()
         OleCheck(image->get_Name(&name));
         names << name;
     }
-    if (const QString clash = KsImageFileNameClash(names, fileName); !clash.isEmpty()) {
-        KsPrompt().MessageBox(KsMsgType::Warning, clash, KsMsgButtons::OK, this);
+    if (const QString refusal = KsImageFileRefusal(names, fileName); !refusal.isEmpty()) {
+        KsPrompt().MessageBox(KsMsgType::Warning, refusal, KsMsgButtons::OK, this);
         return;
     }
 

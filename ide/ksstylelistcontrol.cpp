@@ -4,6 +4,7 @@
 #include "ksprompt.h"
 #include "kssharedclasses.h"
 #include "ksstrutils.h"
+#include "ksxmlwriter.h"
 #include "ufrmksinputtextbox.h"
 
 namespace {
@@ -130,6 +131,9 @@ void TksStyleListControl::Rename()
         QDialog::Accepted)
         return;
     name = name.trimmed();
+    if (const QString unwritable = XmlUnwritableCharacter(name); !unwritable.isEmpty())
+        throw KsException(
+            QStringLiteral("The style name holds %1, which the style repository cannot hold.").arg(unwritable));
     // Any node counts, groups and the style itself included.
     if (FindNodeByCaption(name))
         throw KsException(QStringLiteral("Style with name \"%1\" already exists.").arg(name));

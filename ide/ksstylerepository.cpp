@@ -5,6 +5,7 @@
 #include "ksshellutils.h"
 #include "ksstrutils.h"
 #include "ksxmlutils.h"
+#include "ksxmlwriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -101,8 +102,22 @@ bool TksStyleRepository::Load()
         return false;
     }
     FLoadFailed = false;
-    FStyles.LoadFromXml(Root, true);
-    FLoadSkipped = !RootAlone(Doc) || !ReadWhole(Root, FStyles);
+    QStringList Damaged;
+    FStyles.LoadFromXml(Root, true, &Damaged);
+    // A style read from damaged characters is not what the file holds: the file is
+    // kept aside as well when it is next replaced.
+    FLoadSkipped = !RootAlone(Doc) || !ReadWhole(Root, FStyles) || !Damaged.isEmpty();
+    if (!Damaged.isEmpty()) {
+        constexpr qsizetype Shown = 10;
+        QString Text = QStringLiteral("Some styles of the style repository %1 could not be read as they are and were "
+                                      "changed; its other styles are kept.\n")
+                           .arg(QDir::toNativeSeparators(FFileName));
+        for (qsizetype I = 0; I < Damaged.size() && I < Shown; ++I)
+            Text += QStringLiteral("\nThe style \"%1\": damaged characters, read as U+FFFD").arg(Damaged[I]);
+        if (Damaged.size() > Shown)
+            Text += QStringLiteral("\n... and %1 more").arg(Damaged.size() - Shown);
+        KsPrompt().MessageBox(KsMsgType::Warning, Text, KsMsgButtons::OK, MessageParent);
+    }
     return true;
 }
 
@@ -135,8 +150,30 @@ bool TksStyleRepository::KeepBadFile()
     return true;
 }
 
+QString TksStyleRepository::UnwritableText() const
+{
+    for (int I = 0; I < FStyles.Count(); ++I) {
+        const TksStyleHolderItem* Style = FStyles.GetItem(I);
+        if (Style->Value.isEmpty()) // not saved
+            continue;
+        const std::pair<const char*, const QString*> Fields[] = {
+            {"name", &Style->Name}, {"group", &Style->Group}, {"text", &Style->Value}};
+        for (const auto& [Field, Text] : Fields)
+            if (const QString Character = XmlUnwritableCharacter(*Text); !Character.isEmpty())
+                return QStringLiteral("The style repository %1 was not saved: the %2 of the style \"%3\" holds %4, "
+                                      "which a file cannot hold.")
+                    .arg(QDir::toNativeSeparators(FFileName), QLatin1String(Field), XmlShownText(Style->Name),
+                         Character);
+    }
+    return QString();
+}
+
 bool TksStyleRepository::Save()
 {
+    if (const QString Unwritable = UnwritableText(); !Unwritable.isEmpty()) {
+        ShowError(Unwritable);
+        return false;
+    }
     const QString Folder = QFileInfo(FFileName).absolutePath();
     if (!CreateDirectoryPath(Folder)) {
         ShowError(QStringLiteral("Cannot create folder %1").arg(QDir::toNativeSeparators(Folder)));

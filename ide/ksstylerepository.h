@@ -50,7 +50,8 @@ public:
     // Styles as they are and answers false.
     bool Load();
     // Writes Styles to the file (the user folder is created first). Failures are
-    // shown and answer false; the file is then as it was.
+    // shown and answer false; the file is then as it was. A style whose name, group
+    // or text holds a character no file can hold is named, and nothing is written.
     bool Save();
 
     // The document Save writes.
@@ -63,6 +64,9 @@ public:
     void Restore(const std::vector<TksSnapshot>& Items);
 
 private:
+    // The message for the first text of a saved style that no file can hold; empty
+    // when there is none.
+    QString UnwritableText() const;
     // Moves the unreadable file aside before it is replaced; false when it stays.
     bool KeepBadFile();
     void ShowError(const QString& Text) const;

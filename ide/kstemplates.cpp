@@ -56,7 +56,7 @@ bool ReadTemplateHeader(TksTemplGroup& Group, const QString& FileName, bool IsPr
     if (!QFileInfo(FileName).isFile() || !File.open(QIODevice::ReadOnly)) return false;
     const QByteArray Content = File.readAll();
     pugi::xml_document Doc;
-    if (!Doc.load_buffer(Content.constData(), size_t(Content.size()), pugi::parse_default | pugi::parse_declaration))
+    if (!LoadXmlBytes(Doc, Content, pugi::parse_default | pugi::parse_declaration))
         return false;
     const pugi::xml_node Root = Doc.document_element();
     if (!Root) return false;
@@ -67,13 +67,14 @@ bool ReadTemplateHeader(TksTemplGroup& Group, const QString& FileName, bool IsPr
     int ImageIndex = -1;
     const pugi::xml_node First = Root.first_child();
     if (Loader && First.type() == pugi::node_cdata) {
-        const OleVariant Bytes = HexToByteArray(OleVariant(QString::fromUtf8(First.value())));
+        const OleVariant Bytes = HexToByteArray(OleVariant(LeadingNodeText(Root)));
         if (!Bytes.isEmpty()) ImageIndex = Loader->AddImage(Loader->Count(), Bytes, true);
     }
 
     TksTemplate* Template = Group.Templates.Add();
     Template->ImageIndex = ImageIndex;
-    Template->Name = Attribute(Root, "Caption");
+    // Read as the designer reads it when the template is opened.
+    Template->Name = XmlFileText(Root.attribute("Caption").value());
     if (Template->Name.isEmpty()) Template->Name = ExtractFileNameOnly(FileName);
     Template->FileName = FileName;
     Template->ItemID = Group.ItemID;

@@ -996,7 +996,8 @@ qsizetype LoadedValueLength(ksPropType Type, int ValueKind);
 // from damaged characters (XmlReadText), or both.
 struct TksLoadChange {
     int ItemID = -1;       // the object-tree item of the property set; -1 when none
-    QString Path;          // the slot names from the set's root down, joined with "."
+    QString Path;          // the slot names from the set's root down, joined with "."; for a
+                           // text beside the items' values (a style, an image), what it is
     qsizetype Length = 0;  // its length as read
     qsizetype Kept = 0;    // the length it was cut to (Length when not cut)
     bool Damaged = false;  // damaged characters were read as U+FFFD

@@ -186,35 +186,56 @@ TEST(XmlTextWriter, RefusesNodesTheFilesDoNotHold)
     EXPECT_THROW(Writer.WriteDocument(Doc), std::logic_error);
 }
 
-// A control character XML does not allow is never written, not even as a reference
-// (which XML forbids as well): in text, in an attribute, in CDATA, or as a blank value.
-TEST(XmlTextWriter, RefusesControlCharactersXmlForbids)
+// A character XML does not allow is never written, not even as a reference (which
+// XML forbids as well): a control character, U+FFFE or U+FFFF, or an unpaired
+// surrogate of a UTF-16 text, in text, in an attribute, in CDATA, or as a blank value.
+TEST(XmlTextWriter, RefusesCharactersXmlForbids)
 {
-    const std::function<void(TksXmlTextWriter&)> Writes[] = {
-        [](TksXmlTextWriter& W) { W.Text("a\x01b"); },
-        [](TksXmlTextWriter& W) { W.Text(QStringView(u"\x1f")); },
-        [](TksXmlTextWriter& W) { W.Value(QStringView(u"x\x08")); },
-        [](TksXmlTextWriter& W) { W.Value(QStringView(u" \v ")); },
-        [](TksXmlTextWriter& W) { W.Value(QStringView(u"\f")); },
-        [](TksXmlTextWriter& W) { W.Attribute("A", "\x0e"); },
-        [](TksXmlTextWriter& W) { W.CData("\x02"); },
+    const struct {
+        std::function<void(TksXmlTextWriter&)> Write;
+        const char* Named;
+    } Cases[] = {
+        {[](TksXmlTextWriter& W) { W.Text("a\x01" "b"); }, "a control character (U+0001)"},
+        {[](TksXmlTextWriter& W) { W.Text(QStringView(u"\x1f")); }, "a control character (U+001F)"},
+        {[](TksXmlTextWriter& W) { W.Value(QStringView(u"x\x08")); }, "a control character (U+0008)"},
+        {[](TksXmlTextWriter& W) { W.Value(QStringView(u" \v ")); }, "a control character (U+000B)"},
+        {[](TksXmlTextWriter& W) { W.Value(QStringView(u"\f")); }, "a control character (U+000C)"},
+        {[](TksXmlTextWriter& W) { W.Attribute("A", "\x0e"); }, "a control character (U+000E)"},
+        {[](TksXmlTextWriter& W) { W.CData("\x02"); }, "a control character (U+0002)"},
+        {[](TksXmlTextWriter& W) { W.Text("a\xef\xbf\xbe"); }, "a noncharacter (U+FFFE)"},
+        {[](TksXmlTextWriter& W) { W.Value(QStringView(u"\u00e9\uffff")); }, "a noncharacter (U+FFFF)"},
+        {[](TksXmlTextWriter& W) { W.Attribute("A", "\xef\xbf\xbf"); }, "a noncharacter (U+FFFF)"},
+        {[](TksXmlTextWriter& W) { W.CData("\xef\xbf\xbe"); }, "a noncharacter (U+FFFE)"},
+        {[](TksXmlTextWriter& W) { W.Value(QString(QChar(0xD83D)) + QStringLiteral("x")); },
+         "an unpaired surrogate (U+D83D)"},
+        {[](TksXmlTextWriter& W) { W.Text(QStringLiteral("\u00e9") + QChar(0xDE00)); }, "an unpaired surrogate (U+DE00)"},
     };
-    for (const auto& Write : Writes) {
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Named);
         QByteArray Text;
         TksXmlTextWriter W(Text, "");
         W.StartElement("V");
-        EXPECT_THROW(Write(W), std::invalid_argument);
+        try {
+            C.Write(W);
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument& E) {
+            EXPECT_EQ(QString::fromUtf8(E.what()),
+                      QStringLiteral("A text holds %1, which an XML file cannot hold").arg(QLatin1String(C.Named)));
+        }
     }
-    // Tab, line feed and CR are characters XML holds.
+    // Tab, line feed and CR are characters XML holds, and so are the neighbours of
+    // U+FFFE (U+FFFD, U+EFFF) and a whole surrogate pair.
     QByteArray Text;
     {
         TksXmlTextWriter W(Text, "");
         W.StartElement("V");
-        W.Attribute("A", "\t\n\r");
-        W.Value(QStringView(u"\t\n\r"));
+        W.Attribute("A", "\t\n\r\xef\xbf\xbd");
+        W.Value(QString::fromUtf8("\t\n\r\uFFFD\uEFFF\U0001F600"));
+        W.CData("\xef\xbf\xbd");
         W.EndElement();
     }
-    EXPECT_EQ(Text, "<V A=\"&#09;&#10;&#13;\">\t\n&#13;</V>");
+    EXPECT_EQ(Text, "<V A=\"&#09;&#10;&#13;\xef\xbf\xbd\">\t\n&#13;\xef\xbf\xbd\xee\xbf\xbf\xf0\x9f\x98\x80"
+                    "<![CDATA[\xef\xbf\xbd]]></V>");
 }
 
 TEST(XmlCharacters, UnwritableCharactersAreNamed)

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -467,7 +468,7 @@ TEST_F(DesignerTest, OpenNamesValuesReadFromADamagedEncoding)
     const Case Cases[] = {
         {"Caption", "a&#0;b", "a" + R + "b", true},
         {"Size.W", "1&#x000;2", "1" + R + "2", true},
-        {"Size.H", "&#xD800;", R + R + R, true},
+        {"Size.H", "&#xD800;", R, true},
         {"ClassName", "x&#1;y&#31;", "x" + R + "y" + R, true},
         {"Width", "p\xc0\x80q\xff", "p" + R + R + "q" + R, true},
         {"Background", "<![CDATA[&#0;]]>&#13;&#9;", "&#0;\r\t", false},
@@ -484,9 +485,10 @@ TEST_F(DesignerTest, OpenNamesValuesReadFromADamagedEncoding)
         if (C.Damaged)
             Named << QStringLiteral("%1 \\ %2: damaged characters, read as U+FFFD").arg(Cases[0].Read, C.Path);
     }
-    // A style's name and text are read so too, unnamed: the save takes them.
+    // A style's name and text are read so too, and named.
     WriteAll(File("damaged.ksto"),
              Xml + "</TLevel><__Styles><__Style Name=\"s&#1;\">color=red&#2;</__Style></__Styles></Project>");
+    Named << "The style \"s" + R + "\": damaged characters, read as U+FFFD";
     QString Error;
     D.Open(File("damaged.ksto"), Error);
     ASSERT_EQ(Error, QString());
@@ -505,6 +507,109 @@ TEST_F(DesignerTest, OpenNamesValuesReadFromADamagedEncoding)
     ASSERT_EQ(E.Styles.Count(), 1);
     EXPECT_EQ(E.Styles.GetItem(0)->Name, "s" + R);
     EXPECT_EQ(E.Styles.GetItem(0)->Value, "color=red" + R);
+}
+
+// A character reference is read one way wherever a file holds it: a damaged one (zero,
+// a surrogate, past U+10FFFF, a number that wraps round to a character in 32 or 64
+// bits, overlong digits, no digits or no ";") as one U+FFFD, the text after it kept,
+// and each place named. Two style names that differ after the reference stay two.
+TEST_F(DesignerTest, EveryDamagedReferenceIsReadAsOneReplacementWhereverItStands)
+{
+    const char* const References[] = {
+        "&#0;", "&#x00;", "&#xD800;", "&#56320;", "&#x110000;", "&#4294967296;", "&#x100000000;", "&#4294967361;",
+        "&#18446744073709551616;", "&#x10000000000000041;", "&#0000000000000000000000000000000001;",
+        "&#999999999999999999999999;", "&#;", "&#x;", "&#65", "&#x4G;",
+    };
+    const QString R(QChar::ReplacementCharacter);
+    const QString Read = "x-" + R + "-y";
+    const auto Damaged = [](const QString& What) { return What + QStringLiteral(": damaged characters, read as U+FFFD"); };
+    int N = 0;
+    for (const char* Reference : References) {
+        SCOPED_TRACE(Reference);
+        const QByteArray In = QByteArray("x-") + Reference + "-y";
+        const QString Name = QStringLiteral("t%1.tkst").arg(++N);
+        WriteAll(File(Name), "<?xml version=\"1.0\"?><Project xmlns=\"Kestrova\" Type=\"Test\" SubType=\"Template\" "
+                             "Caption=\"" + In + "\"><TLevel><Caption>Main</Caption><ClassName>" + In
+                                 + "</ClassName></TLevel><__Images><__Image Value=\"" + In
+                                 + ".gif\"><![CDATA[474946]]></__Image></__Images><__Styles><__Style Name=\"" + In
+                                 + "1\">a=1</__Style><__Style Name=\"" + In + "2\">a=2</__Style><__Style Name=\"s\">a="
+                                 + In + "</__Style></__Styles></Project>");
+        Prompt.Messages.clear();
+        TTestDesigner E;
+        TTestInstallation::SetItemInfo(E);
+        QString Error;
+        E.Open(File(Name), Error);
+        ASSERT_EQ(Error, QString());
+        EXPECT_EQ(E.TemplateCaption, Read);
+        EXPECT_EQ(E.Root(IdOf(Level(E.ObjectTree.get()).at(0).get()))->Prop("ClassName").GetValue(), Read);
+        ASSERT_EQ(E.Images.Count(), 1);
+        EXPECT_EQ(E.Images.GetItem(0)->ImageName, Read + ".gif");
+        ASSERT_EQ(E.Styles.Count(), 3);
+        EXPECT_EQ(E.Styles.GetItem(0)->Name, Read + "1");
+        EXPECT_EQ(E.Styles.GetItem(1)->Name, Read + "2");
+        EXPECT_EQ(E.Styles.GetItem(2)->Value, "a=" + Read);
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].text,
+                  ChangesWarning(Name, {Damaged("The template's caption"), Damaged("Main \\ ClassName"),
+                                        Damaged("The image \"" + Read + ".gif\""), Damaged("The style \"" + Read + "1\""),
+                                        Damaged("The style \"" + Read + "2\""), Damaged("The style \"s\"")}));
+    }
+}
+
+// A text beside the values (the template's caption, an image's name, a style's name or
+// text) that no project file can hold stops the save before anything is written, and
+// the message names it and says the file was not saved.
+TEST_F(DesignerTest, SaveRefusesATextBesideTheValuesNoFileCanHoldAndNamesIt)
+{
+    ASSERT_TRUE(D.New(true));
+    D.TemplateCaption = QStringLiteral("Sample");
+    QString Error;
+    D.Save(File("kept.tkst"), Error);
+    ASSERT_EQ(Error, QString());
+    const QByteArray Before = ReadAll(File("kept.tkst"));
+    const QString R(QChar::ReplacementCharacter);
+    const QString Esc = QStringLiteral("a\x1b" "b.png");
+    const QString Nul = QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2");
+    const struct {
+        std::function<void()> Spoil;
+        QString Message;
+    } Cases[] = {
+        {[&] { D.TemplateCaption = QStringLiteral("a\x01"); },
+         "The caption of the template holds a control character (U+0001)"},
+        {[&] { D.TemplateCaption = QStringLiteral("a") + QChar(0xD800); },
+         "The caption of the template holds an unpaired surrogate (U+D800)"},
+        {[&] { D.Images.AddImage(Esc, OleVariant::fromBytes("GIF")); },
+         "The name of the image \"a" + R + "b.png\" holds a control character (U+001B)"},
+        {[&] { D.Images.AddImage(QStringLiteral("b") + QChar(0xFFFE) + QStringLiteral(".png"), OleVariant::fromBytes("GIF")); },
+         "The name of the image \"b" + R + ".png\" holds a noncharacter (U+FFFE)"},
+        {[&] {
+             TksStyleHolderItem* S = D.Styles.Add();
+             S->Name = QStringLiteral("head\x02" "er");
+             S->Value = QStringLiteral("a=1");
+         },
+         "The name of the style \"head" + R + "er\" holds a control character (U+0002)"},
+        {[&] {
+             TksStyleHolderItem* S = D.Styles.Add();
+             S->Name = QStringLiteral("cut");
+             S->Value = Nul;
+         },
+         "The text of the style \"cut\" holds a NUL character (U+0000)"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Message.toStdString());
+        C.Spoil();
+        D.Save(File("kept.tkst"), Error);
+        EXPECT_EQ(Error, C.Message + ", which a project file cannot hold; the template was not saved.");
+        EXPECT_EQ(ReadAll(File("kept.tkst")), Before);
+        D.TemplateCaption = QStringLiteral("Sample");
+        D.Images.Clear();
+        D.Styles.Clear();
+    }
+    // A project says so of itself.
+    D.Images.AddImage(Esc, OleVariant::fromBytes("GIF"));
+    D.Save(File("p.ksto"), Error);
+    EXPECT_TRUE(Error.endsWith(QStringLiteral("; the project was not saved."))) << Error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(File("p.ksto")));
 }
 
 // A value holding a character no project file can hold stops the save, naming the

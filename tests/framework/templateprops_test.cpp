@@ -57,7 +57,7 @@ TEST_F(TemplatePropsDialog, ShowsThePresetNameAndAcceptsItTrimmed)
     EXPECT_TRUE(Prompt.Messages.empty());
 }
 
-TEST_F(TemplatePropsDialog, RefusesAnEmptyOrBlankNameAndStaysOpenWithItsIcon)
+TEST_F(TemplatePropsDialog, RefusesANameNoTemplateCanHoldAndStaysOpenWithItsIcon)
 {
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
@@ -74,14 +74,28 @@ TEST_F(TemplatePropsDialog, RefusesAnEmptyOrBlankNameAndStaysOpenWithItsIcon)
     const QByteArray bytes = ico.readAll();
     EXPECT_EQ(Dialog.Icon.toBytes(), bytes);
 
-    for (const char* name : {"", "   "}) {
-        SCOPED_TRACE(std::string("name '") + name + "'");
+    // The name becomes the caption in the template's file: what no file can hold is
+    // refused here, by the rule every text that comes in is checked by.
+    const QString Unwritable = QStringLiteral(", which a project file cannot hold.");
+    const struct {
+        QString Name;
+        QString Message;
+    } Cases[] = {
+        {"", "Invalid template name"},
+        {"   ", "Invalid template name"},
+        {"a\x01" "b", "The template name holds a control character (U+0001)" + Unwritable},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "The template name holds a NUL character (U+0000)" + Unwritable},
+        {QStringLiteral("a") + QChar(0xD800), "The template name holds an unpaired surrogate (U+D800)" + Unwritable},
+        {QStringLiteral("a") + QChar(0xFFFE), "The template name holds a noncharacter (U+FFFE)" + Unwritable},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Message.toStdString());
         Prompt.Messages.clear();
-        Name()->setText(name);
+        Name()->setText(C.Name);
         Click("btnOK");
         ASSERT_EQ(Prompt.Messages.size(), 1u);
         EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
-        EXPECT_EQ(Prompt.Messages[0].text, "Invalid template name");
+        EXPECT_EQ(Prompt.Messages[0].text, C.Message);
         EXPECT_TRUE(Dialog.isVisible());
         EXPECT_EQ(Dialog.result(), QDialog::Rejected);
         EXPECT_EQ(Dialog.TemplateName, "Preset name");

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 struct Report {
@@ -241,27 +243,58 @@ TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
     EXPECT_TRUE(Quiet.Reports.empty());
 }
 
-// A value a project file cannot hold is refused with a message naming it; the row
-// keeps its value and nothing is reported. A CR or a whole surrogate pair is kept.
+// A value a project file cannot hold is refused with a message naming it, however it
+// comes in (typed, a typed style name, a custom style value, an image file's name);
+// the row keeps its value and nothing is reported. A CR or a whole surrogate pair is kept.
 TEST(OILoaderEdits, ValuesAFileCannotHoldAreRefused)
 {
+    QTemporaryDir Dir;
+    using TEnter = std::function<void(TksOILoader&, TksEditorRow*, const QString&)>;
+    const TEnter Typed = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) { L.EditValue(Row, Text); };
+    const TEnter StyleName = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) { L.EditStyleName(Row, Text); };
+    const TEnter CustomStyle = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) {
+        L.OnEditCustomValue = [Text](QString& Value, bool& Changed) {
+            Value = Text;
+            Changed = true;
+        };
+        L.StyleEllipsis(Row);
+    };
+    const TEnter ImageFile = [&Dir](TksOILoader& L, TksEditorRow* Row, const QString& Name) {
+        L.EditImageFile(Row, WriteFile(Dir, Name, "PNGDATA"));
+    };
+    PropDef External = Prop("Skin", ptStyle, "old");
+    External.AddProps = AddProps({{"ExternalStyle", OleVariant(true)}});
     struct Case {
         const char* What;
         PropDef Def;
-        QString Typed;
+        TEnter Enter;
+        QString Text;
         QString Refusal; // empty: taken
     };
     const QString Format = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; it was not "
                                           "changed.");
+    const QString FileFormat = QStringLiteral("The file name \"%1\" for \"Logo\" holds %2, which a project file "
+                                              "cannot hold; it was not changed.");
+    const QString R(QChar::ReplacementCharacter);
     const Case Cases[] = {
-        {"NUL in a text", Prop("Format", ptString, "a"), QStringLiteral("dd") + QChar(0) + ".MM.yyyy",
+        {"NUL in a text", Prop("Format", ptString, "a"), Typed, QStringLiteral("dd") + QChar(0) + ".MM.yyyy",
          Format.arg("Format", "a NUL character (U+0000)")},
-        {"NUL in a large text", Prop("Html", ptLargeString, ""), QString(QChar(0)),
+        {"NUL in a large text", Prop("Html", ptLargeString, ""), Typed, QString(QChar(0)),
          Format.arg("Html", "a NUL character (U+0000)")},
-        {"half a pair", Prop("Caption", ptString, "a"), QString(QChar(0xDE00)) + "x",
+        {"half a pair", Prop("Caption", ptString, "a"), Typed, QString(QChar(0xDE00)) + "x",
          Format.arg("Caption", "an unpaired surrogate (U+DE00)")},
-        {"NUL among an integer's letters", Prop("Width", ptInteger, "1"), QStringLiteral("1") + QChar(0) + "2", {}},
-        {"CR and a whole pair", Prop("Caption", ptString, "a"), QString::fromUtf8("Prev\ryear \U0001F600"), {}},
+        {"NUL among an integer's letters", Prop("Width", ptInteger, "1"), Typed, QStringLiteral("1") + QChar(0) + "2", {}},
+        {"CR and a whole pair", Prop("Caption", ptString, "a"), Typed, QString::fromUtf8("Prev\ryear \U0001F600"), {}},
+        {"a control character in a typed style name", Prop("Class", ptStyle, "old"), StyleName, "head\x01" "er",
+         Format.arg("Class", "a control character (U+0001)")},
+        {"a noncharacter in a custom style value", External, CustomStyle, QString(QChar(0xFFFF)),
+         Format.arg("Skin", "a noncharacter (U+FFFF)")},
+        {"an escape in an image file's name", Prop("Logo", ptImage, ""), ImageFile, "a\x1b" "b.png",
+         FileFormat.arg(Dir.filePath("a" + R + "b.png"), "a control character (U+001B)")},
+        {"U+FFFE in an image file's name", Prop("Logo", ptImage, ""), ImageFile, QStringLiteral("c") + QChar(0xFFFE) + ".png",
+         FileFormat.arg(Dir.filePath("c" + R + ".png"), "a noncharacter (U+FFFE)")},
+        {"an image file's name of any other letters", Prop("Logo", ptImage, ""), ImageFile,
+         QString::fromUtf8("\u00e9t\u00e9 \U0001F600.png"), {}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -270,7 +303,8 @@ TEST(OILoaderEdits, ValuesAFileCannotHoldAreRefused)
         Recorder R;
         R.Load({C.Def});
         const QString Before = R.Editor(C.Def.Name)->Value;
-        R.Loader.EditValue(R.Editor(C.Def.Name), C.Typed);
+        const QString FullBefore = R.Editor(C.Def.Name)->FullValue;
+        C.Enter(R.Loader, R.Editor(C.Def.Name), C.Text);
         if (C.Refusal.isEmpty()) {
             EXPECT_TRUE(Prompt.Messages.empty());
             ASSERT_EQ(R.Reports.size(), 1u);
@@ -278,6 +312,7 @@ TEST(OILoaderEdits, ValuesAFileCannotHoldAreRefused)
         }
         EXPECT_TRUE(R.Reports.empty());
         EXPECT_EQ(R.Editor(C.Def.Name)->Value, Before);
+        EXPECT_EQ(R.Editor(C.Def.Name)->FullValue, FullBefore);
         ASSERT_EQ(Prompt.Messages.size(), 1u);
         EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
         EXPECT_EQ(Prompt.Messages[0].text, C.Refusal);

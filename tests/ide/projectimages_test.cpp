@@ -6,6 +6,7 @@
 #include "ksassoc.h"
 #include "ksprimgscontrol.h"
 #include "ksprompt.h"
+#include "ksxmlwriter.h"
 #include "ufrmmain.h"
 #include "ufrmprojectimages.h"
 
@@ -169,6 +170,29 @@ TEST_F(ProjectImages, AddingChecksTheFileNameAndDeletingTheNewOneRestoresTheList
     EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
     EXPECT_EQ(Prompt.Messages[0].text, "The project already has an image with the file name \"LOGO.gif\".");
     EXPECT_EQ(ListNames(), QStringList({"x/logo.gif", "img/b.gif"}));
+
+    // So is a file whose name (the image's name in the project) holds a character no
+    // project file can hold, though the file system takes it.
+    const QString R(QChar::ReplacementCharacter);
+    const struct {
+        QString Name;
+        QString Said;
+    } Unwritable[] = {
+        {"a\x1b" "b.png", "a control character (U+001B)"},
+        {QStringLiteral("c") + QChar(0xFFFE) + ".png", "a noncharacter (U+FFFE)"},
+    };
+    for (const auto& U : Unwritable) {
+        SCOPED_TRACE(U.Said.toStdString());
+        Requested = Dir.filePath(U.Name);
+        WriteBytes(Requested, "picture");
+        Prompt.Messages.clear();
+        Run("AddImage");
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].text, "The file name \"" + XmlShownText(Requested) + "\" holds " + U.Said
+                                               + ", which a project file cannot hold; the image was not added.");
+        EXPECT_TRUE(Prompt.Messages[0].text.contains(R));
+        EXPECT_EQ(ListNames(), QStringList({"x/logo.gif", "img/b.gif"}));
+    }
 
     Requested = Dir.filePath("missing.gif");
     Run("AddImage");

@@ -284,6 +284,21 @@ TEST_F(StyleEditorTest, ViewerRenamesAndDeletesInItsRepository)
         EXPECT_EQ(Asked(), QStringList{QString("Style with name \"%1\" already exists.").arg(QString(Taken).trimmed())});
         EXPECT_FALSE(Viewer->RepositoryChanged);
     }
+    // A name no file can hold is refused as a taken one is.
+    const struct {
+        QString Typed;
+        const char* Said;
+    } Unwritable[] = {
+        {"Ti\x01tle", "a control character (U+0001)"},
+        {QStringLiteral("T") + QChar(0xFFFF), "a noncharacter (U+FFFF)"},
+    };
+    for (const auto& U : Unwritable) {
+        Rename(*Viewer, U.Typed);
+        EXPECT_EQ(Asked(), QStringList{QString("The style name holds %1, which the style repository cannot hold.")
+                                           .arg(QLatin1String(U.Said))});
+        EXPECT_FALSE(Viewer->RepositoryChanged);
+        EXPECT_TRUE(Viewer->Repository().Styles().FindByName("Title"));
+    }
     Rename(*Viewer, "  Heading ");
     EXPECT_TRUE(Asked().isEmpty());
     EXPECT_TRUE(Viewer->RepositoryChanged);

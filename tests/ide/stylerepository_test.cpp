@@ -79,6 +79,7 @@ TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
         const char* File; // nullptr: no file
         bool Loads;
         QStringList Styles; // after loading over one style "kept"
+        bool Warns = false; // about what the load changed
     };
     const Case Cases[] = {
         {"missing file leaves the styles", nullptr, true, {"kept//x=1"}},
@@ -94,9 +95,9 @@ TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
          "<__Style Name=\"a\"></__Style><__Style Name=\"A\">x=2</__Style><__Style Name=\"a\">x=3</__Style>"
          "<__Style Name=\"b\">y=1</__Style></__Styles></Project>",
          true, {"A//x=2", "b//y=1"}},
-        {"a reference to NUL keeps the text after it",
+        {"a reference to NUL keeps the text after it, and says so",
          "<?xml version=\"1.0\"?><Project><__Styles><__Style Name=\"a\">x=1&#0;y=2</__Style></__Styles></Project>",
-         true, {QString::fromUtf8("a//x=1\uFFFDy=2")}},
+         true, {QString::fromUtf8("a//x=1\uFFFDy=2")}, true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -108,7 +109,7 @@ TEST_F(RepositoryTest, LoadTakesRepositoriesOnly)
         EXPECT_EQ(R.Load(), C.Loads);
         EXPECT_EQ(R.LoadFailed(), !C.Loads);
         EXPECT_EQ(Names(R), C.Styles);
-        ASSERT_EQ(Prompt.Messages.size(), C.Loads ? 0u : 1u);
+        ASSERT_EQ(Prompt.Messages.size(), C.Loads && !C.Warns ? 0u : 1u);
         if (!C.Loads) EXPECT_EQ(Prompt.Messages[0].text, Invalid + QDir::toNativeSeparators(FileName));
     }
 }
@@ -216,17 +217,78 @@ TEST_F(RepositoryTest, AFailedWriteIsShownAndLeavesTheFile)
     EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
     EXPECT_EQ(Read(FileName), "<Project/>");
     // A style holding what no file can hold, from a caller that did not check it: the
-    // save says so and writes nothing.
-    Prompt.Messages.clear();
-    TksStyleRepository Held(FileName);
-    AddStyle(Held, "title", "color=r\x01" "ed", "");
-    EXPECT_FALSE(Held.Save());
-    ASSERT_EQ(Prompt.Messages.size(), 1u);
-    EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
-    EXPECT_TRUE(Prompt.Messages[0].text.startsWith("The style repository " + QDir::toNativeSeparators(FileName)
-                                                   + " was not saved: "))
-        << Prompt.Messages[0].text.toStdString();
-    EXPECT_EQ(Read(FileName), "<Project/>");
+    // save names the style and the field and writes nothing.
+    const QString R(QChar::ReplacementCharacter);
+    const struct {
+        QString Name, Value, Group;
+        QString Said;
+    } Cases[] = {
+        {"title", "color=r\x01" "ed", "", "the text of the style \"title\" holds a control character (U+0001)"},
+        {"title", QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2"), "",
+         "the text of the style \"title\" holds a NUL character (U+0000)"},
+        {"ti\x1btle", "x=1", "", "the name of the style \"ti" + R + "tle\" holds a control character (U+001B)"},
+        {QStringLiteral("t") + QChar(0xFFFE), "x=1", "", "the name of the style \"t" + R + "\" holds a noncharacter (U+FFFE)"},
+        {"title", "x=1", QString(QChar(0xDC00)), "the group of the style \"title\" holds an unpaired surrogate (U+DC00)"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Said.toStdString());
+        Prompt.Messages.clear();
+        TksStyleRepository Held(FileName);
+        AddStyle(Held, "kept", "x=1", "");
+        TksStyleHolderItem* Item = Held.Styles().Add();
+        Item->Name = C.Name;
+        Item->Value = C.Value;
+        Item->Group = C.Group;
+        EXPECT_FALSE(Held.Save());
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_EQ(Prompt.Messages[0].text, "The style repository " + QDir::toNativeSeparators(FileName)
+                                               + " was not saved: " + C.Said + ", which a file cannot hold.");
+        EXPECT_EQ(Read(FileName), "<Project/>");
+    }
+}
+
+// A damaged character reference in a style's name, group or text is read as one
+// U+FFFD with the text after it kept (two names that differ after it stay two); the
+// load names the styles, and the first save keeps the file as it was beside the new one.
+TEST_F(RepositoryTest, ADamagedReferenceIsReadAsOneReplacementNamedAndTheFileKept)
+{
+    const QString R(QChar::ReplacementCharacter);
+    for (const char* Reference : {"&#0;", "&#4294967296;", "&#x10000000000000000;", "&#xDFFF;", "&#1114112;", "&#;"}) {
+        SCOPED_TRACE(Reference);
+        for (const QString& Bad : QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files))
+            QFile::remove(Dir.filePath(Bad));
+        const QByteArray Ref(Reference);
+        const QByteArray File = "<?xml version=\"1.0\"?><Project Type=\"Style Repository\"><__Styles>"
+                                "<__Style Name=\"head" + Ref + "er\" Group=\"G\">x=1</__Style>"
+                                "<__Style Name=\"head" + Ref + "ing\" Group=\"G" + Ref + "H\">x=2</__Style>"
+                                "<__Style Name=\"body\" Group=\"\">x=3" + Ref + "y=4</__Style>"
+                                "<__Style Name=\"foot\" Group=\"G\">x=5</__Style></__Styles></Project>";
+        Write(File);
+        Prompt.Messages.clear();
+        TksStyleRepository Repository(FileName);
+        ASSERT_TRUE(Repository.Load());
+        EXPECT_EQ(Names(Repository), QStringList({"head" + R + "er/G/x=1", "head" + R + "ing/G" + R + "H/x=2",
+                                                  "body//x=3" + R + "y=4", "foot/G/x=5"}));
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Warning);
+        EXPECT_EQ(Prompt.Messages[0].text,
+                  "Some styles of the style repository " + QDir::toNativeSeparators(FileName)
+                      + " could not be read as they are and were changed; its other styles are kept.\n"
+                        "\nThe style \"head" + R + "er\": damaged characters, read as U+FFFD"
+                        "\nThe style \"head" + R + "ing\": damaged characters, read as U+FFFD"
+                        "\nThe style \"body\": damaged characters, read as U+FFFD");
+        ASSERT_TRUE(Repository.Save());
+        const QStringList Bad = QDir(Dir.path()).entryList({"ksStyles.ksst.*.bad"}, QDir::Files);
+        ASSERT_EQ(Bad.size(), 1);
+        EXPECT_EQ(Read(Dir.filePath(Bad[0])), File);
+        // What was saved reads back as it was, without a word.
+        Prompt.Messages.clear();
+        TksStyleRepository Again(FileName);
+        ASSERT_TRUE(Again.Load());
+        EXPECT_EQ(Names(Again), Names(Repository));
+        EXPECT_TRUE(Prompt.Messages.empty());
+    }
 }
 
 } // namespace

@@ -159,4 +159,34 @@ TEST_F(TemplateScan, AGroupCollectsOnlyItsOwnTypeAndAMissingFileIsSkipped)
     EXPECT_TRUE(group.Templates.GetItem(0)->IsPro);
 }
 
+// The caption is read as the designer reads it when the template is opened: a damaged
+// character reference becomes one U+FFFD and the caption goes on after it; a sound
+// one is its character.
+TEST_F(TemplateScan, ACaptionIsReadWholePastADamagedReference)
+{
+    const QString R(QChar::ReplacementCharacter);
+    const struct {
+        const char* Caption; // as in the file
+        QString Name;
+    } Cases[] = {
+        {"Head&#0;er", "Head" + R + "er"},
+        {"Head&#4294967296;er", "Head" + R + "er"},
+        {"Head&#x100000000;er", "Head" + R + "er"},
+        {"Head&#18446744073709551616;er", "Head" + R + "er"},
+        {"Head&#xD800;er", "Head" + R + "er"},
+        {"Head&#x110000;er", "Head" + R + "er"},
+        {"Head&#;er", "Head" + R + "er"},
+        {"Head&#65;&amp;er", "HeadA&er"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caption);
+        const QString File = folders.User("Grid") + "damaged.tksg";
+        WriteFile(File, ProjectText("Grid", "Template", QString::fromLatin1(C.Caption), red));
+        TksTemplGroup group;
+        group.Code = "Grid";
+        ASSERT_TRUE(ReadTemplateHeader(group, File, false, nullptr));
+        EXPECT_EQ(group.Templates.GetItem(0)->Name, C.Name);
+    }
+}
+
 } // namespace

@@ -469,6 +469,50 @@ protected:
         }
     }
 
+    // Data of 3,000 rows saved by the studio, with a damaged character reference put
+    // into the second row's first value by hand (a number that wraps round to 0 in 32
+    // or 64 bits among them): the open keeps every row, reads the reference as U+FFFD
+    // and names the data among what it changed.
+    void ExpectDataKeepsEveryRowPastADamagedReference(const QString& Ext, const char* Component,
+                                                      const char* ColumnList, const char* Column, char Separator)
+    {
+        ComPtr<Iks_BasePluginItem> I = NewProject(0);
+        const QString Sep(QChar::fromLatin1(Separator));
+        QStringList RowTexts;
+        for (int Row = 0; Row < 3000; ++Row)
+            RowTexts << QStringLiteral("[\"Person %1\"%2\"b\"%2\"%3\"]").arg(Row, 4, 10, QChar(u'0')).arg(Sep).arg(Row);
+        const QString File = Dir.filePath(QStringLiteral("persons.") + Ext);
+        ASSERT_EQ(OpenWithColumns(I.get(), File, Component, ColumnList, Column, {"A", "B", "C"},
+                                  u'[' + RowTexts.join(Sep) + u']'),
+                  QString());
+        ASSERT_EQ(Save(I.get(), File), QString());
+        QFile Saved(File);
+        ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = Saved.readAll();
+        Saved.close();
+        const QByteArray Was = "\"Person 0001\"";
+        ASSERT_EQ(Bytes.count(Was), 1);
+        for (const char* Reference : {"&#4294967296;", "&#x100000000;", "&#18446744073709551616;", "&#0;",
+                                      "&#xD800;", "&#x110000;", "&#99999999999;", "&#;"}) {
+            SCOPED_TRACE(Reference);
+            QByteArray Damaged = Bytes;
+            Damaged.replace(Was, "\"Pers" + QByteArray(Reference) + "on 0001\"");
+            QFile Out(File);
+            ASSERT_TRUE(Out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            Out.write(Damaged);
+            Out.close();
+            Prompts.Messages.clear();
+            ASSERT_EQ(Open(I.get(), File), QString());
+            const QString Text = Script(I.get());
+            EXPECT_TRUE(Text.contains(QStringLiteral("[\"Person 0000\",\"b\",\"0\"],[\"Pers")));
+            EXPECT_TRUE(Text.contains(QStringLiteral("on 0001\",\"b\",\"1\"],[\"Person 0002\"")));
+            EXPECT_TRUE(Text.contains(QStringLiteral("[\"Person 2999\",\"b\",\"2999\"]]")));
+            ASSERT_EQ(Prompts.Messages.size(), 1u);
+            EXPECT_TRUE(Prompts.Messages[0].text.endsWith(QStringLiteral("Data: damaged characters, read as U+FFFD")))
+                << Prompts.Messages[0].text.toStdString();
+        }
+    }
+
     static bool Action(Iks_BasePluginItem* I, int NodeID, const char* Code)
     {
         VARIANT_BOOL Changed = VARIANT_FALSE;

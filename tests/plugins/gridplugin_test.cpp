@@ -322,6 +322,11 @@ TEST_F(GridPlugin, DataOfAnyLengthComesBackWhole)
     ExpectDataComesBackWhole("ksg", "Grid", "GColumns", "GColumn", ',');
 }
 
+TEST_F(GridPlugin, DataKeepsEveryRowPastADamagedReference)
+{
+    ExpectDataKeepsEveryRowPastADamagedReference("ksg", "Grid", "GColumns", "GColumn", ',');
+}
+
 TEST_F(GridPlugin, StylePropertiesAndTheDataOpenTheGridsDialogs)
 {
     ComPtr<Iks_BasePluginItem> I = NewGrid(kGrid);

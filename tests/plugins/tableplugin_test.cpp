@@ -155,6 +155,11 @@ TEST_F(TablePlugin, DataOfAnyLengthComesBackWhole)
     ExpectDataComesBackWhole("ksta", "Table", "TColumns", "TColumn", '|');
 }
 
+TEST_F(TablePlugin, DataKeepsEveryRowPastADamagedReference)
+{
+    ExpectDataKeepsEveryRowPastADamagedReference("ksta", "Table", "TColumns", "TColumn", '|');
+}
+
 TEST_F(TablePlugin, EachEditionRefusesTheOtherEditionsFiles)
 {
     ExpectEditionsKeepToTheirFiles("ksta", "kstap", "Table");
