@@ -286,7 +286,8 @@ TEST_F(GridInput, ButtonsAreOnOnlyWhenTheyCanActAndTheStandardEditionLacksThePro
     button("resetsort");
     EXPECT_EQ(text(kNames), "Cid|ann|Bob|Dee");
     button("sortdesc");
-    EXPECT_NE(soon(kOnButtons, "").find("resetsort"), std::string::npos);
+    const QString resetOn = QStringLiteral("String((%1).split(' ').includes('resetsort'))").arg(kOnButtons);
+    EXPECT_EQ(soon(resetOn, "true"), "true");
     // The read-only column takes no paste.
     clickCell(0, 4);
     EXPECT_EQ(soon("document.querySelector('#g [data-code=paste]').dataset.state", "off"), "off");
@@ -409,6 +410,7 @@ TEST_F(GridInput, KeysMoveTheCurrentCellAndTurnPages)
 
 // The grid of ksgriddef_typed.js: what its cells show, the editor, the focus.
 const char* kEditor = "(e => e ? e.value : 'none')(document.querySelector('#g .ksg-editor'))";
+const char* kEditing = "String(Boolean(document.querySelector('#g .ksg-editor')))";
 const char* kValueBox = "document.querySelectorAll('#g .ksg-statusbar .ksg-field')[1].textContent";
 const char* kFocus = "(e => e.id || e.tagName)(document.activeElement)";
 QString typedCell(int row, int col) { return QStringLiteral("#g td[data-pos='%1'][data-col='%2']").arg(row).arg(col); }
@@ -523,7 +525,7 @@ TEST_F(GridInput, TheFilterListFollowsEditedCells)
         SCOPED_TRACE(e.typed);
         clickCell(e.row, 3);
         key(Qt::Key_F2);
-        EXPECT_NE(soon(kEditor, "x"), "none");
+        EXPECT_EQ(soon(kEditing, "true"), "true");
         key(Qt::Key_A, Qt::ControlModifier);
         type(e.typed);
         key(Qt::Key_Return);
@@ -718,7 +720,7 @@ TEST_F(GridInput, TabLeavesTheGridOnlyAtItsEnds)
         clickCell(c.row, c.col);
         if (c.edit) {
             key(Qt::Key_F2);
-            EXPECT_NE(soon(kEditor, "x"), "none");
+            EXPECT_EQ(soon(kEditing, "true"), "true");
         }
         key(Qt::Key_Tab, c.mods);
         EXPECT_EQ(soon(kFocus, c.focus), c.focus);
