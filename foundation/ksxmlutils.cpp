@@ -257,36 +257,42 @@ pugi::xml_parse_result LoadXmlBytes(pugi::xml_document& Doc, QByteArray Data, un
         // A damaged reference becomes one to U+0001 ("&#0001;" as long as it was), which
         // the parser reads as it reads any, and XmlReadText as damage. Only a reference
         // shorter than "&#1;" ("&#;", "&#" and one more) needs the text to grow: those
-        // are copied in a second pass.
-        // The scan reads the bytes as they came (a copy is made only for a change, and
-        // a change lies behind the scan).
+        // are counted, and written into a copy by a second scan, which passes over the
+        // references the first one rewrote (damaged still, and as long as "&#1;"). No
+        // list of places is kept: a file of nothing but "&#" costs no more memory than
+        // twice its size.
+        // The first scan reads the bytes as they came (a copy is made only for a
+        // change, and a change lies behind the scan).
         const char* Text = Data.constData();
         const qsizetype Size = Data.size();
-        std::vector<std::pair<qsizetype, qsizetype>> Short;
+        qsizetype Short = 0;
         ForEachReference(Text, Size, [&](qsizetype I) {
             bool Sound = false;
             const qsizetype End = ReferenceEnd(Text, Size, I, Sound);
-            if (!Sound) {
-                if (End - I >= 4) {
-                    char* Changed = Data.data();
-                    std::memset(Changed + I + 2, '0', std::size_t(End - I - 4));
-                    std::memcpy(Changed + End - 2, "1;", 2);
-                } else {
-                    Short.emplace_back(I, End);
-                }
+            if (!Sound && End - I >= 4) {
+                char* Changed = Data.data();
+                std::memset(Changed + I + 2, '0', std::size_t(End - I - 4));
+                std::memcpy(Changed + End - 2, "1;", 2);
+            } else if (!Sound) {
+                ++Short;
             }
             return End;
         });
-        if (!Short.empty()) {
+        if (Short > 0) {
             QByteArray Grown;
-            Grown.reserve(Size + qsizetype(Short.size()) * 2);
+            Grown.reserve(Size + Short * 2);
             qsizetype From = 0;
             Text = Data.constData();
-            for (const auto& [Start, End] : Short) {
-                Grown.append(Text + From, Start - From);
-                Grown.append("&#1;", 4);
-                From = End;
-            }
+            ForEachReference(Text, Size, [&](qsizetype I) {
+                bool Sound = false;
+                const qsizetype End = ReferenceEnd(Text, Size, I, Sound);
+                if (!Sound && End - I < 4) {
+                    Grown.append(Text + From, I - From);
+                    Grown.append("&#1;", 4);
+                    From = End;
+                }
+                return End;
+            });
             Grown.append(Text + From, Size - From);
             Data = std::move(Grown);
         }
