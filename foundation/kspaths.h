@@ -45,6 +45,29 @@ QString SafeFileName(const QString& Name);
 // Folder (with a trailing "/" added) followed by SafeFileName(Name); empty when the
 // name is refused.
 QString PathInFolder(const QString& Folder, const QString& Name);
-// Both paths lead to the same place, compared as canonical paths (paths that do not
-// exist yet compared as cleaned absolute paths).
+// Both paths lead to the same place, compared as ResolvePath gives them (a relative
+// path taken from the working folder).
 bool IsSamePath(const QString& A, const QString& B);
+
+// A full path as the system takes it when something is made there: name by name from
+// the root, each symbolic link followed where it stands, so that a ".." after a link
+// leads to the parent of the link's target ("a/link/../x" is not "a/x"). Names past
+// the last existing folder are what making the path would create; a ".." among them
+// takes back the name before it.
+//
+//     const KsResolvedPath Where = ResolvePath(typed);
+//     if (Where.State != KsResolvedPath::Resolved) ... // Where.Path names the culprit
+//     ... check Where.Path, then write into Where.Path, never into typed ...
+struct KsResolvedPath {
+    enum {
+        Resolved,     // Path: the whole path, without links, "." or ".." ("/" for the root)
+        DanglingLink, // Path: a link on the way whose target does not exist
+        LinkLoop,     // Path: a link on the way that leads round in a circle
+        NotAFolder,   // Path: a file (or other non-folder) that stands where a folder must
+        NotAbsolute,  // the path given is not a full path
+    } State = Resolved;
+    QString Path;
+    // Resolved: the longest leading part of Path that exists ("/" at least).
+    QString Existing;
+};
+KsResolvedPath ResolvePath(const QString& Path);

@@ -17,6 +17,9 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 // The file is a program to start rather than a document to open: executable, and
 // of an executable kind (a document that merely carries the permission is opened).
@@ -111,14 +114,33 @@ bool ExecuteFile(const QString& FileName, const QStringList& Params, const QStri
     return false;
 }
 
+QString FileSystemErrorText(int Errno)
+{
+    switch (Errno) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    default:
+        return QString::fromLocal8Bit(std::strerror(Errno));
+    }
+}
+
 bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error, QFileDevice::Permissions Permissions)
 {
     QSaveFile file(FileName);
     // Unbuffered: a short write (a full disk, a file size limit) must show here,
-    // before the commit renames the truncated file over the old one.
+    // before the commit renames the truncated file over the old one. The system's
+    // word is taken right after the step that failed: the file's own text for a short
+    // write is no reason.
+    errno = 0;
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
         && (!Permissions || file.setPermissions(Permissions)) && file.write(Data) == Data.size() && file.commit();
-    if (!ok && Error) *Error = QStringLiteral("Cannot write file \"%1\": %2").arg(FileName, file.errorString());
+    const int reason = errno;
+    if (!ok && Error)
+        *Error = QStringLiteral("Cannot write file \"%1\": %2")
+                     .arg(FileName, reason ? FileSystemErrorText(reason) : file.errorString());
     return ok;
 }
 

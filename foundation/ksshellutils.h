@@ -36,11 +36,16 @@ QString GetTempFile(const QString& Prefix, const QString& Suffix = QString());
 // A relative FileName is taken relative to Directory. True when the start succeeded.
 bool ExecuteFile(const QString& FileName, const QStringList& Params = {}, const QString& Directory = {});
 
+// Why a call on the file system failed, for a person: Errno is the system's word right
+// after the call. A full disk and a read-only one are named as such; otherwise the
+// system's own text.
+QString FileSystemErrorText(int Errno);
+
 // Replaces the whole file by Data: written to a temporary file in the same folder and
 // renamed over FileName, so that a failed write leaves the old file as it was.
 // Permissions, when given, are the new file's from before it takes the name (else an
 // existing file's are kept). On failure answers false and, when Error is given, a
-// message.
+// message that says why ("Cannot write file "/a/b.js": the disk is full").
 bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error = nullptr,
                      QFileDevice::Permissions Permissions = {});
 // The same for a text, written as UTF-8.

@@ -4,25 +4,27 @@
 // with PrepareImageList). Shared by the folder export and the page integration
 // wizard.
 //
-//     TksExportPlan plan(folder, TksExportKind::Folder);
+//     TksExportPlan plan(folder, TksExportKind::Folder); // raises for a folder no export may use
 //     plan.AddProjectFiles(item);
 //     if (withImages) plan.AddImages(images);
 //     if (!ConfirmExport(plan, parent)) return; // a link in a file's place raises; No answers false
-//     ForceExportFolder(folder);
-//     plan.Write();
+//     plan.Write();                            // makes the folder, then writes
 //
-// Nothing is written while the plan is made: the question comes first, and No
-// writes nothing. Every name comes from outside (the project, the installation)
-// and goes through PathInFolder: a name that leads nowhere ("", "..") is skipped,
-// a name with a folder part keeps only its file name, so nothing is written
-// outside the folder and its "img". Every file lands there as a regular file:
-// something else in its place (a symbolic link, even one that leads nowhere, a
-// folder) refuses the whole export, as does anything but a folder in the place
-// of "img". Every file is written whole to a temporary file in its folder and
-// renamed into place; a file that already holds the bytes is left alone. Only
-// an entry without a body deletes an existing file of its name. Write failures
-// raise (KsException with the text for the person) and leave what was written
-// so far.
+// The folder is resolved once, as the system resolves it (ResolvePath: a link is
+// followed before the ".." after it), and everything is checked and written there,
+// never at the folder's text. Nothing is written while the plan is made: the
+// question comes first, and No writes nothing. Every name comes from outside (the
+// project, the installation) and goes through PathInFolder: a name that leads
+// nowhere ("", "..") is skipped, a name with a folder part keeps only its file name,
+// so nothing is written outside the folder and its "img". Every file lands there as
+// a regular file: something else in its place (a symbolic link, even one that leads
+// nowhere, a folder) refuses the whole export, as does anything but a folder in the
+// place of "img". Every file is written whole to a temporary file in its folder and
+// renamed into place; a file that already holds the bytes is left alone. Only an
+// entry without a body deletes an existing file of its name. A failed write raises
+// (KsException with the text for the person, saying why: the disk is full or
+// read-only) and takes back the folders the export made, with what it wrote in them;
+// what it wrote into folders that were there stays.
 //
 // Scripts (*.js) and style sheets (*.css) are written with the UTF-8 byte-order
 // mark, so that a browser reads them as UTF-8 whatever the encoding of the page
@@ -56,22 +58,31 @@ struct TksExportFile {
     bool Ask = true;
 };
 
-// The root of the file system, a folder straight in it ("/home", "/var"), or any
-// folder in those the system lives in ("/usr", "/etc", "/bin" and the like), links
-// resolved: no export goes there.
+// The root of the file system, a folder straight in it ("/home", "/var") or one that
+// would be made there ("/newtop/site"), or any folder in those the system lives in
+// ("/usr", "/etc", "/bin" and the like), the path resolved as the system resolves
+// it: no export goes there. A path that does not resolve (a link that leads nowhere)
+// is no such folder; TksExportPlan refuses it for what it is.
 bool IsSystemFolder(const QString& Folder);
 
 class TksExportPlan
 {
 public:
     // Raises "Choose a folder" for an empty Folder or one of blanks alone, "Give the
-    // folder's full path" for a relative one, and refuses a system folder (IsSystemFolder).
+    // folder's full path" for a relative one, "Cannot create folder ..." for one the
+    // system cannot resolve (a link that leads nowhere, a file on the way), and
+    // refuses a system folder (IsSystemFolder).
     TksExportPlan(const QString& Folder, TksExportKind Kind);
 
+    // The folder as the system resolves it, with a trailing "/": where the plan writes.
+    const QString& Folder() const { return FFolder; }
+
+    // The page the wizard merged, named Name in the folder: written first, without
+    // asking, and no entry of the body touches it. Its place is checked as every
+    // file's: a link there is refused, not followed.
+    void AddPage(const QString& Name, const QByteArray& Bytes);
     // The entries of Item's export body (GetProjectFilesBody(false)), in order.
-    // Protected names a file that no entry may touch (the page the wizard merged),
-    // whatever the entry's name.
-    void AddProjectFiles(Iks_BasePluginItem* Item, const QString& Protected = {});
+    void AddProjectFiles(Iks_BasePluginItem* Item);
     // The images of List, into the subfolder "img" (made even for an empty list).
     // Two images with one file name (ignoring case) make one file: the first in
     // list order, the one the designer's preview shows.
@@ -85,12 +96,16 @@ public:
     // The names of the files that exist and would change (other bytes, or
     // deleted) and ask for it, in plan order.
     QStringList Changes() const;
-    // Makes "img" when images were added and writes or deletes every file that
-    // would change, in order.
+    // Makes the folder with its missing parents, and "img" when images were added,
+    // then writes or deletes every file that would change, in order, each place
+    // checked again right before. On a failure the folders it made go again, with
+    // what it wrote in them, and it raises saying why.
     void Write() const;
 
 private:
     QString FFolder;
+    QString FExisting; // the part of FFolder that exists when the plan is made
+    QString FPage;     // the path of the page added, if any
     TksExportKind FKind;
     bool FWithImages = false;
     std::vector<TksExportFile> FFiles;
@@ -99,10 +114,6 @@ private:
 // Check, then, when files would change, one question listing them. False when the
 // person answered No (nothing written).
 bool ConfirmExport(const TksExportPlan& Plan, QWidget* Parent);
-
-// A folder for the export, with every missing parent. Raises "Cannot create folder %s";
-// an empty or relative path raises as TksExportPlan does.
-void ForceExportFolder(const QString& Folder);
 
 // The Bytes of a script or style sheet named Name with the UTF-8 byte-order mark
 // in front (once); other files' bytes as they are.

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,7 +60,6 @@ TfrmExport::TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, const
     // "img" into: the box starts at a folder of the project's own in it.
     const QString Name = SafeFileName(ProjectName);
     edtFolder->setText(UserDocumentsFolder() + (Name.isEmpty() ? QStringLiteral("Untitled") : Name));
-    edtFolder->installEventFilter(this);
     btnFolder->setToolTip(QStringLiteral("Select destination directory"));
 
     btnExport = new QPushButton(QStringLiteral("Export"), this);
@@ -101,12 +99,13 @@ void TfrmExport::SelectFolder()
 
 void TfrmExport::btnExportClick()
 {
-    const QString Target = edtFolder->text();
-    const QString Folder = AddTrailingBackslash(Target);
+    // Blanks around a typed or pasted path are no part of it.
+    const QString Target = edtFolder->text().trimmed();
+    edtFolder->setText(Target);
     // A folder no export may go to is refused before anything is asked.
-    TksExportPlan Plan(Folder, TksExportKind::Folder);
+    TksExportPlan Plan(Target, TksExportKind::Folder);
     // Any spelling of the program folder (a link, a trailing "/" or not) asks.
-    if (IsSamePath(Target, ProgramFolder()) &&
+    if (IsSamePath(Plan.Folder(), ProgramFolder()) &&
         KsPrompt().MessageBox(KsMsgType::Warning, QStringLiteral("Are you sure export to Kestrova Studio root directory ?"),
                               KsMsgButtons::YesNo, this) != KsMsgResult::Yes)
         return;
@@ -115,24 +114,10 @@ void TfrmExport::btnExportClick()
         Plan.AddImages(FImageList.get());
     if (!ConfirmExport(Plan, this))
         return;
-    ForceExportFolder(Folder);
     Plan.Write();
     KsPrompt().MessageBox(KsMsgType::Information, QStringLiteral("Export complete to directory \"%1\"").arg(Target),
                           KsMsgButtons::OK, this);
     accept();
-}
-
-bool TfrmExport::eventFilter(QObject* Watched, QEvent* Event)
-{
-    // Enter in the box opens the folder browser; it must not reach the default button.
-    if (Watched == edtFolder && Event->type() == QEvent::KeyPress) {
-        const int Key = static_cast<QKeyEvent*>(Event)->key();
-        if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-            KsRunGuarded(this, [this] { SelectFolder(); });
-            return true;
-        }
-    }
-    return QDialog::eventFilter(Watched, Event);
 }
 
 void TfrmExport::done(int Result)

@@ -7,11 +7,12 @@
 //
 // The folder box starts at a folder named after the project in the user's
 // documents folder (the home folder where there is none); a path can be typed or
-// pasted, or chosen in the folder browser (its button, or Enter in the box).
-// "Export" asks before writing into the program folder, refuses an empty or
-// relative path, asks once before replacing files that exist (No writes
-// nothing), creates the folder, writes the files (ksexportfiles.h), tells the
-// person and closes the dialog; an error is shown and the dialog stays open.
+// pasted (blanks around it dropped), or chosen in the folder browser (its button).
+// "Export", or Enter in the box, asks before writing into the program folder,
+// refuses an empty or relative path, asks once before replacing files that exist
+// (No writes nothing), creates the folder, writes the files (ksexportfiles.h),
+// tells the person and closes the dialog; an error is shown (a failed write says
+// why and takes back the folders it made) and the dialog stays open.
 #include "ksbaseform.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"
@@ -64,7 +65,6 @@ public:
     void btnExportClick();
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void done(int Result) override;
 
 private:

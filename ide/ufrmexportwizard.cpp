@@ -580,6 +580,9 @@ void TfrmExportWizard::ButtonNextClick()
         KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Invalid HTML file"), KsMsgButtons::OK, this);
         return;
     }
+    // A page Finish would refuse (a link, in a folder of the system) is refused now.
+    if (P == 0)
+        PagePlan({}).Check();
     if (P >= 1) {
         // The next editor: this editor's lines as they stand with their marks, and
         // the part inserted before the caret line with a mark of its own.
@@ -665,22 +668,26 @@ void TfrmExportWizard::ButtonPrevClick()
     RestoreCaret(P - 1);
 }
 
+TksExportPlan TfrmExportWizard::PagePlan(const QByteArray& Bytes) const
+{
+    // The page's folder, resolved by the plan as the system resolves it, and the page
+    // in it: a link in its place is refused, never written through.
+    const QFileInfo Page(edtFile->text());
+    TksExportPlan Plan(Page.absolutePath(), TksExportKind::BesidePage);
+    Plan.AddPage(Page.fileName(), Bytes);
+    return Plan;
+}
+
 void TfrmExportWizard::FinishIntegration()
 {
-    const QString PagePath = edtFile->text();
-    const QByteArray Bytes = EncodeHtmlPage(FPage, FEditors[FinalPage - 1]->text());
-    const QString Folder = AddTrailingBackslash(QFileInfo(PagePath).absolutePath());
-    TksExportPlan Plan(Folder, TksExportKind::BesidePage);
-    Plan.AddProjectFiles(FItem.get(), PagePath);
+    TksExportPlan Plan = PagePlan(EncodeHtmlPage(FPage, FEditors[FinalPage - 1]->text()));
+    Plan.AddProjectFiles(FItem.get());
     if (chkImages->isChecked())
         Plan.AddImages(FImageList.get());
-    // No to replacing the site's own files writes nothing, the page neither.
+    // No to replacing the site's own files writes nothing, the page neither. The page
+    // goes first: when it cannot be written nothing else is.
     if (!ConfirmExport(Plan, this))
         return;
-    // The page first: when it cannot be written nothing else is.
-    QString Error;
-    if (!WriteFileAtomic(PagePath, Bytes, &Error))
-        throw EInOutError(Error);
     Plan.Write();
     accept();
 }

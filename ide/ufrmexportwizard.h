@@ -25,10 +25,13 @@
 // and line ends, through a temporary file (kshtmlpage.h); a failure leaves the
 // page as it was and the wizard on its last page. Then the export files (no page
 // among them, and no style sheet without rules over the site's own) and the
-// images (ksexportfiles.h).
+// images (ksexportfiles.h). The page is a file of the export like the others: a
+// symbolic link in its place, or a page in a folder of the system, is refused,
+// when page 0 is left and again at Finish.
 #include "ksbaseform.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"
+#include "ksexportfiles.h"
 #include "kshtmlpage.h"
 
 #include <QColor>
@@ -140,6 +143,9 @@ protected:
 private:
     QsciScintilla* CreateEditor(QWidget* Parent, bool Highlight);
     void LoadPage(const QString& FileName);
+    // The export into the page's folder with the page (Bytes) in it; raises as
+    // TksExportPlan does.
+    TksExportPlan PagePlan(const QByteArray& Bytes) const;
     void NotebookPageChanged();
     void ShowPage(int Page);
     // The caret line of the editor of Page (1 to 3) is remembered / put back.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,65 @@ TEST(Paths, SamePathComparesCanonicalForms)
     EXPECT_FALSE(IsSamePath(real, dir.path()));
     EXPECT_FALSE(IsSamePath(real, dir.filePath("REAL")));
     EXPECT_FALSE(IsSamePath(real, ""));
+}
+
+// A link is followed where it stands, before the ".." after it, as the system walks a path.
+TEST(Paths, ResolvePathFollowsEachLinkWhereTheSystemDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString top = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(top + "/site/deep/inner"));
+    QFile file(top + "/file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct { const char* link; const char* target; } links[] = {
+        {"inner", "site/deep/inner"},     // relative
+        {"chain", "inner"},               // a link to a link
+        {"site/up", "../site/deep/../deep"}, // a target with ".." of its own
+        {"nowhere", "gone/x"},
+        {"round", "round2"}, {"round2", "round"},
+        {"tofile", "file"},
+    };
+    for (const auto& l : links) ASSERT_TRUE(QFile::link(l.target, top + "/" + l.link)) << l.link;
+    ASSERT_TRUE(QFile::link(top + "/site/deep", top + "/absolute"));
+
+    using R = KsResolvedPath;
+    const struct Case {
+        const char* path; // below top
+        int state;
+        const char* resolved; // below top
+        const char* existing;
+    } cases[] = {
+        {"/site/deep", R::Resolved, "/site/deep", "/site/deep"},
+        {"/inner/../x", R::Resolved, "/site/deep/x", "/site/deep"},
+        {"/chain/../../y", R::Resolved, "/site/y", "/site"},
+        {"/site/up/inner/./../z/", R::Resolved, "/site/deep/z", "/site/deep"},
+        {"/absolute/../new/a/../b", R::Resolved, "/site/new/b", "/site"},
+        {"/new/more/../../site", R::Resolved, "/site", "/site"},
+        {"/file", R::Resolved, "/file", "/file"},
+        {"/tofile", R::Resolved, "/file", "/file"},
+        {"/nowhere/x", R::DanglingLink, "/nowhere", ""},
+        {"/site/../nowhere", R::DanglingLink, "/nowhere", ""},
+        {"/round/x", R::LinkLoop, "/round", ""},
+        {"/file/x", R::NotAFolder, "/file", ""},
+        {"/tofile/..", R::NotAFolder, "/file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const KsResolvedPath where = ResolvePath(top + c.path);
+        EXPECT_EQ(int(where.State), c.state);
+        EXPECT_EQ(where.Path, top + c.resolved);
+        if (c.state == R::Resolved) {
+            EXPECT_EQ(where.Existing, top + c.existing);
+        }
+    }
+    EXPECT_EQ(ResolvePath("/").Path, "/");
+    EXPECT_EQ(ResolvePath("/../..").Path, "/");
+    EXPECT_EQ(int(ResolvePath("relative/x").State), R::NotAbsolute);
+    // The same place by two spellings, and not the place the text names.
+    EXPECT_TRUE(IsSamePath(top + "/inner/../x", top + "/site/deep/x"));
+    EXPECT_FALSE(IsSamePath(top + "/inner/../x", top + "/x"));
 }
 
 TEST(Paths, ProgramFolderAndItsContents)

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -329,8 +330,111 @@ TEST_F(FolderExport, FolderThatCannotBeMadeIsReportedAndKeepsTheDialog)
     dialog->ExportButton()->click();
     ASSERT_EQ(prompt.Messages.size(), 1u);
     EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
-    EXPECT_EQ(prompt.Messages[0].text, "Cannot create folder " + root.filePath("file/sub") + "/");
+    EXPECT_EQ(prompt.Messages[0].text, "Cannot create folder " + root.filePath("file/sub") + ": \"" +
+                                           root.filePath("file") + "\" is not a folder. Nothing was written.");
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// A folder whose path leads nowhere is named for what it is; nothing is made.
+TEST_F(FolderExport, ALinkThatLeadsNowhereIsNamedAndNothingIsMade)
+{
+    ASSERT_TRUE(QFile::link(root.filePath("gone/deeper"), root.filePath("out")));
+    ASSERT_TRUE(QFile::link(root.filePath("round"), root.filePath("round")));
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var a;")}});
+    const struct Case {
+        const char* folder; // below the root
+        const char* link;
+        const char* leads;
+    } cases[] = {
+        {"out", "out", "nowhere"},
+        {"out/site/deep", "out", "nowhere"},
+        {"round/site", "round", "round in a circle"},
+    };
+    const Files before = Tree(root.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        prompt.Messages.clear();
+        auto dialog = Dialog(root.filePath(c.folder));
+        dialog->ExportButton()->click();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_EQ(prompt.Messages[0].text, QString("Cannot create folder %1: \"%2\" is a link that leads %3. Nothing was "
+                                                   "written.")
+                                               .arg(root.filePath(c.folder), root.filePath(c.link), c.leads));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Show(Tree(root.path())), Show(before));
+    }
+}
+
+// A small disk of its own mounted on a folder: full or read-only on demand. Mounting
+// needs root, as CI runs; elsewhere the test says it was skipped.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, int kib) : m_path(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = "size=" + QByteArray::number(kib) + "k";
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    bool MakeReadOnly() { return ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
+// A failed export says why and takes back the folders it made, with what it wrote in
+// them; what it wrote into a folder that was there stays.
+TEST_F(FolderExport, AFullOrReadOnlyDiskIsNamedAndTheFoldersTheExportMadeGo)
+{
+    if (!SmallDisk(root.filePath("probe"), 64).Mounted())
+        GTEST_SKIP() << "mounting a small disk needs root: the full and read-only disk cases did not run";
+    item->FilesBody = Body({{"small.js", Bytes("s")}, {"big.js", OleVariant::fromBytes(QByteArray(200 * 1024, 'x'))}});
+    item->Images = {{"a.gif", Bytes("GIF")}};
+    const struct Case {
+        const char* what;
+        Files before; // on the disk
+        bool readOnly;
+        bool withImages;
+        const char* folder; // on the disk
+        const char* error;  // %1: the disk
+        Files after;
+    } cases[] = {
+        {"a full disk, folders made", {}, false, true, "site/deep",
+         "Cannot write file \"%1/site/deep/big.js\": the disk is full. Nothing was written.", {}},
+        {"a full disk, a folder that was there", {{"site/old.js", "old"}}, false, true, "site",
+         "Cannot write file \"%1/site/big.js\": the disk is full. What was written before it stays.",
+         {{"site/", ""}, {"site/old.js", "old"}, {"site/small.js", BOM "s"}}},
+        {"a read-only disk, a folder to make", {}, true, true, "site",
+         "Cannot create folder %1/site: the disk is read-only. Nothing was written.", {}},
+        {"a read-only disk, a folder that was there", {{"site/old.js", "old"}}, true, false, "site",
+         "Cannot write file \"%1/site/small.js\": the disk is read-only. Nothing was written.",
+         {{"site/", ""}, {"site/old.js", "old"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString disk = root.filePath("disk");
+        SmallDisk mounted(disk, 64);
+        ASSERT_TRUE(mounted.Mounted());
+        for (auto it = c.before.begin(); it != c.before.end(); ++it) Write(disk + "/" + it.key(), it.value());
+        if (c.readOnly) ASSERT_TRUE(mounted.MakeReadOnly());
+        prompt.Messages.clear();
+        prompt.Answers = {KsMsgResult::Yes};
+
+        auto dialog = Dialog(disk + "/" + c.folder);
+        dialog->WithImages()->setChecked(c.withImages);
+        dialog->ExportButton()->click();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_EQ(prompt.Messages[0].text, QString(c.error).arg(disk));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Show(Tree(disk)), Show(c.after));
+    }
 }
 
 TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
@@ -348,9 +452,9 @@ TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
     EXPECT_EQ(dialog.CancelButton()->text(), "Cancel");
     dialog.show();
 
-    // Enter in the box opens the browser at the box's text and exports nothing.
+    // The button opens the browser at the box's text; a chosen folder replaces the text.
     prompt.FileAnswers = {root.filePath("chosen")};
-    QTest::keyClick(dialog.FolderBox(), Qt::Key_Return);
+    dialog.FolderButton()->click();
     ASSERT_EQ(prompt.FileDialogs.size(), 1u);
     EXPECT_EQ(prompt.FileDialogs[0].Title, "Select destination directory");
     EXPECT_EQ(prompt.FileDialogs[0].InitialDir, UserDocumentsFolder() + "Untitled");
@@ -368,6 +472,23 @@ TEST_F(FolderExport, DialogTextsAndTheFolderBrowser)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// Enter in the box takes the text as the Export button does, a folder not made yet
+// included; it opens no browser.
+TEST_F(FolderExport, EnterInTheFolderBoxExports)
+{
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var a;")}});
+    TfrmExport dialog(images.get(), item.get(), "shop");
+    dialog.show();
+    dialog.FolderBox()->setText(root.filePath("new/site"));
+    QTest::keyClick(dialog.FolderBox(), Qt::Key_Return);
+    EXPECT_TRUE(prompt.FileDialogs.empty());
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].text, "Export complete to directory \"" + root.filePath("new/site") + "\"");
+    EXPECT_EQ(ReadAll(root.filePath("new/site/ksgriddef.js")), BOM "var a;");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
 {
     ASSERT_TRUE(QFile::link("/etc", root.filePath("toetc")));
@@ -378,22 +499,32 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
     item->FilesBody = Body({{"ksgriddef.js", Bytes("var a;")}});
     struct Case {
         QString typed;
-        QString error; // empty: exported
+        QString error;    // empty: exported
+        QString exported; // the folder it went to, when not the typed one
     };
+    // Blanks around a path are no part of it: no folder named "blanks  " is made.
     std::vector<Case> cases = {
         {"", "Choose a folder"},
         {"   ", "Choose a folder"},
         {"relative/out", "Give the folder's full path"},
         {root.filePath("typed"), ""},
+        {"  " + root.filePath("blanks") + "  ", "", root.filePath("blanks")},
     };
     const auto refused = [](const QString& folder) {
-        return "\"" + folder + "\" is the root of a file system or a folder of the system: choose a folder of your own "
-                                 "for the export. Nothing was written.";
+        return folder + " is the root of a file system or a folder of the system: choose a folder of your own "
+                        "for the export. Nothing was written.";
     };
-    for (const char* folder : {"/", "/usr", "/etc/site", "/bin/", "/home", "/var", "/usr/local/share/www"})
-        cases.push_back({folder, refused(QDir::cleanPath(folder))});
-    for (const QString& folder : {root.filePath("toetc/site"), root.filePath("../../etc")})
-        cases.push_back({folder, refused(QDir::cleanPath(folder))});
+    for (const char* folder : {"/", "/usr", "/etc/site", "/home", "/var", "/usr/local/share/www"})
+        cases.push_back({folder, refused("\"" + QDir::cleanPath(folder) + "\"")});
+    // Where the system merged its folders, "/bin" is a link to "/usr/bin": the message says so.
+    const QString bin = QFileInfo("/bin").canonicalFilePath();
+    cases.push_back({"/bin/", refused(bin == "/bin" ? "\"/bin\"" : "\"/bin\" (that is \"" + bin + "\")")});
+    cases.push_back({root.filePath("../../etc"), refused("\"/etc\"")});
+    cases.push_back({root.filePath("toetc/site"), refused("\"" + root.filePath("toetc/site") + "\" (that is \"/etc/site\")")});
+    // A folder that would be made straight in the root is refused as the root is.
+    const QString newTop = "/ks-export-new-top";
+    cases.push_back({newTop + "/site", "\"" + newTop + "/site\" would be made in the root of the file system: choose a "
+                                       "folder of your own for the export. Nothing was written."});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         prompt.Messages.clear();
@@ -406,16 +537,45 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
         dialog.ExportButton()->click();
         ASSERT_EQ(prompt.Messages.size(), 1u);
         if (c.error.isEmpty()) {
+            const QString folder = c.exported.isEmpty() ? c.typed : c.exported;
             EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
-            EXPECT_EQ(ReadAll(c.typed + "/ksgriddef.js"), BOM "var a;");
+            EXPECT_EQ(prompt.Messages[0].text, "Export complete to directory \"" + folder + "\"");
+            EXPECT_EQ(ReadAll(folder + "/ksgriddef.js"), BOM "var a;");
         } else {
             EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
             EXPECT_EQ(prompt.Messages[0].text, c.error);
             EXPECT_TRUE(dialog.isVisible());
         }
     }
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({"blanks", "sentinel", "toetc", "typed"}));
     EXPECT_FALSE(QFileInfo::exists("relative")) << "nothing in the working folder";
     EXPECT_FALSE(QFileInfo::exists("/ksgriddef.js")) << "nothing in the root";
+    EXPECT_FALSE(QFileInfo::exists(newTop)) << "nor a folder made there";
+    QDir(newTop).removeRecursively();
+}
+
+// The folder is where the system resolves it: a link is followed before the ".."
+// after it, and the files land there, not where the text seems to point.
+TEST_F(FolderExport, FilesLandWhereTheSystemResolvesTheFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(root.filePath("elsewhere/inner")));
+    ASSERT_TRUE(QFile::link(root.filePath("elsewhere/inner"), root.filePath("lnk")));
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var a;")}});
+    item->Images = {{"a.gif", Bytes("GIF")}};
+    auto dialog = Dialog(root.filePath("lnk/../site"));
+    dialog->ExportButton()->click();
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+    EXPECT_EQ(Show(Tree(root.path())), Show({{"sentinel/", ""},
+                                             {"sentinel/keep.js", "keep"},
+                                             {"lnk/", ""},
+                                             {"elsewhere/", ""},
+                                             {"elsewhere/inner/", ""},
+                                             {"elsewhere/site/", ""},
+                                             {"elsewhere/site/ksgriddef.js", BOM "var a;"},
+                                             {"elsewhere/site/img/", ""},
+                                             {"elsewhere/site/img/a.gif", "GIF"}}));
 }
 
 TEST(ExportFolders, TheRootOfAFileSystemAndTheSystemsFoldersAreNoPlaceForAnExport)
@@ -430,10 +590,18 @@ TEST(ExportFolders, TheRootOfAFileSystemAndTheSystemsFoldersAreNoPlaceForAnExpor
         {"/", true},           {"//", true},          {"/usr", true},         {"/etc/", true},
         {"/usr/local/share/www", true},               {"/lib/x86_64-linux-gnu", true},
         {"/home", true},       {"/tmp", true},        {"/var", true},         {"/opt", true},
-        {"/usr/../etc", true}, {root.filePath("share/doc/x"), true},          {root.filePath("share/../x"), false},
+        {"/usr/../etc", true}, {root.filePath("share/doc/x"), true},
+        // The link is followed before "..": the parent of /usr/share.
+        {root.filePath("share/../x"), true},          {root.filePath("share/../../home"), true},
+        // Made straight in the root.
+        {"/ks-export-new-top", true},                 {"/ks-export-new-top/x/y", true},
         {"/var/www/html", false},                     {"/home/me/site", false},
         {"/run/media/me/stick", false},               {"/opt/site", false},   {root.filePath("a/b"), false},
+        {root.filePath("mine/../x"), false},          {root.filePath("nowhere/x"), false},
     };
+    ASSERT_TRUE(QDir().mkpath(root.filePath("deep/mine")));
+    ASSERT_TRUE(QFile::link(root.filePath("deep/mine"), root.filePath("mine")));
+    ASSERT_TRUE(QFile::link(root.filePath("gone"), root.filePath("nowhere")));
     for (const Case& c : cases) EXPECT_EQ(IsSystemFolder(c.folder), c.system) << c.folder.toStdString();
 }
 

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -532,6 +533,51 @@ TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)
              Part{"<script src=\"kestrovasdk.js\"></script>", ""},
          })
         EXPECT_EQ(TfrmExportWizard::WithoutPresentReferences(c.part, page), c.kept) << c.part;
+}
+
+// The page is a file of the export like the others: a link in its place is refused
+// when the page is chosen and again at Finish, and nothing is written through it.
+TEST_F(ExportWizard, APageThatIsALinkIsRefusedAndNothingIsWrittenThroughIt)
+{
+    TksParams body;
+    body.SetValue("a.js", OleVariant::fromBytes("a"));
+    item->FilesBody = body.GetParams();
+    const QByteArray victim = "<html>\n<body>\n</body>\n</html>\n";
+    for (const bool linkedWhenChosen : {true, false}) {
+        SCOPED_TRACE(linkedWhenChosen ? "linked when chosen" : "linked before Finish");
+        QTemporaryDir root;
+        Write(root.filePath("outside/victim.html"), victim);
+        const QString site = QFileInfo(root.path()).canonicalFilePath() + "/site";
+        const QString page = site + "/page.html";
+        const auto link = [&] {
+            QFile::remove(page);
+            ASSERT_TRUE(QFile::link(root.filePath("outside/victim.html"), page));
+        };
+        Write(page, victim);
+        if (linkedWhenChosen) link();
+        prompt.Messages.clear();
+        prompt.Answers = {KsMsgResult::Yes};
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        prompt.FileAnswers = {page};
+        wizard->FileButton()->click();
+        wizard->NextButton()->click();
+        if (!linkedWhenChosen) {
+            for (int i = 0; i < 3; ++i) wizard->NextButton()->click();
+            link();
+            wizard->NextButton()->click();
+        }
+        QStringList said;
+        for (const auto& m : prompt.Messages) said << QString("%1: %2").arg(int(m.type)).arg(m.text);
+        EXPECT_EQ(said.join('\n'), QString("%1: \"%2\" is a symbolic link: the export writes only regular files inside "
+                                           "its folder. Nothing was written.")
+                                       .arg(int(KsMsgType::Error))
+                                       .arg(page));
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->PageIndex(), linkedWhenChosen ? 0 : 4);
+        EXPECT_EQ(ReadAll(root.filePath("outside/victim.html")), victim);
+        EXPECT_EQ(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"page.html"});
+    }
 }
 
 TEST_F(ExportWizard, APageThatCannotHoldTheTextIsLeftAsItWas)
