@@ -349,34 +349,136 @@ QString WithoutBlanks(const QStringList& Code)
     return Text;
 }
 
-// Code without its comments, the text of its strings blanked (their quotes stay):
-// nothing in them ends a statement or names a variable.
+// Reads a page's script as the browser does, token by token: comments, strings,
+// template strings and regular expression literals are each one token, so that a
+// quote or a slash inside one never swallows the code after it.
+class TksScriptReader
+{
+public:
+    explicit TksScriptReader(const QString& Code) : C(Code), N(Code.size()) {}
+
+    // The code without its comments; the text of strings, template strings and
+    // regular expressions blanked (their delimiters stay, a regular expression reads
+    // "/ /"), the code of a template's substitutions kept: nothing blanked ends a
+    // statement or names a variable.
+    QString CodeOnly() { return Read(false); }
+
+private:
+    // Until the end, or (InSubstitution) the "}" that closes a template's "${".
+    QString Read(bool InSubstitution)
+    {
+        QString Out;
+        int Depth = 0;
+        while (I < N) {
+            const QChar Ch = C[I];
+            const QChar Next = I + 1 < N ? C[I + 1] : QChar();
+            if (Ch == u'/' && Next == u'/') {
+                while (I < N && C[I] != u'\n')
+                    ++I;
+            } else if (Ch == u'/' && Next == u'*') {
+                const qsizetype End = C.indexOf(QStringLiteral("*/"), I + 2);
+                I = End < 0 ? N : End + 2;
+                Out += u' ';
+            } else if (Ch == u'"' || Ch == u'\'') {
+                // A string ends at its quote, or unclosed at the end of its line.
+                for (++I; I < N && C[I] != Ch && C[I] != u'\n'; ++I)
+                    if (C[I] == u'\\')
+                        ++I;
+                if (I < N && C[I] == Ch)
+                    ++I;
+                Out += Ch;
+                Out += Ch;
+                FAfterValue = true;
+            } else if (Ch == u'`') {
+                Out += Ch;
+                for (++I; I < N && C[I] != u'`';) {
+                    if (C[I] == u'\\') {
+                        I += 2;
+                    } else if (C[I] == u'$' && I + 1 < N && C[I + 1] == u'{') {
+                        I += 2;
+                        FAfterValue = false;
+                        Out += QStringLiteral("${") + Read(true) + u'}';
+                    } else {
+                        ++I;
+                    }
+                }
+                I = std::min(I + 1, N);
+                Out += Ch;
+                FAfterValue = true;
+            } else if (Ch == u'/' && !FAfterValue && SkipRegex()) {
+                Out += QStringLiteral("/ /");
+                FAfterValue = true;
+            } else if (Ch.isLetterOrNumber() || Ch == u'_' || Ch == u'$') {
+                const qsizetype Start = I;
+                while (I < N && (C[I].isLetterOrNumber() || C[I] == u'_' || C[I] == u'$'))
+                    ++I;
+                const QStringView Word = QStringView(C).mid(Start, I - Start);
+                Out += Word;
+                FAfterValue = !IsOperatorWord(Word);
+            } else if ((Ch == u'+' || Ch == u'-') && Next == Ch) {
+                // "a++ / 2" divides: the operator leaves what came before a value.
+                Out += Ch;
+                Out += Ch;
+                I += 2;
+            } else {
+                ++I;
+                if (InSubstitution && Ch == u'}' && Depth-- == 0)
+                    return Out;
+                if (InSubstitution && Ch == u'{')
+                    ++Depth;
+                Out += Ch;
+                if (!Ch.isSpace())
+                    FAfterValue = Ch == u')' || Ch == u']';
+            }
+        }
+        return Out;
+    }
+
+    // At a "/" where an expression may start: a regular expression literal, passed
+    // over up to its flags. False, nothing passed, when it does not close on its line
+    // (then the "/" divides).
+    bool SkipRegex()
+    {
+        bool InClass = false;
+        for (qsizetype J = I + 1; J < N && C[J] != u'\n'; ++J) {
+            if (C[J] == u'\\')
+                ++J;
+            else if (C[J] == u'[')
+                InClass = true;
+            else if (C[J] == u']')
+                InClass = false;
+            else if (C[J] == u'/' && !InClass) {
+                for (++J; J < N && C[J].isLetter(); ++J) {
+                }
+                I = J;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The words after which an expression starts, as after an operator.
+    static bool IsOperatorWord(QStringView Word)
+    {
+        static const QSet<QString> Words = {
+            QStringLiteral("return"), QStringLiteral("typeof"), QStringLiteral("instanceof"), QStringLiteral("in"),
+            QStringLiteral("of"),     QStringLiteral("new"),    QStringLiteral("delete"),     QStringLiteral("void"),
+            QStringLiteral("throw"),  QStringLiteral("case"),   QStringLiteral("do"),         QStringLiteral("else"),
+            QStringLiteral("yield"),  QStringLiteral("await")};
+        return Words.contains(Word.toString());
+    }
+
+    const QString& C;
+    const qsizetype N;
+    qsizetype I = 0;
+    // The last token was a value (a name, a number, a literal, a closing bracket):
+    // a "/" after it divides.
+    bool FAfterValue = false;
+};
+
 QString CodeOnly(const QString& Code)
 {
-    QString Out;
-    Out.reserve(Code.size());
-    const qsizetype N = Code.size();
-    for (qsizetype I = 0; I < N; ++I) {
-        const QChar C = Code[I];
-        const QChar Next = I + 1 < N ? Code[I + 1] : QChar();
-        if (C == u'/' && Next == u'/') {
-            while (I + 1 < N && Code[I + 1] != u'\n')
-                ++I;
-        } else if (C == u'/' && Next == u'*') {
-            const qsizetype End = Code.indexOf(QStringLiteral("*/"), I + 2);
-            I = End < 0 ? N : End + 1;
-            Out += u' ';
-        } else if (C == u'"' || C == u'\'' || C == u'`') {
-            Out += C;
-            for (++I; I < N && Code[I] != C; ++I)
-                if (Code[I] == u'\\')
-                    ++I;
-            Out += C;
-        } else {
-            Out += C;
-        }
-    }
-    return Out;
+    return TksScriptReader(Code).CodeOnly();
 }
 
 // The top-level statements of Code (CodeOnly), trimmed: each ends at ";", at a
@@ -406,33 +508,23 @@ QStringList Statements(const QString& Code)
     return Found;
 }
 
-// A statement the wizard writes, its values left out: "var NAME" for a
-// declaration (without a value or with a plain one), "NAME.member()" for a call
-// with plain arguments; any other statement is itself, without its blanks. A
-// plain value holds no function, block or assignment and closes what it opens.
+// A statement as an earlier run writes it, its values left out: "var NAME" for a
+// declaration without a value or with a plain one ("var g = new CKestrovaGrid("g",
+// 5, 6)"), "NAME.member()" for a call with plain arguments ("c1.create(document,
+// "id1")"); any other statement is itself, without its blanks. Plain is a name, a
+// string or a number: what the studio writes there, never code of the page's own
+// (a call, a member, a function, a template string).
 QString StatementKey(const QString& Statement)
 {
+    static const QString Name = QStringLiteral("[A-Za-z_$][\\w$]*");
+    static const QString Plain = QStringLiteral("(?:%1|\"\"|''|-?\\d+(?:\\.\\d+)?)").arg(Name);
+    static const QString Arguments = QStringLiteral("\\(\\s*(?:%1\\s*(?:,\\s*%1\\s*)*)?\\)").arg(Plain);
     static const QRegularExpression Declaration(
-        QStringLiteral("^var\\s+([A-Za-z_$][\\w$]*)\\s*(?:=(.*))?$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression Call(QStringLiteral("^([A-Za-z_$][\\w$]*)\\s*\\.\\s*([A-Za-z_$][\\w$]*)\\s*\\((.*)\\)$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression Function(QStringLiteral("\\bfunction\\b"));
-    const auto Plain = [](const QString& Value) {
-        if (Value.contains(u'{') || Value.contains(u'=') || Value.contains(Function))
-            return false;
-        int Depth = 0;
-        for (const QChar C : Value) {
-            if (C == u'(' || C == u'[')
-                ++Depth;
-            else if ((C == u')' || C == u']') && --Depth < 0)
-                return false;
-        }
-        return Depth == 0;
-    };
-    if (const QRegularExpressionMatch M = Declaration.match(Statement); M.hasMatch() && Plain(M.captured(2)))
+        QStringLiteral("^var\\s+(%1)\\s*(?:=\\s*(?:%2|new\\s+%1\\s*%3))?$").arg(Name, Plain, Arguments));
+    static const QRegularExpression Call(QStringLiteral("^(%1)\\s*\\.\\s*(%1)\\s*%2$").arg(Name, Arguments));
+    if (const QRegularExpressionMatch M = Declaration.match(Statement); M.hasMatch())
         return QStringLiteral("var ") + M.captured(1);
-    if (const QRegularExpressionMatch M = Call.match(Statement); M.hasMatch() && Plain(M.captured(3)))
+    if (const QRegularExpressionMatch M = Call.match(Statement); M.hasMatch())
         return M.captured(1) + u'.' + M.captured(2) + QStringLiteral("()");
     return WithoutBlanks({Statement});
 }

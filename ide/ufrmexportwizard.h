@@ -88,16 +88,21 @@ public:
     // already, or code of its own that uses the part's names (those it declares
     // with "var", or else those whose members it calls: "barVar.create();").
     // The scripts of the page looked at are those of its own code (no src), on
-    // lines of their own or not; names in strings and comments do not count.
+    // lines of their own or not, read as script: strings, template strings and
+    // regular expressions are tokens, and names in them and in comments do not
+    // count (those in a template's substitutions do).
     //  - Present: a script of the same code (what stands between its script
     //    tags, blanks and line breaks aside).
     //  - Used: a script that uses a name and holds more than the part's own
     //    statements (a function, other variables, other calls), or that cannot be
     //    taken out whole (other markup on its lines): the page's own code.
     //  - Other: scripts of nothing but the part's own statements with other
-    //    values ("var barVar = new CXPBar(Old);", "barVar.create();"), each
-    //    on lines of its own: what an earlier run wrote, which the project's
-    //    code may replace.
+    //    values, exactly as an earlier run writes them: a declaration whose value
+    //    is a name, string or number or "new" of a class with such arguments
+    //    ("var barVar = new CXPBar(Old);"), a call with such arguments
+    //    ("barVar.create();"); each script on lines of its own. The project's
+    //    code may replace them. A page call or member among the values is the
+    //    page's own code (Used).
     // A script of nothing but statements of the other parts on the names (the
     // variable's declaration, for the part that starts it) is neither.
     struct TksLineSpan {

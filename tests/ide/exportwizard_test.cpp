@@ -418,7 +418,37 @@ TEST(ExportWizardDefaults, APartIsFoundOnThePageByItsCodeOrItsName)
          "<script>var barVar = new CXPBar(BarDef); barVar.create();</script>\n", Held::Used, "1-1", "barVar"},
         {"other markup on the script's lines", varPart, "<p>x</p><script>var barVar = 2;</script>\n", Held::Used, "1-1",
          "barVar"},
+        // Page code where an earlier run writes only names, strings and numbers.
+        {"page calls in a start's arguments", runPart,
+         "<script>barVar.create(loadNews(), trackVisit(saveCart()));</script>\n", Held::Used, "1-1", "barVar"},
+        {"a page call in a declaration's value", varPart,
+         "<script>\nvar barVar = new CXPBar(makeDef(), \"barVar\");\n</script>\n", Held::Used, "1-3", "barVar"},
+        {"a member of the page's own as the value", varPart, "<script>var barVar = window.bars[0];</script>\n",
+         Held::Used, "1-1", "barVar"},
+        {"a template string as an argument", runPart, "<script>barVar.create(`${id}`);</script>\n", Held::Used,
+         "1-1", "barVar"},
+        // Regular expressions and template strings are tokens: a quote or slash in one
+        // hides nothing after it, and a template's substitutions are code.
+        {"a regular expression holding a quote", runPart, "<script>var q = /'/; barVar.create();</script>\n",
+         Held::Used, "1-1", "barVar"},
+        {"a regular expression with a slash in a class and an escaped one", runPart,
+         "<script>\nvar re = /[/\"]\\/*/g; barVar.create();\n</script>\n", Held::Used, "1-3", "barVar"},
+        {"a regular expression after a keyword", runPart,
+         "<script>\nfunction f(s) { return /'/.test(s); }\nbarVar.create();\n</script>\n", Held::Used, "1-4", "barVar"},
+        {"division is no regular expression", runPart,
+         "<script>var half = w / 2; barVar.create(); var third = (h) / 3;</script>\n", Held::Used, "1-1", "barVar"},
+        {"a template string holding a quote and a nested template", runPart,
+         "<script>\nvar t = `it's ${n ? `${m}'` : \"x\"}`;\nbarVar.create();\n</script>\n", Held::Used, "1-4",
+         "barVar"},
+        {"a template string over lines", runPart, "<script>\nvar t = `a'\nb/`; barVar.create();\n</script>\n",
+         Held::Used, "1-4", "barVar"},
+        {"the name in a template's substitution", runPart, "<script>\nlog(`${barVar.create()}`);\n</script>\n",
+         Held::Used, "1-3", "barVar"},
+        {"an earlier start with a string holding a slash and a quote", runPart,
+         "<script>barVar.create(\"a/'b\", 'c\\'d');</script>\n", Held::Other, "1-1", "barVar"},
         // Not a use of the name.
+        {"the name in a template's text or a regular expression", runPart,
+         "<script>\nlog(`barVar.create()`, /barVar.create()/);\n</script>\n", Held::Absent, "", ""},
         {"another variable's start", runPart, "<script>\nmenuVar.create();\n</script>\n", Held::Absent, "", ""},
         {"the name as a member, in a string, in comments", runPart,
          "<script>\nshop.barVar.create(); log(\"barVar.create()\");\n// barVar.create();\n/* barVar.run(); */\n</script>\n",
@@ -500,6 +530,34 @@ TEST_F(ExportWizard, WhereThePagesOwnCodeUsesTheNamesNothingIsInsertedAndThePers
     EXPECT_FALSE(wizard->isVisible()) << "Finish went on";
     EXPECT_EQ(ReadAll(dir.filePath("page.html")), page);
     for (int part = 0; part < 3; ++part) EXPECT_FALSE(wizard->InsertedRange(part).Active) << part;
+}
+
+// The page's own script read as script, through the wizard's buttons: a regular
+// expression holding a quote hides nothing, and page calls in a start's arguments are
+// the page's code, not what an earlier run wrote.
+TEST_F(ExportWizard, ThePagesOwnScriptIsReadAsScript)
+{
+    for (const char* script : {"var q = /'/; g.init();", "g.init(loadNews(), trackVisit(saveCart()));"}) {
+        SCOPED_TRACE(script);
+        const QByteArray page = "<html>\n<head>\n<script src=\"a.js\"></script>\n<script>\nvar g;\n</script>\n</head>\n"
+                                "<body>\n<script>\n" + QByteArray(script) + "\n</script>\n</body>\n</html>\n";
+        Write(dir.filePath("page.html"), page);
+        prompt.Messages.clear();
+        prompt.Answers = {KsMsgResult::Yes};
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        Choose("page.html");
+        for (int i = 0; i < 5; ++i) QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
+        QStringList said;
+        for (const auto& m : prompt.Messages) said << QString("%1: %2").arg(int(m.type)).arg(m.text);
+        EXPECT_EQ(said.join('\n').toStdString(),
+                  QString("%1: The page's own code uses \"g\" (lines 9 to 11), so the code of this project for it is "
+                          "not inserted: the page stays as it is there.")
+                      .arg(int(KsMsgType::Information))
+                      .toStdString());
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_EQ(ReadAll(dir.filePath("page.html")), page);
+    }
 }
 
 TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)
