@@ -16,9 +16,7 @@ function(ks_add_gtest name)
     list(APPEND T_LIBS ksframework_js)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Qt6::Test)
-  if(TARGET ks_test_sanitize)
-    target_link_libraries(${name} PRIVATE ks_test_sanitize)
-  endif()
+  ks_sanitize_program(${name})
   target_compile_definitions(${name} PRIVATE
     KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"
     KS_TEST_BIN_DIR="${KS_TEST_BIN_DIR}")
@@ -33,6 +31,14 @@ function(ks_add_gtest name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;KS_TEST_HOME=${home}"
     TIMEOUT ${timeout})
+endfunction()
+
+# ks_sanitize_program(<target>): in a sanitized build, the program goes on past Qt
+# WebEngine's own new-delete type mismatch (ks_sanitize); elsewhere nothing.
+function(ks_sanitize_program target)
+  if(TARGET ks_sanitize)
+    target_link_libraries(${target} PRIVATE ks_sanitize)
+  endif()
 endfunction()
 
 # ks_glob_gtests(<dir> LIBS <targets...> [GUI]): one executable per *_test.cpp in <dir>.

@@ -15,7 +15,32 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWebEngineView>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// Closes Window once every web view of the program has loaded a page, at once when
+// there is none, and after two minutes at the longest.
+void CloseOncePagesLoaded(QWidget* Window)
+{
+    QList<QWebEngineView*> Views;
+    for (QWidget* Widget : QApplication::allWidgets())
+        if (auto* View = qobject_cast<QWebEngineView*>(Widget)) Views << View;
+    const auto Close = [Window] { QTimer::singleShot(0, Window, [Window] { Window->close(); }); };
+    if (Views.isEmpty()) {
+        Close();
+        return;
+    }
+    auto Waiting = std::make_shared<qsizetype>(Views.size());
+    for (QWebEngineView* View : Views)
+        QObject::connect(View, &QWebEngineView::loadFinished, Window, [Waiting, Close] { if (--*Waiting == 0) Close(); },
+                         Qt::SingleShotConnection);
+    QTimer::singleShot(120000, Window, Close);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -23,7 +48,9 @@ int main(int argc, char* argv[])
     QElapsedTimer started;
     started.start();
     // "--quit-after-start" measures the start: the time to the shown main window
-    // with every plug-in loaded goes to standard output and the program ends.
+    // with every plug-in loaded goes to standard output, and the program ends as a
+    // person ends it, closing its window once the pages the start opened have
+    // loaded (a project named on the command line shows its preview).
     QStringList parameters;
     for (int i = 1; i < argc; ++i) parameters << QString::fromLocal8Bit(argv[i]);
     const bool quitAfterStart = parameters.removeAll("--quit-after-start") > 0;
@@ -80,7 +107,7 @@ int main(int argc, char* argv[])
         std::printf("Main window shown with %d plug-in(s) after %lld ms\n", mainWindow->Plugins()->Count(),
                     static_cast<long long>(started.elapsed()));
         std::fflush(stdout);
-        QTimer::singleShot(0, mainWindow, [mainWindow] { mainWindow->close(); });
+        CloseOncePagesLoaded(mainWindow);
     }
     return QApplication::exec();
 }

@@ -16,8 +16,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=${KS_BUILD_DIR:-$top/build-asan}
   # Leaks are not looked for: the system's libraries (fontconfig, Qt WebEngine) leave
   # theirs at exit. The one report of Qt WebEngine's own is suppressed in the tests
-  # themselves (tests/common/ks_test_sanitize.cpp). The browser's helper processes are
-  # not instrumented and take nothing from these settings.
+  # and the studio themselves (platform/sanitize/kswebenginedelete.cpp). The browser's
+  # helper processes are not instrumented and take nothing from these settings.
   export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 else

@@ -1,9 +1,10 @@
 // Qt WebEngine, which is not ours, deletes an object of its own with the size of another
 // as its page goes (in ~WebContentsAdapter), and AddressSanitizer reports that as a
 // new-delete type mismatch; its runtime cannot suppress that kind of report by name.
-// Linked into every test of a sanitized build (tests/CMakeLists.txt): a sized delete
-// called from that library goes on without its size, every other one is checked as
-// before.
+// Linked into the studio and every test of a sanitized build (ks_sanitize, the
+// top-level CMakeLists.txt), so that a person can work in the sanitized studio: a
+// sized delete called from that library goes on without its size, every other one,
+// ours and the plug-ins' included, is checked as before.
 #include <dlfcn.h>
 #include <link.h>
 
