@@ -59,9 +59,10 @@ export class Browser {
     });
   }
 
-  // A new tab, with its page and performance domains on; Url loaded when given.
-  async tab(url) {
-    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+  // A new tab of Width x Height, with its page and performance domains on; Url
+  // loaded when given.
+  async tab(url, width = 1000, height = 900) {
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank", width, height, newWindow: true });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     await this.send("Page.enable", {}, sessionId);
     await this.send("Performance.enable", {}, sessionId);
