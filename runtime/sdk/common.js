@@ -190,7 +190,9 @@
   //     th.appendChild(list.box);
   //     list = list.follow(before, after, () => new FilterList(...));   // a cell changed
   // The value chosen stays in the list while it is chosen, also when no row holds it
-  // any more: the list shows the filter that is on.
+  // any more: the list shows the filter that is on. The entries are told apart by
+  // their places, never by their texts: the empty value of empty cells is an entry
+  // of its own, whatever the EMPTY_ROW text of the entry of no filter is.
   class FilterList {
     constructor(rows, col, selected, changed) {
       this.counts = new Map();
@@ -203,26 +205,25 @@
       const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col.type);
       this.compare = (a, b) => compare(a, b);
       this.values = [...this.counts.keys()].sort(this.compare);
+      // The value chosen; undefined for no filter.
+      this.chosen = selected;
       const box = (this.box = make("select"));
       box.style.display = "block";
       box.style.width = "100%";
       box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
       for (const v of this.values)
         box.appendChild(FilterList.option(v));
-      // No filter shows the EMPTY_ROW text, whatever that text is.
-      if (selected === undefined)
-        box.selectedIndex = 0;
-      else
-        box.value = selected;
+      box.selectedIndex = selected === undefined ? 0 : this.values.indexOf(selected) + 1;
       box.addEventListener("change", () => {
+        this.chosen = box.selectedIndex <= 0 ? undefined : this.values[box.selectedIndex - 1];
         this.dropUnheld();
-        changed(box.selectedIndex <= 0 ? undefined : box.value);
+        changed(this.chosen);
       });
     }
 
     // Takes the values no row holds out of the list, but the one chosen.
     dropUnheld() {
-      const chosen = this.box.selectedIndex > 0 ? this.box.value : undefined;
+      const chosen = this.chosen;
       for (let i = this.values.length - 1; i >= 0; --i) {
         const value = this.values[i];
         if (this.counts.get(value) === 0 && value !== chosen) {
@@ -249,14 +250,14 @@
       const gone = cellText(before), come = cellText(after);
       if (gone === come)
         return true;
-      if (!this.counts.has(gone) || this.box.selectedIndex < 0)
+      if (!this.counts.has(gone))
         return false;
       const values = this.values;
       const equal = (i, v) => i >= 0 && i < values.length && values[i] !== v && this.compare(values[i], v) === 0;
       const tied = i => equal(i - 1, values[i]) || equal(i + 1, values[i]);
       const goneAt = values.indexOf(gone);
       const left = this.counts.get(gone) - 1;
-      const leaves = left === 0 && this.box.selectedIndex !== goneAt + 1;
+      const leaves = left === 0 && gone !== this.chosen;
       if (!leaves && tied(goneAt))
         return false;
       let place = -1;

@@ -194,6 +194,17 @@ public:
         QTest::keyClicks(input(), keys);
         handled(before, "keyup", int(keys.size()));
     }
+    // Replaces the text of the field that has the focus by Typed and ends it with Enter:
+    // Ctrl+A, the keys (Delete for no text), Enter.
+    void retype(const QString& typed)
+    {
+        key(Qt::Key_A, Qt::ControlModifier);
+        if (typed.isEmpty())
+            key(Qt::Key_Delete);
+        else
+            type(typed);
+        key(Qt::Key_Return);
+    }
 
     // The probe's value as text once it equals Expected, or its last value after ten
     // seconds.
@@ -280,6 +291,7 @@ protected:
     void wheel(QPoint point, QPoint angle) { view->wheel(point, angle); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { view->key(k, m); }
     void type(const QString& keys) { view->type(keys); }
+    void retype(const QString& typed) { view->retype(typed); }
     std::string soon(const QString& probe, const std::string& expected) { return view->soon(probe, expected); }
 
     const QSize viewSize;

@@ -30,12 +30,7 @@ protected:
     {
         const std::string enters = std::to_string(eval("enters").toInt() + 1);
         click(element);
-        key(Qt::Key_A, Qt::ControlModifier);
-        if (typed.isEmpty())
-            key(Qt::Key_Delete);
-        else
-            type(typed);
-        key(Qt::Key_Return);
+        view->retype(typed);
         EXPECT_EQ(soon("String(enters)", enters), enters);
     }
 };
