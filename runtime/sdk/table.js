@@ -94,6 +94,7 @@
       this.message = "";       // why the last value typed into the edit row was refused
       this.view = null;        // the rows shown, in order; worked out again when unset
       this.texts = new Map();  // column index -> the text each row's cell shows, as read
+      this.held = null;        // while a row is pressed: { moved } (see hold)
     }
 
     loadData(def) {
@@ -387,10 +388,14 @@
 
     // Brings the drawn table up to the state: the rows of the page (drawn again only
     // when they are other rows or in another order), the page panel, the sort signs
-    // and the reset controls.
+    // and the reset controls. While a row is pressed this waits for the click (hold).
     update() {
       if (!this.ui)
         return;
+      if (this.held) {
+        this.held.moved = true;
+        return;
+      }
       const rows = this.shownRows();
       const per = this.perPage();
       const pages = pageCount(rows.length, per);
@@ -460,6 +465,38 @@
         this.paintRow(node.row);
       });
       delegate(tbody, "click", rowOf, node => this.clickRow(node.row));
+      delegate(tbody, "mousedown", rowOf, (node, e) => {
+        if (e.button === 0)
+          this.hold();
+      });
+    }
+
+    // A press on a row keeps the rows where they stand until its click has been
+    // handled. The press takes the focus from the edit row, which stores the value
+    // typed there; were the rows that edit moves or filters out placed at once, they
+    // would shift under the pointer and the click would reach another row, or none.
+    // They are placed once the button is up and its click has acted on the row pressed.
+    hold() {
+      if (this.held)
+        return;
+      const held = (this.held = { moved: false });
+      // The button comes up, the pointer is taken away, or the window loses the focus
+      // (heard without capture: the blur of the edit row's input is no end).
+      const ends = [["mouseup", true], ["pointercancel", true], ["blur", false]];
+      const release = () => {
+        for (const [type, capture] of ends)
+          global.removeEventListener(type, release, capture);
+        // The click comes in the same turn as the button's release, before this.
+        setTimeout(() => {
+          if (this.held !== held)
+            return;
+          this.held = null;
+          if (held.moved)
+            this.update();
+        });
+      };
+      for (const [type, capture] of ends)
+        global.addEventListener(type, release, capture);
     }
 
     // The values of the node's row and its edit indicator in its cells.

@@ -228,6 +228,47 @@ TEST_F(TableInput, ReusedRowNodesActOnTheRowsTheyShowNow)
     EXPECT_EQ(errors(), "");
 }
 
+// A click on a row below the current one, while a value typed in the edit row waits
+// (no Tab, no Enter), stores the value and acts on the row pressed, also where that
+// edit moves the rows below or filters some out: the rows stay where they stand under
+// the pointer until the click has acted, then take their places.
+TEST_F(TableInput, AClickThatEndsAnEditActsOnTheRowPressed)
+{
+    struct Case {
+        const char* name;
+        const char* setUp; // a script putting the table into its state
+        int column;        // the edit row's cell Ann's new value is typed into
+        const char* typed;
+        int pressed;       // the row clicked
+        const char* pressedName;
+        const char* names; // the rows shown afterwards
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"sorted: Ann goes to the end", "KestrovaTable.sortBy(0)", 1, "Zed", 2, "Cid", "Bob|Cid|Dan|Eve|Fay|Gus|Zed", "0,2"},
+        {"filtered: Ann leaves", "KestrovaTable.setFilter(5, 'Athens')", 6, "Kyiv", 6, "Gus", "Cid|Gus", "0,6"},
+    };
+    const QString marked = "KestrovaTable.getKeyArray().join()";
+    const QString current = "[...document.querySelectorAll('#KestrovaTable tr.kst-current')].map(r => r.dataset.row).join()";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open("TablePro"));
+        eval(c.setUp);
+        click(row(0));
+        ASSERT_EQ(soon(editInput(1) + ".value", "Ann"), "Ann");
+        click(editInput(c.column));
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(c.typed);
+        click(row(c.pressed));
+        EXPECT_EQ(soon(marked, c.marked), c.marked);
+        EXPECT_EQ(soon(editInput(1) + ".value", c.pressedName), c.pressedName);
+        EXPECT_EQ(text(current), std::to_string(c.pressed));
+        EXPECT_EQ(soon(kNames, c.names), c.names);
+        EXPECT_EQ(text("KestrovaTable.rows[0][" + QString::number(c.column - 1) + "]"), c.typed);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
 // Once sorted, searched or filtered, the rows shown stay as they were worked out while
 // rows are clicked and pages turned; an edited row leaves them, or goes to its place,
 // as working them out again would put it.
