@@ -13,8 +13,9 @@
 
   // A number written as the cells show numbers: decimal digits with an optional sign
   // and fraction ("12", "-3.5", ".5"). Other forms JavaScript reads ("0x10", "1e3",
-  // "Infinity") are no numbers here.
-  const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)$/;
+  // "Infinity") are no numbers here. The pattern reads each character once, also
+  // where it fails, so a text of any length is read in one pass.
+  const DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
   function asNumber(value) {
     if (typeof value === "number")
       return Number.isFinite(value) ? value : NaN;
@@ -30,9 +31,13 @@
     const fraction = m[3] || "";
     let digits = (m[2] + fraction).replace(/^0+/, "");
     let exponent = Number(m[4] || 0) - fraction.length;
-    const zeros = /0*$/.exec(digits)[0].length;
-    digits = digits.slice(0, digits.length - zeros);
-    exponent += zeros;
+    // The trailing zeros, counted rather than matched: a pattern anchored at the end
+    // tries every run of zeros again up to it.
+    let end = digits.length;
+    while (end > 0 && digits.charCodeAt(end - 1) === 48)
+      --end;
+    exponent += digits.length - end;
+    digits = digits.slice(0, end);
     return digits === "" ? { negative: false, digits: "", exponent: 0 }
       : { negative: m[1] === "-", digits: digits, exponent: exponent };
   }
@@ -63,9 +68,38 @@
     return DECIMAL.test(t) ? plainText(decimalParts(t)) : "";
   }
 
-  // A typed decimal text as the column stores it, when a JavaScript number holds its
-  // value exactly: { value } in plain decimal form, { inexact: true } when the number
-  // would round it ("9007199254740993", "0.30000000000000001", digits past the
+  // The exact value of a finite JavaScript number as decimal parts (see decimalParts):
+  // a number is a whole number times a power of two, and so has a decimal of finitely
+  // many digits (0.1 is 0.1000000000000000055511151231257827021181583404541015625).
+  function heldParts(n) {
+    const bits = new DataView(new ArrayBuffer(8));
+    bits.setFloat64(0, n);
+    const high = bits.getUint32(0), low = bits.getUint32(4);
+    const biased = (high >>> 20) & 0x7ff;
+    let whole = (BigInt(high & 0xfffff) << 32n) | BigInt(low);
+    let power = -1074;
+    if (biased !== 0) {
+      whole |= 1n << 52n;
+      power = biased - 1075;
+    }
+    // Whole times two to Power: times five to -Power over ten to -Power when Power < 0.
+    const text = power >= 0 ? (whole << BigInt(power)).toString() : (whole * 5n ** BigInt(-power)) + "e" + power;
+    return decimalParts((high >>> 31 ? "-" : "") + text);
+  }
+
+  // The most significant digits the exact decimal of a JavaScript number has (those
+  // of the largest number below the normal range, 2.225073858507201e-308).
+  const HELD_DIGITS = 767;
+
+  function sameParts(a, b) {
+    return a.digits === b.digits && a.exponent === b.exponent && a.negative === b.negative;
+  }
+
+  // A typed decimal text as the column stores it, when it names the JavaScript number
+  // it reads as: the number's shortest form ("0.1", "0.30000000000000004") or its exact
+  // value ("18446744073709551616", "0.3000000000000000444089209850062616169452667236328125").
+  // { value } in plain decimal form with the digits typed, { inexact: true } when the
+  // number would round it ("9007199254740993", "0.30000000000000001", digits past the
   // largest number), null when it is no decimal text.
   function exactNumber(t) {
     if (!DECIMAL.test(t))
@@ -73,9 +107,10 @@
     const n = Number(t);
     if (!Number.isFinite(n))
       return { inexact: true };
-    const typed = decimalParts(t), held = decimalParts(String(n));
-    return typed.digits === held.digits && typed.exponent === held.exponent && typed.negative === held.negative
-      ? { value: plainText(held) } : { inexact: true };
+    const typed = decimalParts(t);
+    const held = sameParts(typed, decimalParts(String(n)))
+      || (typed.digits.length <= HELD_DIGITS && sameParts(typed, heldParts(n)));
+    return held ? { value: plainText(typed) } : { inexact: true };
   }
 
   // The built-in comparison of two values of one type: -1, 0 or 1. Numbers compare
@@ -159,8 +194,8 @@
   // type cannot hold it. Numbers and amounts are read in the decimal form the cells
   // show them (an amount with or without its sign) and stored in plain decimal form;
   // one that a number cannot hold exactly is refused, never rounded. Dates are read
-  // in DATE_FORMAT's form and stored in the form of the column's dates (dateForm); an
-  // empty text empties any cell.
+  // in the form they are typed in (typedForm) and stored in the form of the column's
+  // dates (dateForm); an empty text empties any cell.
   function parseValue(typed, col, stored, rows) {
     const t = text(typed).trim();
     const kind = typeof col === "string" ? col.trim().toLowerCase() : typeOf(col);
@@ -175,11 +210,11 @@
         return { error: "\"" + t + "\" is not " + what };
       return read.inexact ? { error: "\"" + t + "\" has more digits than " + what + " holds" } : read;
     }
-    const format = dateFormat();
+    const format = dateFormat(), typedIn = typedForm(format);
     const near = readDate(stored);
-    const date = readOwnDate(t, format, Number.isNaN(near.getTime()) ? undefined : near.getFullYear());
+    const date = readOwnDate(t, typedIn, Number.isNaN(near.getTime()) ? undefined : near.getFullYear());
     if (!date)
-      return { error: "\"" + t + "\" is not a date in the form " + format };
+      return { error: "\"" + t + "\" is not a date in the form " + typedIn };
     return { value: writeDate(date, dateForm(stored, col, rows), format) };
   }
 
@@ -190,7 +225,8 @@
 
   // Dates are calendar days: a Date at the start of the day, year, month (1-12) and
   // day as written, years 0 to 99 included (which Date's own constructor takes for
-  // 1900 to 1999); null for a day the calendar lacks (2023-02-29).
+  // 1900 to 1999) and years before 0; null for a day the calendar lacks (2023-02-29)
+  // or one past the days a Date holds.
   function calendarDay(year, month, day) {
     const date = new Date(year, month - 1, day);
     if (year < 100)
@@ -207,7 +243,9 @@
 
   // The pattern of a date format, [regular expression, the order of its parts], or
   // null when the format lacks a part; kept per format, as sorting reads many dates.
-  // A two-digit year (yy) may also be written with four digits.
+  // A year has four digits or more and may have a minus sign, as yearText writes it;
+  // a two-digit year (yy) may also be written so. The fewest digits that let the rest
+  // match make the year, so that "yyyymmdd" reads "20240301" as the first of March.
   const datePatterns = new Map();
   function datePattern(format) {
     if (datePatterns.has(format))
@@ -217,7 +255,7 @@
       const lower = token.toLowerCase();
       if (lower === "yyyy" || lower === "yy" || lower === "mm" || lower === "dd") {
         parts.push(lower);
-        return lower === "yyyy" ? "(\\d{4})" : lower === "yy" ? "(\\d{1,2}|\\d{4})" : "(\\d{1,2})";
+        return lower === "yyyy" ? "(-?\\d{4,}?)" : lower === "yy" ? "(\\d{1,2}|-?\\d{4,}?)" : "(\\d{1,2})";
       }
       return token.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
     });
@@ -237,12 +275,13 @@
     const parts = pattern[1];
     const at = name => own[parts.indexOf(name) + 1];
     const year = parts.includes("yyyy") ? Number(at("yyyy"))
-      : at("yy").length === 4 ? Number(at("yy")) : fullYear(Number(at("yy")), near);
+      : at("yy").length > 2 ? Number(at("yy")) : fullYear(Number(at("yy")), near);
     return calendarDay(year, Number(at("mm")), Number(at("dd")));
   }
 
-  // A date in ISO form ("2024-03-01", a time of day may follow), or null.
-  const ISO_DATE = /^(\d{4})-(\d{1,2})-(\d{1,2})(?=$|[T\s])/;
+  // A date in ISO form ("2024-03-01", a time of day may follow; a year past 0 to 9999
+  // with its sign and six digits, "+010000-01-01"), or null.
+  const ISO_DATE = /^(\d{4}|[+-]\d{6})-(\d{1,2})-(\d{1,2})(?=$|[T\s])/;
   function readIsoDate(t) {
     const iso = ISO_DATE.exec(t);
     return iso && calendarDay(Number(iso[1]), Number(iso[2]), Number(iso[3]));
@@ -300,23 +339,51 @@
     return typeof like === "string" && readIsoDate(like.trim()) ? "iso" : "own";
   }
 
-  // Date written in Form ("iso" or "own"): in DATE_FORMAT's form, a two-digit year is
-  // written with four digits where it would be read back as another year.
+  function sameDay(a, b) {
+    return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+  }
+
+  // Date written in Form ("iso" or "own", DATE_FORMAT's) so that it reads back as
+  // the same day, as readDate reads it: that reads DATE_FORMAT's form first, so an
+  // ISO text that reads as another day there (2024-01-03 where the format is
+  // yyyy-dd-mm) is written in DATE_FORMAT's form instead, and in that form a
+  // two-digit year is written whole where it would be read as another year. A day
+  // that no form of DATE_FORMAT reads back (it lacks a part) is written in ISO form.
   function writeDate(date, form, format) {
-    if (form === "iso")
+    const own = [writeDateAs(date, format), writeDateAs(date, wholeYear(format))];
+    const texts = form === "iso" ? [isoText(date), ...own] : [...own, isoText(date)];
+    return texts.find(t => sameDay(readDate(t, format), date)) || isoText(date);
+  }
+
+  // The format with its year written whole (yy as yyyy).
+  function wholeYear(format) {
+    return format.replace(/yyyy|yy/gi, token => (token.length === 2 ? "yyyy" : token));
+  }
+
+  // The form dates are typed in: DATE_FORMAT's, or ISO's where that lacks a part.
+  function typedForm(format) {
+    return datePattern(format) ? format : "yyyy-mm-dd";
+  }
+
+  // A year as yyyy writes it: four digits at least, all of them past 9999, with a
+  // minus sign before the year 0 ("-0001").
+  function yearText(year) {
+    return (year < 0 ? "-" : "") + String(Math.abs(year)).padStart(4, "0");
+  }
+
+  function isoText(date) {
+    const year = date.getFullYear();
+    if (year >= 0 && year <= 9999)
       return writeDateAs(date, "yyyy-mm-dd");
-    const own = writeDateAs(date, format);
-    const back = readOwnDate(own, format);
-    return back && back.getFullYear() === date.getFullYear() ? own
-      : writeDateAs(date, format.replace(/yyyy|yy/gi, token => (token.length === 2 ? "yyyy" : token)));
+    return (year < 0 ? "-" : "+") + String(Math.abs(year)).padStart(6, "0") + writeDateAs(date, "-mm-dd");
   }
 
   function writeDateAs(date, pattern) {
     const two = n => String(n).padStart(2, "0");
     return pattern.replace(/yyyy|yy|mm|dd/gi, token => {
       switch (token.toLowerCase()) {
-        case "yyyy": return String(date.getFullYear()).padStart(4, "0");
-        case "yy": return two(date.getFullYear() % 100);
+        case "yyyy": return yearText(date.getFullYear());
+        case "yy": return two(((date.getFullYear() % 100) + 100) % 100);
         case "mm": return two(date.getMonth() + 1);
         default: return two(date.getDate());
       }
@@ -397,14 +464,16 @@
 
   // The text an editor of column Col starts with for Value, and what a copy takes: the
   // shown text of numbers, amounts and dates, which parseValue reads back as the same
-  // value (a date's two-digit year written with four digits where it would be read as
-  // another year), else the value.
+  // value wherever it is pasted, else the value. A date is written in the form it is
+  // typed in with its year whole: a two-digit year would be read as the year nearest
+  // the date it is pasted over.
   function editText(value, col) {
     const type = typeOf(col);
     if (type === "date" && text(value).trim() !== "") {
-      const date = readDate(value, dateFormat());
+      const format = dateFormat();
+      const date = readDate(value, format);
       if (!Number.isNaN(date.getTime()))
-        return writeDate(date, "own", dateFormat());
+        return writeDateAs(date, wholeYear(typedForm(format)));
     }
     return ["number", "currency", "date"].includes(type) ? shownText(value, col) : text(value);
   }
