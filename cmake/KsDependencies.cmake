@@ -10,6 +10,8 @@ find_package(pugixml REQUIRED)
 find_package(Qt6Keychain REQUIRED)
 pkg_check_modules(LIBZIP IMPORTED_TARGET libzip)
 find_package(ZLIB REQUIRED)
+# Access control lists: who the system lets change the program folder (online update).
+pkg_check_modules(LIBACL REQUIRED IMPORTED_TARGET libacl)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

@@ -68,7 +68,7 @@ QString PreviewFolder() { return UserFolder() + QStringLiteral("Preview/"); }
 QString UserTemplatesFolder() { return UserFolder() + QStringLiteral("Templates/"); }
 QString UpdateFolder() { return ProgramFolder() + QStringLiteral("Update/"); }
 QString StyleRepositoryFile() { return UserFolder() + QStringLiteral("ksStyles.ksst"); }
-QString UpdateManifestFile() { return UserFolder() + QStringLiteral("kssupdate.xml"); }
+QString UpdateManifestFile() { return UpdateFolder() + QStringLiteral("kssupdate.xml"); }
 QString UpdateSignatureFile() { return UpdateManifestFile() + QStringLiteral(".sig"); }
 
 QString UserDocumentsFolder()

@@ -7,7 +7,9 @@
 // goes below the user folder $XDG_DATA_HOME/kestrova-studio/, except the online
 // update's work on the installation itself: its folder "Update/" belongs to the
 // program folder, so that only who may change the program may change what the
-// updater will do to it, and each installation has its own.
+// updater will do to it, and each installation has its own. Everything the update
+// keeps about an installation lies there, the stored update list too: two
+// installations of one user share nothing of it.
 #include <QString>
 
 // The folder of the running executable (QCoreApplication::applicationDirPath when an
@@ -25,9 +27,9 @@ QString InstallIniFile();         // the installation file "install.ini" of the 
 QString UserFolder();             // $XDG_DATA_HOME/kestrova-studio/
 QString PreviewFolder();          // generated previews
 QString UserTemplatesFolder();    // templates the user saved
-QString UpdateFolder();           // the program folder's "Update/": its waiting update and the updater's journal
+QString UpdateFolder();           // the program folder's "Update/": everything the update keeps about it
 QString StyleRepositoryFile();    // the style repository "ksStyles.ksst"
-QString UpdateManifestFile();     // the last fetched update manifest "kssupdate.xml"
+QString UpdateManifestFile();     // the last fetched update manifest: "kssupdate.xml" of the update folder
 QString UpdateSignatureFile();    // its signature "kssupdate.xml.sig"
 
 // The user's documents folder (the home folder where the desktop names none or it

@@ -1,5 +1,7 @@
 #include "ksshellutils.h"
 
+#include "ksatomicfile.h"
+
 #include "kscomerror.h"
 #include "kscomruntime.h"
 #include "kspaths.h"
@@ -12,13 +14,13 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 // The file is a program to start rather than a document to open: executable, and
@@ -127,20 +129,26 @@ QString FileSystemErrorText(int Errno)
     }
 }
 
+mode_t KsModeOf(QFileDevice::Permissions Permissions)
+{
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH},
+    };
+    for (const auto& [permission, bit] : bits)
+        if (Permissions.testFlag(permission)) mode |= bit;
+    return mode;
+}
+
 bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error, QFileDevice::Permissions Permissions)
 {
-    QSaveFile file(FileName);
-    // Unbuffered: a short write (a full disk, a file size limit) must show here,
-    // before the commit renames the truncated file over the old one. The system's
-    // word is taken right after the step that failed: the file's own text for a short
-    // write is no reason.
-    errno = 0;
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        && (!Permissions || file.setPermissions(Permissions)) && file.write(Data) == Data.size() && file.commit();
-    const int reason = errno;
+    KsAtomicFile file(FileName, Permissions ? int(KsModeOf(Permissions)) : -1);
+    const bool ok = file.Open() && file.Write(Data) && file.Commit();
     if (!ok && Error)
         *Error = QStringLiteral("Cannot write file \"%1\": %2")
-                     .arg(FileName, reason ? FileSystemErrorText(reason) : file.errorString());
+                     .arg(FileName, file.Errno() ? FileSystemErrorText(file.Errno()) : file.ErrorString());
     return ok;
 }
 

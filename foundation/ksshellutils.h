@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 // Path with a trailing "/" (empty stays empty).
 QString AddTrailingBackslash(const QString& Path);
 // The file name of Path without folder and extension ("/a/b.tar.gz" -> "b.tar").
@@ -41,13 +43,17 @@ bool ExecuteFile(const QString& FileName, const QStringList& Params = {}, const 
 // system's own text.
 QString FileSystemErrorText(int Errno);
 
-// Replaces the whole file by Data: written to a temporary file in the same folder and
-// renamed over FileName, so that a failed write leaves the old file as it was.
-// Permissions, when given, are the new file's from before it takes the name (else an
-// existing file's are kept). On failure answers false and, when Error is given, a
-// message that says why ("Cannot write file "/a/b.js": the disk is full").
+// Replaces the whole file by Data (a KsAtomicFile, ksatomicfile.h): written to a new
+// file in the same folder that has its final permissions before its first byte,
+// flushed, renamed over FileName and its folder synced, so that a failed write
+// leaves the old file as it was. Permissions, when given, are the new file's
+// (else an existing file's are kept, and a new file gets 0666 less the umask). On
+// failure answers false and, when Error is given, a message that says why
+// ("Cannot write file "/a/b.js": the disk is full").
 bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error = nullptr,
                      QFileDevice::Permissions Permissions = {});
+// The mode bits of Permissions (owner, group, others).
+mode_t KsModeOf(QFileDevice::Permissions Permissions);
 // The same for a text, written as UTF-8.
 bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error = nullptr);
 

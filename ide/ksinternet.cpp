@@ -1,6 +1,7 @@
 #include "ksinternet.h"
 
 #include "ksupdatefiles.h"
+#include "ksupdateinstall.h"
 #include "ksupdatemanifest.h"
 
 #include "kspaths.h"
@@ -15,12 +16,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 
-#include <cerrno>
 
 namespace {
 
@@ -70,10 +70,11 @@ bool makeProxy(const TAppInternetSettings& settings, QNetworkProxy* proxy)
     return true;
 }
 
-// What the destination file's failed write says (Errno: see IsDiskFull).
-QString writeCause(const QFileDevice& File, int Errno)
+// The result of a destination file that failed, and *Cause: a full disk says all.
+int writeFailure(const KsAtomicFile& file, QString* cause)
 {
-    return IsDiskFull(File, Errno) ? QStringLiteral("the disk is full") : File.errorString();
+    *cause = file.IsDiskFull() ? QString() : file.ErrorString();
+    return file.IsDiskFull() ? kdrDiskFull : file.ReplaceFailed() ? kdrCannotDelete : kdrCannotWrite;
 }
 
 int resultOf(QNetworkReply::NetworkError error)
@@ -88,7 +89,7 @@ int resultOf(QNetworkReply::NetworkError error)
 }
 
 int download(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
-             int* HttpStatus, QString* Cause);
+             int* HttpStatus, QString* Cause, int Mode = -1, const KsPrepareFile& Prepare = {});
 
 } // namespace
 
@@ -104,6 +105,8 @@ QString DownloadErrorText(int Code)
     case kdrTooLarge: return QStringLiteral("The download is larger than announced");
     case kdrBadSignature: return KsBadSignatureText();
     case kdrOldRelease: return QStringLiteral("The update list is older than the installed release");
+    case kdrDiskFull: return QStringLiteral("The disk is full");
+    case kdrCannotWrite: return QStringLiteral("The downloaded file cannot be written");
     default: return {};
     }
 }
@@ -125,22 +128,22 @@ void ReadInternetSettings(const QString& Key, const QString& Section, TAppIntern
 }
 
 int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize,
-                  QString* Cause)
+                  QString* Cause, int Mode, const KsPrepareFile& Prepare)
 {
-    return HttpDownloadFile(URL.trimmed(), DestFile, Settings, MaxSize, Cause);
+    return HttpDownloadFile(URL.trimmed(), DestFile, Settings, MaxSize, Cause, Mode, Prepare);
 }
 
 int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
-                     QString* Cause)
+                     QString* Cause, int Mode, const KsPrepareFile& Prepare)
 {
-    return download(URL, DestFile, Settings, MaxSize, nullptr, Cause);
+    return download(URL, DestFile, Settings, MaxSize, nullptr, Cause, Mode, Prepare);
 }
 
 namespace {
 
 // The fetch; *HttpStatus gets the server's answer status (0 when there was none).
 int download(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
-             int* HttpStatus, QString* Cause)
+             int* HttpStatus, QString* Cause, int Mode, const KsPrepareFile& Prepare)
 {
     if (HttpStatus) *HttpStatus = 0;
     if (Cause) Cause->clear();
@@ -152,8 +155,13 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
         if (Cause) *Cause = QStringLiteral("the proxy settings are incomplete");
         return kdrUnknown;
     }
-    QSaveFile out(DestFile);
-    if (!out.open(QIODevice::WriteOnly)) return kdrCannotDelete;
+    KsAtomicFile out(DestFile, Mode, Prepare);
+    if (!out.Open()) {
+        QString cause;
+        const int code = writeFailure(out, &cause);
+        if (Cause) *Cause = cause;
+        return code;
+    }
 
     QNetworkAccessManager manager;
     manager.setProxy(proxy);
@@ -213,9 +221,9 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
         const QByteArray chunk = reply->readAll();
         received += chunk.size();
-        errno = 0;
+        QString cause;
         if (received > MaxSize) fail(kdrTooLarge);
-        else if (out.write(chunk) != chunk.size()) fail(kdrCannotDelete, writeCause(out, errno));
+        else if (!out.Write(chunk)) fail(writeFailure(out, &cause), cause);
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -243,23 +251,24 @@ int download(const QString& URL, const QString& DestFile, const TAppInternetSett
     if (result == kdrOK) {
         const QByteArray rest = reply->readAll();
         received += rest.size();
-        errno = 0;
+        QString cause;
         if (received > MaxSize) {
             result = kdrTooLarge;
-        } else if (out.write(rest) != rest.size()) {
-            result = kdrCannotDelete;
-            if (Cause) *Cause = writeCause(out, errno);
+        } else if (!out.Write(rest)) {
+            result = writeFailure(out, &cause);
+            if (Cause) *Cause = cause;
         }
     }
     reply->deleteLater();
     if (result != kdrOK) {
-        out.cancelWriting();
+        out.Cancel();
         return result;
     }
-    errno = 0;
-    if (out.commit()) return kdrOK;
-    if (Cause) *Cause = writeCause(out, errno);
-    return kdrCannotDelete;
+    if (out.Commit()) return kdrOK;
+    QString cause;
+    result = writeFailure(out, &cause);
+    if (Cause) *Cause = cause;
+    return result;
 }
 
 } // namespace
@@ -287,38 +296,63 @@ void SetMinDownloadRateForTests(qint64 BytesPerSecond, int WindowMs)
 int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause)
 {
     if (Cause) Cause->clear();
-    QDir().mkpath(UserFolder());
-    const QString manifest = UpdateManifestFile() + QStringLiteral(".new");
-    const QString signature = UpdateSignatureFile() + QStringLiteral(".new");
-    const auto cleanUp = [&](int code) {
-        QFile::remove(manifest);
-        QFile::remove(signature);
-        return code;
-    };
+    // Fetched into a folder of this process's own; only a list whose signature holds
+    // reaches the update folder.
+    QTemporaryDir fetched;
+    if (!fetched.isValid()) {
+        if (Cause) *Cause = fetched.errorString();
+        return kdrCannotWrite;
+    }
+    const QString manifest = fetched.filePath(QStringLiteral("kssupdate.xml"));
+    const QString signature = fetched.filePath(QStringLiteral("kssupdate.xml.sig"));
     constexpr qint64 maxSignatureSize = 4096;
     int code = GetUpdateFile(UpdateServerUrl() + QStringLiteral("kssupdate.xml"), Settings, manifest, KsMaxManifestSize,
                              Cause);
-    if (code != kdrOK) return cleanUp(code);
+    if (code != kdrOK) return code;
     int status = 0;
     code = download(UpdateServerUrl() + QStringLiteral("kssupdate.xml.sig"), signature, Settings, maxSignatureSize, &status,
                     Cause);
     if (code == kdrUnknown && status == 404) { // a list published without signature
         if (Cause) Cause->clear();
-        return cleanUp(kdrBadSignature);
+        return kdrBadSignature;
     }
-    if (code != kdrOK) return cleanUp(code);
-    QByteArray verified;
-    if (!ReadVerifiedManifest(manifest, signature, UpdatePublicKey(), &verified, nullptr)) return cleanUp(kdrBadSignature);
+    if (code != kdrOK) return code;
+    QByteArray verified, signatureText;
+    if (!ReadVerifiedManifest(manifest, signature, UpdatePublicKey(), &verified, nullptr)) return kdrBadSignature;
+    QFile signatureFile(signature);
+    if (!signatureFile.open(QIODevice::ReadOnly)) return kdrBadSignature;
+    signatureText = signatureFile.readAll();
+
+    QString error;
+    if (!MakeUpdateFolder(&error)) {
+        if (Cause) *Cause = error;
+        return kdrCannotDelete;
+    }
+    const KsUpdateLock lock(KsWaitingNote(QStringLiteral("Waiting for the update of Kestrova Studio that is running to "
+                                                         "finish ...")));
+    if (!lock.IsHeld()) {
+        if (Cause) *Cause = lock.Error();
+        return kdrCannotDelete;
+    }
     // A validly signed list older than the installed release is a replay.
     qint64 release = 0;
     QList<TksULFileInfo> entries;
-    QString error;
     // (A list that cannot be read is stored: the dialog shows why.)
     if (ParseManifest(verified, &entries, &error, &release) && release < InstalledRelease()) {
         if (Cause) *Cause = QStringLiteral("list release %1, installed release %2").arg(release).arg(InstalledRelease());
-        return cleanUp(kdrOldRelease);
+        return kdrOldRelease;
     }
-    if (!RenameOver(signature, UpdateSignatureFile()) || !RenameOver(manifest, UpdateManifestFile()))
-        return cleanUp(kdrCannotDelete);
+    // The installation's own, in its update folder: another installation of this
+    // user keeps a list of its own.
+    const KsInstallationRights rights = InstallationRights();
+    for (const auto& [file, bytes] : {std::pair{UpdateSignatureFile(), signatureText}, {UpdateManifestFile(), verified}}) {
+        KsAtomicFile out(file, int(rights.FileMode()), rights.PrepareFile());
+        if (!out.Open() || !out.Write(bytes) || !out.Commit()) {
+            QString cause;
+            code = writeFailure(out, &cause);
+            if (Cause) *Cause = cause;
+            return code;
+        }
+    }
     return kdrOK;
 }

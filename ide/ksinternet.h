@@ -5,13 +5,15 @@
 // only "https://" addresses with a host, verifies the server's certificate the
 // standard way (never ignoring an error), follows only redirects that stay as
 // safe, stops at a size cap, after a time without data and when it is slower than
-// a minimal rate, and writes the body to a temporary file that replaces DestFile
-// only when everything succeeded: on any failure DestFile keeps its bytes. While it
-// waits, the window repaints but takes no input, so no second command can start.
+// a minimal rate, and writes the body to a temporary file (KsAtomicFile, made with
+// DestFile's permissions, or the ones given) that replaces DestFile only when
+// everything succeeded: on any failure DestFile keeps its bytes. While it waits,
+// the window repaints but takes no input, so no second command can start.
 //
 //     TAppInternetSettings settings;
 //     ReadInternetSettings(KsStudioRegistryKey, "Settings", settings);
 //     const int code = GetUpdateFile(url, settings, target, maxSize);
+#include "ksatomicfile.h"
 #include "kstypes.h"
 
 #include <QList>
@@ -29,6 +31,8 @@ enum TksDownloadResult : int {
     kdrTooLarge = 7,       // more bytes than the cap
     kdrBadSignature = 8,   // the update list's signature does not hold
     kdrOldRelease = 9,     // the update list is older than the installed release
+    kdrDiskFull = 10,      // the fetched bytes do not fit on the disk
+    kdrCannotWrite = 11,   // the fetched bytes cannot be written for another reason
 };
 
 QString DownloadErrorText(int Code);
@@ -44,11 +48,14 @@ void ReadInternetSettings(const QString& Key, const QString& Section, TAppIntern
 // Fetches URL (trimmed) into DestFile; at most MaxSize bytes. On failure *Cause gets
 // what the network layer says went wrong (host not found, the proxy not found,
 // connection refused, timed out, too slow, the certificate's faults, the server's
-// answer) or that the disk is full, empty when nothing says more.
+// answer) or what the file system says (why DestFile cannot be replaced or written),
+// empty when nothing says more. A destination that cannot be replaced is
+// kdrCannotDelete, a full disk kdrDiskFull, any other failed write kdrCannotWrite.
+// Mode and Prepare, when given, are the new file's rights (see KsAtomicFile).
 int GetUpdateFile(const QString& URL, const TAppInternetSettings& Settings, const QString& DestFile, qint64 MaxSize,
-                  QString* Cause = nullptr);
+                  QString* Cause = nullptr, int Mode = -1, const KsPrepareFile& Prepare = {});
 int HttpDownloadFile(const QString& URL, const QString& DestFile, const TAppInternetSettings& Settings, qint64 MaxSize,
-                     QString* Cause = nullptr);
+                     QString* Cause = nullptr, int Mode = -1, const KsPrepareFile& Prepare = {});
 
 // Seconds without any data after which a fetch gives up.
 inline constexpr int KsDownloadTimeout = 60;
@@ -67,10 +74,11 @@ void SetUpdateServerUrlForTests(const QString& Url);
 // Certificates a test server is trusted by, on top of the system's; empty by default.
 void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates);
 
-// Fetches "kssupdate.xml" and "kssupdate.xml.sig" from UpdateServerUrl(), checks the
-// signature with UpdatePublicKey() and only then replaces UpdateManifestFile() and
-// UpdateSignatureFile(). Answers a result code (kdrBadSignature when the list is
-// not signed correctly, kdrOldRelease when its release number is below the
-// installed one); on any failure both stored files stay as they were and *Cause
+// Fetches "kssupdate.xml" and "kssupdate.xml.sig" from UpdateServerUrl() into a
+// folder of its own, checks the signature with UpdatePublicKey() and only then,
+// holding the update lock, replaces UpdateManifestFile() and UpdateSignatureFile()
+// in the installation's update folder. Answers a result code (kdrBadSignature when
+// the list is not signed correctly, kdrOldRelease when its release number is below
+// the installed one); on any failure both stored files stay as they were and *Cause
 // says more where it can.
 int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause = nullptr);

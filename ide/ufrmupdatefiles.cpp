@@ -20,8 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +27,12 @@ namespace {
 QString WaitingText()
 {
     return QStringLiteral("Downloaded: installed when Kestrova Studio restarts");
+}
+
+// What the window says while another process works on the update folder.
+QString WaitText()
+{
+    return QStringLiteral("Waiting for another update of this Kestrova Studio installation to finish ...");
 }
 } // namespace
 
@@ -105,18 +109,23 @@ void TfrmUpdateFiles::LoadManifest()
     QList<TksULFileInfo> entries;
     QString error;
     qint64 release = 0;
-    if (!ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &manifest, &error)
+    // The list, the waiting release and what a stopped download left are read and
+    // tidied as one state, which no updater or other studio changes meanwhile.
+    const KsUpdateLock lock(KsWaitingNote(WaitText()));
+    if (!lock.IsHeld()) error = lock.Error();
+    if (!error.isEmpty()
+        || !ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &manifest, &error)
         || !ParseManifest(manifest, &entries, &error, &release) || release < InstalledRelease()) {
         if (error.isEmpty()) error = KsOldReleaseText(release, InstalledRelease());
         KsPrompt().MessageBox(KsMsgType::Error, error, KsMsgButtons::OK, this);
         btnUpdate->setEnabled(false);
         return;
     }
+    FManifest = manifest;
     // A release waiting for the updater stays only while this list names all of it;
     // a download stopped half way leaves nothing that counts.
     if (KeepWaitingUpdates(entries)) FRestartFlag = true;
-    for (const QFileInfo& stopped : QDir(UpdateFolder()).entryInfoList({QStringLiteral(".download-*")}, QDir::Dirs | QDir::Hidden))
-        if (!stopped.isSymLink()) QDir(stopped.filePath()).removeRecursively();
+    RemoveStagingFolders();
     for (const TksULFileInfo& entry : entries) {
         TksDownloadResultInfo result;
         QString message = CheckEntryFields(entry);
@@ -161,8 +170,18 @@ void TfrmUpdateFiles::btnUpdateClick()
 
     TAppInternetSettings settings;
     ReadInternetSettings(QString::fromLatin1(KsStudioRegistryKey), QStringLiteral("Settings"), settings);
+    // The download holds the update lock until its files have joined the waiting
+    // release, and fetches only for the list it was chosen from.
     QString folderError;
-    if (!MakeUpdateFolder(&folderError)) {
+    const KsUpdateLock lock(KsWaitingNote(WaitText()));
+    QByteArray stored;
+    if (!lock.IsHeld()) folderError = lock.Error();
+    else if (!MakeUpdateFolder(&folderError)) {
+    } else if (!ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &stored,
+                                     &folderError) || stored != FManifest) {
+        folderError = QStringLiteral("The update list has changed since it was shown: check for a new version again");
+    }
+    if (!folderError.isEmpty()) {
         KsPrompt().MessageBox(KsMsgType::Error, folderError, KsMsgButtons::OK, this);
         return;
     }
@@ -174,13 +193,19 @@ void TfrmUpdateFiles::btnUpdateClick()
 
     // The whole choice is fetched and checked in a folder of its own first; only when
     // every file is good does it join the release waiting for the updater.
-    QTemporaryDir staging(UpdateFolder() + QStringLiteral(".download-XXXXXX"));
+    QString stagingError;
+    const QString staging = MakeStagingFolder(&stagingError);
+    const auto removeStaging = qScopeGuard([&] {
+        if (!staging.isEmpty()) QDir(staging).removeRecursively();
+    });
+    const QString stagedFiles = staging + QStringLiteral("files");
+    const KsInstallationRights rights = InstallationRights();
     struct Fetched {
         TksTreeNode* Node;
         KsStagedFile File;
     };
     QList<Fetched> fetched;
-    bool failed = !staging.isValid();
+    bool failed = staging.isEmpty() || !rights.MakeFolder(stagedFiles, &stagingError);
     TksTreeModel* model = ksULControl->Model();
     for (int i = 0; i < model->Root()->ChildCount(); ++i) {
         TksTreeNode* node = model->Root()->Child(i);
@@ -189,22 +214,18 @@ void TfrmUpdateFiles::btnUpdateClick()
         if (entry.Marked) {
             progress.CaptionLine()->setText(QStringLiteral("Current file: ") + FileNamePart(entry.FileName));
             TksDownloadResultInfo result = ksULControl->GetResultInfo(node);
-            QTemporaryFile package(staging.path() + QStringLiteral("/XXXXXX-") + PackageName(entry));
-            package.setAutoRemove(false);
-            QString error, cause;
-            int code = staging.isValid() && package.open() ? kdrOK : kdrCannotDelete;
-            package.close();
+            const QString package = staging + QString::number(i) + u'-' + PackageName(entry);
+            QString error, cause = stagingError;
+            int code = stagingError.isEmpty() ? kdrOK : kdrCannotWrite;
             if (code == kdrOK)
-                code = GetUpdateFile(entry.RemotePath + PackageName(entry), settings, package.fileName(), PackageSize(entry),
-                                     &cause);
+                code = GetUpdateFile(entry.RemotePath + PackageName(entry), settings, package, PackageSize(entry), &cause,
+                                     int(rights.FileMode()), rights.PrepareFile());
             if (code != kdrOK) {
-                QFile::remove(package.fileName());
                 result.Status = TksULControl::usFailed;
                 result.Message = DownloadErrorMessage(code, cause);
-            } else if (QDir().mkpath(staging.path() + QStringLiteral("/files"))
-                       && UnpackUpdate(package.fileName(), entry, &error, staging.path() + QStringLiteral("/files"))) {
+            } else if (UnpackUpdate(package, entry, &error, stagedFiles)) {
                 result.Message.clear();
-                fetched.append({node, {EntryPath(staging.path() + QStringLiteral("/files"), entry), PendingFile(entry)}});
+                fetched.append({node, {EntryPath(stagedFiles, entry), PendingFile(entry)}});
             } else {
                 result.Status = TksULControl::usFailed;
                 result.Message = error;

@@ -63,6 +63,7 @@ private:
     QPushButton* btnUpdate = nullptr;
     QPushButton* btnExit = nullptr;
     QString FManifestFile;
+    QByteArray FManifest; // the verified list shown
     bool FRestartFlag = false;
     bool FDownloading = false;
     bool FLoaded = false;

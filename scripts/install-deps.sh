@@ -12,6 +12,7 @@ PACKAGES=(
   libpugixml-dev
   qtkeychain-qt6-dev
   libzip-dev zlib1g-dev
+  libacl1-dev acl
   libssl-dev ca-certificates
   libgtest-dev libgmock-dev
   libbenchmark-dev

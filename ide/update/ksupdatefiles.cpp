@@ -1,5 +1,6 @@
 #include "ksupdatefiles.h"
 
+#include "ksatomicfile.h"
 #include "kspaths.h"
 #include "ksshellutils.h"
 #include "ksstrutils.h"
@@ -12,19 +13,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStorageInfo>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
-#include <grp.h>
-#include <pwd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -65,12 +68,6 @@ bool checkFolders(const QString& base, const QStringList& segments, QString* fol
     return true;
 }
 
-// The status of Path itself; false when it is missing or a symbolic link.
-bool statNoLink(const QString& path, struct stat* info)
-{
-    return ::lstat(QFile::encodeName(path).constData(), info) == 0 && !S_ISLNK(info->st_mode);
-}
-
 QString canonicalFolder(const QString& folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -101,19 +98,19 @@ bool isArchiveSymlink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Why File could not be written (Errno: see IsDiskFull); a full disk is named as such.
-QString writeError(const QFileDevice& File, int Errno, const TksULFileInfo& entry)
+// Why File could not be written; a full disk is named as such.
+QString writeError(const KsAtomicFile& File, const TksULFileInfo& entry)
 {
-    if (IsDiskFull(File, Errno))
-        return QStringLiteral("The disk is full: file \"%1\" cannot be unpacked").arg(entry.FileName);
-    return QStringLiteral("File \"%1\" cannot be written: %2").arg(entry.FileName, File.errorString());
+    if (File.IsDiskFull()) return QStringLiteral("The disk is full: file \"%1\" cannot be unpacked").arg(entry.FileName);
+    return QStringLiteral("File \"%1\" cannot be written: %2").arg(entry.FileName, File.ErrorString());
 }
 
-bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, const TksULFileInfo& entry, QString* error)
+bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, const TksULFileInfo& entry,
+                 const KsInstallationRights& rights, QString* error)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> source(zip_fopen_index(archive, index, 0));
-    QSaveFile out(target);
-    if (!source || !out.open(QIODevice::WriteOnly)) {
+    KsAtomicFile out(target, int(rights.FileMode()), rights.PrepareFile());
+    if (!source || !out.Open()) {
         *error = QStringLiteral("File \"%1\" cannot be unpacked").arg(entry.FileName);
         return false;
     }
@@ -124,33 +121,26 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, cons
         const zip_int64_t n = zip_fread(source.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
         if (n < 0) {
             *error = QStringLiteral("File \"%1\" is damaged in the archive").arg(entry.FileName);
-            out.cancelWriting();
             return false;
         }
         if (n == 0) break;
         total += n;
         if (total > KsMaxUpdateFileSize) {
             *error = QStringLiteral("File \"%1\" is larger than allowed").arg(entry.FileName);
-            out.cancelWriting();
             return false;
         }
-        const QByteArrayView chunk(buffer.constData(), static_cast<qsizetype>(n));
-        hash.addData(chunk);
-        errno = 0;
-        if (out.write(chunk.data(), chunk.size()) != chunk.size()) {
-            *error = writeError(out, errno, entry);
-            out.cancelWriting();
+        hash.addData(QByteArrayView(buffer.constData(), static_cast<qsizetype>(n)));
+        if (!out.Write(buffer.constData(), n)) {
+            *error = writeError(out, entry);
             return false;
         }
     }
     if (!SameSha256(QString::fromLatin1(hash.result().toHex()), entry.Sha256)) {
         *error = QStringLiteral("Invalid checksum of file \"%1\"").arg(entry.FileName);
-        out.cancelWriting();
         return false;
     }
-    errno = 0;
-    if (!out.commit()) {
-        *error = writeError(out, errno, entry);
+    if (!out.Commit()) {
+        *error = writeError(out, entry);
         return false;
     }
     return true;
@@ -191,11 +181,10 @@ bool unpack(const QString& package, const TksULFileInfo& entry, const QString& b
                               : QStringLiteral("File \"%1\" is in the archive more than once").arg(entry.FileName);
         return false;
     }
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-        *error = QStringLiteral("The folder of \"%1\" cannot be created").arg(target);
+    const KsInstallationRights rights = InstallationRights();
+    if (!rights.MakeFolders(canonicalFolder(base.isEmpty() ? UpdateFolder() : base), QFileInfo(target).absolutePath(), error))
         return false;
-    }
-    return unpackEntry(archive.get(), static_cast<zip_uint64_t>(found), target, entry, error);
+    return unpackEntry(archive.get(), static_cast<zip_uint64_t>(found), target, entry, rights, error);
 }
 
 } // namespace
@@ -323,11 +312,6 @@ bool SameSha256(const QString& Hash, const QString& Expected)
     return !Hash.isEmpty() && Hash.compare(Expected, Qt::CaseInsensitive) == 0;
 }
 
-bool IsDiskFull(const QFileDevice& File, int Errno)
-{
-    return Errno == ENOSPC || Errno == EDQUOT || QStorageInfo(QFileInfo(File.fileName()).absolutePath()).bytesAvailable() == 0;
-}
-
 bool RenameOver(const QString& From, const QString& To)
 {
     return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
@@ -339,7 +323,8 @@ KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry)
     if (!pending.isEmpty() && QFileInfo::exists(pending)) {
         if (ReadyUpdateFiles().contains(pending) && SameSha256(FileSha256(pending), Entry.Sha256))
             return KsUpdateNeed::Waiting;
-        QFile::remove(pending); // not the file the list names, or not a whole release: never trusted
+        // Not the file the list names, or not a whole release: never trusted.
+        if (QFile::remove(pending)) KsSyncFolder(QFileInfo(pending).absolutePath());
     }
     const QString installed = InstalledFile(Entry);
     if (installed.isEmpty() || !QFileInfo::exists(installed)) return KsUpdateNeed::Available;
@@ -363,63 +348,161 @@ bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* E
     return ok;
 }
 
-// Whether user Uid is a member of group Gid, by its primary group or another.
-bool isGroupMember(uid_t uid, gid_t gid)
+KsInstallationRights InstallationRights()
 {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
-    struct passwd entry{};
-    struct passwd* user = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &user) != 0 || !user) return false;
-    if (user->pw_gid == gid) return true;
-    int count = 64;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) {
-        groups.resize(static_cast<std::size_t>(count));
-        if (::getgrouplist(user->pw_name, user->pw_gid, groups.data(), &count) < 0) return false;
-    }
-    return std::find(groups.cbegin(), groups.cbegin() + count, gid) != groups.cbegin() + count;
+    return KsInstallationRights::Read(ProgramFolder());
 }
 
-// Whether user Uid may change the folder of Folder: its owner, a member of its group
-// where the group may write it, anyone where others may.
-bool mayChange(uid_t uid, const struct stat& folder)
+QString WhyNotInstallationOwn(const QString& Path)
 {
-    return uid == folder.st_uid || (folder.st_mode & S_IWOTH)
-        || ((folder.st_mode & S_IWGRP) && isGroupMember(uid, folder.st_gid));
+    return InstallationRights().WhyNotOwn(Path);
 }
 
 bool IsInstallationOwn(const QString& Path)
 {
-    struct stat program{}, path{};
-    if (!statNoLink(QDir::cleanPath(ProgramFolder()), &program) || !statNoLink(QDir::cleanPath(Path), &path)) return false;
-    const bool owner = path.st_uid == ::geteuid() || mayChange(path.st_uid, program);
-    const bool group = !(path.st_mode & S_IWGRP) || ((program.st_mode & S_IWGRP) && path.st_gid == program.st_gid);
-    const bool others = !(path.st_mode & S_IWOTH) || (program.st_mode & S_IWOTH);
-    return owner && group && others;
+    return WhyNotInstallationOwn(Path).isEmpty();
+}
+
+QString KsRemakeUpdateFolderText()
+{
+    return QStringLiteral("Remove it, and the next check for a new version makes it again for everyone who may change "
+                          "the program folder");
 }
 
 bool MakeUpdateFolder(QString* Error)
 {
     const QString folder = QDir::cleanPath(UpdateFolder());
-    if (!QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder))
-        QDir().mkdir(folder, QFileInfo(ProgramFolder()).permissions());
+    const KsInstallationRights rights = InstallationRights();
+    QString error;
+    const QFileInfo before(folder);
+    if (!before.exists() && !before.isSymLink() && !rights.MakeFolder(folder, &error)) {
+        if (Error) *Error = error.isEmpty() ? QStringLiteral("The update folder \"%1\" cannot be created").arg(UpdateFolder()) : error;
+        return false;
+    }
     const QFileInfo info(folder);
-    if (!info.exists() && !info.isSymLink()) {
-        if (Error) *Error = QStringLiteral("The update folder \"%1\" cannot be created").arg(UpdateFolder());
-        return false;
-    }
     if (!info.isDir() || info.isSymLink()) {
-        if (Error) *Error = QStringLiteral("The update folder \"%1\" is no folder of its own; it is not used").arg(UpdateFolder());
+        if (Error)
+            *Error = QStringLiteral("The update folder \"%1\" is no folder of its own; it is not used. %2")
+                         .arg(UpdateFolder(), KsRemakeUpdateFolderText());
         return false;
     }
-    if (!IsInstallationOwn(folder)) {
+    if (const QString why = rights.WhyNotOwn(folder); !why.isEmpty()) {
         if (Error)
-            *Error = QStringLiteral("The update folder \"%1\" may be changed by others than who may change the program "
-                                    "folder; it is not used").arg(UpdateFolder());
+            *Error = QStringLiteral("The update folder \"%1\" is not used: %2. %3").arg(UpdateFolder(), why, KsRemakeUpdateFolderText());
         return false;
     }
     return true;
+}
+
+QString MakeStagingFolder(QString* Error)
+{
+    const KsInstallationRights rights = InstallationRights();
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = QStringLiteral(".download-");
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        const QString folder = UpdateFolder() + name;
+        if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) continue;
+        return rights.MakeFolder(folder, Error) ? folder + u'/' : QString();
+    }
+    if (Error) *Error = QStringLiteral("No download folder can be made in \"%1\"").arg(UpdateFolder());
+    return {};
+}
+
+void RemoveStagingFolders()
+{
+    for (const QFileInfo& stopped : QDir(UpdateFolder()).entryInfoList({QStringLiteral(".download-*")}, QDir::Dirs | QDir::Hidden))
+        if (!stopped.isSymLink()) QDir(stopped.filePath()).removeRecursively();
+}
+
+QString UpdateLockFile()
+{
+    return UpdateFolder() + QStringLiteral("ksupdate.lock");
+}
+
+namespace {
+// The lock this process holds: its descriptor and how many hold it. A child made by
+// fork shares the parent's descriptor but not its lock's holders.
+struct HeldLock {
+    int Fd = -1;
+    int Holders = 0;
+    pid_t Process = 0;
+};
+HeldLock& heldLock()
+{
+    static HeldLock lock;
+    if (lock.Process != ::getpid()) {
+        if (lock.Fd >= 0) ::close(lock.Fd);
+        lock = HeldLock{-1, 0, ::getpid()};
+    }
+    return lock;
+}
+
+// The lock file, made for those who may change the program folder when it is missing.
+int openLockFile(QString* error)
+{
+    const QByteArray path = QFile::encodeName(UpdateLockFile());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            const KsInstallationRights rights = InstallationRights();
+            fd = KsCreateFile(UpdateLockFile(), rights.FileMode(), rights.PrepareFile());
+            if (fd < 0 && errno == EEXIST) continue; // made meanwhile by another process
+            if (fd >= 0 && !KsSyncFolder(UpdateFolder())) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        struct stat info{};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+        const int failure = errno;
+        if (fd >= 0) ::close(fd);
+        *error = QStringLiteral("The update lock \"%1\" cannot be opened: %2")
+                     .arg(UpdateLockFile(), fd >= 0 ? QStringLiteral("it is no file") : QString::fromLocal8Bit(std::strerror(failure)));
+        return -1;
+    }
+    *error = QStringLiteral("The update lock \"%1\" cannot be opened").arg(UpdateLockFile());
+    return -1;
+}
+} // namespace
+
+KsUpdateLock::KsUpdateLock(const KsLockWait& Waiting)
+{
+    HeldLock& lock = heldLock();
+    if (lock.Holders > 0) {
+        ++lock.Holders;
+        FHeld = true;
+        return;
+    }
+    const int fd = openLockFile(&FError);
+    if (fd < 0) return;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(fd, Waiting ? LOCK_EX | LOCK_NB : LOCK_EX) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            FError = QStringLiteral("The update lock \"%1\" cannot be taken: %2")
+                         .arg(UpdateLockFile(), QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(fd);
+            return;
+        }
+        Waiting(waited.elapsed());
+        QThread::msleep(100);
+    }
+    lock.Fd = fd;
+    lock.Holders = 1;
+    FHeld = true;
+}
+
+KsUpdateLock::~KsUpdateLock()
+{
+    if (!FHeld) return;
+    HeldLock& lock = heldLock();
+    if (lock.Holders > 0 && --lock.Holders == 0) {
+        ::close(lock.Fd); // releases the lock
+        lock.Fd = -1;
+    }
 }
 
 QString UpdateReadyFile()
@@ -449,32 +532,53 @@ bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error)
     QJsonArray names;
     const QString base = canonicalFolder(UpdateFolder());
     for (const QString& f : Files) names.append(f.startsWith(base) ? f.mid(base.size()) : f.mid(UpdateFolder().size()));
-    // Writable by its owner alone, whatever the umask, so that it stays the installation's own.
-    return MakeUpdateFolder(Error)
-        && WriteFileAtomic(UpdateReadyFile(), QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson(), Error,
-                           OwnerWrites());
-}
-
-QFileDevice::Permissions OwnerWrites()
-{
-    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!MakeUpdateFolder(Error)) return false;
+    // The installation's own from the moment it exists, whatever the umask.
+    const KsInstallationRights rights = InstallationRights();
+    KsAtomicFile file(UpdateReadyFile(), int(rights.FileMode()), rights.PrepareFile());
+    QString why;
+    if (file.Open(&why) && file.Write(QJsonDocument(QJsonObject{{QStringLiteral("files"), names}}).toJson())
+        && file.Commit(&why))
+        return true;
+    if (Error) *Error = QStringLiteral("Cannot write file \"%1\": %2").arg(UpdateReadyFile(), file.ErrorString());
+    return false;
 }
 
 bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error)
 {
     QStringList ready = ReadyUpdateFiles();
-    if (QFileInfo::exists(UpdateReadyFile()) && !QFile::remove(UpdateReadyFile())) {
-        if (Error) *Error = QStringLiteral("\"%1\" cannot be replaced").arg(UpdateReadyFile());
-        return false;
+    KsFolderSyncs changed;
+    if (QFileInfo::exists(UpdateReadyFile())) {
+        if (!QFile::remove(UpdateReadyFile())) {
+            if (Error) *Error = QStringLiteral("\"%1\" cannot be replaced").arg(UpdateReadyFile());
+            return false;
+        }
+        changed.Add(UpdateReadyFile());
+        changed.Flush(); // no release waits from here until the record is written again
     }
+    const KsInstallationRights rights = InstallationRights();
+    const QString base = canonicalFolder(UpdateFolder());
     for (const KsStagedFile& f : Files) {
-        if (f.Pending.isEmpty() || !QDir().mkpath(QFileInfo(f.Pending).absolutePath()) || !RenameOver(f.Staged, f.Pending)) {
-            if (Error) *Error = QStringLiteral("\"%1\" cannot be moved to the update folder").arg(f.Staged);
+        const QString folder = QFileInfo(f.Pending).absolutePath();
+        QString error;
+        if (f.Pending.isEmpty() || !rights.MakeFolders(base, folder, &error) || !RenameOver(f.Staged, f.Pending)) {
+            if (Error)
+                *Error = error.isEmpty() ? QStringLiteral("\"%1\" cannot be moved to the update folder").arg(f.Staged) : error;
             DiscardWaitingUpdates();
             for (const KsStagedFile& g : Files) QFile::remove(g.Pending);
             return false;
         }
+        // Its folder, and every folder above up to the update folder, where one made
+        // for it is named.
+        changed.Add(f.Pending);
+        for (QString above = folder; above.size() >= base.size(); above = QFileInfo(above).absolutePath())
+            changed.Add(above);
         if (!ready.contains(f.Pending)) ready.append(f.Pending);
+    }
+    // Every file is on the disk before the record says the release waits.
+    if (!changed.Flush()) {
+        if (Error) *Error = QStringLiteral("The update folder \"%1\" cannot be written to the disk").arg(UpdateFolder());
+        return false;
     }
     return WriteReadyUpdateFiles(ready, Error);
 }
@@ -494,17 +598,25 @@ bool KeepWaitingUpdates(const QList<TksULFileInfo>& Entries)
 
 void DiscardWaitingUpdates()
 {
-    for (const QString& file : ReadyUpdateFiles()) QFile::remove(file);
-    QFile::remove(UpdateReadyFile());
-    RemoveEmptyFolders(UpdateFolder());
+    // The record first: from then on no release waits, whatever else a stop leaves.
+    const QStringList files = ReadyUpdateFiles();
+    if (QFile::remove(UpdateReadyFile())) KsSyncFolder(UpdateFolder());
+    KsFolderSyncs changed;
+    for (const QString& file : files)
+        if (QFile::remove(file)) changed.Add(file);
+    RemoveEmptyFolders(UpdateFolder(), &changed);
+    changed.Flush();
 }
 
-void RemoveEmptyFolders(const QString& Folder)
+void RemoveEmptyFolders(const QString& Folder, KsFolderSyncs* Changed)
 {
     const QFileInfoList folders = QDir(Folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const bool top = IsSamePath(Folder, UpdateFolder());
+    KsFolderSyncs own;
     for (const QFileInfo& f : folders) {
-        if (f.isSymLink()) continue;
-        RemoveEmptyFolders(f.filePath());
-        QDir().rmdir(f.filePath()); // only when empty
+        if (f.isSymLink() || (top && f.fileName().startsWith(QStringLiteral(".download-")))) continue;
+        RemoveEmptyFolders(f.filePath(), Changed ? Changed : &own);
+        if (QDir().rmdir(f.filePath())) (Changed ? Changed : &own)->Add(f.filePath()); // only when empty
     }
+    own.Flush();
 }

@@ -13,12 +13,15 @@
 //     (canonical) base folder is a real folder, not a symbolic link.
 // Every file the update writes stays inside UpdateFolder() (pending files) or
 // ProgramFolder() (installed files).
+#include "ksatomicfile.h"
+#include "ksupdateaccess.h"
 #include "kstypes.h"
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Largest file the update unpacks from a package.
 inline constexpr qint64 KsMaxUpdateFileSize = 256LL * 1024 * 1024;
@@ -71,10 +74,9 @@ bool SameSha256(const QString& Hash, const QString& Expected);
 // Renames From over To, replacing To in one step.
 bool RenameOver(const QString& From, const QString& To);
 
-// Whether a write to File failed for want of space: Errno is the system's word right
-// after the failed call (clear it before), else the file system's free space tells.
-// Check before the half-written file is removed.
-bool IsDiskFull(const QFileDevice& File, int Errno);
+// The mode of a file the updater adds to the program folder: everyone reads it,
+// its owner alone writes it.
+inline constexpr mode_t KsNewProgramFileMode = 0644;
 
 // What an entry of the list needs.
 enum class KsUpdateNeed {
@@ -96,19 +98,60 @@ KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry);
 // case. False with the reason in *Error.
 bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base = {});
 
-// The update folder belongs to the installation: only who may change the program
-// folder may change it, so that what it holds (the waiting release, the updater's
-// journal) gives no one a power over the program that changing its files by hand
-// would not. A path of it counts as the installation's own when it is no symbolic
-// link, is owned by this process's user or by a user who may change the program
-// folder (its owner, a member of its group where the group may write it), and is
-// writable by its group or by others only where the program folder is too (by its
-// group: the same group).
+// The update folder belongs to the installation: what it holds (the stored list,
+// the waiting release, the updater's journal) steers what the updater does to the
+// program, so it is made, and trusted, by the one rule of ksupdateaccess.h: only
+// users who may change the program folder may change it.
+KsInstallationRights InstallationRights();
+// Empty when Path (in the update folder) is the installation's own; else why not.
+QString WhyNotInstallationOwn(const QString& Path);
 bool IsInstallationOwn(const QString& Path);
-// Creates UpdateFolder() when it is missing, with the program folder's permissions.
-// False with the reason in *Error when it cannot be made or is not the
-// installation's own (then nothing in it is used).
+// Creates UpdateFolder() when it is missing, for those who may change the program
+// folder. False with the reason, and what to do, in *Error when it cannot be made or
+// is not the installation's own (then nothing in it is used).
 bool MakeUpdateFolder(QString* Error = nullptr);
+// What to do about an update folder that cannot be used and holds no run.
+QString KsRemakeUpdateFolderText();
+// Makes a new folder ".download-XXXXXX" in the update folder, where a download is
+// fetched and checked before it joins the waiting release; empty with the reason
+// in *Error when it cannot.
+QString MakeStagingFolder(QString* Error);
+// Removes the staging folders a stopped download left.
+void RemoveStagingFolders();
+
+// The one lock of the installation's update state: "ksupdate.lock" in the update
+// folder, locked with the system's file locks (flock). Whoever reads or changes what
+// the update keeps there holds it while doing so: the updater for its whole run, the
+// studio for its start-up rollback, for storing a fetched list, for listing it and
+// for a download until its files have joined the waiting release. So a studio that
+// starts while the updater runs waits for it, and never undoes a run that is
+// committing or committed.
+//
+//     KsUpdateLock lock(waiting);          // waits while another process holds it
+//     if (!lock.IsHeld()) ... lock.Error() // no update folder of its own, or no lock file
+//
+// While it waits, Waiting (when given) is called about ten times a second with the
+// time waited, so that a window can say so and repaint. A process takes the lock
+// once: taking it again while it holds it costs nothing. The system releases it
+// when the process ends, however it ends; no program it starts inherits it.
+using KsLockWait = std::function<void(qint64 WaitedMs)>;
+// How long a wait for the lock goes unsaid.
+inline constexpr qint64 KsUpdateLockPatience = 2000;
+class KsUpdateLock
+{
+public:
+    explicit KsUpdateLock(const KsLockWait& Waiting = {});
+    ~KsUpdateLock();
+    KsUpdateLock(const KsUpdateLock&) = delete;
+    KsUpdateLock& operator=(const KsUpdateLock&) = delete;
+    bool IsHeld() const { return FHeld; }
+    QString Error() const { return FError; }
+
+private:
+    bool FHeld = false;
+    QString FError;
+};
+QString UpdateLockFile();
 
 // A release waits for the updater as a whole: its pending files are ready only once
 // all of them are in place and the record "ksupdate.ready" in UpdateFolder() names
@@ -120,21 +163,22 @@ QString UpdateReadyFile();
 // that breaks the rules makes the whole record void.
 QStringList ReadyUpdateFiles();
 bool WriteReadyUpdateFiles(const QStringList& Files, QString* Error);
-// The permissions of what the updater writes for itself: its owner alone writes it.
-QFileDevice::Permissions OwnerWrites();
 // A file fetched and checked in a folder of its own, and its pending place.
 struct KsStagedFile {
     QString Staged;
     QString Pending;
 };
 // Moves Files to their pending places and adds them to the waiting release. The
-// record is dropped first and written again last: a run stopped in between leaves
-// no release the updater would install.
+// record is dropped first and written again last, each change synced to the disk
+// before the next: a run stopped in between, or a power cut, leaves no release the
+// updater would install.
 bool AddWaitingUpdates(const QList<KsStagedFile>& Files, QString* Error);
 // Keeps the waiting release only while every ready file is still the one Entries
 // list (same place, same SHA-256); otherwise discards it. True when one is waiting.
 bool KeepWaitingUpdates(const QList<TksULFileInfo>& Entries);
 // Deletes the ready files, their record and the folders that became empty.
 void DiscardWaitingUpdates();
-// Removes the empty folders below Folder (not Folder itself); links are not followed.
-void RemoveEmptyFolders(const QString& Folder);
+// Removes the empty folders below Folder (not Folder itself, nor a download's
+// staging folder); links are not followed. The folders they were in are synced,
+// or added to *Changed for the caller to sync.
+void RemoveEmptyFolders(const QString& Folder, KsFolderSyncs* Changed = nullptr);

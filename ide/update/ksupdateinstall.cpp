@@ -3,10 +3,12 @@
 #include "ksupdatefiles.h"
 #include "ksupdatemanifest.h"
 
+#include "ksatomicfile.h"
 #include "kspaths.h"
 #include "ksprompt.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -15,13 +17,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -55,35 +64,28 @@ struct Planned {
     QString Target;
 };
 
-const QString& journalWriting()
-{
-    static const QString suffix = QStringLiteral(".writing");
-    return suffix;
-}
-
 // The journal of a run whose files are all in: what is left to clean up.
 QString committedJournalFile()
 {
     return UpdateFolder() + QStringLiteral("ksupdater.committed");
 }
 
-// Writes the journal in one step: a complete new journal or the old one, never half.
-bool writeJournal(const QList<Step>& steps, QString* error)
+// Writes the journal in one step: a complete new journal or the old one, never
+// half. What the steps before it changed is on the disk first, and the journal is
+// once it has its name.
+bool writeJournal(const QList<Step>& steps, KsFolderSyncs* changed, QString* error)
 {
     QJsonArray list;
     for (const Step& s : steps)
         list.append(QJsonObject{{"target", s.Target}, {"temp", s.Temp}, {"backup", s.Backup}, {"existed", s.Existed},
                                 {"sha256", s.Sha256}});
-    const QByteArray data = QJsonDocument(list).toJson();
-    const QString writing = UpdateJournalFile() + journalWriting();
-    QFile file(writing);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        && file.setPermissions(OwnerWrites()) && file.write(data) == data.size() && ::fsync(file.handle()) == 0;
-    file.close();
+    const KsInstallationRights rights = InstallationRights();
+    KsAtomicFile file(UpdateJournalFile(), int(rights.FileMode()), rights.PrepareFile());
+    bool written = changed->Flush() && file.Open() && file.Write(QJsonDocument(list).toJson());
     if (written) beforeStep(QStringLiteral("journal"));
-    if (!written || !RenameOver(writing, UpdateJournalFile())) {
-        QFile::remove(writing);
-        *error = QStringLiteral("The update journal \"%1\" cannot be written").arg(UpdateJournalFile());
+    written = written && file.Commit();
+    if (!written) {
+        *error = QStringLiteral("The update journal \"%1\" cannot be written: %2").arg(UpdateJournalFile(), file.ErrorString());
         return false;
     }
     return true;
@@ -172,23 +174,34 @@ Undo undoOf(const Step& s, QString* why)
     return Undo::Nothing;
 }
 
-// Undoes the steps, last first: the old files come back, new ones go. *Restored
-// gets each target put back.
+// Undoes the steps, last first: the old files come back, new ones go, and what
+// changed is on the disk before the journal that names it may go. *Restored gets
+// each target put back.
 bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr)
 {
     bool ok = true;
+    KsFolderSyncs changed;
     for (auto s = steps.crbegin(); s != steps.crend(); ++s) {
-        if (!s->Temp.isEmpty() && QFileInfo(s->Temp).isFile()) QFile::remove(s->Temp);
+        if (!s->Temp.isEmpty() && QFileInfo(s->Temp).isFile()) {
+            QFile::remove(s->Temp);
+            changed.Add(s->Temp);
+        }
         QString why;
         const Undo undo = undoOf(*s, &why);
         if (!why.isEmpty()) ok = false;
         bool done = true;
-        if (undo == Undo::RestoreBackup) done = RenameOver(s->Backup, s->Target);
-        else if (undo == Undo::RemoveNew) done = QFile::remove(s->Target);
+        if (undo == Undo::RestoreBackup) {
+            beforeStep(QStringLiteral("put back ") + s->Target);
+            done = RenameOver(s->Backup, s->Target);
+        } else if (undo == Undo::RemoveNew) {
+            beforeStep(QStringLiteral("remove ") + s->Target);
+            done = QFile::remove(s->Target);
+        }
         if (!done) ok = false;
         else if (undo != Undo::Nothing && restored) restored->append(s->Target);
+        if (undo != Undo::Nothing) changed.Add(s->Target);
     }
-    return ok;
+    return changed.Flush() && ok;
 }
 
 // Why the journal is not one of a run of this installation's updater: a step the
@@ -198,8 +211,8 @@ bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr)
 // their hashes, are public and could not tell a run from a forgery.
 QString whyNotFollowed(const QList<Step>& steps)
 {
-    if (!IsInstallationOwn(UpdateJournalFile()))
-        return QStringLiteral("it may be changed by others than who may change the program folder");
+    if (const QString why = WhyNotInstallationOwn(UpdateJournalFile()); !why.isEmpty())
+        return QStringLiteral("it may be changed by others than who may change the program folder (%1)").arg(why);
     if (!std::all_of(steps.cbegin(), steps.cend(), isOwnStep))
         return QStringLiteral("it names files the update never writes");
     for (const Step& s : steps) {
@@ -211,13 +224,28 @@ QString whyNotFollowed(const QList<Step>& steps)
 }
 
 // What an unfinished run can leave beside its journal: a half-written new journal.
-bool removeJournalLeftovers()
+const QRegularExpression& journalLeftover()
 {
     static const QRegularExpression leftover(QStringLiteral("^ksupdater\\.journal(\\.writing|\\.[A-Za-z0-9]{6})$"));
+    return leftover;
+}
+
+bool removeJournalLeftovers()
+{
     bool found = false;
     for (const QString& name : QDir(UpdateFolder()).entryList(QDir::Files | QDir::Hidden))
-        if (leftover.match(name).hasMatch()) found = QFile::remove(UpdateFolder() + name) || found;
+        if (journalLeftover().match(name).hasMatch()) found = QFile::remove(UpdateFolder() + name) || found;
     return found;
+}
+
+// Whether the update folder holds a run of the updater: its journal, committed or
+// not, or what a journal write left. An empty folder, or one holding only a
+// waiting release, holds none.
+bool holdsRun()
+{
+    if (QFileInfo::exists(UpdateJournalFile()) || QFileInfo::exists(committedJournalFile())) return true;
+    const QStringList names = QDir(UpdateFolder()).entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(names.cbegin(), names.cend(), [](const QString& n) { return journalLeftover().match(n).hasMatch(); });
 }
 
 // The cleanup of a committed run: the old files' backups and the installed
@@ -230,24 +258,30 @@ QString finishCommitted()
     if (!QFileInfo::exists(committed)) return {};
     bool ok = false;
     const QList<Step> steps = readJournal(committed, &ok);
-    if (!IsInstallationOwn(committed))
-        return notFollowedText(committed, QStringLiteral("it may be changed by others than who may change the program folder"));
+    if (const QString why = WhyNotInstallationOwn(committed); !why.isEmpty())
+        return notFollowedText(committed, QStringLiteral("it may be changed by others than who may change the program "
+                                                         "folder (%1)").arg(why));
     if (!ok) return notFollowedText(committed, QStringLiteral("it is damaged"));
+    KsFolderSyncs changed;
     for (const Step& s : steps) {
         if (!isOwnStep(s) || !QFileInfo(s.Backup).isFile()) continue;
         beforeStep(QStringLiteral("remove backup ") + s.Backup);
         QFile::remove(s.Backup);
+        changed.Add(s.Backup);
     }
+    changed.Flush();
     beforeStep(QStringLiteral("discard waiting"));
     DiscardWaitingUpdates();
     beforeStep(QStringLiteral("finish"));
     QFile::remove(committed);
+    KsSyncFolder(UpdateFolder());
     return {};
 }
 
 // A new, empty copy file ".ksupdate-XXXXXX" beside Target, named in the journal
-// before it is created: whatever stops the run, the next start finds it.
-bool createCopy(Step* step, QList<Step>* journal, QFile* copy, QString* error)
+// before it is created (whatever stops the run, the next start finds it), with
+// Mode from the moment it exists. Answers its descriptor (read and write), or -1.
+int createCopy(Step* step, QList<Step>* journal, KsFolderSyncs* changed, mode_t mode, QString* error)
 {
     const QString folder = QFileInfo(step->Target).absolutePath() + u'/';
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -257,53 +291,108 @@ bool createCopy(Step* step, QList<Step>* journal, QFile* copy, QString* error)
         if (QFileInfo::exists(folder + name)) continue;
         step->Temp = folder + name;
         journal->append(*step);
-        if (!writeJournal(*journal, error)) return false;
-        copy->setFileName(step->Temp);
-        if (copy->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-        *error = QStringLiteral("\"%1\" cannot be created").arg(step->Temp);
-        return false;
+        if (!writeJournal(*journal, changed, error)) return -1;
+        const int fd = KsCreateFile(step->Temp, mode, {}, true);
+        if (fd >= 0) {
+            changed->Add(step->Temp);
+            return fd;
+        }
+        *error = QStringLiteral("\"%1\" cannot be created: %2").arg(step->Temp, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
     }
     *error = QStringLiteral("No copy can be made in \"%1\"").arg(folder);
-    return false;
+    return -1;
 }
 
-// Copies the file's bytes to a new copy file beside its target, flushed to disk,
-// with the old file's permissions; answers the copy's SHA-256.
-QString copyBeside(const Planned& file, Step* step, QList<Step>* journal, QString* error)
+// Why the copy of Target could not be written; a full disk is said as such.
+QString copyWriteError(const QString& target, int error)
+{
+    if (KsIsDiskFullError(error))
+        return QStringLiteral("the disk is full: the copy of \"%1\" cannot be written").arg(target);
+    return QStringLiteral("the copy of \"%1\" cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Copies the file's bytes to a new copy file beside its target, with the old
+// file's permissions (a new file's: KsNewProgramFileMode) before its first byte,
+// flushed to the disk. Answers its descriptor, or -1.
+int copyBeside(const Planned& file, Step* step, QList<Step>* journal, KsFolderSyncs* changed, QString* error)
 {
     QFile pending(file.Pending);
     QBuffer data;
     data.setData(file.Data);
     QIODevice& source = file.Pending.isEmpty() ? static_cast<QIODevice&>(data) : pending;
     if (!source.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("\"%1\" cannot be copied").arg(file.Pending);
-        return {};
+        *error = QStringLiteral("\"%1\" cannot be read").arg(file.Pending);
+        return -1;
     }
-    QFile copy;
-    if (!createCopy(step, journal, &copy, error)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    struct stat old{};
+    const mode_t mode = step->Existed && ::stat(QFile::encodeName(step->Target).constData(), &old) == 0
+        ? old.st_mode & 07777 : KsNewProgramFileMode;
+    const int fd = createCopy(step, journal, changed, mode, error);
+    if (fd < 0) return -1;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
-        if (chunk.isEmpty() || copy.write(chunk) != chunk.size()) {
-            *error = QStringLiteral("\"%1\" cannot be copied").arg(file.Pending);
-            return {};
+        if (chunk.isEmpty()) {
+            *error = QStringLiteral("\"%1\" cannot be read").arg(file.Pending);
+            ::close(fd);
+            return -1;
         }
-        hash.addData(chunk);
+        if (!KsWriteAll(fd, chunk.constData(), chunk.size())) {
+            *error = copyWriteError(step->Target, errno);
+            ::close(fd);
+            return -1;
+        }
     }
-    const QFileDevice::Permissions permissions = step->Existed ? QFileInfo(step->Target).permissions() : OwnerWrites();
-    if (!copy.flush() || ::fsync(copy.handle()) != 0 || !copy.setPermissions(permissions)) {
-        *error = QStringLiteral("\"%1\" cannot be written").arg(copy.fileName());
-        return {};
+    if (::fsync(fd) != 0) {
+        *error = copyWriteError(step->Target, errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The SHA-256 of the file open as Fd, read from its start; empty when it cannot be read.
+QString sha256Of(int fd)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), static_cast<size_t>(buffer.size()), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {};
+        if (n == 0) break;
+        hash.addData(QByteArrayView(buffer.constData(), n));
+        at += n;
     }
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool installOne(const Planned& file, QList<Step>* journal, QString* error)
+// Makes the missing folders of Folder below the program folder, each with the
+// permissions of the folder it is made in.
+bool makeProgramFolders(const QString& folder, KsFolderSyncs* changed, QString* error)
 {
-    if (!QDir().mkpath(QFileInfo(file.Target).absolutePath())) {
-        *error = QStringLiteral("The folder of \"%1\" cannot be created").arg(file.Target);
-        return false;
+    const QString base = QDir::cleanPath(ProgramFolder());
+    QString path = base;
+    for (const QString& segment : QDir::cleanPath(folder).mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
+        const QString parent = path;
+        path += u'/' + segment;
+        if (QFileInfo(path).isDir()) continue;
+        struct stat above{};
+        const QByteArray name = QFile::encodeName(path);
+        if (::stat(QFile::encodeName(parent).constData(), &above) != 0 || ::mkdir(name.constData(), 0700) != 0
+            || ::chmod(name.constData(), above.st_mode & 07777) != 0) {
+            *error = QStringLiteral("The folder of \"%1\" cannot be created").arg(folder);
+            return false;
+        }
+        changed->Add(parent, false);
+        changed->Add(path, false);
     }
+    return true;
+}
+
+bool installOne(const Planned& file, QList<Step>* journal, KsFolderSyncs* changed, QString* error)
+{
+    if (!makeProgramFolders(QFileInfo(file.Target).absolutePath(), changed, error)) return false;
     if (QFileInfo(file.Target).exists() && !QFileInfo(file.Target).isFile()) {
         *error = QStringLiteral("\"%1\" is no file").arg(file.Target);
         return false;
@@ -313,24 +402,28 @@ bool installOne(const Planned& file, QList<Step>* journal, QString* error)
     step.Backup = file.Target + QStringLiteral(".ksbackup");
     step.Existed = QFileInfo(file.Target).isFile();
     step.Sha256 = file.Sha256.toLower();
-    const QString hash = copyBeside(file, &step, journal, error);
-    if (hash.isEmpty()) return false;
-    if (!SameSha256(hash, file.Sha256)) {
-        *error = QStringLiteral("The copy of \"%1\" does not match its checksum").arg(file.Name);
-        return false;
-    }
+    const int copy = copyBeside(file, &step, journal, changed, error);
+    if (copy < 0) return false;
+    const auto closeCopy = qScopeGuard([copy] { ::close(copy); });
     if (step.Existed) {
         beforeStep(QStringLiteral("set aside ") + step.Target);
         if (!RenameOver(step.Target, step.Backup)) {
             *error = QStringLiteral("\"%1\" cannot be set aside").arg(step.Target);
             return false;
         }
+        changed->Add(step.Backup);
+    }
+    // The file that takes the name is checked as written, right before it does.
+    if (!SameSha256(sha256Of(copy), file.Sha256)) {
+        *error = QStringLiteral("The copy of \"%1\" does not match its checksum").arg(file.Name);
+        return false;
     }
     beforeStep(QStringLiteral("put in ") + step.Target);
     if (!RenameOver(step.Temp, step.Target)) {
         *error = QStringLiteral("\"%1\" cannot be replaced").arg(step.Target);
         return false;
     }
+    changed->Add(step.Target);
     return true;
 }
 
@@ -362,7 +455,7 @@ QList<Planned> plan(const QList<TksULFileInfo>& entries, const QStringList& read
 // Removes the backups an earlier run left (an updater that stopped during its
 // cleanup): a backup beside a target would read as the old file set aside by this
 // run. False with the reason when one stays.
-bool removeOldBackups(const QList<Planned>& files, QString* error)
+bool removeOldBackups(const QList<Planned>& files, KsFolderSyncs* changed, QString* error)
 {
     for (const Planned& file : files) {
         const QString backup = file.Target + QStringLiteral(".ksbackup");
@@ -372,8 +465,49 @@ bool removeOldBackups(const QList<Planned>& files, QString* error)
             *error = QStringLiteral("The backup \"%1\" of an earlier update cannot be removed").arg(backup);
             return false;
         }
+        changed->Add(backup);
     }
     return true;
+}
+
+// Says in a small window, once a wait has lasted a while, that the studio or the
+// updater waits for another process's work on the update folder, and keeps the
+// windows painted meanwhile.
+KsLockWait waitingNote(const QString& text)
+{
+    auto note = std::make_shared<std::unique_ptr<QWidget>>();
+    return [note, text](qint64 waited) {
+        if (!*note && waited >= KsUpdateLockPatience && QCoreApplication::instance()
+            && QCoreApplication::instance()->inherits("QApplication")) {
+            auto* label = new QLabel(text);
+            label->setObjectName(QStringLiteral("ksUpdateWaitNote"));
+            label->setWindowTitle(QStringLiteral("Kestrova Studio"));
+            label->setMargin(16);
+            label->setWordWrap(true);
+            label->show();
+            note->reset(label);
+        }
+        QCoreApplication::processEvents();
+    };
+}
+
+// Removes the journal of a run that was undone, for good.
+bool removeJournal()
+{
+    return QFile::remove(UpdateJournalFile()) && KsSyncFolder(UpdateFolder());
+}
+
+// An update folder this process may not change, though it may change the program folder.
+QString cannotChangeText()
+{
+    struct stat info{};
+    ::stat(QFile::encodeName(QDir::cleanPath(UpdateFolder())).constData(), &info);
+    const QString owner = KsUserName(info.st_uid);
+    return QStringLiteral("The update folder \"%1\" belongs to user %2 and cannot be changed by you. %3")
+        .arg(UpdateFolder(), owner,
+             holdsRun() ? QStringLiteral("It holds an interrupted update: start Kestrova Studio once as user %1 or as "
+                                         "root, which finishes it").arg(owner)
+                        : KsRemakeUpdateFolderText());
 }
 
 } // namespace
@@ -390,25 +524,43 @@ void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook)
 
 bool CanInstallUpdates(QString* Error)
 {
-    if (::access(QFile::encodeName(ProgramFolder()).constData(), W_OK) != 0) {
+    if (!InstallationRights().ProcessMayChange()) {
         if (Error)
             *Error = QStringLiteral("The program folder \"%1\" cannot be written, so no update can be installed there")
                          .arg(ProgramFolder());
         return false;
     }
-    return MakeUpdateFolder(Error);
+    if (!MakeUpdateFolder(Error)) return false;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(QDir::cleanPath(UpdateFolder())).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        if (Error) *Error = cannotChangeText();
+        return false;
+    }
+    return true;
 }
 
-TksRollbackReport RollBackInterruptedInstall()
+TksRollbackReport RollBackInterruptedInstall(const KsLockWait& Waiting)
 {
     TksRollbackReport report;
     const QFileInfo folder(QDir::cleanPath(UpdateFolder()));
     if (!folder.exists() && !folder.isSymLink()) return report; // no update was ever prepared here
-    if (!MakeUpdateFolder(&report.Error)) {
+    // Who may not change the program folder can neither undo nor finish a run: the
+    // next start of one who may does.
+    if (!InstallationRights().ProcessMayChange()) return report;
+    const auto failed = [&](const QString& error) {
+        // A folder that holds no run is no interrupted update; the check says what
+        // keeps it from being used.
+        if (folder.isSymLink() || !folder.isDir() || !holdsRun()) return report;
         report.Found = true;
         report.Success = false;
+        report.Error = error;
         return report;
-    }
+    };
+    QString error;
+    if (!MakeUpdateFolder(&error)) return failed(error);
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return failed(cannotChangeText());
+    const KsUpdateLock lock(Waiting);
+    if (!lock.IsHeld()) return failed(lock.Error());
     report.Found = removeJournalLeftovers();
     report.Error = finishCommitted();
     if (!report.Error.isEmpty()) {
@@ -433,7 +585,10 @@ TksRollbackReport RollBackInterruptedInstall()
         report.Error = QStringLiteral("An interrupted update could not be undone (see \"%1\")").arg(UpdateJournalFile());
         return report;
     }
-    QFile::remove(UpdateJournalFile());
+    if (!removeJournal()) {
+        report.Success = false;
+        report.Error = QStringLiteral("The update journal \"%1\" cannot be removed").arg(UpdateJournalFile());
+    }
     return report;
 }
 
@@ -446,10 +601,23 @@ QString RollbackReportText(const TksRollbackReport& Report)
         .arg(Report.Restored.join(u'\n'));
 }
 
-TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
+TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLockWait& Waiting)
 {
     TksInstallReport report;
-    const TksRollbackReport rollback = RollBackInterruptedInstall();
+    const QFileInfo folder(QDir::cleanPath(UpdateFolder()));
+    if (!folder.exists() && !folder.isSymLink()) {
+        report.Success = true; // nothing was ever prepared here
+        return report;
+    }
+    if (!CanInstallUpdates(&report.Error)) return report;
+    // The whole run holds the installation's lock: no start of the studio undoes it
+    // meanwhile, and no check or download changes what it installs.
+    const KsUpdateLock lock(Waiting);
+    if (!lock.IsHeld()) {
+        report.Error = lock.Error();
+        return report;
+    }
+    const TksRollbackReport rollback = RollBackInterruptedInstall(Waiting);
     report.RolledBack = rollback.Restored;
     if (!rollback.Success) {
         report.Error = rollback.Error;
@@ -491,13 +659,16 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
     files.append({QFileInfo(InstalledReleaseFile()).fileName(), {}, record,
                   QString::fromLatin1(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex()),
                   InstalledReleaseFile()});
-    if (!removeOldBackups(files, &report.Error)) return report;
+    // Each step's changes reach the disk before the journal that the next step
+    // writes, and all of them before the commit.
+    KsFolderSyncs changed;
+    if (!removeOldBackups(files, &changed, &report.Error)) return report;
     QList<Step> journal;
     for (const Planned& file : files) {
         QString error;
-        if (!installOne(file, &journal, &error)) {
-            const bool restored = rollBack(journal);
-            if (restored) QFile::remove(UpdateJournalFile());
+        if (!installOne(file, &journal, &changed, &error)) {
+            changed.Flush();
+            const bool restored = rollBack(journal) && removeJournal();
             report.Error = (file.Pending.isEmpty()
                                 ? QStringLiteral("The release record \"%1\" cannot be written").arg(file.Target)
                                 : QStringLiteral("Cannot install \"%1\"").arg(file.Name))
@@ -506,11 +677,12 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey)
             return report;
         }
     }
-    // Every file is in: renaming the journal commits the run. What is left is
-    // cleanup, which the next start finishes when this run stops before it has.
-    beforeStep(QStringLiteral("commit"));
-    if (!RenameOver(UpdateJournalFile(), committedJournalFile())) {
-        if (rollBack(journal)) QFile::remove(UpdateJournalFile());
+    // Every file is in, on the disk: renaming the journal commits the run. What is
+    // left is cleanup, which the next start finishes when this run stops before it has.
+    const bool flushed = changed.Flush();
+    if (flushed) beforeStep(QStringLiteral("commit"));
+    if (!flushed || !RenameOver(UpdateJournalFile(), committedJournalFile()) || !KsSyncFolder(UpdateFolder())) {
+        if (!QFileInfo::exists(committedJournalFile()) && rollBack(journal)) removeJournal();
         report.Error = QStringLiteral("The update journal \"%1\" cannot be committed").arg(UpdateJournalFile());
         return report;
     }
@@ -536,9 +708,16 @@ QString InstallReportText(const TksInstallReport& Report)
                       .arg(names.join(u'\n'));
 }
 
+KsLockWait KsWaitingNote(const QString& Text)
+{
+    return waitingNote(Text);
+}
+
 void KsUndoInterruptedUpdate()
 {
-    const TksRollbackReport report = RollBackInterruptedInstall();
+    const TksRollbackReport report = RollBackInterruptedInstall(
+        waitingNote(QStringLiteral("An update of Kestrova Studio is being installed or downloaded. Kestrova Studio "
+                                   "starts when it has finished.")));
     if (const QString text = RollbackReportText(report); !text.isEmpty())
         KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
 }

@@ -7,9 +7,10 @@
 // ProgramFolder() that keeps the name rules. When one of them does not, nothing is
 // installed and the waiting release is discarded. A list whose release number is
 // below InstalledRelease(), or that names a file the update keeps for itself
-// (UpdatersOwnPlace), is refused and what waits for it discarded. Each file is copied to a temporary file
-// ".ksupdate-XXXXXX" in its target's folder, checked again, the old file is kept as
-// "<file>.ksbackup" and the new one renamed in. The release record
+// (UpdatersOwnPlace), is refused and what waits for it discarded. Each file is copied
+// to a temporary file ".ksupdate-XXXXXX" in its target's folder, which has its final
+// permissions (the old file's) before its first byte, the old file is kept as
+// "<file>.ksbackup", the copy is checked as written and renamed in. The release record
 // (InstalledReleaseFile) is one more file of the run, so that the files and their
 // number go in, and come back, together.
 //
@@ -31,7 +32,16 @@
 // counts as done. Then the backups, the waiting files and their record are removed,
 // and the committed journal last; a start that finds it finishes that cleanup. A run
 // removes the backups an earlier one left before it writes its journal. Nothing in
-// the update folder is ever run.
+// the update folder is ever run. The folders a step changes are synced before the
+// journal, or the commit, that relies on them: a power cut leaves a state the next
+// start reads right.
+//
+// The updater holds the installation's update lock (KsUpdateLock, ksupdatefiles.h)
+// for its whole run and the studio's start-up rollback holds it too, so the two
+// never interleave: a studio that starts while the updater runs waits for it (and
+// says so when the wait is long), then finds the run committed, or finished.
+#include "ksupdatefiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -56,30 +66,40 @@ struct TksRollbackReport {
 // The journal of a run (in UpdateFolder()).
 QString UpdateJournalFile();
 
-// Whether updates can be installed into this program folder: it can be written and
-// its update folder is (or is made) the installation's own. False with the reason in
-// *Error. The studio asks before it fetches anything.
+// Whether updates can be installed into this program folder: this process may change
+// it, its update folder is (or is made) the installation's own and this process may
+// change that too. False with the reason, and what to do, in *Error. The studio
+// asks before it fetches anything.
 bool CanInstallUpdates(QString* Error);
 
 // Finishes the cleanup of a committed run, puts back the files of a run that did not
-// finish and removes what it left half written. Run at every start of the studio,
-// before the plug-ins load, and of the updater.
-TksRollbackReport RollBackInterruptedInstall();
+// finish and removes what it left half written, holding the update lock (Waiting:
+// see KsUpdateLock). Run at every start of the studio, before the plug-ins load,
+// and of the updater. An update folder that holds no run finds nothing, whatever
+// else it holds or whoever made it; a process that may not change the program
+// folder finds nothing either (it could neither undo nor finish a run).
+TksRollbackReport RollBackInterruptedInstall(const KsLockWait& Waiting = {});
 // What the person is told about a rollback that found something; empty otherwise.
 QString RollbackReportText(const TksRollbackReport& Report);
 
 // Rolls back an interrupted run, checks the stored list's signature with PublicKey
-// and installs the waiting release as above.
-TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey);
+// and installs the waiting release as above, holding the update lock throughout.
+TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLockWait& Waiting = {});
 // What the person is told after a run: the files updated, or why nothing was.
 QString InstallReportText(const TksInstallReport& Report);
 
 // Called with the name of each step just before it changes a file ("remove old
 // backup <file>", "journal", "set aside <file>", "put in <file>", "commit", "remove
-// backup <file>", "discard waiting", "finish"): tests stop a run there.
+// backup <file>", "discard waiting", "finish"; undoing a run: "put back <file>",
+// "remove <file>"): tests stop or hold a run there.
 void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook);
+
+// A wait for the update lock that shows Text in a small window once it has lasted
+// KsUpdateLockPatience, and keeps the windows painted.
+KsLockWait KsWaitingNote(const QString& Text);
 
 // Puts back the files of an update that stopped half way (RollBackInterruptedInstall) and
 // tells the person what was found and done. The studio runs it at its start,
-// before it loads any library of the program folder.
+// before it loads any library of the program folder; while the updater runs, it
+// waits for it.
 void KsUndoInterruptedUpdate();

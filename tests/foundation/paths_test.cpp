@@ -139,6 +139,8 @@ TEST(Paths, ProgramFolderAndItsContents)
     EXPECT_EQ(HelpFolder(), "/opt/ks/help/");
     EXPECT_EQ(InstallIniFile(), "/opt/ks/System/install.ini");
     EXPECT_EQ(UpdateFolder(), "/opt/ks/Update/");
+    EXPECT_EQ(UpdateManifestFile(), "/opt/ks/Update/kssupdate.xml") << "each installation keeps its own";
+    EXPECT_EQ(UpdateSignatureFile(), "/opt/ks/Update/kssupdate.xml.sig");
     SetProgramFolder(QString());
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
 }
@@ -154,7 +156,6 @@ TEST(Paths, UserFolderFollowsTheDataHome)
     EXPECT_EQ(PreviewFolder(), user + "Preview/");
     EXPECT_EQ(UserTemplatesFolder(), user + "Templates/");
     EXPECT_EQ(StyleRepositoryFile(), user + "ksStyles.ksst");
-    EXPECT_EQ(UpdateManifestFile(), user + "kssupdate.xml");
     qputenv("XDG_DATA_HOME", saved);
 }
 

@@ -2,6 +2,7 @@
 // the result codes, the certificate check, the proxy settings, and the signed
 // update list that replaces the stored one only once verified.
 #include "ksinternet.h"
+#include "ksupdatefiles.h"
 #include "ksupdatemanifest.h"
 #include "updatetestkit.h"
 
@@ -149,17 +150,23 @@ TEST_F(InternetTest, ADownloadSlowerThanTheMinimalRateStops)
     SetMinDownloadRateForTests(0, 0);
 }
 
-// A download that does not fit on the disk says that the disk is full and leaves
-// nothing behind.
-TEST_F(InternetTest, AFullDiskIsNamed)
+// A download that does not fit on the disk says that the disk is full, not that
+// its destination cannot be deleted, and leaves nothing behind; a destination that
+// cannot be replaced says so, with the system's reason.
+TEST_F(InternetTest, EachCauseOfAFailedWriteIsNamed)
 {
-    SmallDisk disk(16 * 1024);
-    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
     m_server.SetRoute("/big", {200, QByteArray(64 * 1024, 'b'), {}});
     QString cause;
-    EXPECT_EQ(GetUpdateFile(m_server.Url("/big"), m_direct, disk.Path() + "/big.zip", 1 << 20, &cause), kdrCannotDelete);
-    EXPECT_EQ(cause, "the disk is full");
-    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    SmallDisk disk(16 * 1024);
+    if (disk.IsValid()) {
+        EXPECT_EQ(GetUpdateFile(m_server.Url("/big"), m_direct, disk.Path() + "/big.zip", 1 << 20, &cause), kdrDiskFull);
+        EXPECT_EQ(DownloadErrorMessage(kdrDiskFull, cause), "The disk is full");
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+    const QString missing = m_dir.filePath("missing/big.zip");
+    EXPECT_EQ(GetUpdateFile(m_server.Url("/big"), m_direct, missing, 1 << 20, &cause), kdrCannotDelete);
+    EXPECT_EQ(DownloadErrorMessage(kdrCannotDelete, cause), "Destination file cannot delete (No such file or directory)");
+    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
 }
 
 // Through a proxy the studio looks up only the proxy's name: when it is not found,
@@ -189,7 +196,9 @@ TEST_F(InternetTest, ErrorTexts)
         {7, "The download is larger than announced"},
         {8, "The update list is not signed correctly"},
         {9, "The update list is older than the installed release"},
-        {10, ""},
+        {10, "The disk is full"},
+        {11, "The downloaded file cannot be written"},
+        {12, ""},
     };
     for (const auto& [code, text] : texts) EXPECT_EQ(DownloadErrorText(code), text) << code;
     EXPECT_EQ(DownloadErrorMessage(4, "Connection refused"), "Unknow error (Connection refused)");
@@ -305,11 +314,17 @@ protected:
         InternetTest::SetUp();
         SetUpdatePublicKeyForTests(m_key.PublicKey());
         SetUpdateServerUrlForTests(m_server.Url("/restricted/update/"));
-        QDir().mkpath(UserFolder());
+        SetProgramFolder(m_dir.path());
+        ASSERT_TRUE(MakeUpdateFolder());
         QFile stored(UpdateManifestFile());
         ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
         stored.write("stored list");
         QFile::remove(UpdateSignatureFile());
+    }
+    void TearDown() override
+    {
+        SetProgramFolder({});
+        InternetTest::TearDown();
     }
     void Publish(const QByteArray& manifest, const QByteArray& signature)
     {
@@ -350,7 +365,7 @@ TEST_F(ManifestFetchTest, AnyListThatIsNotSignedCorrectlyChangesNothing)
         EXPECT_EQ(FetchUpdateManifest(m_direct), kdrBadSignature);
         EXPECT_EQ(Read(UpdateManifestFile()), "stored list");
         EXPECT_FALSE(QFileInfo::exists(UpdateSignatureFile()));
-        EXPECT_EQ(QDir(UserFolder()).entryList({"*.new"}, QDir::Files), QStringList());
+        EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"kssupdate.xml"}) << "nothing else";
     }
 }
 

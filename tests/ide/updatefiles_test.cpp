@@ -6,9 +6,11 @@
 #include "ksinternet.h"
 #include "ksulcontrol.h"
 #include "ksupdatefiles.h"
+#include "ksupdateinstall.h"
 #include "ksupdatemanifest.h"
 #include "ufrmmain.h"
 #include "ufrmupdatefiles.h"
+#include "updatestudiotest.h"
 #include "updatetestkit.h"
 
 #include "kspaths.h"
@@ -25,92 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const TestCertificate& ServerCertificate()
-{
-    static const TestCertificate certificate = MakeLocalCertificate();
-    return certificate;
-}
-
-QByteArray Versioned(const QByteArray& version)
-{
-    return QByteArray("binary ") + "\x01KSVER" + "REC\x02" + version + "\x03 end";
-}
-
-class UpdateStudio : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_program.isValid());
-        SetProgramFolder(m_program.path());
-        KsRegistry::instance().deleteKey(HKEY_CURRENT_USER, "Software\\Kestrova\\Studio");
-        QDir(UpdateFolder()).removeRecursively();
-        QFile::remove(UpdateManifestFile());
-        QFile::remove(UpdateSignatureFile());
-        SetTrustedCertificatesForTests({ServerCertificate().Certificate});
-        SetUpdatePublicKeyForTests(m_key.PublicKey());
-        SetUpdateServerUrlForTests(m_server.Url("/update/"));
-    }
-    void TearDown() override
-    {
-        SetProgramFolder({});
-        SetTrustedCertificatesForTests({});
-        SetUpdatePublicKeyForTests({});
-        SetUpdateServerUrlForTests({});
-    }
-    static void Write(const QString& path, const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    // An entry whose package the server offers at /update/<package>.
-    TksULFileInfo Offer(const QString& localPath, const QString& name, const QByteArray& data, const QString& version,
-                        const QString& description = {})
-    {
-        const QByteArray package = MakeZip({{name, data}});
-        TksULFileInfo e = MakeEntry(localPath, name, data, package, m_server.Url("/update/" + localPath + "/"));
-        e.Version = version;
-        e.Description = description;
-        m_server.SetRoute("/update/" + localPath + "/" + PackageName(e), {200, package, {}});
-        return e;
-    }
-    void Publish(const QList<TksULFileInfo>& entries)
-    {
-        const QByteArray manifest = MakeManifest(entries);
-        m_server.SetRoute("/update/kssupdate.xml", {200, manifest, {}});
-        m_server.SetRoute("/update/kssupdate.xml.sig", {200, m_key.Sign(manifest), {}});
-    }
-    // The state of every entry: caption, status, check box, message.
-    static QStringList States(TksULControl* list)
-    {
-        QStringList out;
-        TksTreeNode* root = list->Model()->Root();
-        for (int i = 0; i < root->ChildCount(); ++i) {
-            TksTreeNode* node = root->Child(i);
-            const auto box = list->TreeGetCheckState(node);
-            out << QStringLiteral("%1 %2%3 %4")
-                       .arg(node->Info()->Caption)
-                       .arg(list->GetResultInfo(node).Status)
-                       .arg(box ? (*box == Qt::Checked ? "[x]" : "[ ]") : "")
-                       .arg(list->GetResultInfo(node).Message)
-                       .trimmed();
-        }
-        return out;
-    }
-
-    KsScriptedPromptService m_prompt;
-    KsPromptScope m_scope{m_prompt};
-    QTemporaryDir m_program;
-    TestSigningKey m_key;
-    TestHttpsServer m_server{ServerCertificate()};
-};
 
 TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
 {
@@ -155,7 +71,7 @@ TEST_F(UpdateStudio, ListsDownloadsAndVerifiesNewerFiles)
                                          "Unsafe 3 The folder \"../outside\" is not allowed"}));
     EXPECT_FALSE(dialog.RestartFlag());
     EXPECT_TRUE(dialog.UpdateButton()->isEnabled()) << "the failed entry may be tried again";
-    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), Kept())
         << "nothing waits, no package or folder stays";
     ASSERT_EQ(m_prompt.Messages.size(), 1u);
     EXPECT_TRUE(m_prompt.Messages[0].text.startsWith("Nothing was kept")) << m_prompt.Messages[0].text.toStdString();
@@ -244,7 +160,7 @@ TEST_F(UpdateStudio, WhatAStoppedRunLeftIsGoneWhenTheListOpens)
     TfrmUpdateFiles dialog;
     dialog.show();
     EXPECT_EQ(States(dialog.FileList()), QStringList{"A 1[x]"});
-    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), Kept());
 }
 
 // A package whose server sends a little now and then fails by the minimal rate, says
@@ -309,8 +225,52 @@ TEST_F(UpdateStudio, AListNamingTheUpdatesOwnFilesOffersNothing)
                       "The update list names files the update keeps for itself, so it is not used: " + QString(c.says));
         }
         EXPECT_FALSE(m_server.Requests().join('\n').contains(".zip")) << "no package is fetched";
-        EXPECT_TRUE(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), Kept());
     }
+}
+
+// Everything the update keeps lies in its installation's own update folder, so two
+// program folders of one user (one home) never change each other's state: A's list
+// (release 5, which B's floor of 9 would refuse) does not cancel B's waiting release,
+// nor B's check A's; each restart installs its own release with its own number.
+TEST_F(UpdateStudio, TwoInstallationsOfOneUserKeepTheirOwnState)
+{
+    QTemporaryDir other;
+    const QString a = m_program.path(), b = other.path();
+    const auto download = [this](const QString& folder, const TksULFileInfo& entry, qint64 release) {
+        SetProgramFolder(folder);
+        Publish({entry}, release);
+        ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+        TfrmUpdateFiles dialog;
+        dialog.show();
+        dialog.btnUpdateClick();
+        EXPECT_TRUE(dialog.RestartFlag());
+    };
+    SetProgramFolder(b);
+    Write(BuildReleaseFile(), "9\n");
+    download(b, Offer("", "b.js", "new b", ""), 9);
+    download(a, Offer("", "a.js", "new a", ""), 5);
+
+    SetProgramFolder(b);
+    {
+        TfrmUpdateFiles dialog;
+        dialog.show();
+        EXPECT_EQ(States(dialog.FileList()), QStringList{"b.js 2 Downloaded: installed when Kestrova Studio restarts"});
+        EXPECT_TRUE(dialog.RestartFlag());
+    }
+    const TksInstallReport atB = InstallPendingUpdates(m_key.PublicKey());
+    EXPECT_TRUE(atB.Success) << atB.Error.toStdString();
+    EXPECT_EQ(Read(b + "/b.js"), "new b");
+    EXPECT_EQ(InstalledRelease(), 9);
+    EXPECT_FALSE(QFileInfo::exists(b + "/a.js"));
+
+    SetProgramFolder(a);
+    const TksInstallReport atA = InstallPendingUpdates(m_key.PublicKey());
+    EXPECT_TRUE(atA.Success) << atA.Error.toStdString();
+    EXPECT_EQ(Read(a + "/a.js"), "new a");
+    EXPECT_EQ(InstalledRelease(), 5);
+    EXPECT_FALSE(QFileInfo::exists(a + "/b.js"));
+    EXPECT_TRUE(m_prompt.Messages.empty());
 }
 
 class UpdateMainWindow : public UpdateStudio {
@@ -414,7 +374,9 @@ TEST_F(UpdateMainWindow, ACheckWhereNothingCanBeInstalledFetchesNothing)
     m_window->Action("actCheckNewVersion")->trigger();
     ASSERT_EQ(m_prompt.Messages.size(), 1u);
     EXPECT_EQ(m_prompt.Messages[0].text, "Cannot check for new version. The update folder \"" + UpdateFolder() +
-                                             "\" is no folder of its own; it is not used.");
+                                             "\" is no folder of its own; it is not used. Remove it, and the next check "
+                                             "for a new version makes it again for everyone who may change the program "
+                                             "folder.");
     EXPECT_EQ(m_server.Connections(), 0);
     EXPECT_FALSE(QFileInfo::exists(UpdateManifestFile()));
     EXPECT_EQ(Read(ProgramFolder() + "Update"), "not a folder");

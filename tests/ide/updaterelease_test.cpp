@@ -12,6 +12,7 @@
 #include "ufrmupdatefiles.h"
 #include "updatetestfolders.h"
 #include "updatetestkit.h"
+#include "updatetestprocess.h"
 
 #include "kspaths.h"
 #include "ksprompt.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -546,6 +548,47 @@ TEST_F(UpdateRelease, AStoppedInstallIsUndoneWhenTheStudioStarts)
     ASSERT_TRUE(InstallPendingUpdates(publicKey).Success);
     EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/ksGridPlugin.so"), Versioned("2.3.0.0"));
     EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "new grid");
+}
+
+// A studio that starts while the updater runs waits for it and, once the wait is
+// long, says so; then it finds the run finished, has nothing to put back and says
+// nothing more.
+TEST_F(UpdateRelease, AStudioThatStartsWhileTheUpdaterRunsWaitsForIt)
+{
+    const QByteArray publicKey = NewKey();
+    SetUpdatePublicKeyForTests(publicKey);
+    WriteFile(ProgramFolder() + "System/Grid/kestrovasdk.js", "old grid");
+    WriteFile(Work("build/kestrovasdk.js"), "new grid");
+    const QString release = Work("release");
+    PublishFile(release, Work("build/kestrovasdk.js"), "System/Grid");
+    Sign(release);
+    Serve(release);
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    EXPECT_EQ(OfferedAndFetched(true), QStringList{"kestrovasdk.js 2"});
+
+    HeldProcess updater([&](const KsLockWait& waiting) { return InstallPendingUpdates(publicKey, waiting).Success ? 0 : 1; },
+                        "commit");
+    ASSERT_EQ(updater.Next(), 'h');
+    QString note;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == "ksUpdateWaitNote" && label->isVisible()) {
+                note = label->text();
+                look.stop();
+                updater.GoOn();
+            }
+    });
+    look.start(50);
+    KsUndoInterruptedUpdate();
+    look.stop();
+    EXPECT_EQ(note, "An update of Kestrova Studio is being installed or downloaded. Kestrova Studio starts when it has "
+                    "finished.");
+    if (note.isEmpty()) updater.GoOn();
+    EXPECT_EQ(updater.Wait(), 0);
+    EXPECT_TRUE(m_prompt.Messages.empty()) << m_prompt.Messages[0].text.toStdString();
+    EXPECT_EQ(ReadFile(ProgramFolder() + "System/Grid/kestrovasdk.js"), "new grid");
+    EXPECT_EQ(InstalledRelease(), 1);
 }
 
 } // namespace

@@ -184,7 +184,10 @@ TEST_F(UpdateNeedTest, TheReadyRecordIsWrittenAsTheInstallationsOwn)
             const bool written = WriteReadyUpdateFiles({Update("System/a.so")}, nullptr);
             ::umask(old);
             ASSERT_TRUE(written);
-            EXPECT_EQ(QFile::permissions(record) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), OwnerWrites());
+            struct stat info{};
+            ASSERT_EQ(::stat(QFile::encodeName(record).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0600u) << "the program folder's group may not change it";
+            EXPECT_TRUE(IsInstallationOwn(record));
             EXPECT_EQ(ReadyUpdateFiles(), QStringList{QFileInfo(Update("System/a.so")).canonicalFilePath()});
         }
     }

@@ -1,22 +1,61 @@
 // The updater's work on a program folder: only a whole release of verified files of
 // a signed list is installed, and a failure or an interrupted run leaves every old
 // file as it was.
+#include "ksatomicfile.h"
 #include "ksupdatefiles.h"
 #include "ksupdateinstall.h"
 #include "ksupdatemanifest.h"
 #include "updatetestfolders.h"
+#include "updatetestprocess.h"
 #include "updatetestkit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
+#include <acl/libacl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Runs Work in a process of its own as User (with the user's own group alone) under
+// Umask and answers what it answered.
+struct User {
+    QString Name;
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+};
+QString AsUser(const User& user, mode_t umask, const std::function<QString()>& work)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const gid_t group = user.Gid;
+        if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0
+            || ::setresuid(user.Uid, user.Uid, user.Uid) != 0)
+            ::_exit(5);
+        ::umask(umask);
+        const QByteArray answer = work().toUtf8();
+        (void)!::write(pipe[1], answer.constData(), static_cast<size_t>(answer.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(answer) : "<ended " + QString::number(status) + ">";
+}
 
 class InstallTest : public UpdateFoldersTest {
 protected:
@@ -83,6 +122,16 @@ protected:
             .toJson();
     }
 
+    // Every run's own trace is gone: only the stored list and the lock stay, and the
+    // program folder holds the release of m_entries, number and all.
+    void ExpectOneWholeNewRelease()
+    {
+        EXPECT_EQ(Snapshot(), NewRelease());
+        EXPECT_EQ(InstalledRelease(), 3);
+        EXPECT_TRUE(UpdateFiles().isEmpty()) << UpdateFiles().join(",").toStdString();
+        EXPECT_EQ(Needs(), QList<KsUpdateNeed>(m_entries.size(), KsUpdateNeed::UpToDate));
+    }
+
     TestSigningKey m_key;
     QList<TksULFileInfo> m_entries;
 };
@@ -96,8 +145,9 @@ TEST_F(InstallTest, InstallsEveryVerifiedFileAndCleansUp)
     EXPECT_EQ(report.Installed.size(), 4);
     EXPECT_EQ(Snapshot(), NewRelease());
     EXPECT_EQ(QFile::permissions(Program("KSStudio")), studioPermissions);
-    EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
-    EXPECT_TRUE(QDir(Update()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+    EXPECT_TRUE(UpdateFiles().isEmpty()) << UpdateFiles().join(",").toStdString();
+    EXPECT_EQ(QDir(Update()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"kssupdate.xml", "kssupdate.xml.sig", "ksupdate.lock"}))
         << "no empty folder stays";
     EXPECT_EQ(InstalledRelease(), 3);
     EXPECT_EQ(InstallReportText(report), "Kestrova Studio was updated to release 3. Updated files:\nKSStudio\n"
@@ -262,7 +312,7 @@ TEST_F(InstallTest, StoppedBeforeAnyStepTheNextStartEndsWithOneWholeRelease)
                 ++newEnds;
                 EXPECT_EQ(Snapshot(), NewRelease());
                 EXPECT_EQ(InstalledRelease(), 3);
-                EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
+                EXPECT_TRUE(UpdateFiles().isEmpty()) << UpdateFiles().join(",").toStdString();
                 EXPECT_EQ(Needs(), allUpToDate) << "nothing is offered again";
                 EXPECT_FALSE(KeepWaitingUpdates(m_entries));
             } else {
@@ -272,13 +322,13 @@ TEST_F(InstallTest, StoppedBeforeAnyStepTheNextStartEndsWithOneWholeRelease)
                     if (program.value(name) == bytes) program.remove(name);
                 EXPECT_EQ(program, initial);
                 EXPECT_EQ(InstalledRelease(), 0);
-                EXPECT_EQ(Files(Update()), waiting) << "no journal stays; the release still waits";
+                EXPECT_EQ(UpdateFiles(), waiting) << "no journal stays; the release still waits";
                 EXPECT_EQ(Needs(), allWaiting);
             }
             const TksInstallReport again = InstallPendingUpdates(m_key.PublicKey());
             EXPECT_TRUE(again.Success) << again.Error.toStdString();
             EXPECT_EQ(Snapshot(), NewRelease());
-            EXPECT_TRUE(Files(Update()).isEmpty()) << Files(Update()).join(",").toStdString();
+            EXPECT_TRUE(UpdateFiles().isEmpty()) << UpdateFiles().join(",").toStdString();
             EXPECT_EQ(Needs(), allUpToDate);
         }
         EXPECT_GE(oldEnds, 4 * 3 + 1) << "four files and the record: a journal write and two renames each, at least";
@@ -302,7 +352,7 @@ TEST_F(InstallTest, AFailureRestoresEveryFileByteForByte)
          [&](const QString& step) {
              if (step == "put in " + Program("KSStudio")) QFile::remove(Update("System/Grid/kestrovasdk.js"));
          },
-         "Cannot install \"kestrovasdk.js\": \"" + Update("System/Grid/kestrovasdk.js") + "\" cannot be copied"},
+         "Cannot install \"kestrovasdk.js\": \"" + Update("System/Grid/kestrovasdk.js") + "\" cannot be read"},
         {"the release record cannot be written", [&] { QDir().mkpath(Program("ksupdate.release")); }, {},
          "The release record \"" + Program("ksupdate.release") + "\" cannot be written: \""},
         {"an earlier run's backup cannot be removed", [&] { WriteFile(grid + ".ksbackup/keep", "x"); }, {},
@@ -521,6 +571,8 @@ TEST_F(InstallTest, AnUpdateFolderOthersMayChangeIsNotUsed)
 {
     QTemporaryDir outside;
     const QString folder = QDir::cleanPath(Update());
+    const QString remake = "Remove it, and the next check for a new version makes it again for everyone who may change "
+                           "the program folder";
     const struct {
         const char* what;
         std::function<void()> make;
@@ -535,13 +587,13 @@ TEST_F(InstallTest, AnUpdateFolderOthersMayChangeIsNotUsed)
              WriteFile(outside.filePath("KSStudio"), "new studio");
              WriteFile(outside.filePath("ksupdate.ready"), "{\"files\": [\"KSStudio\"]}");
          },
-         "The update folder \"" + Update() + "\" is no folder of its own; it is not used"},
+         "The update folder \"" + Update() + "\" is no folder of its own; it is not used. " + remake},
         {"a file", [&] { QDir(folder).removeRecursively(); WriteFile(folder, "x"); },
-         "The update folder \"" + Update() + "\" is no folder of its own; it is not used"},
+         "The update folder \"" + Update() + "\" is no folder of its own; it is not used. " + remake},
         {"a folder everyone may write",
          [&] { QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOther | QFile::ExeOther); },
-         "The update folder \"" + Update() + "\" may be changed by others than who may change the program folder; "
-         "it is not used"},
+         "The update folder \"" + Update() + "\" is not used: everyone may write it, but not everyone may change the "
+         "program folder. " + remake},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -565,9 +617,9 @@ TEST_F(InstallTest, AnUpdateFolderOthersMayChangeIsNotUsed)
 }
 
 // A program folder its group may write is shared by the group's members: an update
-// folder that one of them made is the installation's own for every one of them, so
-// another member's start finds nothing wrong; one made by a user outside the group
-// is not used, and a start says so.
+// folder that one of them made is the installation's own for every one of them;
+// one made by a user outside the group is not used. A start finds an interrupted
+// update only where a run left its journal, and says when it cannot follow it.
 TEST_F(InstallTest, AnUpdateFolderOfAMemberOfTheProgramFoldersGroupIsUsed)
 {
     // Users of the base system: nobody, whose own group is nogroup, and daemon, outside it.
@@ -587,22 +639,252 @@ TEST_F(InstallTest, AnUpdateFolderOfAMemberOfTheProgramFoldersGroupIsUsed)
         const char* what;
         uid_t owner;
         bool used;
+        bool run;
+        const char* says;
     } cases[] = {
-        {"made by a member of the group", member, true},
-        {"made by a user outside the group", stranger, false},
+        {"made by a member of the group", member, true, false, ""},
+        {"made by a member, with a run in it", member, true, true, ""},
+        {"made by a user outside the group", stranger, false, false, ""},
+        {"made by a user outside the group, with a run in it", stranger, false, true,
+         "is not used: it belongs to user daemon, who may not change the program folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        QFile::remove(UpdateJournalFile());
+        if (c.run) WriteFile(UpdateJournalFile(), "[]");
         ASSERT_EQ(::chown(folder.constData(), c.owner, group), 0);
         ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
         QString error;
         EXPECT_EQ(CanInstallUpdates(&error), c.used) << error.toStdString();
         const TksRollbackReport report = RollBackInterruptedInstall();
-        EXPECT_EQ(report.Found, !c.used) << report.Error.toStdString();
-        EXPECT_EQ(report.Success, c.used);
+        EXPECT_EQ(report.Found, c.run) << report.Error.toStdString();
+        EXPECT_EQ(report.Success, c.used || !c.run) << report.Error.toStdString();
+        EXPECT_TRUE(report.Error.contains(c.says)) << report.Error.toStdString();
+        EXPECT_EQ(RollbackReportText(report).isEmpty(), !c.run);
     }
     ::chown(folder.constData(), 0, 0);
     ::chown(program.constData(), 0, 0);
+}
+
+// The studio and the updater take turns on the installation's one lock. The
+// updater held just before its commit, or after removing some of its backups,
+// while a studio starts: the start waits, then finds the run finished and changes
+// nothing. A start held half way through putting back an interrupted run while the
+// updater starts: the updater waits, then installs the whole release. Each ends
+// with one whole release and its number.
+TEST_F(InstallTest, TheStudioAndTheUpdaterTakeTurnsOnOneLock)
+{
+    const auto install = [this](const KsLockWait& waiting) {
+        const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey(), waiting);
+        return report.Success && report.Installed.size() == 4 ? 0 : 1;
+    };
+    // 0: found nothing, 2: put back what it found, 1: failed.
+    const auto start = [](const KsLockWait& waiting) {
+        const TksRollbackReport report = RollBackInterruptedInstall(waiting);
+        return !report.Success ? 1 : report.Found ? 2 : 0;
+    };
+    const struct {
+        const char* what;
+        bool interrupted; // an updater stopped half way first
+        std::function<int(const KsLockWait&)> holder;
+        QString hold;
+        std::function<int(const KsLockWait&)> contender;
+        int holderEnds, contenderEnds;
+    } cases[] = {
+        {"the updater held before its commit, a start meanwhile", false, install, "commit", start, 0, 0},
+        {"the updater held after removing two backups, a start meanwhile", false, install,
+         "remove backup " + Program("System/GridPro/kestrovasdk.js.ksbackup"), start, 0, 0},
+        {"a start held while it puts back a stopped run, the updater meanwhile", true, start,
+         "put back " + Program("System/Grid/kestrovasdk.js"), install, 2, 0},
+    };
+    const auto initial = Snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset(initial);
+        if (c.interrupted) {
+            HeldProcess stopped([&](const KsLockWait&) { return install({}); }, "put in " + Program("System/GridPro/kestrovasdk.js"));
+            ASSERT_EQ(stopped.Next(), 'h');
+        } // ends it where it was held
+        HeldProcess holder(c.holder, c.hold);
+        ASSERT_TRUE(holder.IsValid());
+        ASSERT_EQ(holder.Next(), 'h');
+        HeldProcess contender(c.contender);
+        const char said = contender.Next();
+        holder.GoOn();
+        EXPECT_EQ(said, 'w') << "the second waits for the first";
+        EXPECT_EQ(holder.Wait(), c.holderEnds);
+        EXPECT_EQ(contender.Wait(), c.contenderEnds);
+        ExpectOneWholeNewRelease();
+    }
+}
+
+// A copy that changes after it was written is not put in: it is checked as written,
+// right before it takes the file's name, and the run puts every old file back.
+TEST_F(InstallTest, ACopyIsCheckedAsWritten)
+{
+    Prepare(m_key);
+    const auto before = Snapshot();
+    SetInstallStepHookForTests([this](const QString& step) {
+        if (step != "set aside " + Program("KSStudio")) return;
+        for (const QString& name : QDir(Program()).entryList({".ksupdate-*"}, QDir::Files | QDir::Hidden)) {
+            QFile copy(Program(name));
+            if (copy.open(QIODevice::Append)) copy.write(" and a payload");
+        }
+    });
+    const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+    SetInstallStepHookForTests({});
+    EXPECT_FALSE(report.Success);
+    EXPECT_EQ(report.Error, "Cannot install \"KSStudio\": The copy of \"KSStudio\" does not match its checksum");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ReadyUpdateFiles().size(), 4) << "the release still waits";
+}
+
+// A disk that fills up during the updater's copy is named as the cause, with the
+// file whose copy did not fit; every old file stays.
+TEST_F(InstallTest, AFullDiskDuringTheCopyIsNamed)
+{
+    SmallDisk disk(160 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
+    SetProgramFolder(disk.Path());
+    const QByteArray big(72 * 1024, 'n');
+    m_entries = {MakeEntry("System/Grid", "kestrovasdk.js", big, "z")};
+    WriteFile(Program("System/Grid/kestrovasdk.js"), "old grid");
+    const QByteArray manifest = MakeManifest(m_entries, 3);
+    WriteFile(UpdateManifestFile(), manifest);
+    WriteFile(UpdateSignatureFile(), m_key.Sign(manifest));
+    WriteFile(Update("System/Grid/kestrovasdk.js"), big);
+    ASSERT_TRUE(WriteReadyUpdateFiles({Update("System/Grid/kestrovasdk.js")}, nullptr));
+    WriteFile(Program("filler"), QByteArray(40 * 1024, 'f')); // what is left is less than the file
+    const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+    EXPECT_FALSE(report.Success);
+    EXPECT_EQ(report.Error, "Cannot install \"kestrovasdk.js\": the disk is full: the copy of \""
+                                + Program("System/Grid/kestrovasdk.js") + "\" cannot be written");
+    EXPECT_EQ(ReadFile(Program("System/Grid/kestrovasdk.js")), "old grid");
+    EXPECT_EQ(QDir(Program("System/Grid")).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrovasdk.js"});
+    SetProgramFolder(m_program.path());
+}
+
+// Who may use the update folder is exactly who may change the program folder, as the
+// system grants it: a program folder of daemon and group bin, mode 0755, 0775, 2775,
+// or 0755 with an access entry that lets sys write it. Under each umask each user
+// (the owner, a member of the group, sys, root and nobody, outside) makes the update
+// folder and a waiting release as a check and a download do; what is made is the
+// same whatever the umask. Then each user starts the studio, checks, and either
+// replaces the waiting release or tries to write in the folder: every user who may
+// change the program folder can use what any other made; nobody else can write in
+// it, or take its lock; no start finds an interrupted update.
+TEST_F(InstallTest, TheUpdateFolderIsForExactlyWhoMayChangeTheProgramFolder)
+{
+    QList<User> users;
+    for (const char* name : {"daemon", "bin", "sys", "root", "nobody"}) {
+        const struct passwd* user = ::getpwnam(name);
+        if (user) users.append({name, user->pw_uid, user->pw_gid});
+    }
+    const struct group* bin = ::getgrnam("bin");
+    if (::geteuid() != 0 || users.size() != 5 || !bin || users[1].Gid != bin->gr_gid || users[0].Gid == bin->gr_gid)
+        GTEST_SKIP() << "needs root and the users daemon, bin (in group bin), sys and nobody of the base system";
+    // A file system of its own, where syncing costs nothing and the table stays quick.
+    SmallDisk disk(64 * 1024 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a file system of its own needs the right to mount";
+    ASSERT_EQ(::chmod(QFile::encodeName(disk.Path()).constData(), 0755), 0);
+    const QString program = disk.Path() + "/program";
+    SetProgramFolder(program);
+    const struct {
+        const char* what;
+        mode_t mode;
+        const char* acl; // empty: the mode alone
+        QStringList changers;
+    } rows[] = {
+        {"0755", 0755, "", {"daemon", "root"}},
+        {"0775", 0775, "", {"daemon", "bin", "root"}},
+        {"2775", 02775, "", {"daemon", "bin", "root"}},
+        {"0755 and u:sys:rwx", 0755, "u::rwx,u:sys:rwx,g::r-x,m::rwx,o::r-x", {"daemon", "sys", "root"}},
+    };
+    // What a check and a download do.
+    const TksULFileInfo grid = m_entries[1];
+    const auto makeRelease = [grid]() -> QString {
+        QString error;
+        if (!CanInstallUpdates(&error)) return "refused: " + error;
+        const KsUpdateLock lock;
+        if (!lock.IsHeld()) return "no lock: " + lock.Error();
+        const KsInstallationRights rights = InstallationRights();
+        const QString staging = MakeStagingFolder(&error);
+        if (staging.isEmpty()) return "no download folder: " + error;
+        KsAtomicFile file(staging + "kestrovasdk.js", int(rights.FileMode()), rights.PrepareFile());
+        if (!file.Open(&error) || !file.Write("new grid") || !file.Commit(&error)) return "not downloaded: " + error;
+        if (!AddWaitingUpdates({{staging + "kestrovasdk.js", PendingFile(grid)}}, &error)) return "not added: " + error;
+        QDir(staging).removeRecursively();
+        return ReadyUpdateFiles().size() == 1 ? "ok" : "not ready";
+    };
+    // A start, a check, and then the release made again or a try to write in the folder.
+    const auto useIt = [&]() -> QString {
+        const TksRollbackReport start = RollBackInterruptedInstall();
+        QString answer = start.Found ? "start finds an update, " : "";
+        if (CanInstallUpdates(nullptr)) return answer + (ReadyUpdateFiles().size() == 1 ? "sees it, " : "") + makeRelease();
+        QStringList wrote;
+        for (const QString& file : {Update("planted"), Update("System/Grid/planted")})
+            if (::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644) >= 0) wrote << file;
+        for (const QString& file : {UpdateReadyFile(), UpdateLockFile()})
+            if (::open(QFile::encodeName(file).constData(), O_RDONLY) >= 0) wrote << "opens " + file;
+        return answer + "refused" + (wrote.isEmpty() ? "" : ", but: " + wrote.join(", "));
+    };
+    // The update folder as made: each path, its owner, group, mode and access entries.
+    const auto made = [&]() {
+        QStringList paths;
+        for (const QString& name : QStringList{""} + Files(Update()) + QStringList{"System", "System/Grid"}) {
+            const QString path = QDir::cleanPath(Update(name));
+            QString why = WhyNotInstallationOwn(path);
+            struct stat info{};
+            ::lstat(QFile::encodeName(path).constData(), &info);
+            acl_t acl = acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
+            char* text = acl ? acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE) : nullptr;
+            paths << QStringLiteral("%1 %2:%3 %4 %5%6").arg(name.isEmpty() ? "Update" : name, KsUserName(info.st_uid),
+                     KsGroupName(info.st_gid), QString::number(info.st_mode & 07777, 8), text ? text : "",
+                     why.isEmpty() ? "" : " NOT OWN: " + why);
+            acl_free(text);
+            acl_free(acl);
+        }
+        return paths.join("; ");
+    };
+    QStringList measured, expected;
+    for (const auto& row : rows) {
+        QDir(program).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(program));
+        const QByteArray path = QFile::encodeName(program);
+        ASSERT_EQ(::chown(path.constData(), users[0].Uid, bin->gr_gid), 0);
+        ASSERT_EQ(::chmod(path.constData(), row.mode), 0);
+        if (*row.acl) {
+            acl_t acl = acl_from_text(row.acl);
+            ASSERT_EQ(acl_set_file(path.constData(), ACL_TYPE_ACCESS, acl), 0);
+            acl_free(acl);
+        }
+        QMap<QString, QString> madeBy; // the first umask's
+        for (const mode_t mask : {000, 002, 022, 077}) {
+            for (const User& maker : users) {
+                QDir(Update()).removeRecursively();
+                const QString cell = QStringLiteral("%1, umask %2, made by %3: ").arg(row.what).arg(mask, 3, 8, QChar('0')).arg(maker.Name);
+                const bool changer = row.changers.contains(maker.Name);
+                QString answer = AsUser(maker, mask, makeRelease);
+                if (answer.startsWith("refused: The program folder")) answer = "refused";
+                measured << cell + answer;
+                expected << cell + (changer ? "ok" : "refused");
+                if (!changer) continue;
+                const QString folder = made();
+                if (!madeBy.contains(maker.Name)) madeBy.insert(maker.Name, folder);
+                measured << cell + folder;
+                expected << cell + madeBy.value(maker.Name).remove(QRegularExpression(" NOT OWN: [^;]*"));
+                // What is made is the same under every umask (above): each user tries it once,
+                // under the narrowest.
+                if (mask != 077) continue;
+                for (const User& user : users) {
+                    measured << cell + user.Name + " " + AsUser(user, mask, useIt);
+                    expected << cell + user.Name + " " + (row.changers.contains(user.Name) ? "sees it, ok" : "refused");
+                }
+            }
+        }
+    }
+    EXPECT_EQ(measured, expected) << measured.join("\n").toStdString();
+    SetProgramFolder(m_program.path());
 }
 
 } // namespace

@@ -54,6 +54,15 @@ protected:
         return names;
     }
 
+    // The files of the update folder apart from what stays there between runs: the
+    // stored update list and the lock.
+    static QStringList UpdateFiles()
+    {
+        QStringList names = Files(UpdateFolder());
+        for (const char* kept : {"kssupdate.xml", "kssupdate.xml.sig", "ksupdate.lock"}) names.removeAll(kept);
+        return names;
+    }
+
     QString Program(const QString& name = {}) const { return ProgramFolder() + name; }
     QString Update(const QString& name = {}) const { return UpdateFolder() + name; }
 

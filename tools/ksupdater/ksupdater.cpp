@@ -16,7 +16,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Kestrova Studio update");
-    const TksInstallReport report = InstallPendingUpdates(UpdatePublicKey());
+    const TksInstallReport report = InstallPendingUpdates(
+        UpdatePublicKey(), KsWaitingNote(QStringLiteral("The update waits until Kestrova Studio has finished its work on "
+                                                        "the update folder.")));
     if (const QString text = InstallReportText(report); !report.Success)
         QMessageBox::critical(nullptr, title, text);
     else if (!text.isEmpty())
