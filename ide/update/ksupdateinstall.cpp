@@ -238,6 +238,16 @@ bool removeJournalLeftovers()
     return found;
 }
 
+// Removes what a stopped write of the waiting release's record or of the stored
+// list left (the atomic writer's "<name>.XXXXXX"): no run, nothing to report.
+void removeWriteLeftovers()
+{
+    static const QRegularExpression leftover(
+        QStringLiteral("^(ksupdate\\.ready|kssupdate\\.xml|kssupdate\\.xml\\.sig)\\.[A-Za-z0-9]{6}$"));
+    for (const QString& name : QDir(UpdateFolder()).entryList(QDir::Files | QDir::Hidden))
+        if (leftover.match(name).hasMatch()) QFile::remove(UpdateFolder() + name);
+}
+
 // Whether the update folder holds a run of the updater: its journal, committed or
 // not, or what a journal write left. An empty folder, or one holding only a
 // waiting release, holds none.
@@ -561,6 +571,7 @@ TksRollbackReport RollBackInterruptedInstall(const KsLockWait& Waiting)
         return failed(cannotChangeText());
     const KsUpdateLock lock(Waiting);
     if (!lock.IsHeld()) return failed(lock.Error());
+    removeWriteLeftovers();
     report.Found = removeJournalLeftovers();
     report.Error = finishCommitted();
     if (!report.Error.isEmpty()) {

@@ -410,6 +410,7 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
                                   "new grid")};
     WriteFile(UpdateJournalFile(), QJsonDocument(journal).toJson());
     WriteFile(UpdateJournalFile() + ".Ab12Cd", "{\"half\": "); // a journal write that never finished
+    WriteFile(UpdateReadyFile() + ".Xy34Zw", "{\"files\": [\"KSSt"); // and a record's
 
     const TksRollbackReport report = RollBackInterruptedInstall();
     ASSERT_TRUE(report.Success) << report.Error.toStdString();
@@ -421,6 +422,7 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
                                           "they were:\n" + Program("System/Tree/kestrovasdk.js") + "\n" + Program("KSStudio"));
     EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
     EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile() + ".Ab12Cd"));
+    EXPECT_FALSE(QFileInfo::exists(UpdateReadyFile() + ".Xy34Zw"));
 }
 
 // A journal in the installation's update folder that no run of the updater writes,
