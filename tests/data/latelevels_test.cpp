@@ -273,7 +273,7 @@ TEST_F(LateLevels, AnOpenTreeShowsOnlyTheRowsNearTheWindowAndAFolderMovesOnlyTho
     // the others are hidden and their lines dropped.
     const QPoint middle(400, 300);
     for (int turn = 0; turn < 200 && eval(kAtEnd).toString() != "true"; ++turn) {
-        wheel(middle, QPoint(0, -1200));
+        wheel(middle, QPoint(0, 600));
         settle(60);
         if (turn % 8 == 7) {
             EXPECT_EQ(soon(bigTree("", false), kShownWell), kShownWell) << "turn " << turn;
@@ -550,12 +550,13 @@ TEST_F(LateLevels, ALevelOfManyItemsSizedByTheirContentMeasuresThemAsTheyComeNea
                 .arg(QString::fromStdString(index), across ? "left" : "top");
         };
         const QPoint middle = across ? QPoint(400, 11) : QPoint(50, 300);
-        const auto turn = [&](int toward) { wheel(middle, across ? QPoint(3600 * toward, 0) : QPoint(0, 3600 * toward)); };
-        // The value of Probe once it holds still.
+        // A turn toward the level's start (1) or its end (-1).
+        const auto turn = [&](int toward) { wheel(middle, across ? QPoint(-1800 * toward, 0) : QPoint(0, -1800 * toward)); };
+        // The value of Probe once it holds still for two frames.
         const auto still = [&](const QString& probe) {
             std::string was = text(probe);
             for (int i = 0; i < 100; ++i) {
-                settle(60);
+                view->drawn();
                 const std::string now = text(probe);
                 if (now == was)
                     break;

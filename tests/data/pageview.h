@@ -1,7 +1,8 @@
 #pragma once
 // A page of the embedded browser shown in a view and driven as a person drives it:
 // the mouse moves onto an element (found by a script) and clicks or double-clicks
-// there, and keys go to the view's input widget. Each of these returns once the page
+// there, keys go to the view's input widget, and the wheel turns through the browser's
+// debugging protocol (ksdevtools.h). Each of these returns once the page
 // has handled what it was given: its own listeners have run, and what they put off to
 // the next turn of its event loop (the page says so, in a log of its input kept apart
 // from its own scripts). So a check right after an action that nothing changed sees
@@ -15,10 +16,12 @@
 // page and answers the same calls.
 #include "previewpage.h"
 
+#include "ksdevtools.h"
+
+#include <QJsonObject>
 #include <QTest>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <optional>
@@ -36,24 +39,28 @@ inline void settle(int ms)
 // The page's log of the input it has handled, in a world of scripts of its own: per
 // kind of event how many the page has handled, and where the pointer was for the last
 // of them. An event counts once the page's listeners have run and a turn of its event
-// loop after them (so what they put off with a timer of no delay has run too). Every
-// document starts a log of its own, named by a random number.
+// loop after them (so what they put off with a timer of no delay has run too); a turn
+// of the wheel once two frames have been drawn after it besides, so that the scroll it
+// made and what the page does as it scrolls are done, however late the frames come.
+// Every document starts a log of its own, named by a random number.
 inline const char* const kInputLog = R"(
 (() => {
   if (window.ksInputLog)
     return;
-  const log = window.ksInputLog = {document: Math.random(), pointermove: 0, pointerup: 0, keyup: 0, x: -1, y: -1};
-  for (const type of ["pointermove", "pointerup", "keyup"])
+  const log = window.ksInputLog = {document: Math.random(), pointermove: 0, pointerup: 0, keyup: 0, wheel: 0,
+                                   x: -1, y: -1};
+  const frames = (n, then) => n ? requestAnimationFrame(() => frames(n - 1, then)) : then();
+  for (const type of ["pointermove", "pointerup", "keyup", "wheel"])
     addEventListener(type, e => {
       if (!e.isTrusted)
         return;
       const at = type === "keyup" ? null : [Math.round(e.clientX), Math.round(e.clientY)];
-      setTimeout(() => setTimeout(() => {
+      frames(type === "wheel" ? 2 : 0, () => setTimeout(() => setTimeout(() => {
         log[type]++;
         if (at)
           [log.x, log.y] = at;
-      }));
-    }, true);
+      })));
+    }, {capture: true, passive: true});
 })())";
 
 class PageView
@@ -156,13 +163,25 @@ public:
     }
     bool doubleClick(const QString& part) { return click(part, 2); }
 
-    // The wheel turns at Point by Angle, in eighths of a degree as the platform gives
-    // it: (0, -120) is a notch toward the page's end, (-120, 0) one toward its right.
-    void wheel(QPoint point, QPoint angle)
+    // The wheel turns at Point by Pixels, down and across: (0, 600) scrolls toward the
+    // page's end, (600, 0) toward its right. The turn comes through the browser's
+    // debugging protocol, which takes a page's first turn as surely as its later ones.
+    // Returns once the page has scrolled by it and handled that.
+    void wheel(QPoint point, QPoint pixels)
     {
-        QWheelEvent event(point, view.mapToGlobal(point), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(input(), &event);
+        if (!devtools) {
+            devtools = std::make_unique<ksdevtools::Session>();
+            if (!devtools->Attach(page)) {
+                devtools.reset();
+                return;
+            }
+        }
+        drawn();
+        const QVariantMap before = inputLog();
+        devtools->Send(QStringLiteral("Input.dispatchMouseEvent"),
+                       QJsonObject{{"type", "mouseWheel"}, {"x", point.x()}, {"y", point.y()},
+                                   {"deltaX", pixels.x()}, {"deltaY", pixels.y()}});
+        handled(before, "wheel", 1, point);
     }
 
     // The mouse comes onto the element Part answers, rests there (its hover runs, and a
@@ -222,6 +241,23 @@ public:
 
     QWebEngineView view;
 
+    // Returns once the page has drawn two frames since: what it shows is on the screen,
+    // where the browser finds what scrolls under the pointer (a page just loaded may
+    // not have drawn yet). Fails the running test when it has not after ten seconds.
+    bool drawn()
+    {
+        const QString mark = QString::number(++frameMarks);
+        evalIn(*page, "requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => { window.ksDrawn = " + mark + "; })))",
+               QWebEngineScript::ApplicationWorld);
+        for (int i = 0; i < 500; ++i) {
+            if (evalIn(*page, "String(window.ksDrawn)", QWebEngineScript::ApplicationWorld).toString() == mark)
+                return true;
+            settle(20);
+        }
+        ADD_FAILURE() << "the page has not drawn a frame in ten seconds";
+        return false;
+    }
+
 private:
     // The page's input log as it stands (empty while its document has none).
     QVariantMap inputLog()
@@ -251,6 +287,9 @@ private:
     }
 
     QWebEnginePage* page;
+    int frameMarks = 0;
+    // The debugging session that turns the wheel, once the page has been turned.
+    std::unique_ptr<ksdevtools::Session> devtools;
 };
 
 // PreviewPageTest's page shown in a PageView of ViewSize.
@@ -288,7 +327,7 @@ protected:
     void clickAt(QPoint point) { view->clickAt(point); }
     bool click(const QString& part, int clickCount = 1) { return view->click(part, clickCount); }
     bool doubleClick(const QString& part) { return view->doubleClick(part); }
-    void wheel(QPoint point, QPoint angle) { view->wheel(point, angle); }
+    void wheel(QPoint point, QPoint pixels) { view->wheel(point, pixels); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { view->key(k, m); }
     void type(const QString& keys) { view->type(keys); }
     void retype(const QString& typed) { view->retype(typed); }
