@@ -22,9 +22,10 @@
  * depends on their content (a separator with a text, an item of an automatically
  * sized level) are measured together, their styles all written before any size is
  * read, so that the browser lays the level out once: all of them when the level is
- * laid out, unless they are many; then each takes an estimate until it comes near and
- * is measured, the items after one that grew move, and the window keeps showing what
- * it showed.
+ * laid out, unless they are many; then each takes an estimate (what those measured
+ * grew, on average) until it comes near and is measured, the items after one that grew
+ * move, and the view (the window, or the box of the page that scrolls the level) keeps
+ * showing what it showed, or where Home and End sent it.
  */
 (function (global) {
   "use strict";
@@ -114,6 +115,28 @@
 
   // The item of each item element built.
   const itemOf = new WeakMap();
+
+  // Whether the point (X, Y) of the window, over the element El, stands on a scroll bar:
+  // the page's, or one of El's (within its border, beside or below its content).
+  function onScrollBar(el, x, y) {
+    const root = document.documentElement;
+    if (el === root)
+      return x >= root.clientWidth || y >= root.clientHeight;
+    if (!(el instanceof Element) || (el.scrollHeight <= el.clientHeight && el.scrollWidth <= el.clientWidth))
+      return false;
+    const at = el.getBoundingClientRect();
+    const style = getComputedStyle(el);
+    const inX = x - at.left - el.clientLeft;
+    const inY = y - at.top - el.clientTop;
+    return inX >= 0 && inY >= 0 && inX < at.width - el.clientLeft - parseFloat(style.borderRightWidth) &&
+      inY < at.height - el.clientTop - parseFloat(style.borderBottomWidth) &&
+      (inX >= el.clientWidth || inY >= el.clientHeight);
+  }
+
+  // Whether keys typed on El edit it rather than move the view.
+  function editable(el) {
+    return el instanceof Element && (el.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName));
+  }
 
   function pagePoint(el) {
     const r = el.getBoundingClientRect();
@@ -256,7 +279,7 @@
         paint(el, { bgimg: this.style.bgimg, opacity: this.style.opacity, shadow: this.style.shadow,
                     border: this.style.border }, true);
       el.addEventListener("mouseenter", () => this.menu.keepOpen());
-      el.addEventListener("mouseleave", () => this.menu.leave());
+      el.addEventListener("mouseleave", (e) => this.menu.leave(e));
       // The items' events, taken by the level for all of them (form items take none).
       const partOf = (node) => {
         const item = itemOf.get(node);
@@ -279,7 +302,7 @@
     // Makes the elements of the items near the window. The items sized by their
     // content (MenuItem.fits) that came near are measured first, all in one pass; when
     // one takes another size than the layout gave it, the items after it move and the
-    // level is placed again, the window keeping what it showed (keepSight).
+    // level is placed again, the view keeping what it showed (keepSight).
     makeNear() {
       if (!this.parts)
         return;
@@ -299,7 +322,7 @@
       this.parts.make(this.parts.near(this.items, inOrder));
       if (this.fitting && this.fitting.length > MEASURED_AT_ONCE) {
         const view = this.inView();
-        this.seen = view && view.item;
+        this.seen = view && view.from < 0 ? view.item : null;
       }
     }
 
@@ -345,13 +368,16 @@
     }
 
     // Measures Items (sized by their content) in one pass: all their elements made and
-    // their styles written, then all their sizes read. Answers whether any took
+    // their styles written, then all their sizes read; in a long level the items not
+    // measured yet are then estimated again (estimate). Answers whether any item took
     // another size than the layout gave it; the measured items stand in their boxes.
     measure(items) {
       this.parts.make(items);
       for (const item of items)
         item.fit(item.base);
+      const along = this.direction === "h" ? 0 : 1;
       let changed = false;
+      let grew = 0;
       for (const item of items) {
         const size = item.fitted(item.base);
         const [w, h] = item.base;
@@ -362,6 +388,7 @@
         item.measuredAt = this.generation;
         const now = this.sizes[item.index];
         if (now[0] !== size[0] || now[1] !== size[1]) {
+          grew += size[along] - now[along];
           this.sizes[item.index] = size;
           changed = true;
         }
@@ -369,43 +396,114 @@
       for (const item of items)
         if (item.box)
           place(item.element, item.box[0], item.box[1], ...this.sizes[item.index]);
+      if (this.fitting.length > MEASURED_AT_ONCE && this.estimate(grew, along))
+        changed = true;
       return changed;
     }
 
-    // Where the window stands on the level, for keepSight: the level's end where the
-    // window shows it; else the item that was first in the window when the level last
-    // settled (what the visitor saw, however far the page has scrolled since), or
-    // without one the item first in the window now; with where it stands now. Null
-    // where the window shows the level's start, or the level is not boxed.
+    // Sizes the items sized by their content that were never measured, once others were
+    // (they grew by Grew along the level, on axis Along): each takes the estimate of its
+    // kind anew (expected), so that the level is as long as its items are likely to be
+    // from the first frame on. While a scroll bar is held they keep the level's length
+    // instead: what the measured items grew is taken from them, spread evenly, none
+    // below its base size; the thumb follows the pointer only while the length it
+    // scrolls holds. Answers whether any changed.
+    estimate(grew, along) {
+      const others = this.fitting.filter((item) => !item.grown);
+      let changed = false;
+      if (!this.menu.barHeld) {
+        for (const item of others) {
+          const size = this.expected(item);
+          const now = this.sizes[item.index];
+          if (now[0] !== size[0] || now[1] !== size[1]) {
+            this.sizes[item.index] = size;
+            changed = true;
+          }
+        }
+        return changed;
+      }
+      // Two rounds: what the items at their base size could not give, the others give.
+      let left = grew;
+      for (let round = 0; round < 2 && left && others.length; ++round) {
+        const all = left;
+        const n = others.length;
+        for (let k = 0; k < n; ++k) {
+          const share = Math.round(all * (k + 1) / n) - Math.round(all * k / n);
+          const item = others[k];
+          const size = this.sizes[item.index];
+          const take = Math.min(share, size[along] - item.base[along]);
+          if (!take)
+            continue;
+          const now = size.slice();
+          now[along] -= take;
+          this.sizes[item.index] = now;
+          left -= take;
+          changed = true;
+        }
+      }
+      return changed;
+    }
+
+    // The box that scrolls the level along its length: the nearest around it whose
+    // content scrolls that way, or null for the window.
+    scroller() {
+      const across = this.direction === "h";
+      for (let el = this.el.parentElement; el && el !== document.body && el !== document.documentElement;
+           el = el.parentElement) {
+        const style = getComputedStyle(el);
+        const overflow = across ? style.overflowX : style.overflowY;
+        if (overflow !== "visible" && overflow !== "clip")
+          return el;
+      }
+      return null;
+    }
+
+    // Where the view of Box (scroller) starts in the window along the level, and its length.
+    static viewOf(box, across) {
+      if (!box) {
+        const root = document.documentElement;
+        return [0, across ? root.clientWidth : root.clientHeight];
+      }
+      const at = box.getBoundingClientRect();
+      return across ? [at.left + box.clientLeft, box.clientWidth] : [at.top + box.clientTop, box.clientHeight];
+    }
+
+    // Where the view stands on the level, for keepSight: the level's end where the view
+    // shows it or the visitor sent the view to the end (End); else the item that was
+    // first in the view when the level last settled (what the visitor saw, however far
+    // the view has scrolled since), or without one the item first in the view now;
+    // with where it stands now. Null where the view shows the level's start or the
+    // visitor sent the view to the start (Home): nothing before the level's items moves
+    // then, and the start stays in its place; null too where the level is not boxed.
     sightNow() {
-      const view = this.inView();
-      if (!view)
+      const heading = this.menu.heading;
+      const view = heading === "start" ? null : this.inView();
+      if (!view || (view.from >= 0 && heading !== "end"))
         return null;
-      const { item, axis, from } = view;
-      if (view.atEnd) {
+      const { item, axis, from, box } = view;
+      if (view.atEnd || heading === "end") {
         const last = this.items[this.items.length - 1];
         const end = (part) => part.box[axis] + part.box[axis + 2];
-        return { item: last, edge: end, at: from + end(last) };
+        return { item: last, edge: end, at: from + end(last), box: box };
       }
       const seen = this.seen || item;
       const edge = (part) => part.box[axis];
-      return { item: seen, edge: edge, at: from + edge(seen) };
+      return { item: seen, edge: edge, at: from + edge(seen), box: box };
     }
 
-    // The item first in the window, whether the window shows the level's end, the
-    // axis along the level and where the level starts in the window along it. Null
-    // where the window shows the level's start, or the level is not boxed.
+    // The item first in the view of the box that scrolls the level (scroller), whether
+    // the view shows the level's end, the axis along the level, where the level starts
+    // in the view along it and the box. Null where the level is not boxed.
     inView() {
       if (!this.box || !this.el || !this.items.length)
         return null;
       const across = this.direction === "h";
+      const box = this.scroller();
+      const [start, room] = MenuLevel.viewOf(box, across);
       const at = this.el.getBoundingClientRect();
-      const from = across ? at.left : at.top;
-      if (from >= 0)
-        return null;
+      const from = (across ? at.left : at.top) - start;
       const axis = across ? 0 : 1;
       const end = (part) => part.box[axis] + part.box[axis + 2];
-      const room = across ? global.innerWidth : global.innerHeight;
       let lo = 0;
       let hi = this.items.length - 1;
       while (lo < hi) {
@@ -416,19 +514,20 @@
           hi = mid;
       }
       return { item: this.items[lo], atEnd: end(this.items[this.items.length - 1]) <= room - from, axis: axis,
-               from: from };
+               from: from, box: box };
     }
 
-    // Scrolls the window by what the item of Sight (sightNow) moved, so that what it
+    // Scrolls the view by what the item of Sight (sightNow) moved, so that what it
     // showed stays where it was.
     keepSight(sight) {
       if (!sight)
         return;
       const across = this.direction === "h";
       const at = this.el.getBoundingClientRect();
-      const moved = (across ? at.left : at.top) + sight.edge(sight.item) - sight.at;
+      const [start] = MenuLevel.viewOf(sight.box, across);
+      const moved = (across ? at.left : at.top) - start + sight.edge(sight.item) - sight.at;
       if (Math.abs(moved) >= 0.5)
-        global.scrollBy(across ? moved : 0, across ? 0 : moved);
+        (sight.box || global).scrollBy(across ? moved : 0, across ? 0 : moved);
     }
 
     // Places the items (and the bar) where their sizes put them and sizes the level;
@@ -853,6 +952,11 @@
       this.closeTimer = 0;
       this.openTimer = 0;
       this.shown = false;
+      // Where Home or End sent the view ("start", "end"), until it moves otherwise.
+      this.heading = null;
+      // Whether a scroll bar is held; whether a close waits for the pointer to leave one.
+      this.barHeld = false;
+      this.closeWaits = false;
     }
 
     // Builds the top level: beside the script that calls it when the menu is placed
@@ -872,13 +976,41 @@
       this.top.layout();
       this.placeTop();
       document.addEventListener("click", (e) => {
-        if (!this.contains(e.target))
+        if (!this.contains(e.target) && !onScrollBar(e.target, e.clientX, e.clientY))
           this.closeAll();
       });
       document.addEventListener("keydown", (e) => {
         if (e.key === "Escape")
           this.closeAll();
+        // Home and End send the view to the start or the end of what scrolls; on the
+        // way the levels keep their start or their end in place (sightNow).
+        const sends = !e.defaultPrevented && !e.altKey && !e.metaKey && !editable(e.target);
+        this.heading = sends && e.key === "Home" ? "start" : sends && e.key === "End" ? "end" : null;
       });
+      // Any other way of moving the view (a key above included) keeps what it shows.
+      for (const type of ["wheel", "touchstart"])
+        document.addEventListener(type, () => { this.heading = null; }, { capture: true, passive: true });
+      // A visitor who takes a scroll bar (the page's or a box's) to bring more of a level
+      // into sight keeps the menu open while the pointer is on the bar or holds it.
+      const passive = { capture: true, passive: true };
+      document.addEventListener("pointerdown", (e) => {
+        this.heading = null;
+        if (onScrollBar(e.target, e.clientX, e.clientY)) {
+          this.barHeld = true;
+          this.nearBar(true);
+        }
+      }, passive);
+      for (const type of ["pointerup", "pointercancel"])
+        document.addEventListener(type, (e) => {
+          if (!this.barHeld)
+            return;
+          this.barHeld = false;
+          this.nearBar(type === "pointerup" && onScrollBar(e.target, e.clientX, e.clientY));
+        }, passive);
+      document.addEventListener("pointermove", (e) => {
+        if (this.closeTimer || this.closeWaits)
+          this.nearBar(onScrollBar(e.target, e.clientX, e.clientY));
+      }, passive);
       global.addEventListener("resize", () => this.placeTop());
       // Items come near as the page or a box around the menu scrolls.
       whenViewMoves(() => {
@@ -983,12 +1115,32 @@
     keepOpen() {
       clearTimeout(this.closeTimer);
       this.closeTimer = 0;
+      this.closeWaits = false;
     }
 
-    // The mouse left the menu: after the timer every submenu closes (a popup too).
-    leave() {
+    // The mouse left the menu (the event E, if any): after the timer every submenu
+    // closes (a popup too). Where the mouse went onto a scroll bar, or one is held, the
+    // close waits until it leaves the bar (nearBar).
+    leave(e) {
       this.keepOpen();
+      if (this.barHeld || (e && onScrollBar(e.relatedTarget, e.clientX, e.clientY))) {
+        this.closeWaits = true;
+        return;
+      }
       this.closeTimer = setTimeout(() => this.closeAll(), this.timer);
+    }
+
+    // The pointer is on a scroll bar or holds one (On), or not: a close that the
+    // pointer's leaving the menu started waits while it is, and starts after.
+    nearBar(on) {
+      if (on || this.barHeld) {
+        if (this.closeTimer) {
+          this.keepOpen();
+          this.closeWaits = true;
+        }
+      } else if (this.closeWaits) {
+        this.leave();
+      }
     }
 
     closeAll() {
