@@ -10,14 +10,17 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -152,9 +155,54 @@ bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* E
     return ok;
 }
 
+bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error)
+{
+    KsAtomicFile file(FileName);
+    bool ok = file.Open();
+    // One encoder for all parts: a surrogate pair split between two stays whole.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    constexpr qsizetype Slice = 1 << 20;
+    for (QStringView part : Parts)
+        for (qsizetype from = 0; ok && from < part.size(); from += Slice)
+            ok = file.Write(encoder(part.sliced(from, std::min(Slice, part.size() - from))));
+    ok = ok && file.Commit();
+    if (!ok && Error)
+        *Error = QStringLiteral("Cannot write file \"%1\": %2")
+                     .arg(FileName, file.Errno() ? FileSystemErrorText(file.Errno()) : file.ErrorString());
+    return ok;
+}
+
 bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error)
 {
-    return WriteFileAtomic(FileName, Text.toUtf8(), Error);
+    return WriteTextFileAtomic(FileName, {QStringView(Text)}, Error);
+}
+
+KsBoundedRead ReadFileBounded(const QString& FileName, qint64 Limit, QByteArray& Data)
+{
+    Data.clear();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return KsBoundedRead::CannotOpen;
+    const qint64 size = file.size();
+    if (size > Limit) return KsBoundedRead::TooLarge;
+    Data.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(Data.data() + done, size - done);
+        if (got < 0) {
+            Data.clear();
+            return KsBoundedRead::CannotOpen;
+        }
+        if (got == 0) break; // the file became shorter
+        done += got;
+    }
+    Data.truncate(done);
+    // A file that grew since its size was taken holds more than was read.
+    char more = 0;
+    if (done == size && file.read(&more, 1) > 0 && size + 1 > Limit) {
+        Data.clear();
+        return KsBoundedRead::TooLarge;
+    }
+    return KsBoundedRead::Read;
 }
 
 bool IsGuidString(const QString& Text)

@@ -8,6 +8,9 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <initializer_list>
 
 #include <sys/types.h>
 
@@ -54,8 +57,22 @@ bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* E
                      QFileDevice::Permissions Permissions = {});
 // The mode bits of Permissions (owner, group, others).
 mode_t KsModeOf(QFileDevice::Permissions Permissions);
-// The same for a text, written as UTF-8.
+// WriteFileAtomic for a text, written as UTF-8 (a part at a time: no copy of the whole text
+// is made), Parts one after another.
+bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error = nullptr);
 bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error = nullptr);
+
+// How ReadFileBounded ended.
+enum class KsBoundedRead {
+    Read,       // Data holds the whole file
+    CannotOpen, // the file could not be opened or read
+    TooLarge,   // the file holds more than the bound; nothing was read
+};
+// Reads the whole of FileName into Data when it holds at most Limit bytes. The size is
+// taken from the opened file before anything is read and no more than that is read, so
+// memory never grows past the bound; a file that grew past the bound meanwhile is
+// refused as well. Data is empty unless the answer is Read.
+KsBoundedRead ReadFileBounded(const QString& FileName, qint64 Limit, QByteArray& Data);
 
 // Text has the shape of a braced GUID: 38 characters, "{" first, "}" last, "-" at
 // positions 10, 15, 20 and 25 (1-based); the other characters are not examined.

@@ -453,6 +453,12 @@ int ClampToByte(int Value)
     return Value > 255 ? 255 : Value;
 }
 
+QString ByteSizeText(std::int64_t Bytes)
+{
+    constexpr std::int64_t MiB = 1024 * 1024;
+    return Bytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(Bytes / MiB) : QStringLiteral("%1 bytes").arg(Bytes);
+}
+
 // ---- Colour texts -----------------------------------------------------------
 
 bool IsColorName(const QString& Text)

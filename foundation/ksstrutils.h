@@ -99,6 +99,8 @@ int HexToInt(const QString& Text);
 QString KeepHexDigits(const QString& Text);
 // Values above 255 become 255.
 int ClampToByte(int Value);
+// A size in bytes as a person reads it: "4 MiB" for whole mebibytes, else "100 bytes".
+QString ByteSizeText(std::int64_t Bytes);
 
 // ---- Colour texts ----------------------------------------------------------
 

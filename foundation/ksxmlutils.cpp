@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+qint64 KsProjectFileLimit = KS_MAX_PROJECT_FILE;
+
 OleVariant HexToByteArray(const OleVariant& Source)
 {
     if (Source.isEmpty() || Source.isNull()) return {};

@@ -49,6 +49,16 @@ QString AttributeText(pugi::xml_node Node, const char* Name, bool& Damaged);
 // document costs neither stack nor time; answers at most Limit + 1.
 int ElementNestingDepth(pugi::xml_node Node, const QStringList& Names, int Limit);
 
+// The most bytes a project or template file may hold: 256 MiB. It stands far above what
+// the studio writes (the largest template is a few dozen KiB, a grid's data of 100,000
+// rows or a tree of 1,000,000 nodes some dozens of MiB) and far below what the machine
+// bears (a value costs a few bytes of memory for each of its bytes as it is opened). A
+// file past it is refused before any of it is read, and a save that would write more is
+// refused, so that the studio never writes a file it would not open again.
+inline constexpr qint64 KS_MAX_PROJECT_FILE = 256LL * 1024 * 1024;
+// The bound in force: KS_MAX_PROJECT_FILE; tests lower it.
+extern qint64 KsProjectFileLimit;
+
 // Starts Doc (which must be empty) as a document of this system: the declaration
 // (version 1.0, UTF-8, standalone) and the root element "Project" in the default
 // namespace "Kestrova" with the attribute Type. Answers the root element.

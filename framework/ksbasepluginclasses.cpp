@@ -111,7 +111,7 @@ OleVariant TextBytes(const QString& Text)
 void WriteGeneratedFile(const QString& FileName, const QString& Text)
 {
     QString Error;
-    if (!WriteTextFileAtomic(FileName, Text + CRLF, &Error))
+    if (!WriteTextFileAtomic(FileName, {Text, CRLF}, &Error))
         throw EInOutError(Error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(FileName) : Error);
 }
 
@@ -304,12 +304,19 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     TemplateMode = HasExtension(ProjectFileName, TemplateFileExtensions());
 
     FXMLDocument.reset();
-    QFile File(ProjectFileName);
-    if (!File.open(QIODevice::ReadOnly))
+    QByteArray Bytes;
+    switch (ReadFileBounded(ProjectFileName, KsProjectFileLimit, Bytes)) {
+    case KsBoundedRead::Read:
+        break;
+    case KsBoundedRead::CannotOpen:
         return Refuse(QStringLiteral("Cannot open file %1").arg(ProjectFileName));
+    case KsBoundedRead::TooLarge:
+        return Refuse(QStringLiteral("The file \"%1\" is larger than %2, the most a project file may hold; it was "
+                                     "not opened.")
+                          .arg(ProjectFileName, ByteSizeText(KsProjectFileLimit)));
+    }
     const pugi::xml_parse_result Parsed =
-        LoadXmlBytes(FXMLDocument, File.readAll(), pugi::parse_default | pugi::parse_declaration);
-    File.close();
+        LoadXmlBytes(FXMLDocument, std::exchange(Bytes, {}), pugi::parse_default | pugi::parse_declaration);
     pugi::xml_node Root = Parsed ? GetDocumentRootNode(FXMLDocument) : pugi::xml_node();
     if (!Root || Root.type() != pugi::node_element)
         return Refuse(InvalidFormat);
@@ -482,7 +489,15 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         SaveImagesToXml(Root, Images);
         Styles.SaveToXml(Root, false);
 
-        if (!WriteFileAtomic(ProjectFileName, ProjectFileText(), &Error)) {
+        const QByteArray Text = ProjectFileText();
+        // What could not be opened again is not written: the old file stays.
+        if (Text.size() > KsProjectFileLimit) {
+            Error = QStringLiteral("The project would take more than %1, the most a project file may hold; \"%2\" "
+                                   "was not saved.")
+                        .arg(ByteSizeText(KsProjectFileLimit), ProjectFileName);
+            return;
+        }
+        if (!WriteFileAtomic(ProjectFileName, Text, &Error)) {
             if (Error.isEmpty())
                 Error = QStringLiteral("Cannot create file %1").arg(ProjectFileName);
             return;

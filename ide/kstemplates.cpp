@@ -52,9 +52,10 @@ QString UserTemplateFolder(const TksPluginItemInfo& Info)
 
 bool ReadTemplateHeader(TksTemplGroup& Group, const QString& FileName, bool IsPro, TksImageLoader* Loader)
 {
-    QFile File(FileName);
-    if (!QFileInfo(FileName).isFile() || !File.open(QIODevice::ReadOnly)) return false;
-    const QByteArray Content = File.readAll();
+    // A template that would be refused when opened is not listed, nor read.
+    QByteArray Content;
+    if (!QFileInfo(FileName).isFile() || ReadFileBounded(FileName, KsProjectFileLimit, Content) != KsBoundedRead::Read)
+        return false;
     pugi::xml_document Doc;
     if (!LoadXmlBytes(Doc, Content, pugi::parse_default | pugi::parse_declaration))
         return false;

@@ -1,6 +1,7 @@
 #include "ksjsengine.h"
 
 #include "ksjsinit.h"
+#include "ksstrutils.h"
 #include "ksxmlwriter.h"
 
 #include <js/CompilationAndEvaluation.h>
@@ -264,8 +265,7 @@ std::unique_ptr<TksJSObject> TksJSEngine::GlobalObject()
 
 QString TksJSEngine::SizeText(long long Bytes)
 {
-    return Bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(Bytes / (1024 * 1024))
-                                      : QStringLiteral("%1 bytes").arg(Bytes);
+    return ByteSizeText(Bytes);
 }
 
 QString TksJSEngine::FailureText() const

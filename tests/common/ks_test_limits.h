@@ -17,3 +17,15 @@ void KsWithFileSizeLimit(long long Bytes, Body&& Run)
     Run();
     setrlimit(RLIMIT_FSIZE, &Saved);
 }
+
+// Runs Body while a project or template file may hold no more than Bytes.
+#include "ksxmlutils.h"
+
+template <class Body>
+void KsWithProjectFileLimit(long long Bytes, Body&& Run)
+{
+    const qint64 Saved = KsProjectFileLimit;
+    KsProjectFileLimit = Bytes;
+    Run();
+    KsProjectFileLimit = Saved;
+}

@@ -49,3 +49,47 @@ TEST(WriteFileAtomic, FailureNamesTheFileAndCreatesNothing)
     EXPECT_FALSE(WriteFileAtomic(dir.filePath("taken"), "x"));
     EXPECT_TRUE(QFileInfo(dir.filePath("taken")).isDir());
 }
+
+// A text is written a slice at a time: a surrogate pair across two slices, or across
+// two parts, is written whole, as the text's own UTF-8 would be.
+TEST(WriteTextFileAtomic, PartsAndSlicesMakeTheTextsOwnBytes)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("out.js");
+    const QString pair = QString::fromUtf8("\U0001F600");
+    QString text = QString((1 << 20) - 1, QLatin1Char('a')) + pair + QString::fromUtf8("é\r\n");
+    text = text + text; // a pair at the end of each of the first two slices
+    ASSERT_TRUE(WriteTextFileAtomic(name, text));
+    EXPECT_TRUE(readAll(name) == text.toUtf8());
+    ASSERT_TRUE(WriteTextFileAtomic(name, {QStringView(pair).first(1), QStringView(pair).last(1), u"\r\n"}));
+    EXPECT_EQ(readAll(name), (pair + "\r\n").toUtf8());
+}
+
+TEST(ReadFileBounded, ReadsUpToTheBoundAndNothingPastIt)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("p.ksto");
+    ASSERT_TRUE(WriteFileAtomic(name, "0123456789"));
+    struct Case {
+        qint64 limit;
+        KsBoundedRead result;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {10, KsBoundedRead::Read, "0123456789"},
+        {1000, KsBoundedRead::Read, "0123456789"},
+        {9, KsBoundedRead::TooLarge, {}},
+        {0, KsBoundedRead::TooLarge, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        QByteArray data = "left over";
+        EXPECT_EQ(ReadFileBounded(name, c.limit, data), c.result);
+        EXPECT_EQ(data, c.data);
+    }
+    QByteArray data;
+    EXPECT_EQ(ReadFileBounded(dir.filePath("missing"), 100, data), KsBoundedRead::CannotOpen);
+    ASSERT_TRUE(WriteFileAtomic(name, QByteArray()));
+    EXPECT_EQ(ReadFileBounded(name, 0, data), KsBoundedRead::Read);
+    EXPECT_TRUE(data.isEmpty());
+}

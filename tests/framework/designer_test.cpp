@@ -327,6 +327,97 @@ TEST_F(DesignerTest, OpenRefusesWhatIsNoProjectOfTheItemKind)
     }
 }
 
+// The bound on what a file may hold holds both ways: a file the studio saved opens, a
+// save that would write more is refused and keeps the old file, and an opened file past
+// it is refused, named with the bound, and leaves no document.
+TEST_F(DesignerTest, AProjectFileHoldsNoMoreThanTheBound)
+{
+    ASSERT_TRUE(D.New(false));
+    TksBaseProperty& Caption = D.Root(IdOf(FirstLevel().get()))->Prop("Caption");
+    QString Error;
+    Caption.SetValue(QStringLiteral("x"));
+    D.Save(File("base.ksto"), Error);
+    ASSERT_EQ(Error, QString());
+    const qint64 Frame = QFileInfo(File("base.ksto")).size() - 1; // the file but its caption
+    const qint64 Limit = Frame + 5000;
+    struct Case {
+        qint64 FileSize;
+        bool Saved;
+    };
+    const Case Cases[] = {{Limit - 1, true}, {Limit, true}, {Limit + 1, false}, {Limit + 70000, false}};
+    KsWithProjectFileLimit(Limit, [&] {
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(C.FileSize);
+            WriteAll(File("p.ksto"), "old");
+            Caption.SetValue(QString(C.FileSize - Frame, u'c'));
+            D.Save(File("p.ksto"), Error);
+            if (!C.Saved) {
+                EXPECT_EQ(Error, QStringLiteral("The project would take more than %1 bytes, the most a project file "
+                                                "may hold; \"%2\" was not saved.")
+                                     .arg(Limit)
+                                     .arg(File("p.ksto")));
+                EXPECT_EQ(ReadAll(File("p.ksto")), "old");
+                continue;
+            }
+            ASSERT_EQ(Error, QString());
+            EXPECT_EQ(QFileInfo(File("p.ksto")).size(), C.FileSize);
+            TTestDesigner E;
+            TTestInstallation::SetItemInfo(E);
+            E.Open(File("p.ksto"), Error);
+            ASSERT_EQ(Error, QString());
+            EXPECT_TRUE(E.Root(IdOf(Level(E.ObjectTree.get()).at(0).get()))->Prop("Caption").GetValue()
+                        == Caption.GetValue());
+        }
+        // A file one byte past the bound, written by hand.
+        QByteArray Past = ReadAll(File("base.ksto"));
+        Past.replace("<Caption>x</Caption>", "<Caption>" + QByteArray(Limit - Frame + 1, 'y') + "</Caption>");
+        ASSERT_EQ(Past.size(), Limit + 1);
+        WriteAll(File("past.ksto"), Past);
+        D.Open(File("past.ksto"), Error);
+        EXPECT_EQ(Error, QStringLiteral("The file \"%1\" is larger than %2 bytes, the most a project file may hold; "
+                                        "it was not opened.")
+                             .arg(File("past.ksto"))
+                             .arg(Limit));
+        EXPECT_EQ(Level(D.ObjectTree.get()).size(), 0u);
+        EXPECT_EQ(D.GetXMLProject(), nullptr);
+    });
+}
+
+// Resident memory of the process in KiB: now, and at its peak since ResetPeakMemory.
+long long MemoryKiB(const char* Key)
+{
+    for (const QByteArray& Line : ReadAll(QStringLiteral("/proc/self/status")).split('\n'))
+        if (Line.startsWith(QByteArray(Key) + ':'))
+            return Line.mid(qstrlen(Key) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void ResetPeakMemory()
+{
+    QFile ClearRefs(QStringLiteral("/proc/self/clear_refs"));
+    ASSERT_TRUE(ClearRefs.open(QIODevice::WriteOnly));
+    ClearRefs.write("5");
+}
+
+// A file far past the bound is refused from its size: nothing of it is read.
+TEST_F(DesignerTest, AFileFarPastTheBoundIsRefusedBeforeItIsRead)
+{
+    {
+        QFile Huge(File("huge.ksto"));
+        ASSERT_TRUE(Huge.open(QIODevice::WriteOnly));
+        Huge.write(R"(<?xml version="1.0"?><Project xmlns="Kestrova" Type="Test"><TLevel><Caption>)");
+        ASSERT_TRUE(Huge.resize(KS_MAX_PROJECT_FILE * 4)); // a hole: no disk is used
+    }
+    ResetPeakMemory();
+    const long long Before = MemoryKiB("VmRSS");
+    QString Error;
+    D.Open(File("huge.ksto"), Error);
+    EXPECT_EQ(Error, QStringLiteral("The file \"%1\" is larger than 256 MiB, the most a project file may hold; it "
+                                    "was not opened.")
+                         .arg(File("huge.ksto")));
+    EXPECT_LT(MemoryKiB("VmHWM") - Before, 16 * 1024);
+}
+
 TEST_F(DesignerTest, ImagesOnLoadSkipDuplicatesEmptyBodiesAndNamesWithoutAFileName)
 {
     WriteAll(File("i.ksto"), R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>

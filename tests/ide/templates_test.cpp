@@ -1,6 +1,7 @@
 // The template scan over a program and a user folder of its own, with two fake
 // items (a standard and a PRO edition).
 #include "fakeplugin.h"
+#include "ks_test_limits.h"
 #include "ksimagelist.h"
 #include "kstemplates.h"
 #include "templatefiles.h"
@@ -186,6 +187,21 @@ TEST_F(TemplateScan, ACaptionIsReadWholePastADamagedReference)
         group.Code = "Grid";
         ASSERT_TRUE(ReadTemplateHeader(group, File, false, nullptr));
         EXPECT_EQ(group.Templates.GetItem(0)->Name, C.Name);
+    }
+}
+
+// The start page lists only what opens: a template past the bound of a project file is
+// neither read nor listed.
+TEST_F(TemplateScan, ATemplateLargerThanAProjectFileMayBeIsNotListed)
+{
+    const QString file = folders.Shipped("Grid") + "a.tksg";
+    const qint64 size = QFileInfo(file).size();
+    for (const qint64 limit : {size, size - 1}) {
+        SCOPED_TRACE(limit);
+        TksTemplGroup group;
+        group.Code = "Grid";
+        KsWithProjectFileLimit(limit, [&] { EXPECT_EQ(ReadTemplateHeader(group, file, false, nullptr), limit >= size); });
+        EXPECT_EQ(group.Templates.Count(), limit >= size ? 1 : 0);
     }
 }
 
