@@ -157,6 +157,11 @@ bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* E
 
 bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error)
 {
+    return WriteTextFileAtomic(FileName, std::span<const QStringView>(Parts.begin(), Parts.size()), Error);
+}
+
+bool WriteTextFileAtomic(const QString& FileName, std::span<const QStringView> Parts, QString* Error)
+{
     KsAtomicFile file(FileName);
     bool ok = file.Open();
     // One encoder for all parts: a surrogate pair split between two stays whole.

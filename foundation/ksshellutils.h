@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <initializer_list>
+#include <span>
 
 #include <sys/types.h>
 
@@ -59,6 +60,7 @@ bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* E
 mode_t KsModeOf(QFileDevice::Permissions Permissions);
 // WriteFileAtomic for a text, written as UTF-8 (a part at a time: no copy of the whole text
 // is made), Parts one after another.
+bool WriteTextFileAtomic(const QString& FileName, std::span<const QStringView> Parts, QString* Error = nullptr);
 bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error = nullptr);
 bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error = nullptr);
 

@@ -38,6 +38,10 @@ bool sameUpper(QStringView a, QStringView b)
             if (up(x) != up(y)) return false;
         }
         if (ascii) return true;
+    } else if (a.size() > 6 * b.size() || b.size() > 6 * a.size()) {
+        // Upper-casing makes a text at most three times and at least half as long: a
+        // long value and a short default differ without a look at the value.
+        return false;
     } else if (isAscii(a) && isAscii(b)) {
         return false;
     }

@@ -32,6 +32,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QSet>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -102,16 +103,23 @@ bool IsExternalStyle(const TksBaseProperty& P)
     return !VarIsNullOrEmpty(Value) && VariantToBool(Value);
 }
 
-OleVariant TextBytes(const QString& Text)
+// The UTF-8 bytes of Text followed by CR LF.
+OleVariant TextBytes(const TksScriptText& Text)
 {
-    return OleVariant::fromBytes((Text + CRLF).toUtf8());
+    QStringEncoder Encoder(QStringEncoder::Utf8);
+    QByteArray Bytes;
+    Bytes.reserve(Text.size() + CRLF.size());
+    for (QStringView Part : Text.Views(CRLF))
+        Bytes += Encoder(Part);
+    return OleVariant::fromBytes(Bytes);
 }
 
 // Writes Text (followed by CR LF) to FileName, replacing the file.
-void WriteGeneratedFile(const QString& FileName, const QString& Text)
+void WriteGeneratedFile(const QString& FileName, const TksScriptText& Text)
 {
     QString Error;
-    if (!WriteTextFileAtomic(FileName, {Text, CRLF}, &Error))
+    const std::vector<QStringView> Parts = Text.Views(CRLF);
+    if (!WriteTextFileAtomic(FileName, Parts, &Error))
         throw EInOutError(Error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(FileName) : Error);
 }
 
@@ -360,6 +368,10 @@ void TksBasePluginForm::LoadProjectFile(QString& Error)
     Styles.LoadFromXml(Root, false, &DamagedStyles);
     for (const QString& Name : DamagedStyles)
         NoteDamagedText(QStringLiteral("The style \"%1\"").arg(Name));
+    // All is read: the document, as large as the file and more, is not kept beside
+    // what was read from it while the preview is written.
+    FXMLDocument.reset();
+    FXMLActive = false;
     ReportLoadChanges();
     if (Mode == pmNormal) {
         DoReceiveObjectTree(ObjectTree.get());
@@ -1010,10 +1022,10 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
 
 // --- generated files and preview ----------------------------------------------------------
 
-QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren)
+TksScriptText TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren)
 {
     const TSetIndexScope Index(*this);
-    QString Text;
+    TksScriptText Text;
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
         if (TksPropItem* Set = FindPropSet(KsItemID(Item.get())); Set && Set->Property) {
             if (!Text.isEmpty())
@@ -1021,9 +1033,12 @@ QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, b
             // The item's children script (GetChildrenScript) finds the item here
             // instead of searching the whole tree for each item.
             const TItemAtHand AtHand(*this, Item);
-            QString Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+            TksScriptText Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
             // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
-            Text += Script.isEmpty() ? TksBaseProperty::Indent(Level) + QStringLiteral("{}") : Script;
+            if (Script.isEmpty())
+                Text += TksBaseProperty::Indent(Level) + QStringLiteral("{}");
+            else
+                Text += std::move(Script);
         }
         if (WithChildren)
             if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
@@ -1032,9 +1047,9 @@ QString TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, b
     return Text;
 }
 
-void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text)
+void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, TksScriptText& Text)
 {
-    Text.clear();
+    Text = TksScriptText();
     ComPtr<Iks_ObjectTreeItem> Item;
     if (PropItem && !FWritingItems.empty() && KsItemID(FWritingItems.back().get()) == PropItem->ItemID)
         Item = FWritingItems.back();
@@ -1059,16 +1074,16 @@ void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, QStr
 void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
 {
     if (Root)
-        Root->OnWriteSubItems() = [this](TksPropItem* PropItem, int Level, QString& Text) {
+        Root->OnWriteSubItems() = [this](TksPropItem* PropItem, int Level, TksScriptText& Text) {
             GetChildrenScript(PropItem, Level, Text);
         };
 }
 
-QString TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& Definition)
+TksScriptText TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& Definition)
 {
     const TSetIndexScope Index(*this);
     ScriptVariables.Clear();
-    QString Text;
+    TksScriptText Text;
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(ObjectTree.get())) {
         TksPropItem* Set = FindPropSet(KsItemID(Item.get()));
         if (!Set || !Set->Property)
@@ -1079,18 +1094,19 @@ QString TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& D
         ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get());
         if (KsTreeCount(Children.get()) == 0)
             continue;
-        const QString Items = BuildObjectsScript(Children.get(), 1, false);
+        TksScriptText Items = BuildObjectsScript(Children.get(), 1, false);
         if (KsItemType(Item.get()) != Definition.ListItemType) {
-            Text += Items;
+            Text += std::move(Items);
         } else if (!Items.isEmpty()) {
             if (Definition.ListComma && !Text.isEmpty())
                 Text += QLatin1Char(',');
             const QString I = TksBaseProperty::Indent(1);
-            Text += CRLF + I + Set->Property->QuoteKey(Definition.ListKey) + QStringLiteral(": [ ") + Items + CRLF + I
-                + QLatin1Char(']');
+            Text += CRLF + I + Set->Property->QuoteKey(Definition.ListKey) + QStringLiteral(": [ ");
+            Text += std::move(Items);
+            Text += CRLF + I + QLatin1Char(']');
         }
     }
-    return WriteDefinitionScript(Definition.Header, Definition.Variable, Text);
+    return WriteDefinitionScript(Definition.Header, Definition.Variable, std::move(Text));
 }
 
 void TksBasePluginForm::GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value)
@@ -1139,6 +1155,11 @@ QString TksBasePluginForm::GenerateStylesCss()
 QString TksBasePluginForm::GenerateMainScript()
 {
     return QString();
+}
+
+TksScriptText TksBasePluginForm::WriteMainScript()
+{
+    return GenerateMainScript();
 }
 
 QString TksBasePluginForm::GetScriptPartSrc(ksScriptPart)
@@ -1204,7 +1225,7 @@ bool TksBasePluginForm::RefreshDesigner()
     return PreparePreviewFiles();
 }
 
-void TksBasePluginForm::BuildPreview(bool, bool WithImages, bool Navigate, TksPreviewBrowser* Browser,
+void TksBasePluginForm::BuildPreview(bool ShowCode, bool WithImages, bool Navigate, TksPreviewBrowser* Browser,
                                      const QString& ImageFolder, const QString& MainScriptName,
                                      const QString& StylesName, const QString& IndexName,
                                      const QString& InternalCode, QString& PagePath, QString& Script)
@@ -1212,7 +1233,9 @@ void TksBasePluginForm::BuildPreview(bool, bool WithImages, bool Navigate, TksPr
     PagePath.clear();
     ScriptErrorSeen = false;
     ScriptProblems.clear();
-    Script = GenerateMainScript();
+    const TksScriptText Parts = WriteMainScript();
+    // One text of the whole script only for the code view.
+    Script = ShowCode ? Parts.ToString() : QString();
     const QStringList Problems = ScriptProblems;
 
     QString Folder;
@@ -1227,7 +1250,7 @@ void TksBasePluginForm::BuildPreview(bool, bool WithImages, bool Navigate, TksPr
     const QString ScriptFile = PathInFolder(Folder, MainScriptName);
     if (ScriptFile.isEmpty())
         throw EInOutError(QStringLiteral("Cannot create file %1").arg(Folder + MainScriptName));
-    WriteGeneratedFile(ScriptFile, Script);
+    WriteGeneratedFile(ScriptFile, Parts);
 
     const QString StylesFile = PathInFolder(Folder, StylesName);
     if (!StylesFile.isEmpty() && (StylesChanged || !QFileInfo::exists(StylesFile))) {
@@ -1310,7 +1333,7 @@ OleVariant TksBasePluginForm::GetProjectFilesBody(bool OnlyMainScript)
             Body.SetValue(F, Path.isEmpty() || !QFileInfo(Path).isFile() ? OleVariant() : FileToVariant(Path));
         }
     }
-    Body.SetValue(GetMainScriptFileName(), TextBytes(GenerateMainScript()));
+    Body.SetValue(GetMainScriptFileName(), TextBytes(WriteMainScript()));
     if (!OnlyMainScript)
         Body.SetValue(GetStylesFileName(), TextBytes(GenerateStylesCss()));
     return Body.GetParams();

@@ -175,7 +175,8 @@ public:
     // template caption and icon, then LoadObjectTree, the images and the styles;
     // in pmNormal sends the tree and refreshes the designer. Values longer than
     // their kind keeps are cut, damaged characters read as U+FFFD (LoadChanges), and
-    // in pmNormal the changed values are named in a warning.
+    // in pmNormal the changed values are named in a warning. The document is let go
+    // once all is read (GetXMLProject then answers nil).
     virtual void LoadProjectFile(QString& Error);
     // The warning that names the values in LoadChanges; empty when there are none.
     QString LoadChangesText();
@@ -277,13 +278,13 @@ public:
     // WriteSubPropertiesScript at Level, joined by ","; an item whose root writes
     // nothing stands as "{}" so that the list keeps its length and indices. With
     // WithChildren, each item's children follow it at Level + 1.
-    virtual QString BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
+    virtual TksScriptText BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
     // The children-script callback of the roots (OnWriteSubItems): the script of
     // the child items of the item that owns PropItem at Level, without their own
     // children; empty when it has none. While a summary is made (ScriptSummaryOnly)
     // it answers "{}" instead when any child has a property set, so the summary
     // writes no child. HookChildrenScript connects a root to it.
-    virtual void GetChildrenScript(TksPropItem* PropItem, int Level, QString& Text);
+    virtual void GetChildrenScript(TksPropItem* PropItem, int Level, TksScriptText& Text);
     void HookChildrenScript(TksBaseProperty* Root);
     // A whole definition script:
     //   1. clears ScriptVariables;
@@ -296,18 +297,26 @@ public:
     //      item they are appended as they are;
     //   4-5. the frame of WriteDefinitionScript (ksscriptwriter.h) with Header and
     //      Variable, the variable block included.
-    QString GenerateDefinitionScript(const TksDefinitionScript& Definition);
+    TksScriptText GenerateDefinitionScript(const TksDefinitionScript& Definition);
     // The request handler of style properties: the body of the held style Name.
     virtual void GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value);
     virtual void HookStyleProperty(TksBaseProperty* Property);
     virtual QString GenerateStylesCss();
     virtual QString GenerateMainScript();
+    // The definition script as the preview and the export bodies write it, part by part
+    // (ksscripttext.h): a long value goes into the file without a copy of the whole
+    // script. The base answers GenerateMainScript; a designer that writes its script
+    // in parts answers them here, and its GenerateMainScript answers them joined.
+    virtual TksScriptText WriteMainScript();
     virtual QString GetScriptPartSrc(ksScriptPart Part);
     virtual void FillSupportFiles();
     // Copies missing runtime files into the preview folder; false when the user
     // refused to name a missing one.
     virtual bool PreparePreviewFiles();
     virtual bool RefreshDesigner();
+    // Writes the definition script, the style sheet and the images into the preview
+    // folder; Script is the whole definition script when ShowCode (for the code view),
+    // and empty otherwise.
     virtual void BuildPreview(bool ShowCode, bool WithImages, bool Navigate, TksPreviewBrowser* Browser,
                               const QString& ImageFolder, const QString& MainScriptName,
                               const QString& StylesName, const QString& IndexName,

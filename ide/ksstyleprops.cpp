@@ -301,7 +301,7 @@ void TksIE6Style::ReadStyleText(const QString& Text)
 
 QString TksIE6Style::WriteCssBlock() const
 {
-    return QStringLiteral(" {") + WriteSubPropertiesScript(0, nullptr) + CRLF + u'}';
+    return (QStringLiteral(" {") + WriteSubPropertiesScript(0, nullptr) + CRLF + QChar(u'}')).ToString();
 }
 
 bool TksIE6Style::HasNoValues() const

@@ -10,9 +10,21 @@
 //     projectopen_bench open CODE ITEMS FILE   opens FILE in the studio as File > Open
 //                                              does (ITEMS only labels the line)
 //     projectopen_bench new CODE               a new project of CODE: the baseline
+//     projectopen_bench value Grid MIB NAME    a new grid saved to NAME, its data then rows
+//                                              of about 64 bytes until the value holds MIB
+//                                              MiB; prints the file
+//     projectopen_bench refuse CODE FILE       opens FILE, which the studio must refuse:
+//                                              "CODE 0 MS HWM RSS", MS until the error
+//     projectopen_bench edit Tree MIB          a new tree whose node gets six action texts
+//                                              (JS ... Title) of MIB MiB, one after another,
+//                                              through its inspector rows: one line an edit,
+//                                              "edit K MS SETTLED HWM RSS", MS until the
+//                                              edit returned, SETTLED until the preview
+//                                              settled again
 //
-// open and new print one line, "CODE ITEMS MS HWM RSS": the milliseconds to the
-// settled preview, VmHWM and VmRSS in KiB. The preview has settled when a page of
+// open and new print one line, "CODE ITEMS MS HWM RSS OPENED": the milliseconds to the
+// settled preview, VmHWM and VmRSS in KiB, and the milliseconds until the studio had
+// opened the project (its own work, before the page's). The preview has settled when a page of
 // the preview folder has finished loading, no browser is loading and nothing has
 // loaded again for a second; the time is taken at the last finished load.
 //
@@ -20,6 +32,7 @@
 // previews go to a temporary home, never the person's own. Errors go to standard
 // error with exit code 1.
 #include "copieditems.h"
+#include "ks_test_memory.h"
 #include "ksassoc.h"
 #include "ksheappages.h"
 #include "ksobjectinspector.h"
@@ -29,6 +42,8 @@
 #include "ksprompt.h"
 #include "ksrootstart.h"
 #include "ufrmmain.h"
+
+#include <pugixml.hpp>
 
 #include <QAction>
 #include <QApplication>
@@ -83,19 +98,6 @@ const TComponent* FindComponent(const QString& Code)
     std::fprintf(stderr, "projectopen_bench: %s\n", qPrintable(Text));
     std::fflush(stderr);
     std::_Exit(1);
-}
-
-// A value of /proc/self/status in KiB ("VmHWM").
-long StatusKiB(const char* Key)
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray Prefix = QByteArray(Key) + ':';
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith(Prefix))
-            return Line.mid(Prefix.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 // Every web view that receives an event is watched from then on, so that a page
@@ -192,8 +194,9 @@ void AddTheItem(TfrmKSIDE& Window, const TComponent& Component)
     }
 }
 
-// Prints the name of the file made: Name with the item's project extension.
-void Make(TfrmKSIDE& Window, const TComponent& Component, int Items, const QString& Name)
+// A new project of Component with its one item, saved to Name with the item's project
+// extension; answers the file.
+QString SaveNewProject(TfrmKSIDE& Window, const TComponent& Component, const QString& Name)
 {
     TksPluginItem* Item = FindItem(Window, QLatin1String(Component.Code));
     const QString File = KsProjectSaveTarget(Name, Item->Info.SupportFileExt);
@@ -202,18 +205,31 @@ void Make(TfrmKSIDE& Window, const TComponent& Component, int Items, const QStri
     QString Error;
     if (!Window.SaveProjectFile(File, Error))
         Fail(QStringLiteral("the new project was not saved: %1").arg(Error));
+    return File;
+}
+
+// Prints the name of the file made: Name with the item's project extension.
+void Make(TfrmKSIDE& Window, const TComponent& Component, int Items, const QString& Name)
+{
+    const QString File = SaveNewProject(Window, Component, Name);
     if (!KsCopyItemElement(File, Component.Item, Items))
         Fail(QStringLiteral("no item \"%1\" in %2").arg(QLatin1String(Component.Item.Element), File));
     std::printf("%s\n", qPrintable(File));
+}
+
+// The main window shown at the size of a desktop's, before anything is measured.
+void ShowWindow(TfrmKSIDE& Window)
+{
+    Window.resize(1280, 860);
+    Window.show();
+    QCoreApplication::processEvents();
 }
 
 // Opens File (or makes a new project when File is empty) and prints the line.
 void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Items, const QString& File,
              KsScriptedPromptService& Prompt)
 {
-    Window.resize(1280, 860);
-    Window.show();
-    QCoreApplication::processEvents();
+    ShowWindow(Window);
     QElapsedTimer Clock;
     TPreviewWatch Watch(Clock);
     Clock.start();
@@ -225,6 +241,7 @@ void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Item
     } catch (const std::exception& E) {
         Fail(QString::fromUtf8(E.what()));
     }
+    const qint64 Opened = Clock.elapsed();
     if (!Window.CurrentItem())
         Fail(QStringLiteral("the project was not opened"));
     for (const KsScriptedPromptService::Asked& Asked : Prompt.Messages)
@@ -237,9 +254,104 @@ void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Item
     for (QWidget* Widget : QApplication::allWidgets())
         if (qstrcmp(Widget->metaObject()->className(), "TksScriptErrorPanel") == 0 && Widget->isVisible())
             Fail(QStringLiteral("the preview page reported a script error"));
-    std::printf("%s %s %lld %ld %ld\n", Component.Code, qPrintable(Items), static_cast<long long>(Watch.LastFinished),
-                StatusKiB("VmHWM"), StatusKiB("VmRSS"));
+    std::printf("%s %s %lld %lld %lld %lld\n", Component.Code, qPrintable(Items), static_cast<long long>(Watch.LastFinished),
+                KsMemoryKiB("VmHWM"), KsMemoryKiB("VmRSS"), static_cast<long long>(Opened));
     std::fflush(stdout);
+}
+
+
+// The data of a grid: rows of three values, about 64 bytes a row, until Bytes.
+QByteArray DataRows(qint64 Bytes)
+{
+    QByteArray Rows;
+    Rows.reserve(Bytes + 128);
+    Rows += '[';
+    for (int Row = 0; Rows.size() < Bytes; ++Row) {
+        if (Row > 0)
+            Rows += ',';
+        Rows += "[\"Row " + QByteArray::number(Row).rightJustified(8, '0') + "\",\"a value of the row " +
+                QByteArray::number(Row % 1000) + "\",\"" + QByteArray::number(Row * 7) + "\"]";
+    }
+    Rows += ']';
+    return Rows;
+}
+
+// Prints the name of the file made: a new grid whose data holds MiB MiB of rows.
+void MakeValue(TfrmKSIDE& Window, const TComponent& Component, int MiB, const QString& Name)
+{
+    if (qstrcmp(Component.Code, "Grid") != 0)
+        Fail(QStringLiteral("value: only a grid's data is made"));
+    const QString File = SaveNewProject(Window, Component, Name);
+    pugi::xml_document Doc;
+    const QByteArray Path = QFile::encodeName(File);
+    if (!Doc.load_file(Path.constData(), pugi::parse_default | pugi::parse_declaration))
+        Fail(QStringLiteral("%1 cannot be read").arg(File));
+    pugi::xml_node Data = Doc.find_node([](pugi::xml_node N) { return qstrcmp(N.name(), "Data") == 0; });
+    if (!Data)
+        Fail(QStringLiteral("no data in %1").arg(File));
+    Data.text().set(DataRows(qint64(MiB) << 20).constData());
+    if (!Doc.save_file(Path.constData(), "  "))
+        Fail(QStringLiteral("%1 cannot be written").arg(File));
+    std::printf("%s\n", qPrintable(File));
+}
+
+// Opens File, which must be refused with an error, and prints the line.
+void Refuse(TfrmKSIDE& Window, const TComponent& Component, const QString& File, KsScriptedPromptService& Prompt)
+{
+    ShowWindow(Window);
+    QElapsedTimer Clock;
+    Clock.start();
+    try {
+        Window.OpenRecentFile(File);
+    } catch (const std::exception& E) {
+        Fail(QString::fromUtf8(E.what()));
+    }
+    const qint64 Ms = Clock.elapsed();
+    const auto Error = std::find_if(Prompt.Messages.begin(), Prompt.Messages.end(), [](const auto& Asked) {
+        return Asked.type == KsMsgType::Error;
+    });
+    if (Window.CurrentItem() || Error == Prompt.Messages.end())
+        Fail(QStringLiteral("the file was not refused"));
+    std::fprintf(stderr, "%s\n", qPrintable(Error->text));
+    std::printf("%s 0 %lld %lld %lld\n", Component.Code, static_cast<long long>(Ms), KsMemoryKiB("VmHWM"),
+                KsMemoryKiB("VmRSS"));
+}
+
+// Six action texts of MiB MiB each given to a new tree's node through the inspector.
+void Edit(TfrmKSIDE& Window, const TComponent& Component, int MiB, KsScriptedPromptService& Prompt)
+{
+    if (qstrcmp(Component.Code, "Tree") != 0)
+        Fail(QStringLiteral("edit: only a tree's node is edited"));
+    ShowWindow(Window);
+    QElapsedTimer Clock;
+    TPreviewWatch Watch(Clock);
+    Clock.start();
+    Window.NewProject(FindItem(Window, QLatin1String(Component.Code))->HostID);
+    if (!Watch.WaitUntilSettled(1000, 600000))
+        Fail(QStringLiteral("the new tree's preview did not settle"));
+    TksTreeNode* Node = Window.ObjectTree()->FindNodeByCaption(QStringLiteral("Tree node"));
+    if (!Node)
+        Fail(QStringLiteral("no node \"Tree node\""));
+    Window.SelectNodeByID(Window.ObjectTree()->GetNodeObjectID(Node));
+    const char* Rows[] = {"Action.JS", "Action.JSOver", "Action.JSOut", "Action.URL", "Action.Target", "Action.Title"};
+    int K = 0;
+    for (const char* RowPath : Rows) {
+        TksOIRow* Row = Window.Inspector()->Loader().FindRow(QLatin1String(RowPath));
+        if (!Row)
+            Fail(QStringLiteral("no inspector row \"%1\"").arg(QLatin1String(RowPath)));
+        const QString Value = QString(qsizetype(MiB) << 20, QLatin1Char('a' + K));
+        const qint64 Start = Clock.elapsed();
+        Window.OIValueChanged(Row, OleVariant(), Value);
+        const qint64 Returned = Clock.elapsed() - Start;
+        if (!Watch.WaitUntilSettled(1000, 600000))
+            Fail(QStringLiteral("the preview did not settle after the edit of %1").arg(QLatin1String(RowPath)));
+        for (const KsScriptedPromptService::Asked& Asked : Prompt.Messages)
+            if (Asked.type == KsMsgType::Error || Asked.type == KsMsgType::Warning)
+                Fail(Asked.text);
+        std::printf("edit %d %lld %lld %lld %lld\n", ++K, static_cast<long long>(Returned),
+                    static_cast<long long>(Watch.LastFinished - Start), KsMemoryKiB("VmHWM"), KsMemoryKiB("VmRSS"));
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -257,14 +369,18 @@ int main(int argc, char** argv)
     const TComponent* Component = FindComponent(Args.value(1));
     bool Numeric = false;
     const int Items = Args.value(2).toInt(&Numeric);
-    if (!Component || !((Mode == QLatin1String("new") && Args.size() == 2)
-                        || ((Mode == QLatin1String("make") || Mode == QLatin1String("open")) && Args.size() == 4
-                            && Numeric && Items >= 1))) {
-        std::fprintf(stderr, "usage: projectopen_bench make|open CODE ITEMS FILE, or new CODE\n"
+    const bool Sized = (Mode == QLatin1String("make") || Mode == QLatin1String("open") || Mode == QLatin1String("value"))
+                       && Args.size() == 4 && Numeric && Items >= 1;
+    if (!Component || !((Mode == QLatin1String("new") && Args.size() == 2) || Sized
+                        || (Mode == QLatin1String("refuse") && Args.size() == 3)
+                        || (Mode == QLatin1String("edit") && Args.size() == 3 && Numeric && Items >= 1))) {
+        std::fprintf(stderr, "usage: projectopen_bench make|open CODE ITEMS FILE, value Grid MIB FILE, refuse CODE FILE,\n"
+                             "       edit Tree MIB, or new CODE\n"
                              "CODE: Grid, Table, Menu, XPBar, Tree, Tab or Calendar\n");
         return 2;
     }
-    const QString File = Args.value(3).isEmpty() ? QString() : QFileInfo(Args.value(3)).absoluteFilePath();
+    const QString FileArg = Mode == QLatin1String("refuse") ? Args.value(2) : Args.value(3);
+    const QString File = FileArg.isEmpty() ? QString() : QFileInfo(FileArg).absoluteFilePath();
 
     QTemporaryDir Home;
     qputenv("XDG_CONFIG_HOME", (Home.path() + QStringLiteral("/config")).toLocal8Bit());
@@ -283,6 +399,12 @@ int main(int argc, char** argv)
     auto* Window = new TfrmKSIDE;
     if (Mode == QLatin1String("make"))
         Make(*Window, *Component, Items, File);
+    else if (Mode == QLatin1String("value"))
+        MakeValue(*Window, *Component, Items, File);
+    else if (Mode == QLatin1String("refuse"))
+        Refuse(*Window, *Component, File, Prompt);
+    else if (Mode == QLatin1String("edit"))
+        Edit(*Window, *Component, Items, Prompt);
     else
         Measure(*Window, *Component, Mode == QLatin1String("new") ? QStringLiteral("0") : Args.value(2), File, Prompt);
     // Closing a large project is not what is measured: the process ends here.

@@ -71,7 +71,8 @@ QString WriteDefinition(const TksPropList& List)
     for (int I = 0; I < List.Count(); ++I) {
         if (I)
             Text += QLatin1Char(',');
-        Text += WrapScriptBlock(List.Items(I)->Property->WriteSubPropertiesScript(1, &ScriptVariables), 1, "{", "}");
+        Text += WrapScriptBlock(List.Items(I)->Property->WriteSubPropertiesScript(1, &ScriptVariables), 1, "{", "}")
+                    .ToString();
     }
     return Text;
 }

@@ -8,10 +8,11 @@ KS_PROPERTY_SLOTS(TksListChildrenProperty)
 
 TksListItemProperty::TksListItemProperty(const TksCreateArgs& Args) : TksSubItemProperty(Args) {}
 
-QString TksListItemProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksListItemProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    const QString Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
-    return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+    TksScriptText Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
+    return Lines.isEmpty() ? TksScriptText()
+                           : WrapScriptBlock(std::move(Lines), Level, QStringLiteral("{"), QStringLiteral("}"));
 }
 
 TksListChildrenProperty::TksListChildrenProperty(const TksCreateArgs& Args) : TksBaseProperty(Args)
@@ -20,8 +21,8 @@ TksListChildrenProperty::TksListChildrenProperty(const TksCreateArgs& Args) : Tk
     Describe().IsVisible(false).ForceDisableVariable();
 }
 
-QString TksListChildrenProperty::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
-                                             const QString& Separator) const
+TksScriptText TksListChildrenProperty::WriteScript(const QString& /*Name*/, int Level,
+                                                   TksJSVariableList* /*VarList*/, const QString& Separator) const
 {
     return WriteChildList(*this, QStringLiteral("items"), Level, Level, Separator);
 }

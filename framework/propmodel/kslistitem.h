@@ -23,7 +23,7 @@ class TksListItemProperty : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksListItemProperty, TksSubItemProperty)
 public:
     explicit TksListItemProperty(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // The "items" list of an item: hidden, no value, never a variable; writes
@@ -34,6 +34,6 @@ class TksListChildrenProperty : public TksBaseProperty
     KS_PROPERTY_CLASS(TksListChildrenProperty, TksBaseProperty)
 public:
     explicit TksListChildrenProperty(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
                         const QString& Separator) const override;
 };

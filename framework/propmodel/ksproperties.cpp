@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bitset>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -959,8 +960,47 @@ TksBaseProperty::TksBaseProperty(const TksBaseProperty& Form)
 {
 }
 
+namespace {
+
+// The literals kept for long values (KeptLiteral), by object: the value they were made
+// from (held, so that its text cannot be freed and another take its place), the class
+// and description that made them, and the literal.
+struct TKeptLiteral {
+    QString Value;
+    const TksPropertyClass* Class;
+    const TksPropertyDesc* Desc;
+    TksScriptText Literal;
+};
+std::unordered_map<const TksBaseProperty*, TKeptLiteral>& KeptLiterals()
+{
+    static std::unordered_map<const TksBaseProperty*, TKeptLiteral> Kept;
+    return Kept;
+}
+
+} // namespace
+
+const TksScriptText* TksBaseProperty::FindKeptLiteral(const QString& Value) const
+{
+    const auto Found = KeptLiterals().find(this);
+    if (Found == KeptLiterals().end())
+        return nullptr;
+    const TKeptLiteral& Kept = Found->second;
+    // The very text it was made from, by the same kind of object.
+    if (Kept.Value.constData() != Value.constData() || Kept.Value.size() != Value.size() || Kept.Class != &Class()
+        || Kept.Desc != &Desc())
+        return nullptr;
+    return &Kept.Literal;
+}
+
+void TksBaseProperty::KeepLiteral(const QString& Value, const TksScriptText& Literal) const
+{
+    KeptLiterals().insert_or_assign(this, TKeptLiteral{Value, &Class(), &Desc(), Literal});
+}
+
 TksBaseProperty::~TksBaseProperty()
 {
+    if (!KeptLiterals().empty())
+        KeptLiterals().erase(this);
     Owner = nullptr;
     FSlots.clear();
 }
@@ -1083,11 +1123,13 @@ bool TksBaseProperty::IsEmpty() const
     return IsNullText(Value, FDesc->AllowEmptyValue);
 }
 
-QString TksBaseProperty::GetScriptValue(TksJSVariableList* VarList, const QString& Key, const QString& Literal) const
+TksScriptText TksBaseProperty::GetScriptValue(TksJSVariableList* VarList, const QString& Key,
+                                              const TksScriptText& Literal) const
 {
     if (!IsVariable || !VarList)
         return Literal;
-    if (const TksJSVariable* Existing = VarList->FindByValue(Literal))
+    const QString Whole = Literal.ToString();
+    if (const TksJSVariable* Existing = VarList->FindByValue(Whole))
         return Existing->Name;
     const QString Name = VarList->GetUniqueName(Key);
     // Every name of this key is taken: the literal itself keeps the script valid.
@@ -1095,7 +1137,7 @@ QString TksBaseProperty::GetScriptValue(TksJSVariableList* VarList, const QStrin
         return Literal;
     TksJSVariable* Var = VarList->Add();
     Var->Name = Name;
-    Var->Value = Literal;
+    Var->Value = Whole;
     return Name;
 }
 
@@ -1121,7 +1163,7 @@ QString TksBaseProperty::QuoteKey(const QString& Key) const
     return QuotePropNames ? KDoubleQuote + Key + KDoubleQuote : Key;
 }
 
-QString TksBaseProperty::QuoteLiteral(const QString& Text) const
+TksScriptText TksBaseProperty::QuoteLiteral(const QString& Text) const
 {
     const QString& OpenQuote = FDesc->OpenQuote;
     const QString& CloseQuote = FDesc->CloseQuote;
@@ -1130,22 +1172,20 @@ QString TksBaseProperty::QuoteLiteral(const QString& Text) const
         return ScriptBareLiteral(Text);
     const bool JSString = OpenQuote.size() == 1 && OpenQuote == CloseQuote
         && (OpenQuote.at(0) == u'"' || OpenQuote.at(0) == u'\'');
-    const QString Body = JSString ? EscapeJSString(Text, OpenQuote.at(0)) : Text;
-    QString Result;
-    Result.reserve(OpenQuote.size() + Body.size() + CloseQuote.size());
-    Result += OpenQuote;
-    Result += Body;
+    // A long body is held by the script, not copied into it.
+    TksScriptText Result(OpenQuote);
+    Result += JSString ? EscapeJSString(Text, OpenQuote.at(0)) : Text;
     Result += CloseQuote;
     return Result;
 }
 
-QString TksBaseProperty::ScriptTextLiteral(const QString& Text) const
+TksScriptText TksBaseProperty::ScriptTextLiteral(const QString& Text) const
 {
     return QuoteLiteral(Text);
 }
 
-QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                                     const QString& Separator) const
+TksScriptText TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                                           const QString& Separator) const
 {
     if (FDesc->NoScript || IsEmpty())
         return QString();
@@ -1153,11 +1193,13 @@ QString TksBaseProperty::WriteScript(const QString& Name, int Level, TksJSVariab
     if (IsSameText(V, FDesc->DefaultValue))
         return QString();
 
-    QString Literal;
+    TksScriptText Literal;
     switch (FDesc->ValueKind) {
     case vkText:
         // One line needs no joining, only trimming.
-        Literal = ScriptTextLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
+        Literal = KeptLiteral(V, [&] {
+            return ScriptTextLiteral(V.contains(u'\r') || V.contains(u'\n') ? JoinTrimmedLines(V) : V.trimmed());
+        });
         if (Literal.isEmpty())
             return QString();
         break;
@@ -1190,30 +1232,31 @@ QString ColorValueText(const QString& Value)
     return Color;
 }
 
-QString TksBaseProperty::ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value)
+TksScriptText TksBaseProperty::ScriptLine(int Level, const QString& Key, const QString& Separator, TksScriptText Value)
 {
     const int Blanks = std::max(0, Level * ExpressionIndent);
-    QString Line;
-    Line.reserve(Blanks + Key.size() + Separator.size() + Value.size());
-    Line.resize(Blanks, QLatin1Char(' '));
-    Line += Key;
-    Line += Separator;
-    Line += Value;
+    QString Head;
+    Head.reserve(Blanks + Key.size() + Separator.size());
+    Head.resize(Blanks, QLatin1Char(' '));
+    Head += Key;
+    Head += Separator;
+    TksScriptText Line(std::move(Head));
+    Line += std::move(Value);
     return Line;
 }
 
-QString TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksBaseProperty::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     static const QString KColon = QStringLiteral(":");
-    QString Text;
+    TksScriptText Text;
     for (std::size_t I = 0; I < FSlots.size(); ++I) {
-        const QString Line = TSlotView(*this, I)->WriteScript(Class().SlotAt(int(I)).Name, Level + 1, VarList, KColon);
+        TksScriptText Line = TSlotView(*this, I)->WriteScript(Class().SlotAt(int(I)).Name, Level + 1, VarList, KColon);
         if (Line.isEmpty())
             continue;
         if (!Text.isEmpty())
             Text += FDesc->ItemSeparator;
         Text += KCRLF;
-        Text += Line;
+        Text += std::move(Line);
     }
     return Text;
 }
@@ -1462,12 +1505,20 @@ TksScriptSummaryScope::~TksScriptSummaryScope()
     --GSummaryDepth;
 }
 
-QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close)
+TksScriptText WrapScriptBlock(TksScriptText Text, int Level, const QString& Open, const QString& Close)
 {
     const QString I = TksBaseProperty::Indent(Level);
-    if (Text.contains(KCRLF) || Text.size() >= 120)
-        return KCRLF + I + Open + Text + KCRLF + I + Close;
-    return I + Open + Text + Close;
+    TksScriptText Block;
+    if (Text.HasLineBreak() || Text.size() >= 120) {
+        Block += KCRLF + I + Open;
+        Block += std::move(Text);
+        Block += KCRLF + I + Close;
+    } else {
+        Block += I + Open;
+        Block += std::move(Text);
+        Block += Close;
+    }
+    return Block;
 }
 
 QString ScriptIntegerLiteral(const QString& Value)
@@ -1749,7 +1800,13 @@ void TksBaseProperty::LoadFromXmlNode(pugi::xml_node Node, const QString& IsVari
             SetValue(Read);
         }
     } else {
+        // A text in many parts is gathered in room for all of them (no more characters
+        // than bytes), not in a string that doubles as it grows.
+        std::size_t Bytes = 0;
+        for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
+            Bytes += std::strlen(Child.value());
         QString Text;
+        Text.reserve(qsizetype(Bytes));
         bool Damaged = false;
         for (pugi::xml_node Child = First; Child; Child = Child.next_sibling())
             Text += XmlReadText(Child.value(), Damaged);

@@ -86,6 +86,7 @@
 #include "ksclasses.h"
 #include "ksparams.h"
 #include "kssharedclasses.h"
+#include "ksscripttext.h"
 #include "ksxmlwriter.h"
 #include "olevariant.h"
 
@@ -310,7 +311,7 @@ private:
 };
 
 // Events.
-using TksWriteSubItemsEvent = std::function<void(TksPropItem* PropItem, int Level, QString& Text)>;
+using TksWriteSubItemsEvent = std::function<void(TksPropItem* PropItem, int Level, TksScriptText& Text)>;
 using TksRequestValueEvent = std::function<void(TksBaseProperty* Sender, const QString& Name, OleVariant& Value)>;
 
 // An event field of a property object, used like the std::function Function it
@@ -617,10 +618,11 @@ public:
     virtual void SetLevel(int NewLevel);
     virtual OleVariant RequestValue(TksBaseProperty* Sender, const QString& Name);
     virtual bool IsEmpty() const;
-    virtual QString GetScriptValue(TksJSVariableList* VarList, const QString& Key, const QString& Literal) const;
-    virtual QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                                const QString& Separator) const;
-    virtual QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const;
+    virtual TksScriptText GetScriptValue(TksJSVariableList* VarList, const QString& Key,
+                                         const TksScriptText& Literal) const;
+    virtual TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                                      const QString& Separator) const;
+    virtual TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const;
     virtual bool HasSubProperties() const;
     virtual bool HasChangedValues() const;
     virtual void SaveSubPropertiesToXml(pugi::xml_node Parent) const;
@@ -648,16 +650,31 @@ public:
     // OpenQuote + Text + CloseQuote; a JavaScript string literal (both quotes a double
     // or both a single quote) gets its text escaped. Without quotes the text is written
     // as ScriptBareLiteral writes it.
-    QString QuoteLiteral(const QString& Text) const;
+    TksScriptText QuoteLiteral(const QString& Text) const;
     // The literal a text value (vkText, trimmed and on one line) is written as:
     // QuoteLiteral. A class that writes text in a form of its own overrides it; an
     // empty answer leaves the line out.
-    virtual QString ScriptTextLiteral(const QString& Text) const;
+    virtual TksScriptText ScriptTextLiteral(const QString& Text) const;
+
+    // The literal Make() answers for Value, made once for a long value (KsKeptLiteralLength
+    // characters or more) and kept while this object holds that same text: writing the
+    // script again after an edit elsewhere costs nothing for it.
+    template <class TMake>
+    TksScriptText KeptLiteral(const QString& Value, TMake&& Make) const
+    {
+        if (Value.size() < KsKeptLiteralLength)
+            return Make();
+        if (const TksScriptText* Kept = FindKeptLiteral(Value))
+            return *Kept;
+        TksScriptText Literal = Make();
+        KeepLiteral(Value, Literal);
+        return Literal;
+    }
 
     // Blanks that start a line at Level (Level x ExpressionIndent).
     static QString Indent(int Level);
     // Indent + Key + Separator + Value.
-    static QString ScriptLine(int Level, const QString& Key, const QString& Separator, const QString& Value);
+    static TksScriptText ScriptLine(int Level, const QString& Key, const QString& Separator, TksScriptText Value);
 
 protected:
     // A copy of Form's values, marks and description, without its owner, children
@@ -676,6 +693,8 @@ protected:
     virtual void XmlText(QString& Text) const;
 
 private:
+    const TksScriptText* FindKeptLiteral(const QString& Value) const;
+    void KeepLiteral(const QString& Value, const TksScriptText& Literal) const;
     struct StopWords;
     [[noreturn]] void WrongSlotClass(QAnyStringView SlotName, const TksPropertyClass& Wanted) const;
     // Writes this object as element Name where Writer stands when it or anything
@@ -897,8 +916,8 @@ public:
     explicit TksArrayProperty(const TksCreateArgs& Args);
     QString GetValue() const override;
     bool IsEmpty() const override;
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                              const QString& Separator) const override;
     // Keys "0", "1", ... set the elements in slot order as text; a number element
     // takes only an integer text. Other keys and indices past the slots are ignored.
     void ImportFromJSObject(const TksJSObjectView& JSObject) override;
@@ -912,8 +931,8 @@ class TksSubItemProperty : public TksStrProperty
 public:
     explicit TksSubItemProperty(const TksCreateArgs& Args);
     QString GetValue() const override;
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                              const QString& Separator) const override;
 };
 
 // While a summary is made (the "[Caption]" value of a block), a script is written
@@ -931,7 +950,7 @@ public:
 };
 
 // Wraps the lines of an item: short one-line text stays on the line of Open.
-QString WrapScriptBlock(const QString& Text, int Level, const QString& Open, const QString& Close);
+TksScriptText WrapScriptBlock(TksScriptText Text, int Level, const QString& Open, const QString& Close);
 
 // The text a colour value is written as: trimmed; an integer (a platform colour
 // value) becomes "#RRGGBB"; "#...", a colour name and any other text stay as they are.

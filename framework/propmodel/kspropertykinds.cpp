@@ -166,7 +166,8 @@ QString TksArrayProperty::JoinValues(const QString& Separator) const
         if (!Text.isEmpty())
             Text += Separator;
         // Unquoted elements are numbers.
-        Text += Desc().OpenQuote.isEmpty() && Desc().CloseQuote.isEmpty() ? ScriptIntegerLiteral(V) : QuoteLiteral(V);
+        Text += Desc().OpenQuote.isEmpty() && Desc().CloseQuote.isEmpty() ? ScriptIntegerLiteral(V)
+                                                                           : QuoteLiteral(V).ToString();
     }
     return Text;
 }
@@ -178,8 +179,8 @@ QString TksArrayProperty::GetValue() const
     return QLatin1Char('[') + JoinValues(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString TksArrayProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                                      const QString& Separator) const
+TksScriptText TksArrayProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                                            const QString& Separator) const
 {
     if (IsEmpty())
         return QString();
@@ -212,18 +213,21 @@ TksSubItemProperty::TksSubItemProperty(const TksCreateArgs& Args) : TksStrProper
     SetKind(ptString, vkObject);
 }
 
-QString TksSubItemProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                                        const QString& Separator) const
+TksScriptText TksSubItemProperty::WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                                              const QString& Separator) const
 {
-    QString T = WriteSubPropertiesScript(Desc().Compact ? -1 : Level, VarList);
+    TksScriptText T = WriteSubPropertiesScript(Desc().Compact ? -1 : Level, VarList);
     if (T.isEmpty())
         return QString();
     const QString Key = ScriptKeyFor(Name);
-    QString Block;
-    if (Desc().Compact)
-        Block = QLatin1Char('{') + RemoveLineBreaks(T).trimmed() + QLatin1Char('}');
-    else
-        Block = QLatin1Char('{') + T + QStringLiteral("\r\n") + Indent(Level) + QLatin1Char('}');
+    TksScriptText Block(QLatin1Char('{'));
+    if (Desc().Compact) {
+        Block += RemoveLineBreaks(T.ToString()).trimmed();
+        Block += QLatin1Char('}');
+    } else {
+        Block += std::move(T);
+        Block += QStringLiteral("\r\n") + Indent(Level) + QLatin1Char('}');
+    }
     return ScriptLine(Level, QuoteKey(Key), Separator, GetScriptValue(VarList, Key, Block));
 }
 

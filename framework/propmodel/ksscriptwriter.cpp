@@ -1,37 +1,43 @@
 #include "ksscriptwriter.h"
 
-QString ScriptBlock(const QString& Open, const QString& Lines, int Level, const QString& Close)
+TksScriptText ScriptBlock(const QString& Open, TksScriptText Lines, int Level, const QString& Close)
 {
     const QString I = TksBaseProperty::Indent(Level);
-    return KsScriptLineBreak + I + Open + Lines + KsScriptLineBreak + I + Close;
+    TksScriptText Block(KsScriptLineBreak + I + Open);
+    Block += std::move(Lines);
+    Block += KsScriptLineBreak + I + Close;
+    return Block;
 }
 
-QString WriteChildList(const TksBaseProperty& List, const QString& Key, int ChildLevel, int Level,
-                       const QString& Separator)
+TksScriptText WriteChildList(const TksBaseProperty& List, const QString& Key, int ChildLevel, int Level,
+                             const QString& Separator)
 {
     const TksBaseProperty* Root = List.GetRootProperty();
     if (!Root || !Root->OnWriteSubItems())
         return QString();
-    QString Children;
+    TksScriptText Children;
     Root->OnWriteSubItems()(Root->PropItem(), ChildLevel, Children);
     if (Children.isEmpty())
         return QString();
     const QString I = TksBaseProperty::Indent(Level);
-    return I + List.QuoteKey(Key) + Separator + QLatin1Char('[') + Children + KsScriptLineBreak + I + QLatin1Char(']');
+    TksScriptText Text(I + List.QuoteKey(Key) + Separator + QLatin1Char('['));
+    Text += std::move(Children);
+    Text += KsScriptLineBreak + I + QLatin1Char(']');
+    return Text;
 }
 
-void AppendScriptPart(QString& Text, const QString& Part)
+void AppendScriptPart(TksScriptText& Text, TksScriptText Part)
 {
     if (Part.isEmpty())
         return;
     if (!Text.isEmpty())
         Text += QLatin1Char(',');
-    Text += Part;
+    Text += std::move(Part);
 }
 
-QString WriteItemScripts(const std::vector<const TksBaseProperty*>& Roots, int Level)
+TksScriptText WriteItemScripts(const std::vector<const TksBaseProperty*>& Roots, int Level)
 {
-    QString Text;
+    TksScriptText Text;
     for (const TksBaseProperty* Root : Roots)
         if (Root)
             AppendScriptPart(Text, Root->WriteSubPropertiesScript(Level, &ScriptVariables));
@@ -49,13 +55,16 @@ QString ScriptVariableLines(const TksJSVariableList& List)
     return Lines;
 }
 
-QString WriteDefinitionScript(const QString& Header, const QString& Variable, const QString& Body)
+TksScriptText WriteDefinitionScript(const QString& Header, const QString& Variable, TksScriptText Body)
 {
     const QString Head = QStringLiteral("var ") + Variable + QStringLiteral(" = {");
     if (Body.isEmpty())
         return Head + QStringLiteral("};");
-    QString Variables;
+    TksScriptText Text;
     if (ScriptVariables.Count() > 0)
-        Variables = QStringLiteral("// Variable definition") + KsScriptLineBreak + ScriptVariableLines(ScriptVariables);
-    return Variables + Header + KsScriptLineBreak + Head + Body + KsScriptLineBreak + QStringLiteral("};");
+        Text += QStringLiteral("// Variable definition") + KsScriptLineBreak + ScriptVariableLines(ScriptVariables);
+    Text += Header + KsScriptLineBreak + Head;
+    Text += std::move(Body);
+    Text += KsScriptLineBreak + QStringLiteral("};");
+    return Text;
 }

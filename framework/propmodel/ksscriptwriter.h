@@ -7,7 +7,7 @@
 // -------------------------
 // An item root that writes itself as a block on lines of its own:
 //
-//   QString TksMenuItem::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+//   TksScriptText TksMenuItem::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 //   {
 //       return WrapScriptBlock(TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level,
 //                              QStringLiteral("{"), QStringLiteral("}"));      // short items stay on one line
@@ -19,8 +19,8 @@
 // the root's OnWriteSubItems (the designer hooks it, see HookChildrenScript in
 // ksbasepluginclasses.h):
 //
-//   QString TksMenuItemSubItems::WriteScript(const QString&, int Level, TksJSVariableList*,
-//                                            const QString& Separator) const
+//   TksScriptText TksMenuItemSubItems::WriteScript(const QString&, int Level, TksJSVariableList*,
+//                                                  const QString& Separator) const
 //   {
 //       return WriteChildList(*this, QStringLiteral("items"), Level, Level, Separator);
 //   }
@@ -42,21 +42,21 @@ inline const QString KsScriptLineBreak = QStringLiteral("\r\n");
 // A block on lines of its own: CRLF + indent(Level) + Open + Lines + CRLF +
 // indent(Level) + Close. Lines are the sub-property lines written at Level + 1
 // (each starting with CRLF). Open may carry a key ("toolBar:{").
-QString ScriptBlock(const QString& Open, const QString& Lines, int Level, const QString& Close = QStringLiteral("}"));
+TksScriptText ScriptBlock(const QString& Open, TksScriptText Lines, int Level, const QString& Close = QStringLiteral("}"));
 
 // The list of the child items of the object-tree item List belongs to, asked from
 // the designer through the OnWriteSubItems of List's root property with ChildLevel:
 // indent(Level) + Key (through QuoteKey) + Separator + "[" + children + CRLF +
 // indent(Level) + "]". Empty when the root has no handler or there are no children.
-QString WriteChildList(const TksBaseProperty& List, const QString& Key, int ChildLevel, int Level,
-                       const QString& Separator);
+TksScriptText WriteChildList(const TksBaseProperty& List, const QString& Key, int ChildLevel, int Level,
+                             const QString& Separator);
 
 // Appends Part to Text, after a "," when Text is not empty; an empty Part adds nothing.
-void AppendScriptPart(QString& Text, const QString& Part);
+void AppendScriptPart(TksScriptText& Text, TksScriptText Part);
 
 // The scripts of Roots written at Level (WriteSubPropertiesScript), joined with
 // AppendScriptPart; nil roots are skipped.
-QString WriteItemScripts(const std::vector<const TksBaseProperty*>& Roots, int Level);
+TksScriptText WriteItemScripts(const std::vector<const TksBaseProperty*>& Roots, int Level);
 
 // One line "var NAME = VALUE;" + CRLF per variable of List, in list order.
 QString ScriptVariableLines(const TksJSVariableList& List);
@@ -67,4 +67,4 @@ QString ScriptVariableLines(const TksJSVariableList& List);
 //                 Header CRLF "var " Variable " = {" Body CRLF "};"
 //   empty body:   "var " Variable " = {};"   (no variable block)
 // Header is the comment line ("// Menu definition"), Variable the name ("MenuDef").
-QString WriteDefinitionScript(const QString& Header, const QString& Variable, const QString& Body);
+TksScriptText WriteDefinitionScript(const QString& Header, const QString& Variable, TksScriptText Body);

@@ -131,10 +131,10 @@ TksCalendarImageProperty::TksCalendarImageProperty(const TksCreateArgs& Args) : 
     SetKind(ptImage, vkText);
 }
 
-QString TksCalendarImageProperty::ScriptTextLiteral(const QString& Text) const
+TksScriptText TksCalendarImageProperty::ScriptTextLiteral(const QString& Text) const
 {
     const QString Name = FileNamePart(Text);
-    return Name.isEmpty() ? QString() : QuoteLiteral(Name);
+    return Name.isEmpty() ? TksScriptText() : QuoteLiteral(Name);
 }
 
 TksCalendarHeaderProperty::TksCalendarHeaderProperty(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -257,10 +257,10 @@ TksCalendarFormat::TksCalendarFormat(const TksCreateArgs& Args) : TksSubItemProp
             Slot(QString::fromLatin1(Name)).IsVisible(false).NoScript();
 }
 
-QString TksCalendarFormat::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksCalendarFormat::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    const QString Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
-    return Level > 0 && !Lines.isEmpty() ? ScriptBlock(QStringLiteral("{"), Lines, Level) : Lines;
+    TksScriptText Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
+    return Level > 0 && !Lines.isEmpty() ? ScriptBlock(QStringLiteral("{"), std::move(Lines), Level) : Lines;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ class TksCalendarImageProperty : public TksImageProperty
     KS_PROPERTY_CLASS(TksCalendarImageProperty, TksImageProperty)
 public:
     explicit TksCalendarImageProperty(const TksCreateArgs& Args);
-    QString ScriptTextLiteral(const QString& Text) const override;
+    TksScriptText ScriptTextLiteral(const QString& Text) const override;
 };
 
 // "headerstyle": the header's look and controls.
@@ -95,7 +95,7 @@ class TksCalendarFormat : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksCalendarFormat, TksSubItemProperty)
 public:
     explicit TksCalendarFormat(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // ---------------------------------------------------------------------------------------

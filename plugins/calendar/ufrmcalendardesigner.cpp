@@ -129,6 +129,11 @@ bool TfrmCalendarDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const
 
 QString TfrmCalendarDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmCalendarDesigner::WriteMainScript()
+{
     return GenerateDefinitionScript({QString::fromLatin1(KS_CALENDAR_DEFINITION_HEADER),
                                      QString::fromLatin1(KS_CALENDAR_DEFINITION_VARIABLE)});
 }

@@ -33,6 +33,7 @@ public:
     // so the answer is always false.
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
     QString GenerateMainScript() override;
+    TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
     // Every global object of the script goes into the first node's settings, in the
     // engine's order (a key in two objects ends with the later value); other

@@ -139,24 +139,32 @@ public:
 private:
     // The array at the cursor as script, each element read by ReadOne: "[" + the
     // elements joined by "," + "]". False for an element ReadOne cannot read, a
-    // hole or an array not closed.
-    bool ReadScriptList(bool (TksLiteralReader::*ReadOne)(QString&), QString& Literal)
+    // hole or an array not closed. The literal is written as the elements are read,
+    // in room for Expected characters (the rest of the text, for the whole data: it
+    // comes out about as long as it went in).
+    bool ReadScriptList(bool (TksLiteralReader::*ReadOne)(QString&), QString& Literal, qsizetype Expected = 0)
     {
         SkipBlanks();
-        QStringList elements;
+        QString list;
+        list.reserve(Expected);
+        list += QLatin1Char('[');
+        QString element;
         bool hole = false;
         const bool closed = ReadArray(
             [&] {
-                QString element;
+                element.clear();
                 if (!(this->*ReadOne)(element))
                     return false;
-                elements.append(element);
+                if (list.size() > 1)
+                    list += QLatin1Char(',');
+                list += element;
                 return true;
             },
             [&] { hole = true; });
         if (!closed || hole)
             return false;
-        Literal = QLatin1Char('[') + elements.join(QLatin1Char(',')) + QLatin1Char(']');
+        list += QLatin1Char(']');
+        Literal = std::move(list);
         return true;
     }
 
@@ -168,7 +176,7 @@ private:
     bool ReadScriptWhole(bool (TksLiteralReader::*ReadOne)(QString&), QString& Literal)
     {
         QString literal;
-        if (!ReadScriptList(ReadOne, literal))
+        if (!ReadScriptList(ReadOne, literal, FText.size() - FPos + 2))
             return false;
         SkipBlanks();
         if (!AtEnd())

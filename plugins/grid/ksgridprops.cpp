@@ -153,7 +153,7 @@ TksGridData::TksGridData(const TksCreateArgs& Args) : TksStrProperty(Args)
     Describe().IsVisible(false).AllowEmptyValue().Bare();
 }
 
-QString TksGridStyleProperty::ScriptTextLiteral(const QString& Text) const
+TksScriptText TksGridStyleProperty::ScriptTextLiteral(const QString& Text) const
 {
     if (IsGridPro(ProFlag))
         return inherited::ScriptTextLiteral(Text);
@@ -161,18 +161,25 @@ QString TksGridStyleProperty::ScriptTextLiteral(const QString& Text) const
     return Body.isEmpty() ? QString() : QLatin1Char('{') + Body + QLatin1Char('}');
 }
 
-QString TksGridData::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* VarList,
-                                 const QString& Separator) const
+TksScriptText TksGridData::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* VarList,
+                                       const QString& Separator) const
 {
     // Always written; the data literal is no quoted text, so only values go through.
     const QString Value = GetValue();
-    QString Literal = QStringLiteral("\"\"");
-    if (!Value.isEmpty() && !GridDataScriptLiteral(Value, *Separators, Literal)) {
-        AddScriptProblem(Problem);
-        return QString();
+    TksScriptText Literal = QStringLiteral("\"\"");
+    if (!Value.isEmpty()) {
+        // Empty when the value is no array of rows of values.
+        Literal = KeptLiteral(Value, [&] {
+            QString Rows;
+            return GridDataScriptLiteral(Value, *Separators, Rows) ? TksScriptText(std::move(Rows)) : TksScriptText();
+        });
+        if (Literal.isEmpty()) {
+            AddScriptProblem(Problem);
+            return QString();
+        }
     }
     const QString Key = QStringLiteral("data");
-    return Indent(Level) + QuoteKey(Key) + Separator + GetScriptValue(VarList, Key, Literal);
+    return ScriptLine(Level, QuoteKey(Key), Separator, GetScriptValue(VarList, Key, std::move(Literal)));
 }
 
 TksGridColumn::TksGridColumn(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -229,7 +236,7 @@ void SetSharedColumnSlots(const TksBaseProperty& Column)
         "Boolean parameter indicates whether column is visible or not. It is optional, by default is true."));
 }
 
-QString TksGridColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksGridColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
@@ -239,7 +246,7 @@ TksGridVariables::TksGridVariables(const TksCreateArgs& Args) : TksSubItemProper
     SetGlobalVariableSlots(*this);
 }
 
-QString TksGridVariables::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksGridVariables::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return WriteGlobalVariableLines(*this, Level, VarList);
 }
@@ -260,17 +267,22 @@ void SetGlobalVariableSlots(const TksBaseProperty& Variables)
     Variables.Slot("DefaultColdef").ForceDisableVariable().Description(QStringLiteral("Default column definition"));
 }
 
-QString WriteGlobalVariableLines(const TksBaseProperty& Variables, int Level, TksJSVariableList* VarList)
+TksScriptText WriteGlobalVariableLines(const TksBaseProperty& Variables, int Level, TksJSVariableList* VarList)
 {
     // Fixed lines; DefaultResult is kept in the project only. The values are written
     // as string literals (escaped, so any text keeps the script valid).
-    auto Line = [&Variables](const char* Head, const char* Slot) {
-        return QString::fromLatin1(Head) + QLatin1Char('"')
-            + EscapeJSString(Variables.Prop(QString::fromLatin1(Slot)).GetValue()) + QStringLiteral("\";") + KCRLF;
-    };
-    return Line("var DATE_FORMAT = ", "DateFormat") + Line("var CURRENCY_FORMAT = ", "CurrencyFormat")
-        + Line("var EMPTY_ROW = ", "EmptyRow") + QStringLiteral("var DEFAULT_COLDEF = ")
-        + Variables.Prop(QStringLiteral("DefaultColdef")).WriteSubPropertiesScript(Level, VarList) + QLatin1Char(';');
+    TksScriptText Lines;
+    for (const auto& [Head, Slot] : {std::pair{"var DATE_FORMAT = ", "DateFormat"},
+                                     std::pair{"var CURRENCY_FORMAT = ", "CurrencyFormat"},
+                                     std::pair{"var EMPTY_ROW = ", "EmptyRow"}}) {
+        Lines += QLatin1StringView(Head) + QLatin1Char('"');
+        Lines += EscapeJSString(Variables.Prop(QString::fromLatin1(Slot)).GetValue());
+        Lines += QStringLiteral("\";") + KCRLF;
+    }
+    Lines += QStringLiteral("var DEFAULT_COLDEF = ");
+    Lines += Variables.Prop(QStringLiteral("DefaultColdef")).WriteSubPropertiesScript(Level, VarList);
+    Lines += QLatin1Char(';');
+    return Lines;
 }
 
 TksGridTableStyle::TksGridTableStyle(const TksCreateArgs& Args) : TksSubItemProperty(Args)
@@ -401,8 +413,8 @@ TksGridColumnsItems::TksGridColumnsItems(const TksCreateArgs& Args) : TksBasePro
     Describe().IsVisible(false).ForceDisableVariable();
 }
 
-QString TksGridColumnsItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
-                                         const QString& Separator) const
+TksScriptText TksGridColumnsItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
+                                               const QString& Separator) const
 {
     return WriteChildList(*this, QStringLiteral("colDef"), Level + 1, Level, Separator);
 }
@@ -431,7 +443,7 @@ TksGridToolbarButton::TksGridToolbarButton(const TksCreateArgs& Args) : TksSubIt
     Keyed(Slot("ShowMessage"), "showMessage").Value(QStringLiteral("true")).Description(QStringLiteral("?"));
 }
 
-QString TksGridToolbarButton::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksGridToolbarButton::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
@@ -442,8 +454,8 @@ TksGridToolbarButtons::TksGridToolbarButtons(const TksCreateArgs& Args) : TksBas
     Describe().ForceDisableVariable();
 }
 
-QString TksGridToolbarButtons::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
-                                           const QString& Separator) const
+TksScriptText TksGridToolbarButtons::WriteScript(const QString& /*Name*/, int Level,
+                                                 TksJSVariableList* /*VarList*/, const QString& Separator) const
 {
     return WriteChildList(*this, QStringLiteral("buttons"), Level, Level, Separator);
 }
@@ -458,7 +470,7 @@ TksGridToolbar::TksGridToolbar(const TksCreateArgs& Args) : TksSubItemProperty(A
     Slot("Buttons").IsVisible(false);
 }
 
-QString TksGridToolbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksGridToolbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("toolBar:{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList),
                       Level);
@@ -482,7 +494,7 @@ TksGridStatusbar::TksGridStatusbar(const TksCreateArgs& Args) : TksSubItemProper
         "Optional parameter defines label for current cell value. By default is Value."));
 }
 
-QString TksGridStatusbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksGridStatusbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("statusBar:{"),
                       TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
@@ -510,7 +522,7 @@ TksGridPageTurnbar::TksGridPageTurnbar(const TksCreateArgs& Args) : TksSubItemPr
         .Description(QStringLiteral("Required parameter defines height of page item."));
 }
 
-QString TksGridPageTurnbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksGridPageTurnbar::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("pageTurnBar:{"),
                       TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
@@ -671,28 +683,32 @@ std::vector<TksGridNewItem> GridDefaultTree(int ProFlag)
 // ---------------------------------------------------------------------------------------
 // The definition script
 
-QString WriteGridChildItems(const std::vector<const TksBaseProperty*>& Roots, int Level)
+TksScriptText WriteGridChildItems(const std::vector<const TksBaseProperty*>& Roots, int Level)
 {
     return WriteItemScripts(Roots, Level);
 }
 
-QString WriteDataDefinitionScript(const QString& Name, const QString& Variable, const TksBaseProperty* Variables,
+TksScriptText WriteDataDefinitionScript(const QString& Name, const QString& Variable, const TksBaseProperty* Variables,
                                   const std::vector<const TksBaseProperty*>& Members,
                                   const std::vector<const TksBaseProperty*>& BarMembers)
 {
     ScriptVariables.Clear();
-    QString Script = QStringLiteral("// Global variables") + KCRLF + WriteItemScripts({Variables}, 0) + KCRLF
-        + QStringLiteral("// ") + Name + QStringLiteral(" definition") + KCRLF + QStringLiteral("var ") + Variable
-        + QStringLiteral(" = {");
-    QString Body = WriteItemScripts(Members, 0);
+    TksScriptText Script(QStringLiteral("// Global variables") + KCRLF);
+    Script += WriteItemScripts({Variables}, 0);
+    Script += KCRLF + QStringLiteral("// ") + Name + QStringLiteral(" definition") + KCRLF + QStringLiteral("var ")
+        + Variable + QStringLiteral(" = {");
+    TksScriptText Body = WriteItemScripts(Members, 0);
     AppendScriptPart(Body, WriteItemScripts(BarMembers, 1));
-    Script += Body + KCRLF + QStringLiteral("};");
+    Script += std::move(Body);
+    Script += KCRLF + QStringLiteral("};");
 
     // The variables the properties refer to are defined ahead of the definition.
-    return ScriptVariableLines(ScriptVariables) + Script;
+    TksScriptText Whole(ScriptVariableLines(ScriptVariables));
+    Whole += std::move(Script);
+    return Whole;
 }
 
-QString GenerateGridScript(const TksGridScriptItems& Items)
+TksScriptText GenerateGridScript(const TksGridScriptItems& Items)
 {
     // The grid and its columns at level 0, the bars at level 1.
     return WriteDataDefinitionScript(QStringLiteral("Grid"), QStringLiteral("gridDef"), Items.GridVars,

@@ -48,7 +48,7 @@ class TksGridStyleProperty : public TksStyleProperty
     KS_PROPERTY_CLASS(TksGridStyleProperty, TksStyleProperty)
 public:
     explicit TksGridStyleProperty(const TksCreateArgs& Args);
-    QString ScriptTextLiteral(const QString& Text) const override;
+    TksScriptText ScriptTextLiteral(const QString& Text) const override;
 };
 
 // The grid's data: a JavaScript array literal of rows kept as text (the data
@@ -61,8 +61,8 @@ class TksGridData : public TksStrProperty
     KS_PROPERTY_CLASS(TksGridData, TksStrProperty)
 public:
     explicit TksGridData(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                              const QString& Separator) const override;
 
     // How the value separates values and rows; the table's stores "|".
     const TksDataSeparators* Separators = &KsGridDataSeparators;
@@ -76,7 +76,7 @@ class TksGridColumn : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksGridColumn, TksSubItemProperty)
 public:
     explicit TksGridColumn(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // Root of the "Global variables" item: writes "var" lines instead of keys.
@@ -85,7 +85,7 @@ class TksGridVariables : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksGridVariables, TksSubItemProperty)
 public:
     explicit TksGridVariables(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 class TksGridTableStyle : public TksSubItemProperty
@@ -130,8 +130,8 @@ class TksGridColumnsItems : public TksBaseProperty
     KS_PROPERTY_CLASS(TksGridColumnsItems, TksBaseProperty)
 public:
     explicit TksGridColumnsItems(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                              const QString& Separator) const override;
 };
 
 // Root of the "Columns" item.
@@ -156,7 +156,7 @@ class TksGridToolbarButton : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksGridToolbarButton, TksSubItemProperty)
 public:
     explicit TksGridToolbarButton(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // The "buttons" list: the buttons are the child items of the toolbar item.
@@ -165,8 +165,8 @@ class TksGridToolbarButtons : public TksBaseProperty
     KS_PROPERTY_CLASS(TksGridToolbarButtons, TksBaseProperty)
 public:
     explicit TksGridToolbarButtons(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                              const QString& Separator) const override;
 };
 
 // Root of the "Toolbar" item.
@@ -175,7 +175,7 @@ class TksGridToolbar : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksGridToolbar, TksSubItemProperty)
 public:
     explicit TksGridToolbar(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // Root of the "Statusbar" item.
@@ -184,7 +184,7 @@ class TksGridStatusbar : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksGridStatusbar, TksSubItemProperty)
 public:
     explicit TksGridStatusbar(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 class TksGridPageTurnbarImage : public TksSubItemProperty
@@ -200,7 +200,7 @@ class TksGridPageTurnbar : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksGridPageTurnbar, TksSubItemProperty)
 public:
     explicit TksGridPageTurnbar(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -302,7 +302,7 @@ std::vector<TksGridNewItem> GridDefaultTree(int ProFlag);
 
 // The script of a list's child items, each root written at Level, joined by ",";
 // a child that writes nothing adds no separator. Nil roots are skipped.
-QString WriteGridChildItems(const std::vector<const TksBaseProperty*>& Roots, int Level);
+TksScriptText WriteGridChildItems(const std::vector<const TksBaseProperty*>& Roots, int Level);
 
 // The roots of the first top-level item of each code; nil for a missing item.
 struct TksGridScriptItems {
@@ -318,7 +318,7 @@ struct TksGridScriptItems {
 // the global variables and the "gridDef" object, and puts a "var" line for every
 // variable the properties collected ahead of it. Parts that write nothing add no
 // separator.
-QString GenerateGridScript(const TksGridScriptItems& Items);
+TksScriptText GenerateGridScript(const TksGridScriptItems& Items);
 
 // ---------------------------------------------------------------------------------------
 // Files of the page
@@ -346,7 +346,7 @@ QString GridScriptPartSrc(int Part, int ProFlag);
         {"EmptyRow", ksSlot<TksStrProperty>}, {"DefaultResult", ksSlot<TksStrProperty>},               \
         {"DefaultColdef", ksSlot<ColumnClass>}
 void SetGlobalVariableSlots(const TksBaseProperty& Variables);
-QString WriteGlobalVariableLines(const TksBaseProperty& Variables, int Level, TksJSVariableList* VarList);
+TksScriptText WriteGlobalVariableLines(const TksBaseProperty& Variables, int Level, TksJSVariableList* VarList);
 
 // The column slots the grid's and the table's columns set alike: Type_,
 // Alignment, CompareFunction and IsVisible, and the description of Width.
@@ -358,7 +358,7 @@ void SetSharedColumnSlots(const TksBaseProperty& Column);
 // level 0 and of BarMembers at level 1 (nil members and parts that write nothing
 // add no separator) and "};"; the variables the properties collected are defined
 // ahead of it all.
-QString WriteDataDefinitionScript(const QString& Name, const QString& Variable, const TksBaseProperty* Variables,
+TksScriptText WriteDataDefinitionScript(const QString& Name, const QString& Variable, const TksBaseProperty* Variables,
                                   const std::vector<const TksBaseProperty*>& Members,
                                   const std::vector<const TksBaseProperty*>& BarMembers = {});
 

@@ -266,6 +266,11 @@ bool TfrmGridDesigner::EditCustomValue(int, int, QString& AValue)
 
 QString TfrmGridDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmGridDesigner::WriteMainScript()
+{
     const auto Root = [this](const char* Code) { return RootOf(TopItem(QString::fromLatin1(Code)).get()); };
     TksGridScriptItems Items;
     Items.GridVars = Root("GridVars");

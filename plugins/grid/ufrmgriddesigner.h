@@ -25,6 +25,7 @@ public:
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
     bool EditCustomValue(int OTItemID, int PropertyID, QString& AValue) override;
     QString GenerateMainScript() override;
+    TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
 
     // --- loading a project ---------------------------------------------------------

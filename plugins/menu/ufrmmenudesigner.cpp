@@ -152,6 +152,11 @@ bool TfrmMenuDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
 
 QString TfrmMenuDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmMenuDesigner::WriteMainScript()
+{
     return GenerateDefinitionScript(
         {QString::fromLatin1(KS_MENU_DEFINITION_HEADER), QString::fromLatin1(KS_MENU_DEFINITION_VARIABLE)});
 }

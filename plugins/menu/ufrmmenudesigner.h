@@ -26,6 +26,7 @@ public:
     TksPropItem* ObjTreeItemActivated(int ID) override;
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
     QString GenerateMainScript() override;
+    TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
 
     // --- adding nodes (Set receives the new node's property set) -------------------

@@ -172,10 +172,11 @@ TksTabItem::TksTabItem(const TksCreateArgs& Args) : TksSubItemProperty(Args)
     }
 }
 
-QString TksTabItem::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksTabItem::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    const QString Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
-    return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+    TksScriptText Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
+    return Lines.isEmpty() ? TksScriptText()
+                           : WrapScriptBlock(std::move(Lines), Level, QStringLiteral("{"), QStringLiteral("}"));
 }
 
 TksTabSubItems::TksTabSubItems(const TksCreateArgs& Args) : TksBaseProperty(Args)

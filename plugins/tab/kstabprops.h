@@ -65,7 +65,7 @@ class TksTabItem : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksTabItem, TksSubItemProperty)
 public:
     explicit TksTabItem(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // Root of the group node: no settings; the designer writes the group's tabs.

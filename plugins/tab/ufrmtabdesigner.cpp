@@ -205,6 +205,11 @@ bool TfrmTabDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QStr
 
 QString TfrmTabDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmTabDesigner::WriteMainScript()
+{
     return GenerateDefinitionScript({QString::fromLatin1(KS_TAB_DEFINITION_HEADER),
                                      QString::fromLatin1(KS_TAB_DEFINITION_VARIABLE),
                                      QString::fromLatin1(KS_TAB_LIST_KEY), KS_TAB_GROUP_TYPE, false});

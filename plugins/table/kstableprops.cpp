@@ -137,7 +137,7 @@ TksTableColumnValueProperty::TksTableColumnValueProperty(const TksCreateArgs& Ar
     Describe().Quotes(QStringLiteral("["), QStringLiteral("]"));
 }
 
-QString TksTableColumnValueProperty::ScriptTextLiteral(const QString& Text) const
+TksScriptText TksTableColumnValueProperty::ScriptTextLiteral(const QString& Text) const
 {
     QString Literal;
     return GridRowScriptLiteral(Text, Literal) ? Literal : QLatin1Char('[') + QuoteGridValue(Text) + QLatin1Char(']');
@@ -180,7 +180,7 @@ TksTableColumn::TksTableColumn(const TksCreateArgs& Args) : TksSubItemProperty(A
         .Description(QStringLiteral("Boolean parameter indicates whether data in this column can be sorted"));
 }
 
-QString TksTableColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksTableColumn::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return ScriptBlock(QStringLiteral("{"), TksSubItemProperty::WriteSubPropertiesScript(Level, VarList), Level);
 }
@@ -190,7 +190,7 @@ TksTableVariables::TksTableVariables(const TksCreateArgs& Args) : TksSubItemProp
     SetGlobalVariableSlots(*this);
 }
 
-QString TksTableVariables::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksTableVariables::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
     return WriteGlobalVariableLines(*this, Level, VarList);
 }
@@ -409,7 +409,7 @@ const TksGridItemKind& TableItemKind(int Type)
 // ---------------------------------------------------------------------------------------
 // The definition script and the page
 
-QString GenerateTableScript(const TksTableScriptItems& Items)
+TksScriptText GenerateTableScript(const TksTableScriptItems& Items)
 {
     return WriteDataDefinitionScript(QStringLiteral("Table"), QStringLiteral("tableDef"), Items.TableVars,
                                      {Items.Table, Items.Columns});

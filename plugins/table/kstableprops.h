@@ -60,7 +60,7 @@ class TksTableColumnValueProperty : public TksStrProperty
     KS_PROPERTY_CLASS(TksTableColumnValueProperty, TksStrProperty)
 public:
     explicit TksTableColumnValueProperty(const TksCreateArgs& Args);
-    QString ScriptTextLiteral(const QString& Text) const override;
+    TksScriptText ScriptTextLiteral(const QString& Text) const override;
 };
 
 // A column: root of each column item and the default column of the global variables.
@@ -69,7 +69,7 @@ class TksTableColumn : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksTableColumn, TksSubItemProperty)
 public:
     explicit TksTableColumn(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // Root of the "Global variables" item: the grid's four "var" lines.
@@ -78,7 +78,7 @@ class TksTableVariables : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksTableVariables, TksSubItemProperty)
 public:
     explicit TksTableVariables(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 class TksTableTableStyle : public TksSubItemProperty
@@ -165,7 +165,7 @@ struct TksTableScriptItems {
 // writes the global variables and the "tableDef" object, and puts a "var" line
 // for every variable the properties collected ahead of it. Parts that write
 // nothing add no separator.
-QString GenerateTableScript(const TksTableScriptItems& Items);
+TksScriptText GenerateTableScript(const TksTableScriptItems& Items);
 
 // ---------------------------------------------------------------------------------------
 // Files of the page

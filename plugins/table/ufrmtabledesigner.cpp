@@ -125,6 +125,11 @@ bool TfrmTableDesigner::EditTableData()
 
 QString TfrmTableDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmTableDesigner::WriteMainScript()
+{
     const auto Root = [this](const char* Code) { return RootOf(TopItem(QString::fromLatin1(Code)).get()); };
     return GenerateTableScript({Root("TableVars"), Root("Table"), Root("TColumns")});
 }

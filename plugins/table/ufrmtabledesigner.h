@@ -24,6 +24,7 @@ public:
     bool New(bool ATemplateMode) override;
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
     QString GenerateMainScript() override;
+    TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
 
     // --- loading a project ---------------------------------------------------------

@@ -265,8 +265,8 @@ TksTreeItemSubItems::TksTreeItemSubItems(const TksCreateArgs& Args) : TksBasePro
     Describe().IsVisible(false).ForceDisableVariable();
 }
 
-QString TksTreeItemSubItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
-                                         const QString& Separator) const
+TksScriptText TksTreeItemSubItems::WriteScript(const QString& /*Name*/, int Level, TksJSVariableList* /*VarList*/,
+                                               const QString& Separator) const
 {
     return WriteChildList(*this, QStringLiteral("items"), Level, Level, Separator);
 }
@@ -306,10 +306,11 @@ TksTreeNode::TksTreeNode(const TksCreateArgs& Args) : TksSubItemProperty(Args)
     Slot("Menu").Description(QStringLiteral("Submenu description (optional). Defines a submenu for this item"));
 }
 
-QString TksTreeNode::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
+TksScriptText TksTreeNode::WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const
 {
-    const QString Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
-    return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+    TksScriptText Lines = TksSubItemProperty::WriteSubPropertiesScript(Level, VarList);
+    return Lines.isEmpty() ? TksScriptText()
+                           : WrapScriptBlock(std::move(Lines), Level, QStringLiteral("{"), QStringLiteral("}"));
 }
 
 // ---------------------------------------------------------------------------------------

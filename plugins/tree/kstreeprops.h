@@ -140,8 +140,8 @@ class TksTreeItemSubItems : public TksBaseProperty
     KS_PROPERTY_CLASS(TksTreeItemSubItems, TksBaseProperty)
 public:
     explicit TksTreeItemSubItems(const TksCreateArgs& Args);
-    QString WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
-                        const QString& Separator) const override;
+    TksScriptText WriteScript(const QString& Name, int Level, TksJSVariableList* VarList,
+                              const QString& Separator) const override;
 };
 
 // A node's subtree.
@@ -166,7 +166,7 @@ class TksTreeNode : public TksSubItemProperty
     KS_PROPERTY_CLASS(TksTreeNode, TksSubItemProperty)
 public:
     explicit TksTreeNode(const TksCreateArgs& Args);
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -178,6 +178,11 @@ bool TfrmTreeDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
 
 QString TfrmTreeDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmTreeDesigner::WriteMainScript()
+{
     return GenerateDefinitionScript(
         {QString::fromLatin1(KS_TREE_DEFINITION_HEADER), QString::fromLatin1(KS_TREE_DEFINITION_VARIABLE)});
 }

@@ -162,6 +162,11 @@ bool TfrmXPBarDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QS
 
 QString TfrmXPBarDesigner::GenerateMainScript()
 {
+    return WriteMainScript().ToString();
+}
+
+TksScriptText TfrmXPBarDesigner::WriteMainScript()
+{
     return GenerateDefinitionScript(
         {QString::fromLatin1(KS_XPBAR_DEFINITION_HEADER), QString::fromLatin1(KS_XPBAR_DEFINITION_VARIABLE)});
 }

@@ -39,7 +39,7 @@ public:
     void FillSupportFiles() override { SupportFiles << QStringLiteral("testlib.js") << QStringLiteral("index.html"); }
     QString GenerateMainScript() override
     {
-        return GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")});
+        return GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")}).ToString();
     }
     bool RefreshDesigner() override
     {

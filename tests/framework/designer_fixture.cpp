@@ -134,7 +134,7 @@ QString TTestDesigner::GenerateMainScript()
         Item->get_ID(&ID);
         QStringList Parts;
         if (TksBaseProperty* R = Root(ID))
-            Parts << R->WriteSubPropertiesScript(Level, &ScriptVariables);
+            Parts << R->WriteSubPropertiesScript(Level, &ScriptVariables).ToString();
         Parts << More;
         Parts.removeAll(QString());
         return QStringLiteral("{") + Parts.join(QLatin1Char(',')) + QStringLiteral("}");

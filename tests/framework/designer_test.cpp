@@ -2,8 +2,10 @@
 // object tree operations and the property exchange with the host.
 #include "designer_fixture.h"
 #include "ks_test_limits.h"
+#include "ks_test_memory.h"
 
 #include "ksobjecttreeaccess.h"
+#include "kspaths.h"
 #include "ksprompt.h"
 #include "ksscriptwriter.h"
 #include "kstypelib.h"
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -383,22 +386,6 @@ TEST_F(DesignerTest, AProjectFileHoldsNoMoreThanTheBound)
     });
 }
 
-// Resident memory of the process in KiB: now, and at its peak since ResetPeakMemory.
-long long MemoryKiB(const char* Key)
-{
-    for (const QByteArray& Line : ReadAll(QStringLiteral("/proc/self/status")).split('\n'))
-        if (Line.startsWith(QByteArray(Key) + ':'))
-            return Line.mid(qstrlen(Key) + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void ResetPeakMemory()
-{
-    QFile ClearRefs(QStringLiteral("/proc/self/clear_refs"));
-    ASSERT_TRUE(ClearRefs.open(QIODevice::WriteOnly));
-    ClearRefs.write("5");
-}
-
 // A file far past the bound is refused from its size: nothing of it is read.
 TEST_F(DesignerTest, AFileFarPastTheBoundIsRefusedBeforeItIsRead)
 {
@@ -408,14 +395,14 @@ TEST_F(DesignerTest, AFileFarPastTheBoundIsRefusedBeforeItIsRead)
         Huge.write(R"(<?xml version="1.0"?><Project xmlns="Kestrova" Type="Test"><TLevel><Caption>)");
         ASSERT_TRUE(Huge.resize(KS_MAX_PROJECT_FILE * 4)); // a hole: no disk is used
     }
-    ResetPeakMemory();
-    const long long Before = MemoryKiB("VmRSS");
+    ASSERT_TRUE(KsResetPeakMemory());
+    const long long Before = KsMemoryKiB("VmRSS");
     QString Error;
     D.Open(File("huge.ksto"), Error);
     EXPECT_EQ(Error, QStringLiteral("The file \"%1\" is larger than 256 MiB, the most a project file may hold; it "
                                     "was not opened.")
                          .arg(File("huge.ksto")));
-    EXPECT_LT(MemoryKiB("VmHWM") - Before, 16 * 1024);
+    EXPECT_LT(KsMemoryKiB("VmHWM") - Before, 16 * 1024);
 }
 
 TEST_F(DesignerTest, ImagesOnLoadSkipDuplicatesEmptyBodiesAndNamesWithoutAFileName)
@@ -1035,7 +1022,7 @@ TEST_F(DesignerTest, ObjectsScriptJoinsSiblingsAndAppendsChildren)
     ComPtr<Iks_ObjectTreeItem> L2 = D.AddLevel(osNew);
     ComPtr<Iks_ObjectTreeItem> E1 = Level(Children(L1.get()).get()).at(0);
     auto Script = [&](Iks_ObjectTreeItem* Item, int At) {
-        return D.Root(IdOf(Item))->WriteSubPropertiesScript(At, &ScriptVariables);
+        return D.Root(IdOf(Item))->WriteSubPropertiesScript(At, &ScriptVariables).ToString();
     };
     EXPECT_EQ(D.BuildObjectsScript(D.ObjectTree.get(), 1, false), Script(L1.get(), 1) + "," + Script(L2.get(), 1));
     EXPECT_EQ(D.BuildObjectsScript(D.ObjectTree.get(), 1, true),
@@ -1051,10 +1038,11 @@ class TBlockEntry : public TTestEntry
     KS_PROPERTY_CLASS(TBlockEntry, TTestEntry)
 public:
     explicit TBlockEntry(const TksCreateArgs& Args) : TTestEntry(Args) {}
-    QString WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override
     {
-        const QString Lines = TTestEntry::WriteSubPropertiesScript(Level, VarList);
-        return Lines.isEmpty() ? QString() : WrapScriptBlock(Lines, Level, QStringLiteral("{"), QStringLiteral("}"));
+        TksScriptText Lines = TTestEntry::WriteSubPropertiesScript(Level, VarList);
+        return Lines.isEmpty() ? TksScriptText()
+                               : WrapScriptBlock(std::move(Lines), Level, QStringLiteral("{"), QStringLiteral("}"));
     }
 };
 KS_PROPERTY_SLOTS(TBlockEntry)
@@ -1075,7 +1063,8 @@ TEST_F(DesignerTest, DefinitionScriptListsTheChildrenAndKeepsEveryIndex)
     EXPECT_EQ(KsItemLevel(L.get()), 0);
     EXPECT_EQ(KsItemLevel(Level(Children(L.get()).get()).at(2).get()), 1);
 
-    const QString Script = D.GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")});
+    const QString Script =
+        D.GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")}).ToString();
     const QString Head = QStringLiteral("// Test definition\r\nvar TestDef = ");
     ASSERT_TRUE(Script.startsWith(Head)) << Script.toStdString();
     ASSERT_TRUE(Script.endsWith(QStringLiteral("\r\n};")));
@@ -1092,7 +1081,7 @@ TEST_F(DesignerTest, DefinitionScriptListsTheChildrenAndKeepsEveryIndex)
     // An empty last entry stays too.
     TksBaseProperty* Last = D.Root(IdOf(Level(Children(L.get()).get()).at(2).get()));
     Last->Prop("Text").SetValue(QString());
-    EXPECT_TRUE(D.BuildObjectsScript(Children(L.get()).get(), 1, false).endsWith(QStringLiteral(",    {}")));
+    EXPECT_TRUE(D.BuildObjectsScript(Children(L.get()).get(), 1, false).ToString().endsWith(QStringLiteral(",    {}")));
 
     // The children callback answers the same list for a hooked root.
     TksBaseProperty* LevelRoot = D.Root(IdOf(L.get()));
@@ -1101,6 +1090,72 @@ TEST_F(DesignerTest, DefinitionScriptListsTheChildrenAndKeepsEveryIndex)
               QStringLiteral("    \"items\":[") + D.BuildObjectsScript(Children(L.get()).get(), 2, false)
                   + QStringLiteral("\r\n    ]"));
     QuotePropNames = false;
+}
+
+// A text that counts how often its literal is made.
+class TCountedText : public TksStrProperty
+{
+    KS_PROPERTY_CLASS(TCountedText, TksStrProperty)
+public:
+    explicit TCountedText(const TksCreateArgs& Args) : TksStrProperty(Args) {}
+    TksScriptText ScriptTextLiteral(const QString& Text) const override
+    {
+        ++Made[this];
+        return inherited::ScriptTextLiteral(Text);
+    }
+    static inline QHash<const TksBaseProperty*, int> Made;
+};
+KS_PROPERTY_SLOTS(TCountedText)
+
+class TCountedEntry : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TCountedEntry, TksSubItemProperty)
+public:
+    explicit TCountedEntry(const TksCreateArgs& Args) : TksSubItemProperty(Args) {}
+};
+KS_PROPERTY_SLOTS(TCountedEntry, {"Text", ksSlot<TCountedText>})
+
+// An edit rewrites the preview once and makes the script of the value it changed: a
+// long value it leaves alone is written as it was made, however many there are.
+TEST_F(DesignerTest, AnEditWritesThePreviewOnceAndMakesOnlyWhatItChanged)
+{
+    D.ClearProject();
+    ComPtr<Iks_ObjectTreeItem> L = D.AddLevel(osNew);
+    std::vector<TksBaseProperty*> Texts;
+    for (int I = 0; I < 4; ++I) {
+        ComPtr<Iks_ObjectTreeItem> Item = D.AddOTItem(L.get());
+        TksPropItem* Set = D.PropSets.Add();
+        Set->ItemID = IdOf(Item.get());
+        Texts.push_back(&Set->CreateProperty<TCountedEntry>(2, 0)->Prop("Text"));
+    }
+    TCountedText::Made.clear();
+    const QString Script = PreviewFolder() + QStringLiteral("Test/test.js");
+    // An edit through the inspector's call; the preview holds every value as it is now.
+    const auto Edit = [&](int Index, QChar Fill, qsizetype Length) {
+        const int Before = D.Refreshes;
+        const QString Value = QString(Length, Fill);
+        D.UpdatePropertyValue(Texts[std::size_t(Index)]->ID, Value, OleVariant());
+        EXPECT_EQ(D.Refreshes, Before + 1);
+        const QString Written = QString::fromUtf8(ReadAll(Script));
+        for (TksBaseProperty* Text : Texts)
+            EXPECT_TRUE(Text->GetValue().isEmpty()
+                        || Written.contains(QLatin1Char('"') + Text->GetValue() + QLatin1Char('"')));
+    };
+    const qsizetype Long = KsKeptLiteralLength;
+    for (int I = 0; I < 4; ++I)
+        Edit(I, QChar(u'a' + I), Long);
+    for (int I = 0; I < 4; ++I)
+        EXPECT_EQ(TCountedText::Made.value(Texts[std::size_t(I)]), 1) << I;
+    // The second value again and again, also to a text of the same length.
+    for (const QChar Fill : {u'x', u'y', u'z'})
+        Edit(1, Fill, Long);
+    // A short value is made at every writing.
+    Edit(2, u's', 10);
+    Edit(1, u'x', Long + 1);
+    EXPECT_EQ(TCountedText::Made.value(Texts[0]), 1);
+    EXPECT_EQ(TCountedText::Made.value(Texts[1]), 5);
+    EXPECT_EQ(TCountedText::Made.value(Texts[2]), 3);
+    EXPECT_EQ(TCountedText::Made.value(Texts[3]), 1);
 }
 
 TEST_F(DesignerTest, DefinitionScriptFrames)

@@ -37,7 +37,7 @@ public:
         Items.Toolbar = FirstRoot(gitToolbar);
         Items.Statusbar = FirstRoot(gitStatusbar);
         Items.PageTurnbar = FirstRoot(gitPageTurnbar);
-        return GenerateGridScript(Items);
+        return GenerateGridScript(Items).ToString();
     }
 };
 

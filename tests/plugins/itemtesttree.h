@@ -30,7 +30,7 @@ public:
         const int Index = int(FNodes.size());
         Set->ItemID = Index;
         TksBaseProperty* Root = CreateItemRoot(*Set, ItemKindOf(FKinds, Type), FProFlag);
-        Root->OnWriteSubItems() = [this](TksPropItem* Item, int Level, QString& Text) {
+        Root->OnWriteSubItems() = [this](TksPropItem* Item, int Level, TksScriptText& Text) {
             Text = ChildrenScript(Item->ItemID, Level);
         };
         FNodes.push_back({Set, Parent, {}});
@@ -81,7 +81,7 @@ private:
         std::vector<int> Children;
     };
 
-    QString ChildrenScript(int Index, int Level) const
+    TksScriptText ChildrenScript(int Index, int Level) const
     {
         std::vector<const TksBaseProperty*> Roots;
         for (int Child : Children(Index))

@@ -244,7 +244,7 @@ TEST_F(TableModelTest, RootsSurviveTheProjectForm)
             TksBaseProperty* Copy = Set.CreateProperty(Root.Class(), Root.Level, ProFlag);
             Copy->LoadSubPropertiesFromXml(Item.first_child(), QString());
             TksJSVariableList Vars;
-            const QString Expected = Root.WriteSubPropertiesScript(0, &Vars);
+            const QString Expected = Root.WriteSubPropertiesScript(0, &Vars).ToString();
             Vars.Clear();
             EXPECT_EQ(Copy->WriteSubPropertiesScript(0, &Vars), Expected);
         }

@@ -22,7 +22,7 @@ public:
 
     QString Script() const
     {
-        return GenerateTableScript({FirstRoot(titTableVars), FirstRoot(titTable), FirstRoot(titColumns)});
+        return GenerateTableScript({FirstRoot(titTableVars), FirstRoot(titTable), FirstRoot(titColumns)}).ToString();
     }
 };
 

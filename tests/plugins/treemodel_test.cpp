@@ -3,13 +3,18 @@
 // variables, quoted keys and nested subtrees.
 #include "treedesigner_fixture.h"
 
+#include "ks_test_memory.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -264,6 +269,69 @@ TEST_F(TreeDesignerTest, SavedNodesSummariseTheirSubtreeBlock)
     };
     Walk(Walk, Doc.document_element().child("TLevel"));
     EXPECT_EQ(Nodes.join(' '), "Tree node=[Menu] A=[Menu] A1= B=<Z> C=[Menu]<Color>");
+}
+
+// A long value opens, and goes into the preview's script, in time that grows with its
+// length and in a few bytes of memory for each byte of the file: the text is read once
+// and passes up the levels of the definition without a copy at each.
+TEST_F(TreeDesignerTest, ALongValueOpensInLinearTimeAndAFewBytesOfMemoryPerByte)
+{
+    QTemporaryDir Dir;
+    const QString New = Dir.filePath(QStringLiteral("new.kst"));
+    {
+        auto D = NewTree(false);
+        QString Error;
+        D->Save(New, Error);
+        ASSERT_EQ(Error, QString());
+    }
+    QFile NewFile(New);
+    ASSERT_TRUE(NewFile.open(QIODevice::ReadOnly));
+    const QByteArray Frame = NewFile.readAll();
+    ASSERT_TRUE(Frame.contains("<Text>Tree node</Text>"));
+    // The node's action holds mixed text: two- and three-byte characters, escaped markup,
+    // line breaks and CDATA sections.
+    const QByteArray Unit = QByteArray("ab\xc3\xa9 &amp;\xe4\xb8\xad&lt;x\r\n  y").repeated(8) + "<![CDATA[z<w]]>.";
+    const QString UnitText = QString::fromUtf8("ab\xc3\xa9 &\xe4\xb8\xad<x\n  y").repeated(8) + "z<w.";
+    const auto Write = [&](int MiB) {
+        const qsizetype Units = (qsizetype(MiB) << 20) / Unit.size();
+        QByteArray File = Frame;
+        File.replace("<Text>Tree node</Text>",
+                     "<Text>Tree node</Text><Action><JS>" + Unit.repeated(Units) + "</JS></Action>");
+        const QString Name = Dir.filePath(QStringLiteral("long%1.kst").arg(MiB));
+        QFile Out(Name);
+        EXPECT_TRUE(Out.open(QIODevice::WriteOnly) && Out.write(File) == File.size());
+        return std::pair{Name, Units};
+    };
+    struct Opened {
+        long long Ns;
+        long long PeakBytes;
+    };
+    const auto Open = [&](int MiB) {
+        const auto [Name, Units] = Write(MiB);
+        Opened Best{std::numeric_limits<long long>::max(), 0};
+        for (int Run = 0; Run < 2; ++Run) {
+            auto D = Designer(false);
+            EXPECT_TRUE(KsResetPeakMemory());
+            const long long Before = KsMemoryKiB("VmRSS");
+            const long long Start = KsThreadCpuNs();
+            QString Error;
+            D->Open(Name, Error);
+            EXPECT_EQ(Error, QString());
+            EXPECT_TRUE(D->RefreshDesigner());
+            Best.Ns = std::min(Best.Ns, KsThreadCpuNs() - Start);
+            Best.PeakBytes = std::max(Best.PeakBytes, (KsMemoryKiB("VmHWM") - Before) * 1024);
+            ComPtr<Iks_ObjectTree> Nodes = KsChildTree(KsTreeItem(D->ObjectTree.get(), 0).get());
+            const QString JS = D->NodeRoot(KsTreeItem(Nodes.get(), 0).get())->Prop("Action").Prop("JS").GetValue();
+            EXPECT_TRUE(JS == UnitText.repeated(Units)) << JS.size();
+        }
+        return Best;
+    };
+    const Opened Small = Open(6);
+    const Opened Large = Open(24);
+    // The file is read, the value held and written as parts: about three bytes a byte.
+    EXPECT_LT(Large.PeakBytes, 4 * QFileInfo(Dir.filePath(QStringLiteral("long24.kst"))).size()) << Large.PeakBytes;
+    // Four times the text takes about four times as long, nowhere near sixteen.
+    EXPECT_LT(Large.Ns, 8 * Small.Ns) << Small.Ns << " " << Large.Ns;
 }
 
 } // namespace

@@ -28,12 +28,12 @@ class TBlockChildren : public TksBaseProperty
     KS_PROPERTY_CLASS(TBlockChildren, TksBaseProperty)
 public:
     explicit TBlockChildren(const TksCreateArgs& Args) : TksBaseProperty(Args) { SetKind(ptString, vkObject); }
-    QString WriteScript(const QString&, int Level, TksJSVariableList*, const QString& Separator) const override
+    TksScriptText WriteScript(const QString&, int Level, TksJSVariableList*, const QString& Separator) const override
     {
-        QString Children;
+        TksScriptText Children;
         if (const TksBaseProperty* Root = GetRootProperty(); Root && Root->OnWriteSubItems())
             Root->OnWriteSubItems()(Root->PropItem(), Level, Children);
-        return Children.isEmpty() ? QString() : Indent(Level) + "items" + Separator + Children;
+        return Children.isEmpty() ? TksScriptText() : Indent(Level) + "items" + Separator + Children;
     }
 };
 
@@ -111,7 +111,7 @@ protected:
         Root->OnRequestValue() = [](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
             Value = OleVariant(Name + "=" + Sender->GetRootProperty()->Prop("Text").Value);
         };
-        Root->OnWriteSubItems() = [](TksPropItem* Item, int Level, QString& Text) {
+        Root->OnWriteSubItems() = [](TksPropItem* Item, int Level, TksScriptText& Text) {
             Text = TksBaseProperty::Indent(Level) + "[child of " + Item->Property->Prop("Text").Value + "]";
         };
         return Set;
@@ -130,7 +130,7 @@ protected:
         }
         int Min = INT_MAX, Max = -INT_MAX;
         Root.CollectIDRange(Min, Max);
-        return Root.WriteSubPropertiesScript(0, &ScriptVariables) + "\n" + QString::fromUtf8(Saved) + "\n"
+        return Root.WriteSubPropertiesScript(0, &ScriptVariables).ToString() + "\n" + QString::fromUtf8(Saved) + "\n"
             + QString::number(Root.HasChangedValues()) + " " + QString::number(Max - Min) + "\n" + Root.GetValue();
     }
 

@@ -14,7 +14,7 @@ KS_DLL_EXPORT int PropProbeWriteVariable(int Value)
     auto P = ksNewProperty<TksIntProperty>(nullptr, 0, 0);
     P->IsVariable = true;
     P->SetAsInteger(Value);
-    const QString Line = P->WriteScript(QStringLiteral("Width"), 1, &ScriptVariables, QStringLiteral(":"));
+    const QString Line = P->WriteScript(QStringLiteral("Width"), 1, &ScriptVariables, QStringLiteral(":")).ToString();
     int Blanks = 0;
     while (Blanks < Line.size() && Line.at(Blanks) == u' ')
         ++Blanks;

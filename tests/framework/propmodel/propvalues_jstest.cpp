@@ -48,10 +48,10 @@ TEST_F(PropValuesTest, OnlyPlainNumbersAndBooleansAreWrittenBare)
             Slot.Prop(Path.section(u'.', 1)).SetValue(C.Value);
         else
             Slot.SetValue(C.Value);
-        const QString Line = Slot.WriteScript(Key, 0, &ScriptVariables, QStringLiteral(":"));
+        const QString Line = Slot.WriteScript(Key, 0, &ScriptVariables, QStringLiteral(":")).ToString();
         EXPECT_EQ(Line, Key.toLower() + u':' + C.Written);
-        const QString Script = QStringLiteral("var item = {") + Item->WriteSubPropertiesScript(0, &ScriptVariables)
-            + QStringLiteral("\r\n};");
+        const QString Script = QStringLiteral("var item = {")
+            + Item->WriteSubPropertiesScript(0, &ScriptVariables).ToString() + QStringLiteral("\r\n};");
         EXPECT_EQ(KsEvaluateScript(Script, QStringLiteral("JSON.stringify(item.%1)").arg(Key.toLower())), C.Held)
             << Script.toStdString();
     }
@@ -78,8 +78,8 @@ TEST_F(PropValuesTest, BareTextsAndStyleNamesNeverRunAsCode)
         SetUp();
         auto Item = ksNewProperty<TTestItem>(nullptr, 0, 0);
         TksSlotSetter(Item->Prop("Type_")).Bare().Value(Value);
-        const QString Script = Before + QStringLiteral("var item = {") + Item->WriteSubPropertiesScript(0, &ScriptVariables)
-            + QStringLiteral("\r\n};");
+        const QString Script = Before + QStringLiteral("var item = {")
+            + Item->WriteSubPropertiesScript(0, &ScriptVariables).ToString() + QStringLiteral("\r\n};");
         EXPECT_EQ(KsEvaluateScript(Script, QStringLiteral("JSON.stringify([item.type, hit])")), Held)
             << Script.toStdString();
     }

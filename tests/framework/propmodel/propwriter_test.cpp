@@ -22,8 +22,9 @@ protected:
 
     QString Line(const char* Slot)
     {
-        return Item->Prop(QString::fromLatin1(Slot)).WriteScript(QString::fromLatin1(Slot), 1, &ScriptVariables,
-                                                                   QStringLiteral(":"));
+        return Item->Prop(QString::fromLatin1(Slot))
+            .WriteScript(QString::fromLatin1(Slot), 1, &ScriptVariables, QStringLiteral(":"))
+            .ToString();
     }
 };
 
@@ -170,7 +171,7 @@ TEST_F(PropWriterTest, WholeItemWithBlocksArraysAndIndent)
 
     // The same item as a non-compact block inside an owner, at level 1.
     Image.EditDesc().Compact = false;
-    const QString Block = Derived->WriteScript("Item", 1, &ScriptVariables, ":");
+    const QString Block = Derived->WriteScript("Item", 1, &ScriptVariables, ":").ToString();
     EXPECT_EQ(Block, "    item:{"
                      "\r\n        title:\"Column\", "
                      "\r\n        type:\"String\", "
@@ -184,7 +185,7 @@ TEST_F(PropWriterTest, WholeItemWithBlocksArraysAndIndent)
                      "\r\n    }");
 
     ExpressionIndent = 0;
-    const QString Flat = Derived->WriteScript("Item", 1, &ScriptVariables, ":");
+    const QString Flat = Derived->WriteScript("Item", 1, &ScriptVariables, ":").ToString();
     for (const QString& L : Flat.split("\r\n"))
         EXPECT_FALSE(L.startsWith(' ')) << L.toStdString();
     EXPECT_TRUE(Flat.startsWith("item:{\r\ntitle:"));
@@ -254,8 +255,8 @@ TEST_F(PropWriterTest, StyleTextBecomesScriptEntries)
 
 TEST_F(PropWriterTest, WrapScriptBlock)
 {
-    EXPECT_EQ(WrapScriptBlock("a:1", 1, "{", "}"), "    {a:1}");
-    EXPECT_EQ(WrapScriptBlock("\r\n a", 1, "{", "}"), "\r\n    {\r\n a\r\n    }");
+    EXPECT_EQ(WrapScriptBlock(QStringLiteral("a:1"), 1, "{", "}"), "    {a:1}");
+    EXPECT_EQ(WrapScriptBlock(QStringLiteral("\r\n a"), 1, "{", "}"), "\r\n    {\r\n a\r\n    }");
     EXPECT_EQ(WrapScriptBlock(QString(119, 'x'), 0, "{", "}"), "{" + QString(119, 'x') + "}");
     EXPECT_EQ(WrapScriptBlock(QString(120, 'x'), 0, "{", "}"), "\r\n{" + QString(120, 'x') + "\r\n}");
 }
