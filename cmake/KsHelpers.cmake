@@ -2,6 +2,12 @@
 # One GoogleTest executable registered with CTest. Every test gets its own
 # configuration and data folders so that the registry stand-in and the user
 # folder never touch the person's own.
+#
+# A program whose run comes near its time limit on a busy machine runs in parts: with
+# KS_GTEST_PARTS_<name> set to N before it is added, it is registered as N CTest tests,
+# <name>_part1 to <name>_partN, each running every N-th of the program's tests
+# (GoogleTest's shards) with folders of its own, so that they may run side by side.
+# ks_gtest_names answers the CTest names of a program either way.
 function(ks_add_gtest name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -21,16 +27,41 @@ function(ks_add_gtest name)
     KS_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KS_BIN_DIR="${KS_BIN_DIR}"
     KS_TEST_BIN_DIR="${KS_TEST_BIN_DIR}")
   ks_version_record(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   # A sanitized build runs some three times slower.
   set(timeout 300)
   if(KS_SANITIZE)
     set(timeout 900)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;KS_TEST_HOME=${home}"
-    TIMEOUT ${timeout})
+  ks_gtest_names(tests ${name})
+  list(LENGTH tests parts)
+  set(part 0)
+  foreach(test ${tests})
+    add_test(NAME ${test} COMMAND ${name})
+    set(home ${CMAKE_BINARY_DIR}/testhome/${test})
+    set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;KS_TEST_HOME=${home}")
+    if(parts GREATER 1)
+      list(APPEND environment GTEST_TOTAL_SHARDS=${parts} GTEST_SHARD_INDEX=${part})
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout})
+    math(EXPR part "${part} + 1")
+  endforeach()
+endfunction()
+
+# ks_gtest_names(<out> <name>): the CTest names the program <name> runs as (ks_add_gtest).
+function(ks_gtest_names out name)
+  set(parts 1)
+  if(DEFINED KS_GTEST_PARTS_${name})
+    set(parts ${KS_GTEST_PARTS_${name}})
+  endif()
+  if(parts LESS_EQUAL 1)
+    set(${out} ${name} PARENT_SCOPE)
+    return()
+  endif()
+  set(names)
+  foreach(part RANGE 1 ${parts})
+    list(APPEND names ${name}_part${part})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # ks_sanitize_program(<target>): in a sanitized build, the program goes on past Qt

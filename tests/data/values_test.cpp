@@ -149,6 +149,9 @@ protected:
             " return [csv, xml, html].join('|'); })()").arg(row).arg(col));
     }
 
+    // Types each value of a table of cases into the cells of the grid or the table (K).
+    void typeEach(Kind k);
+
     Kind kind = Grid;
 };
 
@@ -184,8 +187,19 @@ TEST_F(Values, CellsShowTheValuesAsWritten)
 
 // A value typed into a cell is shown, stored and exported in the form its column
 // holds, and its copy pasted into the empty row is taken as the same value; a value
-// the column cannot hold exactly is refused with the reason and changes nothing.
-TEST_F(Values, ATypedValueComesBackUnchangedOrIsRefused)
+// the column cannot hold exactly is refused with the reason and changes nothing. The
+// grid and the table run the cases in a test each, which halves the longest.
+TEST_F(Values, ATypedValueComesBackUnchangedOrIsRefusedInTheGrid)
+{
+    typeEach(Grid);
+}
+
+TEST_F(Values, ATypedValueComesBackUnchangedOrIsRefusedInTheTable)
+{
+    typeEach(Table);
+}
+
+void Values::typeEach(Kind k)
 {
     struct Case {
         const char* format; // the page's DATE_FORMAT
@@ -235,31 +249,29 @@ TEST_F(Values, ATypedValueComesBackUnchangedOrIsRefused)
         {kLong, 0, 3, "01/01/300000", "03/01/2024", "2024-03-01", "\"01/01/300000\" is not a date in the form mm/dd/yyyy"},
     };
     const int empty = 3; // the row the copies go to
-    for (Kind k : {Grid, Table}) {
-        for (const auto& [format, row, col, typed, shownAfter, storedAfter, refusal] : cases) {
-            SCOPED_TRACE(std::string(k == Grid ? "grid " : "table ") + format + " " + typed);
-            ASSERT_TRUE(open(k, format));
-            enter(row, col, QString::fromUtf8(typed));
-            if (*refusal) {
-                EXPECT_EQ(soon(message(), refusal), refusal);
-                EXPECT_TRUE(refused());
-                key(Qt::Key_Escape);
-            } else {
-                EXPECT_FALSE(refused()) << text(message());
-            }
-            EXPECT_EQ(soon(stored(row, col), storedAfter), storedAfter);
-            EXPECT_EQ(shown(row, col), shownAfter);
-            if (*refusal)
-                continue;
-            if (k == Grid) {
-                const std::string three = std::string(storedAfter) + "|" + storedAfter + "|" + storedAfter;
-                EXPECT_EQ(exported(row, col), three);
-            }
-            copyPaste(row, empty, col);
-            EXPECT_EQ(soon(stored(empty, col), storedAfter), storedAfter) << text(message());
-            EXPECT_EQ(shown(empty, col), shownAfter);
-            EXPECT_EQ(errors(), "");
+    for (const auto& [format, row, col, typed, shownAfter, storedAfter, refusal] : cases) {
+        SCOPED_TRACE(std::string(k == Grid ? "grid " : "table ") + format + " " + typed);
+        ASSERT_TRUE(open(k, format));
+        enter(row, col, QString::fromUtf8(typed));
+        if (*refusal) {
+            EXPECT_EQ(soon(message(), refusal), refusal);
+            EXPECT_TRUE(refused());
+            key(Qt::Key_Escape);
+        } else {
+            EXPECT_FALSE(refused()) << text(message());
         }
+        EXPECT_EQ(soon(stored(row, col), storedAfter), storedAfter);
+        EXPECT_EQ(shown(row, col), shownAfter);
+        if (*refusal)
+            continue;
+        if (k == Grid) {
+            const std::string three = std::string(storedAfter) + "|" + storedAfter + "|" + storedAfter;
+            EXPECT_EQ(exported(row, col), three);
+        }
+        copyPaste(row, empty, col);
+        EXPECT_EQ(soon(stored(empty, col), storedAfter), storedAfter) << text(message());
+        EXPECT_EQ(shown(empty, col), shownAfter);
+        EXPECT_EQ(errors(), "");
     }
 }
 
