@@ -1152,14 +1152,14 @@ QString TksBasePluginForm::GenerateStylesCss()
     return Rules.join(CRLF);
 }
 
-QString TksBasePluginForm::GenerateMainScript()
-{
-    return QString();
-}
-
 TksScriptText TksBasePluginForm::WriteMainScript()
 {
-    return GenerateMainScript();
+    return {};
+}
+
+QString TksBasePluginForm::GenerateMainScript()
+{
+    return WriteMainScript().ToString();
 }
 
 QString TksBasePluginForm::GetScriptPartSrc(ksScriptPart)

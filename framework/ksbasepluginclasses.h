@@ -302,12 +302,12 @@ public:
     virtual void GetStyleValue(TksBaseProperty* Property, const QString& Name, OleVariant& Value);
     virtual void HookStyleProperty(TksBaseProperty* Property);
     virtual QString GenerateStylesCss();
-    virtual QString GenerateMainScript();
     // The definition script as the preview and the export bodies write it, part by part
-    // (ksscripttext.h): a long value goes into the file without a copy of the whole
-    // script. The base answers GenerateMainScript; a designer that writes its script
-    // in parts answers them here, and its GenerateMainScript answers them joined.
+    // (ksscripttext.h): a long value goes into the file with no copy of the whole
+    // script made. Empty in the base; every designer writes its own.
     virtual TksScriptText WriteMainScript();
+    // The definition script in one text (WriteMainScript joined), for the code view.
+    QString GenerateMainScript();
     virtual QString GetScriptPartSrc(ksScriptPart Part);
     virtual void FillSupportFiles();
     // Copies missing runtime files into the preview folder; false when the user

@@ -18,7 +18,7 @@
 // How the designer uses it
 // ------------------------
 //   - a node's set: CreateProperty<TksCalendarFormat>(0, ProFlag);
-//   - GenerateMainScript: GenerateDefinitionScript with KS_CALENDAR_DEFINITION_HEADER
+//   - WriteMainScript: GenerateDefinitionScript with KS_CALENDAR_DEFINITION_HEADER
 //     and KS_CALENDAR_DEFINITION_VARIABLE (nested nodes go into an "items" list);
 //   - GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc: KS_CALENDAR_MAIN_SCRIPT,
 //     CalendarSupportFiles and CalendarScriptPartSrc.

@@ -127,11 +127,6 @@ bool TfrmCalendarDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmCalendarDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmCalendarDesigner::WriteMainScript()
 {
     return GenerateDefinitionScript({QString::fromLatin1(KS_CALENDAR_DEFINITION_HEADER),

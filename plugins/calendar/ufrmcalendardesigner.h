@@ -32,7 +32,6 @@ public:
     // "SAVEASTEMPLATE" saves a template; a template leaves the project as it was,
     // so the answer is always false.
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
-    QString GenerateMainScript() override;
     TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
     // Every global object of the script goes into the first node's settings, in the

@@ -17,7 +17,7 @@
 //     WriteGridChildItems over the roots of the item's children.
 //   - New: GridDefaultTree(ProFlag) lists the items of a new grid in the order they
 //     are added; a default button's row goes through ApplyDefaultButton.
-//   - GenerateMainScript: GenerateGridScript with the roots of the first top-level
+//   - WriteMainScript: GenerateGridScript with the roots of the first top-level
 //     item of each code; GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc:
 //     KS_GRID_MAIN_SCRIPT, GridSupportFiles and GridScriptPartSrc.
 #include "ksgriddataliteral.h"

@@ -264,11 +264,6 @@ bool TfrmGridDesigner::EditCustomValue(int, int, QString& AValue)
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmGridDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmGridDesigner::WriteMainScript()
 {
     const auto Root = [this](const char* Code) { return RootOf(TopItem(QString::fromLatin1(Code)).get()); };

@@ -24,7 +24,6 @@ public:
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
     bool EditCustomValue(int OTItemID, int PropertyID, QString& AValue) override;
-    QString GenerateMainScript() override;
     TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
 

@@ -19,7 +19,7 @@
 //     set's caption property the item's "Text";
 //   - every root's OnWriteSubItems answers the script of the node's child items
 //     (HookChildrenScript): a submenu writes them as its "items" list;
-//   - GenerateMainScript: the level's options, then its items as "items: [ ... ]"
+//   - WriteMainScript: the level's options, then its items as "items: [ ... ]"
 //     (GenerateDefinitionScript with MenuDefinitionHeader and MenuDefinitionVariable);
 //   - GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc: KS_MENU_MAIN_SCRIPT,
 //     MenuSupportFiles and MenuScriptPartSrc.

@@ -150,11 +150,6 @@ bool TfrmMenuDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmMenuDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmMenuDesigner::WriteMainScript()
 {
     return GenerateDefinitionScript(

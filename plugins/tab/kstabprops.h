@@ -16,7 +16,7 @@
 //   - the group's set: CreateProperty<TksTabSubItems>(0, ProFlag);
 //   - a tab's set: CreateProperty<TksTabItem>(its level, ProFlag), with the set's
 //     caption property the tab's "Text";
-//   - GenerateMainScript: the set's options, then the group's tabs as "tabs: [ ... ]"
+//   - WriteMainScript: the set's options, then the group's tabs as "tabs: [ ... ]"
 //     (GenerateDefinitionScript with the KS_TAB_DEFINITION_... names: the set has
 //     already written the "," ahead of the list);
 //   - GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc: KS_TAB_MAIN_SCRIPT,

@@ -203,11 +203,6 @@ bool TfrmTabDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QStr
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmTabDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmTabDesigner::WriteMainScript()
 {
     return GenerateDefinitionScript({QString::fromLatin1(KS_TAB_DEFINITION_HEADER),

@@ -28,7 +28,6 @@ public:
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
     TksPropItem* ObjTreeItemActivated(int ID) override;
     bool DoToolbarItemAction(int OTItemID, int TBItemID, const QString& TBItemCode) override;
-    QString GenerateMainScript() override;
     TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
 

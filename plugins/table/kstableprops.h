@@ -19,7 +19,7 @@
 //   - One property set per tree item: CreateItemRoot(Set, TableItemKind(Type),
 //     ProFlag); the column list's root asks for its columns through
 //     OnWriteSubItems.
-//   - GenerateMainScript: GenerateTableScript with the roots of the first
+//   - WriteMainScript: GenerateTableScript with the roots of the first
 //     top-level item of each code; GetMainScriptFileName, FillSupportFiles and
 //     GetScriptPartSrc: KS_TABLE_MAIN_SCRIPT, TableSupportFiles and
 //     TableScriptPartSrc.

@@ -123,11 +123,6 @@ bool TfrmTableDesigner::EditTableData()
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmTableDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmTableDesigner::WriteMainScript()
 {
     const auto Root = [this](const char* Code) { return RootOf(TopItem(QString::fromLatin1(Code)).get()); };

@@ -23,7 +23,6 @@ public:
     QStringList TemplateFileExtensions() override; // "tksta", "tkstap"
     bool New(bool ATemplateMode) override;
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
-    QString GenerateMainScript() override;
     TksScriptText WriteMainScript() override;
     QString GetScriptPartSrc(ksScriptPart Part) override;
 

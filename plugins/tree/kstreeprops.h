@@ -20,7 +20,7 @@
 //     with the set's caption property the node's "Text";
 //   - every root's OnWriteSubItems answers the script of the node's child nodes
 //     (HookChildrenScript): a subtree writes them as its "items" list;
-//   - GenerateMainScript: the level's options, then its nodes as "items: [ ... ]"
+//   - WriteMainScript: the level's options, then its nodes as "items: [ ... ]"
 //     (GenerateDefinitionScript with KS_TREE_DEFINITION_HEADER and _VARIABLE);
 //   - GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc: KS_TREE_MAIN_SCRIPT,
 //     TreeSupportFiles and TreeScriptPartSrc.

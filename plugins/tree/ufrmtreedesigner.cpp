@@ -176,11 +176,6 @@ bool TfrmTreeDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QSt
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmTreeDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmTreeDesigner::WriteMainScript()
 {
     return GenerateDefinitionScript(

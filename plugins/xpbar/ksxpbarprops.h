@@ -20,7 +20,7 @@
 //     with the set's caption property the item's "Text";
 //   - every root's OnWriteSubItems answers the script of the node's child items
 //     (HookChildrenScript): a group's "menu" writes them as its "items" list;
-//   - GenerateMainScript: the bar's options, then its groups as "items: [ ... ]"
+//   - WriteMainScript: the bar's options, then its groups as "items: [ ... ]"
 //     (GenerateDefinitionScript with KS_XPBAR_DEFINITION_HEADER and
 //     KS_XPBAR_DEFINITION_VARIABLE);
 //   - GetMainScriptFileName, FillSupportFiles and GetScriptPartSrc:

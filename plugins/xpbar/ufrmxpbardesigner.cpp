@@ -160,11 +160,6 @@ bool TfrmXPBarDesigner::DoToolbarItemAction(int OTItemID, int TBItemID, const QS
 
 // --- generated files -------------------------------------------------------------------------
 
-QString TfrmXPBarDesigner::GenerateMainScript()
-{
-    return WriteMainScript().ToString();
-}
-
 TksScriptText TfrmXPBarDesigner::WriteMainScript()
 {
     return GenerateDefinitionScript(

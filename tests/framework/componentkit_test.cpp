@@ -37,9 +37,9 @@ public:
     std::span<const TksCommandDef> Commands() const override { return TestCommands; }
     QString GetMainScriptFileName() override { return QStringLiteral("test.js"); }
     void FillSupportFiles() override { SupportFiles << QStringLiteral("testlib.js") << QStringLiteral("index.html"); }
-    QString GenerateMainScript() override
+    TksScriptText WriteMainScript() override
     {
-        return GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")}).ToString();
+        return GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")});
     }
     bool RefreshDesigner() override
     {

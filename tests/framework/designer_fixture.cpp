@@ -125,7 +125,7 @@ QStringList TTestDesigner::TemplateFileExtensions()
     return {QStringLiteral("tkst"), QStringLiteral("tkstp")};
 }
 
-QString TTestDesigner::GenerateMainScript()
+TksScriptText TTestDesigner::WriteMainScript()
 {
     // var test = [{<level>, items: [{<item>}, ...]}, ...];
     ScriptVariables.Clear();

@@ -42,7 +42,7 @@ public:
     void LoadObjectTree(pugi::xml_node Node, Iks_ObjectTreeItem* Parent) override;
     QStringList ObjectTreeElementNames() override { return {QStringLiteral("TLevel"), QStringLiteral("TItem")}; }
     QStringList TemplateFileExtensions() override;
-    QString GenerateMainScript() override;
+    TksScriptText WriteMainScript() override;
     bool RefreshDesigner() override;
 
     // Adds a level (Parent nil) or an item and its property set; answers the item.

@@ -49,11 +49,11 @@ public:
                      LastPagePath, Script);
         return true;
     }
-    QString GenerateMainScript() override
+    TksScriptText WriteMainScript() override
     {
         if (!Problem.isEmpty())
             AddScriptProblem(Problem);
-        return Broken ? QStringLiteral("var test = ;") : TTestDesigner::GenerateMainScript();
+        return Broken ? QStringLiteral("var test = ;") : TTestDesigner::WriteMainScript();
     }
     // Refreshes and waits for the page.
     bool Show()
