@@ -25,40 +25,13 @@ build=$(cd "${1:-$top/build}" && pwd)
 runs=${2:-3}
 components=${KS_COMPONENTS:-Grid Table Menu XPBar Tree Tab Calendar}
 sizes=${KS_SIZES:-1000 10000}
-bench=$build/testbin/projectopen_bench.program/projectopen_bench
-if [ ! -x "$bench" ]; then
-  echo "No $bench: build it with cmake --build $build --target projectopen_bench" >&2
-  exit 1
-fi
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export QTWEBENGINE_DISABLE_SANDBOX=1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# The median of the numbers on standard input.
-median() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# Runs "projectopen_bench ARGS" RUNS times; prints the medians "MS HWM RSS" (KiB).
-measure() {
-  local out=$work/runs.txt
-  : >"$out"
-  for ((r = 0; r < runs; r++)); do
-    if ! timeout 900 "$bench" "$@" 2>"$work/err.txt" | tail -n 1 >>"$out" || [ ! -s "$out" ]; then
-      echo "projectopen_bench $*: failed" >&2
-      cat "$work/err.txt" >&2
-      return 1
-    fi
-  done
-  echo "$(cut -d' ' -f3 "$out" | median) $(cut -d' ' -f4 "$out" | median) $(cut -d' ' -f5 "$out" | median)"
-}
+. "$top/bench/ide/projectopen-runs.sh"
 
 started=$(date +%s)
 printf '%-9s %7s %9s %10s %10s %14s %14s\n' component items "open ms" "HWM MiB" "RSS MiB" "HWM/1000 MiB" "RSS/1000 MiB"
 for c in $components; do
   result=$(measure new "$c") || exit 1
-  read -r ms hwm rss <<<"$result"
+  read -r ms hwm rss _ <<<"$result"
   base_hwm=$hwm base_rss=$rss
   awk -v c="$c" -v ms="$ms" -v h="$hwm" -v r="$rss" \
     'BEGIN { printf "%-9s %7s %9d %10.0f %10.0f %14s %14s\n", c, "new", ms, h / 1024, r / 1024, "-", "-" }'
@@ -66,7 +39,7 @@ for c in $components; do
     file=$("$bench" make "$c" "$n" "$work/$c-$n" 2>"$work/err.txt" | tail -n 1) || true
     [ -f "$file" ] || { echo "projectopen_bench make $c $n: failed" >&2; cat "$work/err.txt" >&2; exit 1; }
     result=$(measure open "$c" "$n" "$file") || exit 1
-    read -r ms hwm rss <<<"$result"
+    read -r ms hwm rss _ <<<"$result"
     awk -v c="$c" -v n="$n" -v ms="$ms" -v h="$hwm" -v r="$rss" -v bh="$base_hwm" -v br="$base_rss" \
       'BEGIN { printf "%-9s %7d %9d %10.0f %10.0f %14.1f %14.1f\n", c, n, ms, h / 1024, r / 1024,
                (h - bh) / 1024 / (n / 1000), (r - br) / 1024 / (n / 1000) }'

@@ -301,18 +301,20 @@ void Refuse(TfrmKSIDE& Window, const TComponent& Component, const QString& File,
     ShowWindow(Window);
     QElapsedTimer Clock;
     Clock.start();
+    // The refusal comes as the error the studio shows: thrown, or a message box.
+    QString Refused;
     try {
         Window.OpenRecentFile(File);
     } catch (const std::exception& E) {
-        Fail(QString::fromUtf8(E.what()));
+        Refused = QString::fromUtf8(E.what());
     }
     const qint64 Ms = Clock.elapsed();
-    const auto Error = std::find_if(Prompt.Messages.begin(), Prompt.Messages.end(), [](const auto& Asked) {
-        return Asked.type == KsMsgType::Error;
-    });
-    if (Window.CurrentItem() || Error == Prompt.Messages.end())
+    for (const KsScriptedPromptService::Asked& Asked : Prompt.Messages)
+        if (Refused.isEmpty() && Asked.type == KsMsgType::Error)
+            Refused = Asked.text;
+    if (Window.CurrentItem() || Refused.isEmpty())
         Fail(QStringLiteral("the file was not refused"));
-    std::fprintf(stderr, "%s\n", qPrintable(Error->text));
+    std::fprintf(stderr, "%s\n", qPrintable(Refused));
     std::printf("%s 0 %lld %lld %lld\n", Component.Code, static_cast<long long>(Ms), KsMemoryKiB("VmHWM"),
                 KsMemoryKiB("VmRSS"));
 }
