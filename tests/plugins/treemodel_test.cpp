@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
+#include <vector>
 
 namespace {
 
@@ -306,10 +306,13 @@ TEST_F(TreeDesignerTest, ALongValueOpensInLinearTimeAndAFewBytesOfMemoryPerByte)
         long long Ns;
         long long PeakBytes;
     };
+    // The median time of three opens (the first may pay for the heap to grow, another
+    // be cut short or stretched by the machine), and the highest peak.
     const auto Open = [&](int MiB) {
         const auto [Name, Units] = Write(MiB);
-        Opened Best{std::numeric_limits<long long>::max(), 0};
-        for (int Run = 0; Run < 2; ++Run) {
+        Opened Best{0, 0};
+        std::vector<long long> Times;
+        for (int Run = 0; Run < 3; ++Run) {
             auto D = Designer(false);
             EXPECT_TRUE(KsResetPeakMemory());
             const long long Before = KsMemoryKiB("VmRSS");
@@ -318,12 +321,14 @@ TEST_F(TreeDesignerTest, ALongValueOpensInLinearTimeAndAFewBytesOfMemoryPerByte)
             D->Open(Name, Error);
             EXPECT_EQ(Error, QString());
             EXPECT_TRUE(D->RefreshDesigner());
-            Best.Ns = std::min(Best.Ns, KsThreadCpuNs() - Start);
+            Times.push_back(KsThreadCpuNs() - Start);
             Best.PeakBytes = std::max(Best.PeakBytes, (KsMemoryKiB("VmHWM") - Before) * 1024);
             ComPtr<Iks_ObjectTree> Nodes = KsChildTree(KsTreeItem(D->ObjectTree.get(), 0).get());
             const QString JS = D->NodeRoot(KsTreeItem(Nodes.get(), 0).get())->Prop("Action").Prop("JS").GetValue();
             EXPECT_TRUE(JS == UnitText.repeated(Units)) << JS.size();
         }
+        std::sort(Times.begin(), Times.end());
+        Best.Ns = Times[1];
         return Best;
     };
     const Opened Small = Open(6);
