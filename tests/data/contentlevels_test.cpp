@@ -16,6 +16,29 @@ namespace {
 
 using namespace previewpage;
 
+// A long level of items sized by their content (longContentMenu), shown in the window
+// or in a box of the page (boxPage).
+struct LongLevel {
+    const char* code;
+    const char* direction;
+    bool autosize;
+    int every;
+    int count;
+    const char* nearEnd; // an item of one line near the level's end
+    bool box;            // in a box of the page that scrolls, rather than the window
+    int late = 0;        // the ms of script every frame of the page takes at least
+};
+
+// The shared fixture, with the walk over a long level that two tests below take.
+class LateLevels : public previewpage::LateLevels
+{
+protected:
+    // The level's first frame, a turn of the wheel, the view's end and the way back to
+    // the start by the wheel: the level is about as long from its first frame on, the
+    // item in the view's middle moves by each turn alone, and every item ends whole.
+    void walk(const LongLevel& c);
+};
+
 // A PRO menu level of 60 items 100 px wide, every fifth a separator whose text is
 // wider than the level; the items sized by their content or not (Autosize), down or
 // across (Direction). Every item notes its click in the title.
@@ -147,113 +170,118 @@ QByteArray boxPage()
 
 TEST_F(LateLevels, ALevelOfManyItemsSizedByTheirContentMeasuresThemAsTheyComeNearAndKeepsTheSight)
 {
-    struct Case {
-        const char* code;
-        const char* direction;
-        bool autosize;
-        int every;
-        int count;
-        const char* nearEnd; // an item of one line near the level's end
-        bool box;            // in a box of the page that scrolls, rather than the window
-    };
-    const std::vector<Case> cases = {
-        {"MenuPro", "v", true, 0, 900, "Item 898", false},
-        {"Menu", "v", false, 2, 1100, "Item 1096", false},
-        {"MenuPro", "h", false, 2, 1100, "Item 1096", false},
-        {"MenuPro", "v", true, 0, 900, "Item 898", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.code) + " " + c.direction + (c.autosize ? " autosize" : "") + (c.box ? " in a box" : ""));
-        const bool across = *c.direction == 'h';
-        const QByteArray script = longContentMenu(c.direction, c.autosize, c.every, c.count,
-                                                  c.box ? "position: { absolute: false }," : "");
-        ASSERT_TRUE(open(c.code, "kestrovami.js", "Images", script, c.box ? boxPage() : QByteArray()));
-        ASSERT_TRUE(view->takeInput());
-        eval(QStringLiteral("document.querySelector('.ksm-level').ksCount = %1").arg(c.count));
-        EXPECT_EQ(text(kMenuMade).substr(0, 9), "some true") << "the items near the window alone are made";
-        const std::string madeWell = "0 cut, 0 apart";
-        EXPECT_EQ(text(contentMenuProbe(across, c.autosize, false)), madeWell);
-        // The level's length along it, in its first frame.
-        const QString length = QStringLiteral("String(parseInt(document.querySelector('.ksm-level').style.%1))")
-                                   .arg(across ? "width" : "height");
-        const int firstLength = std::stoi(text(length));
+    for (const LongLevel& c : {LongLevel{"MenuPro", "v", true, 0, 900, "Item 898", false},
+                               LongLevel{"Menu", "v", false, 2, 1100, "Item 1096", false},
+                               LongLevel{"MenuPro", "h", false, 2, 1100, "Item 1096", false},
+                               LongLevel{"MenuPro", "v", true, 0, 900, "Item 898", true}})
+        walk(c);
+}
 
-        // The point in the middle of the view, the item there and where an item shows
-        // from the view's start, along the level.
-        const QPoint middle = c.box ? QPoint(50, 240) : across ? QPoint(400, 11) : QPoint(50, 300);
-        const QString sight = itemAt(middle);
-        const QString viewStart = c.box ? "(box.getBoundingClientRect().top + box.clientTop)" : "0";
-        const auto at = [&](const std::string& index) {
-            return QStringLiteral("String(Math.round(menuVar.top.items[%1].element.getBoundingClientRect().%2 - %3))")
-                .arg(QString::fromStdString(index), across ? "left" : "top", viewStart);
-        };
-        // A turn toward the level's start (1) or its end (-1).
-        const auto turn = [&](int toward) { wheel(middle, across ? QPoint(-1800 * toward, 0) : QPoint(0, -1800 * toward)); };
-        const QString scrolled = c.box ? "String(Math.round(box.scrollTop))"
-                                 : across ? "String(Math.round(window.scrollX))" : "String(Math.round(window.scrollY))";
-        const QString atEnd = c.box ? "String(Math.ceil(box.scrollTop + box.clientHeight) >= box.scrollHeight)"
-                              : across ? "String(Math.ceil(window.scrollX + innerWidth) >= document.documentElement.scrollWidth)"
-                                       : kAtEnd;
+// A visitor on a slow machine: the page's frames come late, so its script learns of a
+// turn of the wheel after the view has scrolled by it; the view keeps what it shows all
+// the same.
+TEST_F(LateLevels, ALevelOfManyItemsSizedByTheirContentKeepsTheSightWhenFramesComeLate)
+{
+    walk({"MenuPro", "v", true, 0, 900, "Item 898", false, 40});
+}
 
-        // What one turn of the wheel moves the level by, where nothing above the view grows.
-        const std::string first = text(sight);
-        const int start = std::stoi(text(at(first)));
-        turn(-1);
-        const int step = start - std::stoi(still(at(first)));
-        ASSERT_GT(step, 0);
-        if (across)
-            eval("window.scrollTo(0, 0)");
-        else if (c.box)
-            turn(1);
-        else
-            key(Qt::Key_Home);
-        ASSERT_EQ(soon(scrolled, "0"), "0");
-
-        // The view's end (by a key down the level; in the box, once a click beside the
-        // level has made the box what keys scroll): the level's end shows, its last
-        // items whole.
-        if (across) {
-            eval("window.scrollTo(document.documentElement.scrollWidth, 0)");
-        } else {
-            if (c.box)
-                clickAt(QPoint(200, 240));
-            key(Qt::Key_End);
-        }
-        EXPECT_EQ(soon(atEnd, "true"), "true");
-        still(scrolled);
-        EXPECT_EQ(text(contentMenuProbe(across, c.autosize, false)), madeWell) << "at the end";
-        click(menuItem(c.nearEnd));
-        EXPECT_EQ(soon("document.title", c.nearEnd), c.nearEnd);
-
-        // Back to the start by the wheel: the items above the view are measured as they
-        // come near, and the item in the view's middle moves by the turn alone.
-        int turns = 0;
-        for (; turns < 400 && text(scrolled) != "0"; ++turns) {
-            const std::string item = text(sight);
-            ASSERT_FALSE(item.empty()) << "turn " << turns;
-            const int before = std::stoi(text(at(item)));
-            turn(1);
-            const std::string after = still(at(item));
-            if (text(scrolled) == "0")
-                break;
-            ASSERT_EQ(after, std::to_string(before + step)) << "turn " << turns << ", item " << item;
-        }
-        EXPECT_LT(turns, 400);
-        // Every item has come near on the way: all are made, whole, one after the other,
-        // and the level ends with its last item. It was about as long in its first
-        // frame, its items not measured then taking what the first measured grew.
-        EXPECT_EQ(text(kMenuMade).substr(0, 8), "all true");
-        EXPECT_EQ(text(contentMenuProbe(across, c.autosize, true)), madeWell + ", the level ends with its last item");
-        const int finalLength = std::stoi(text(length));
-        EXPECT_LE(std::abs(finalLength - firstLength), finalLength / 50) << firstLength << " px, then " << finalLength;
-        EXPECT_EQ(text(at("0")), "1");
-        click(menuItem("Item 4"));
-        EXPECT_EQ(soon("document.title", "Item 4"), "Item 4");
-        if (c.box) {
-            EXPECT_EQ(text("String(window.scrollY)"), "0") << "the window keeps its place";
-        }
-        EXPECT_EQ(errors(), "");
+void LateLevels::walk(const LongLevel& c)
+{
+    SCOPED_TRACE(std::string(c.code) + " " + c.direction + (c.autosize ? " autosize" : "") + (c.box ? " in a box" : "")
+                 + (c.late ? " with late frames" : ""));
+    const bool across = *c.direction == 'h';
+    const QByteArray script = longContentMenu(c.direction, c.autosize, c.every, c.count,
+                                              c.box ? "position: { absolute: false }," : "");
+    ASSERT_TRUE(open(c.code, "kestrovami.js", "Images", script, c.box ? boxPage() : QByteArray()));
+    ASSERT_TRUE(view->takeInput());
+    if (c.late) {
+        eval(QStringLiteral("(function late() { const from = performance.now();"
+                            " while (performance.now() - from < %1); requestAnimationFrame(late); })()").arg(c.late));
     }
+    eval(QStringLiteral("document.querySelector('.ksm-level').ksCount = %1").arg(c.count));
+    EXPECT_EQ(text(kMenuMade).substr(0, 9), "some true") << "the items near the window alone are made";
+    const std::string madeWell = "0 cut, 0 apart";
+    EXPECT_EQ(text(contentMenuProbe(across, c.autosize, false)), madeWell);
+    // The level's length along it, in its first frame.
+    const QString length = QStringLiteral("String(parseInt(document.querySelector('.ksm-level').style.%1))")
+                               .arg(across ? "width" : "height");
+    const int firstLength = std::stoi(text(length));
+
+    // The point in the middle of the view, the item there and where an item shows
+    // from the view's start, along the level.
+    const QPoint middle = c.box ? QPoint(50, 240) : across ? QPoint(400, 11) : QPoint(50, 300);
+    const QString sight = itemAt(middle);
+    const QString viewStart = c.box ? "(box.getBoundingClientRect().top + box.clientTop)" : "0";
+    const auto at = [&](const std::string& index) {
+        return QStringLiteral("String(Math.round(menuVar.top.items[%1].element.getBoundingClientRect().%2 - %3))")
+            .arg(QString::fromStdString(index), across ? "left" : "top", viewStart);
+    };
+    // A turn toward the level's start (1) or its end (-1).
+    const auto turn = [&](int toward) { wheel(middle, across ? QPoint(-1800 * toward, 0) : QPoint(0, -1800 * toward)); };
+    const QString scrolled = c.box ? "String(Math.round(box.scrollTop))"
+                             : across ? "String(Math.round(window.scrollX))" : "String(Math.round(window.scrollY))";
+    const QString atEnd = c.box ? "String(Math.ceil(box.scrollTop + box.clientHeight) >= box.scrollHeight)"
+                          : across ? "String(Math.ceil(window.scrollX + innerWidth) >= document.documentElement.scrollWidth)"
+                                   : kAtEnd;
+
+    // What one turn of the wheel moves the level by, where nothing above the view grows.
+    const std::string first = text(sight);
+    const int start = std::stoi(text(at(first)));
+    turn(-1);
+    const int step = start - std::stoi(still(at(first)));
+    ASSERT_GT(step, 0);
+    if (across)
+        eval("window.scrollTo(0, 0)");
+    else if (c.box)
+        turn(1);
+    else
+        key(Qt::Key_Home);
+    ASSERT_EQ(soon(scrolled, "0"), "0");
+
+    // The view's end (by a key down the level; in the box, once a click beside the
+    // level has made the box what keys scroll): the level's end shows, its last
+    // items whole.
+    if (across) {
+        eval("window.scrollTo(document.documentElement.scrollWidth, 0)");
+    } else {
+        if (c.box)
+            clickAt(QPoint(200, 240));
+        key(Qt::Key_End);
+    }
+    EXPECT_EQ(soon(atEnd, "true"), "true");
+    still(scrolled);
+    EXPECT_EQ(text(contentMenuProbe(across, c.autosize, false)), madeWell) << "at the end";
+    click(menuItem(c.nearEnd));
+    EXPECT_EQ(soon("document.title", c.nearEnd), c.nearEnd);
+
+    // Back to the start by the wheel: the items above the view are measured as they
+    // come near, and the item in the view's middle moves by the turn alone.
+    int turns = 0;
+    for (; turns < 400 && text(scrolled) != "0"; ++turns) {
+        const std::string item = text(sight);
+        ASSERT_FALSE(item.empty()) << "turn " << turns;
+        const int before = std::stoi(text(at(item)));
+        turn(1);
+        const std::string after = still(at(item));
+        if (text(scrolled) == "0")
+            break;
+        ASSERT_EQ(after, std::to_string(before + step)) << "turn " << turns << ", item " << item;
+    }
+    EXPECT_LT(turns, 400);
+    // Every item has come near on the way: all are made, whole, one after the other,
+    // and the level ends with its last item. It was about as long in its first
+    // frame, its items not measured then taking what the first measured grew.
+    EXPECT_EQ(text(kMenuMade).substr(0, 8), "all true");
+    EXPECT_EQ(text(contentMenuProbe(across, c.autosize, true)), madeWell + ", the level ends with its last item");
+    const int finalLength = std::stoi(text(length));
+    EXPECT_LE(std::abs(finalLength - firstLength), finalLength / 50) << firstLength << " px, then " << finalLength;
+    EXPECT_EQ(text(at("0")), "1");
+    click(menuItem("Item 4"));
+    EXPECT_EQ(soon("document.title", "Item 4"), "Item 4");
+    if (c.box) {
+        EXPECT_EQ(text("String(window.scrollY)"), "0") << "the window keeps its place";
+    }
+    EXPECT_EQ(errors(), "");
 }
 
 // Page Down, End, Page Up and Home on a long level sized by its content, in a view
