@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -257,6 +256,16 @@ long long PeakMemory()
     return Usage.ru_maxrss * 1024LL;
 }
 
+// The processor time the process has taken so far, its threads together, in ms: what
+// a run costs, however many other programs share the machine.
+long long ProcessorMs()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return (Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1000LL
+           + (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1000;
+}
+
 // Scripts that would make a huge text in one call of the engine, or hand back values
 // longer than an import reads, are refused quickly and without growing the process;
 // a normal import right after works.
@@ -303,11 +312,10 @@ TEST_F(ScriptImport, OversizedTextsAreRefusedWithinTheLimits)
         ASSERT_TRUE(D.New(false));
         const QString File = Write(QStringLiteral("big.js"), C.Script);
         const long long Peak = PeakMemory();
-        QElapsedTimer Clock;
-        Clock.start();
+        const long long Start = ProcessorMs();
         QString Error;
         EXPECT_FALSE(D.ImportScript(File, Error));
-        EXPECT_LT(Clock.elapsed(), 2000);
+        EXPECT_LT(ProcessorMs() - Start, 2000);
         EXPECT_LT(PeakMemory() - Peak, 128LL * 1024 * 1024);
         EXPECT_EQ(Error, ImportError(File, C.Error)) << Error.toStdString();
         EXPECT_EQ(D.Values(), kDefaults);
