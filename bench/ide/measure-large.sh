@@ -6,7 +6,8 @@
 #     measure-projects.sh makes its projects;
 #   - a file past the bound of a project file, which must be refused at once;
 #   - six action texts of 4 MiB given one after another to a tree node through the
-#     inspector: the time until the edit returned and until the preview settled.
+#     inspector, in a new tree and in one of 100,000 items: the time until the edit
+#     returned and until the preview settled.
 # For each project: the size of the file, the milliseconds until the studio had
 # opened it ("opened", its own work) and until the preview settled, the peak and
 # the present resident memory, and the peak above a new project's per byte of file.
@@ -85,11 +86,18 @@ case " $parts " in *" refuse "*)
   printf 'a file of 1024 MiB refused in %d ms, HWM %.0f MiB\n' "$ms" "$(awk -v h="$hwm" 'BEGIN { print h / 1024 }')"
 esac
 case " $parts " in *" edit "*)
-  printf '%-18s %12s %12s %9s %9s\n' "edit (4 MiB each)" "returned ms" "settled ms" "HWM MiB" "RSS MiB"
-  timeout 1800 "$bench" edit Tree 4 2>"$work/err.txt" | while read -r _ k returned settled hwm rss; do
-    awk -v k="$k" -v a="$returned" -v s="$settled" -v h="$hwm" -v r="$rss" \
-      'BEGIN { printf "%-18s %12d %12d %9.0f %9.0f\n", "value " k, a, s, h / 1024, r / 1024 }'
+  # On a new tree, then on a tree of 100,000 items: what an edit costs beside the rest.
+  tree=$(make_project make Tree 100000) || exit 1
+  for on in new 100000; do
+    printf '%-18s %12s %12s %9s %9s\n' "edit, $on tree" "returned ms" "settled ms" "HWM MiB" "RSS MiB"
+    file=
+    [ "$on" = new ] || file=$tree
+    timeout 1800 "$bench" edit Tree 4 $file 2>"$work/err.txt" | while read -r _ k returned settled hwm rss; do
+      awk -v k="$k" -v a="$returned" -v s="$settled" -v h="$hwm" -v r="$rss" \
+        'BEGIN { printf "%-18s %12d %12d %9.0f %9.0f\n", "4 MiB value " k, a, s, h / 1024, r / 1024 }'
+    done
+    [ "${PIPESTATUS[0]}" = 0 ] || { echo "projectopen_bench edit Tree 4 $file: failed" >&2; cat "$work/err.txt" >&2; exit 1; }
   done
-  [ "${PIPESTATUS[0]}" = 0 ] || { echo "projectopen_bench edit Tree 4: failed" >&2; cat "$work/err.txt" >&2; exit 1; }
+  rm -f "$tree"
 esac
 echo "($runs runs a row, median; $(($(date +%s) - started)) s in all; build $build)"

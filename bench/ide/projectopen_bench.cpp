@@ -15,7 +15,8 @@
 //                                              MiB; prints the file
 //     projectopen_bench refuse CODE FILE       opens FILE, which the studio must refuse:
 //                                              "CODE 0 MS HWM RSS", MS until the error
-//     projectopen_bench edit Tree MIB          a new tree whose node gets six action texts
+//     projectopen_bench edit Tree MIB [FILE]   a new tree (or the tree of FILE) whose first
+//                                              node "Tree node" gets six action texts
 //                                              (JS ... Title) of MIB MiB, one after another,
 //                                              through its inspector rows: one line an edit,
 //                                              "edit K MS SETTLED HWM RSS", MS until the
@@ -320,7 +321,8 @@ void Refuse(TfrmKSIDE& Window, const TComponent& Component, const QString& File,
 }
 
 // Six action texts of MiB MiB each given to a new tree's node through the inspector.
-void Edit(TfrmKSIDE& Window, const TComponent& Component, int MiB, KsScriptedPromptService& Prompt)
+void Edit(TfrmKSIDE& Window, const TComponent& Component, int MiB, const QString& File,
+          KsScriptedPromptService& Prompt)
 {
     if (qstrcmp(Component.Code, "Tree") != 0)
         Fail(QStringLiteral("edit: only a tree's node is edited"));
@@ -328,9 +330,16 @@ void Edit(TfrmKSIDE& Window, const TComponent& Component, int MiB, KsScriptedPro
     QElapsedTimer Clock;
     TPreviewWatch Watch(Clock);
     Clock.start();
-    Window.NewProject(FindItem(Window, QLatin1String(Component.Code))->HostID);
+    try {
+        if (File.isEmpty())
+            Window.NewProject(FindItem(Window, QLatin1String(Component.Code))->HostID);
+        else
+            Window.OpenRecentFile(File);
+    } catch (const std::exception& E) {
+        Fail(QString::fromUtf8(E.what()));
+    }
     if (!Watch.WaitUntilSettled(1000, 600000))
-        Fail(QStringLiteral("the new tree's preview did not settle"));
+        Fail(QStringLiteral("the tree's preview did not settle"));
     TksTreeNode* Node = Window.ObjectTree()->FindNodeByCaption(QStringLiteral("Tree node"));
     if (!Node)
         Fail(QStringLiteral("no node \"Tree node\""));
@@ -342,6 +351,8 @@ void Edit(TfrmKSIDE& Window, const TComponent& Component, int MiB, KsScriptedPro
         if (!Row)
             Fail(QStringLiteral("no inspector row \"%1\"").arg(QLatin1String(RowPath)));
         const QString Value = QString(qsizetype(MiB) << 20, QLatin1Char('a' + K));
+        // Settled once the page the edit wrote has loaded, not the one before it.
+        Watch.LastFinished = -1;
         const qint64 Start = Clock.elapsed();
         Window.OIValueChanged(Row, OleVariant(), Value);
         const qint64 Returned = Clock.elapsed() - Start;
@@ -375,9 +386,10 @@ int main(int argc, char** argv)
                        && Args.size() == 4 && Numeric && Items >= 1;
     if (!Component || !((Mode == QLatin1String("new") && Args.size() == 2) || Sized
                         || (Mode == QLatin1String("refuse") && Args.size() == 3)
-                        || (Mode == QLatin1String("edit") && Args.size() == 3 && Numeric && Items >= 1))) {
+                        || (Mode == QLatin1String("edit") && (Args.size() == 3 || Args.size() == 4) && Numeric
+                            && Items >= 1))) {
         std::fprintf(stderr, "usage: projectopen_bench make|open CODE ITEMS FILE, value Grid MIB FILE, refuse CODE FILE,\n"
-                             "       edit Tree MIB, or new CODE\n"
+                             "       edit Tree MIB [FILE], or new CODE\n"
                              "CODE: Grid, Table, Menu, XPBar, Tree, Tab or Calendar\n");
         return 2;
     }
@@ -406,7 +418,7 @@ int main(int argc, char** argv)
     else if (Mode == QLatin1String("refuse"))
         Refuse(*Window, *Component, File, Prompt);
     else if (Mode == QLatin1String("edit"))
-        Edit(*Window, *Component, Items, Prompt);
+        Edit(*Window, *Component, Items, File, Prompt);
     else
         Measure(*Window, *Component, Mode == QLatin1String("new") ? QStringLiteral("0") : Args.value(2), File, Prompt);
     // Closing a large project is not what is measured: the process ends here.
