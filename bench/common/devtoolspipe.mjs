@@ -6,7 +6,7 @@
 //   const tab = await browser.tab("file:///.../page.html?rows=1000");
 //   await tab.click(x, y);                                  // a person's click there
 //   const trace = await browser.traced(() => tab.click(x, y).then(() => tab.frame()));
-//   console.log(Browser.renderer(trace).cpu);               // ms of the renderer's thread
+//   console.log(Browser.renderer(trace, tab.targetId).cpu); // ms of the tab's renderer thread
 //   browser.close();
 import { spawn } from "node:child_process";
 
@@ -91,21 +91,40 @@ export class Browser {
     return events;
   }
 
-  // What the renderers' main threads did in a trace: cpu, the processor time of their
+  // What the renderer's main thread did in a trace: cpu, the processor time of its
   // tasks (ms; unlike times on the clock it hardly grows when other work shares the
-  // machine), layouts and the objects they laid out, style passes and their elements.
-  static renderer(events) {
+  // machine), busy, their time on the clock, layouts, their processor time and the
+  // objects they laid out, style passes and their elements. Frame (a tab's targetId, which names its main
+  // frame) keeps to the renderer of that tab: other renderers (the browser's own pages,
+  // a tab loading) work in the same trace. A task runs inside another of the same
+  // thread's task events (the scheduler's and the message loop's own), so only the
+  // outermost counts. Within ({ from, to }, times of the trace in µs) keeps to the
+  // tasks that run at some time between the two.
+  static renderer(events, frame, within = { from: 0, to: Infinity }) {
+    const pids = frame ? Browser.framePids(events, frame) : null;
     const mains = new Set(events.filter(e => e.ph === "M" && e.name === "thread_name" &&
-                                             e.args.name === "CrRendererMain").map(e => e.pid + ":" + e.tid));
+                                             e.args.name === "CrRendererMain" && (!pids || pids.has(e.pid)))
+                                .map(e => e.pid + ":" + e.tid));
     const tasks = new Set(["ThreadControllerImpl::RunTask", "ThreadPool_RunTask", "RunTask"]);
-    const out = { cpu: 0, layouts: 0, laidOut: 0, styles: 0, styled: 0 };
-    for (const e of events) {
-      if (e.ph !== "X" || !mains.has(e.pid + ":" + e.tid))
-        continue;
-      if (tasks.has(e.name))
+    const out = { cpu: 0, busy: 0, layouts: 0, layoutCpu: 0, laidOut: 0, styles: 0, styled: 0 };
+    const taskEnds = new Map();
+    const ordered = events.filter(e => e.ph === "X" && mains.has(e.pid + ":" + e.tid))
+      .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    for (const e of ordered) {
+      if (tasks.has(e.name)) {
+        const thread = e.pid + ":" + e.tid;
+        if (e.ts < (taskEnds.get(thread) || 0))
+          continue;
+        taskEnds.set(thread, e.ts + e.dur);
+        if (e.ts + e.dur < within.from || e.ts > within.to)
+          continue;
         out.cpu += (e.tdur || 0) / 1000;
-      else if (e.name === "Layout") {
+        out.busy += e.dur / 1000;
+      } else if (e.ts < within.from || e.ts > within.to) {
+        continue;
+      } else if (e.name === "Layout") {
         ++out.layouts;
+        out.layoutCpu += (e.tdur || 0) / 1000;
         out.laidOut += (e.args.beginData || {}).dirtyObjects || 0;
       } else if (e.name === "UpdateLayoutTree") {
         ++out.styles;
@@ -113,6 +132,17 @@ export class Browser {
       }
     }
     return out;
+  }
+
+  // The processes whose events name Frame (the timeline's events carry their frame).
+  static framePids(events, frame) {
+    const pids = new Set();
+    for (const e of events) {
+      const a = e.args || {};
+      if ((a.data && a.data.frame === frame) || (a.beginData && a.beginData.frame === frame) || a.frame === frame)
+        pids.add(e.pid);
+    }
+    return pids;
   }
 
   close() {

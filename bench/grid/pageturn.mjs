@@ -3,10 +3,18 @@
 // the next page's item of the grid's page bar, or on the table's next-page control,
 // TURNS times with the rows in their own order and then sorted by a date column (a
 // click on one of its cells and on the toolbar's sort button; the table: a click on
-// its title). Prints for each the medians of the turns: the ms from the click to the
-// frame drawn after it, the renderer's processor time for the turn, its layouts,
-// those forced by a script (a read of a size after a change), the objects they laid
-// out and the elements its style passes went through.
+// its title). Prints for each the medians of the turns:
+//   ms             from the click to the frame drawn after it, as the page sees it:
+//                  besides the page's work this holds the wait for the next frame (the
+//                  browser draws at 60 frames a second, so up to 16.7 ms of idling);
+//   page ms        what the page's own thread spent on the turn, on the clock: its
+//                  tasks from the press of the button to the frame that shows the new
+//                  page (the press, the click, style, layout, paint), the waits between
+//                  them and the bench's own round trips left out;
+//   page cpu ms    the processor time of those tasks (it hardly grows with the load);
+//   layout cpu ms  the part of it the layouts took;
+// and the turn's layouts, those forced by a script (a read of a size after a change),
+// the objects they laid out and the elements its style passes went through.
 //   node pageturn.mjs <browser> <page folder> <rows> [turns]
 import { Browser } from "../common/devtoolspipe.mjs";
 
@@ -29,10 +37,21 @@ function forcedLayouts(events) {
     .length;
 }
 
+// The times of a turn in the trace, { from, to } (µs): from the page's mousedown to
+// the end of the first paint after its click.
+function turnTimes(events, frame) {
+  const pids = Browser.framePids(events, frame);
+  const page = events.filter(e => e.ph === "X" && pids.has(e.pid)).sort((a, b) => a.ts - b.ts);
+  const dispatch = type => page.find(e => e.name === "EventDispatch" && e.args.data && e.args.data.type === type);
+  const down = dispatch("mousedown"), click = dispatch("click");
+  const paint = click && page.find(e => e.name === "Paint" && e.ts > click.ts);
+  return { from: down ? down.ts : 0, to: paint ? paint.ts + paint.dur : Infinity };
+}
+
 // Each turn: a click on what Next answers, with what the renderer did up to the frame
 // after it.
 async function turnPages(tab, label, next) {
-  const figures = { ms: [], cpu: [], layouts: [], forced: [], laidOut: [], styled: [] };
+  const figures = { ms: [], busy: [], cpu: [], layoutCpu: [], layouts: [], forced: [], laidOut: [], styled: [] };
   for (let i = 0; i < turns; ++i) {
     const [x, y] = await centre(tab, next);
     await tab.mouse({ type: "mouseMoved", x, y });
@@ -44,16 +63,20 @@ async function turnPages(tab, label, next) {
       await tab.click(x, y);
       ms = await tab.eval("window.benchClick");
     });
-    const work = Browser.renderer(trace);
+    const work = Browser.renderer(trace, tab.targetId, turnTimes(trace, tab.targetId));
     figures.ms.push(ms);
+    figures.busy.push(work.busy);
     figures.cpu.push(work.cpu);
+    figures.layoutCpu.push(work.layoutCpu);
     figures.layouts.push(work.layouts);
     figures.forced.push(forcedLayouts(trace));
     figures.laidOut.push(work.laidOut);
     figures.styled.push(work.styled);
   }
   console.log(label + " ms " + median(figures.ms).toFixed(1));
-  console.log(label + " renderer cpu ms " + median(figures.cpu).toFixed(1));
+  console.log(label + " page ms " + median(figures.busy).toFixed(1));
+  console.log(label + " page cpu ms " + median(figures.cpu).toFixed(1));
+  console.log(label + " layout cpu ms " + median(figures.layoutCpu).toFixed(1));
   console.log(label + " layouts " + median(figures.layouts) + ", forced " + median(figures.forced));
   console.log(label + " objects laid out " + median(figures.laidOut));
   console.log(label + " elements styled " + median(figures.styled));

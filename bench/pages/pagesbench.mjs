@@ -18,7 +18,7 @@ const event = (...args) => browser.event(...args);
 
 // One load of the page in the tab of the session; the tab's renderer stays from one
 // load to the next, so that its start is not counted.
-async function runOnce(sessionId, query) {
+async function runOnce(sessionId, query, targetId) {
   const events = [];
   const collect = message => {
     if (message.method === "Tracing.dataCollected")
@@ -52,7 +52,7 @@ async function runOnce(sessionId, query) {
              "layout s " + metric("LayoutDuration").toFixed(3));
   lines.push(...await evaluate("window.benchActions()"));
   if (/(^|&)scroll=1(&|$)/.test(query))
-    lines.push(...await passThrough(sessionId, evaluate));
+    lines.push(...await passThrough(sessionId, evaluate, targetId));
   return lines;
 }
 
@@ -61,7 +61,7 @@ async function runOnce(sessionId, query) {
 // with the renderer's processor time up to the next frame, the objects its layouts
 // laid out, the elements its style passes went through and the rows whose element
 // changed.
-async function passThrough(sessionId, evaluate) {
+async function passThrough(sessionId, evaluate, targetId) {
   const lines = await evaluate("window.benchOpenAll()");
   const mouse = params => send("Input.dispatchMouseEvent", Object.assign({ x: 400, y: 300 }, params), sessionId);
   let turns = 0;
@@ -82,7 +82,7 @@ async function passThrough(sessionId, evaluate) {
         await mouse({ type, x, y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount: 1 });
       ms = (await evaluate("window.benchClicked()"))[0];
     });
-    const work = Browser.renderer(trace);
+    const work = Browser.renderer(trace, targetId);
     lines.push("folder " + what + " after scroll ms " + ms, "folder " + what + " renderer cpu ms " + work.cpu.toFixed(1),
                "folder " + what + " objects laid out " + work.laidOut, "folder " + what + " elements styled " + work.styled,
                "folder " + what + " rows touched " + (await evaluate("window.benchTouched()"))[0]);
@@ -99,10 +99,10 @@ for (const query of queries) {
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
   await send("Page.enable", {}, sessionId);
   await send("Performance.enable", {}, sessionId);
-  await runOnce(sessionId, query); // the renderer starts and reads the files
+  await runOnce(sessionId, query, targetId); // the renderer starts and reads the files
   const all = [];
   for (let i = 0; i < runs; ++i)
-    all.push(await runOnce(sessionId, query));
+    all.push(await runOnce(sessionId, query, targetId));
   await send("Target.closeTarget", { targetId });
   // Lines ending in a number give the median; the others are printed as they are.
   for (const [index, line] of all[0].entries()) {
