@@ -307,7 +307,7 @@
       // The buttons are drawn anew: the browser tells again which one the mouse is over.
       this.hover = "";
       this.drawn = { body: null, cols: [], first: 0, colHeads: new Map(), filters: new Map(), buttons: [],
-                     pageItems: [] };
+                     pageItems: [], line: "" };
 
       if (isObject(d.toolBar))
         this.addBar(root, this.renderToolbar(d.toolBar, ts));
@@ -329,8 +329,61 @@
         this.addBar(root, this.renderStatusBar(d.statusBar, ts));
 
       this.host.replaceChildren(root);
+      this.fitLines();
       if (this.editor)
         this.editor.input.focus();
+    }
+
+    // The line height that makes the body's cells of one line of text as high as their
+    // row (the definition's row height less the cells' padding and borders): the
+    // browser lays out a cell lower than its row once more at the row's height, so
+    // that a page turn, which changes the text of every cell, lays each out twice.
+    // Worked out for the grid's own look of the body's cells only, and where that
+    // line holds the cells' font: any other look keeps the heights it gives. Empty
+    // ("") for none.
+    lineOf() {
+      const d = this.def, cs = obj(d.cellStyle), rs = obj(d.rowStyle), ts = obj(d.tableStyle);
+      if ([cs.defaultClass, cs.currClass, ts.tdClass, ts.thClass, rs.defaultClass, rs.markClass].some(hasLook))
+        return "";
+      const node = this.drawn.body && this.drawn.body.nodeOf(this.drawn.body.rows[0]);
+      if (!node || !global.getComputedStyle)
+        return "";
+      const height = toInt(rs.height, 22);
+      let line = null;
+      for (const el of [node.head, ...node.cells]) {
+        if (!el)
+          continue;
+        const s = global.getComputedStyle(el);
+        const px = name => parseFloat(s.getPropertyValue(name)) || 0;
+        // Collapsed borders: a cell holds half of its top and bottom borders.
+        const own = height - px("padding-top") - px("padding-bottom")
+          - (px("border-top-width") + px("border-bottom-width")) / 2;
+        if (s.lineHeight !== "normal" || (line !== null && own !== line) || !(own >= 1.5 * px("font-size")))
+          return "";
+        line = own;
+      }
+      return line === null ? "" : line + "px";
+    }
+
+    // The body's cells drawn with the line of lineOf.
+    fitLines() {
+      const d = this.drawn;
+      d.line = d.body ? this.lineOf() : "";
+      if (!d.line)
+        return;
+      for (const node of d.body.pool) {
+        if (node.head)
+          node.head.style.lineHeight = d.line;
+        node.cells.forEach((td, i) => this.fitLine(td, d.cols[i]));
+      }
+    }
+
+    // A cell of Col with the body's line while it shows text alone (no element, the
+    // editor's neither) in a column without a user function.
+    fitLine(td, col) {
+      const line = this.drawn.line && !this.userFunction(col) && !td.firstElementChild ? this.drawn.line : "";
+      if (td.style.lineHeight !== line)
+        td.style.lineHeight = line;
     }
 
     // Keeps the page shown within the pages there are; answers their number.
@@ -563,8 +616,10 @@
       const tr = make("tr");
       tr.style.height = toInt(obj(this.def.rowStyle).height, 22) + "px";
       const node = { el: tr, head: null, cells: [], pos: -1 };
-      if (toFlag(this.def.useRCID, true))
+      if (toFlag(this.def.useRCID, true)) {
         tr.appendChild((node.head = make("th")));
+        node.head.style.lineHeight = this.drawn.line;
+      }
       for (const col of this.drawn.cols) {
         const td = make("td");
         td.dataset.col = String(col.index);
@@ -609,10 +664,12 @@
       this.paintCell(td, row, col);
       if (this.editor && this.editor.row === row && this.editor.col === col) {
         td.replaceChildren(this.editor.input);
+        this.fitLine(td, col);
         return;
       }
       const value = row[col.index];
       global.KsType.render(td, value, col);
+      this.fitLine(td, col);
       if (fn)
         fn(td, value, node.pos, col.index);
     }
@@ -633,6 +690,7 @@
       if (was && was.own !== own) {
         td.className = "";
         td.removeAttribute("style");
+        this.fitLine(td, col);
       } else if (!isCurrent) {
         unlook(td, [cell.currClass], "ksg-curr");
       }
@@ -1063,9 +1121,10 @@
       });
       this.editor = { row: cur.row, col: cur.col, input: input, start: start };
       const td = this.cellElement(cur.row, cur.col);
-      if (td)
+      if (td) {
         td.replaceChildren(input);
-      else
+        this.fitLine(td, cur.col);
+      } else
         this.render();
       input.focus({ preventScroll: true });
       input.setSelectionRange(input.value.length, input.value.length);

@@ -78,6 +78,19 @@ inline QString layOutPreview(const QTemporaryDir& tmp, const QString& code, cons
     return dir + "/index.html";
 }
 
+// A page of its own, Html, written as `name` beside the index.html of a preview folder
+// (layOutPreview), so that it loads the folder's runtime files. Answers its path;
+// empty when the folder or the file fails.
+inline QString pageBeside(const QString& index, const QString& name, const QByteArray& html)
+{
+    if (index.isEmpty())
+        return {};
+    QFile file(QFileInfo(index).absolutePath() + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size())
+        return {};
+    return file.fileName();
+}
+
 // The preview folder of the calendar's item kind Code with the definition Script as
 // its kestrovaci.js: the page an export writes. Answers its index.html; empty when a
 // file fails.

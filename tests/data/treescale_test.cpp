@@ -51,15 +51,9 @@ protected:
     // Shows the page, with the script engine counting each block of script it runs.
     bool open()
     {
-        const QString index = layOutPreview(tmp, "Tree", "kestrovati_tree.js", "kestrovati.js", "Images/Tree");
-        if (index.isEmpty())
-            return false;
-        QFile file(QFileInfo(index).absolutePath() + "/scale.html");
-        const QByteArray html(kPage);
-        if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size())
-            return false;
-        file.close();
-        if (!show(file.fileName()) || !session.Attach(page.get()))
+        const QString file = pageBeside(
+            layOutPreview(tmp, "Tree", "kestrovati_tree.js", "kestrovati.js", "Images/Tree"), "scale.html", kPage);
+        if (!show(file) || !session.Attach(page.get()))
             return false;
         // (A command the browser refuses fails the test.)
         session.Send("Profiler.enable");

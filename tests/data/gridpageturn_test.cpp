@@ -1,0 +1,107 @@
+// A grid's page turned by a person's click (through the browser's debugging protocol)
+// and what it costs the browser to lay the new page out. A turn changes the text of
+// every cell on the page; the browser lays out a cell whose content is lower than its
+// row once for its content and once more at the row's height, so the cells of one
+// line of text are as high as the row the definition gives, and the browser lays each
+// out once a turn. That holds of every row the turn shows, whatever its height; a
+// look the page gives the cells, and cells that hold more than text, keep the heights
+// they had. The browser's work is counted in what decides it (the rows' heights with
+// and without the row height), not on the clock.
+#include "ksdevtools.h"
+#include "pageview.h"
+
+namespace {
+
+using namespace previewpage;
+
+// The page: build(def) draws a grid "g" of Def (data and colDef made here when the
+// definition has none) in place of the one before, and answers once it is drawn.
+const char* kPage = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<style>.pad { padding: 3px 4px } .big { font-size: 20px }</style>
+<script src="kestrovasdk.js"></script><script src="kestrovagridpro.js"></script>
+<script src="kestrovatype.js"></script></head>
+<body style="margin:0"><div id="g"></div><script>
+var DATE_FORMAT = "dd.mm.yyyy";
+function bold(td, value) { td.innerHTML = "<b>" + value + "</b>"; }
+function build(def) {
+  const words = ["alpha", "bravo", "charlie", "delta", "echo"];
+  def.data = Array.from({ length: 95 }, (_, i) => [String(i + 1), words[i % 5] + " " + i, "0" + (i % 9) + ".03.2024"]);
+  def.colDef = def.colDef || ["Number", "String", "Date"].map((type, i) => ({ title: "C" + i, type: type, width: 90 }));
+  def.amountPerPage = 30;
+  def.tableStyle = Object.assign({ x: 0, y: 0, width: 500, height: 1400 }, def.tableStyle);
+  def.pageTurnBar = { text: "Page", width: 65, height: 14 };
+  window.g = new CKestrovaGrid("g", 0, 0);
+  g.init(def);
+  g.doAction();
+  return new Promise(done => requestAnimationFrame(() => setTimeout(done)));
+}
+// The text of the first row's second cell, the heights of the body's rows ("h" when
+// all are h) as drawn and with their row height taken off (as high as their cells'
+// content), and the line heights of the body's cells.
+function heights() {
+  const rows = [...document.querySelectorAll("#g tbody tr")];
+  const of = () => [...new Set(rows.map(r => Math.round(r.getBoundingClientRect().height)))].join(",");
+  const drawn = of();
+  const set = rows.map(r => r.style.height);
+  rows.forEach(r => (r.style.height = "auto"));
+  const own = of();
+  rows.forEach((r, i) => (r.style.height = set[i]));
+  const lines = [...new Set([...document.querySelectorAll("#g tbody td, #g tbody th")]
+    .map(c => getComputedStyle(c).lineHeight))].join(",");
+  return rows[0].cells[1].textContent + " " + drawn + "/" + own + " " + lines;
+}
+</script></body></html>
+)html";
+
+class GridPageTurn : public PageViewTest
+{
+protected:
+    GridPageTurn() : PageViewTest({900, 700}) {}
+
+    static void SetUpTestSuite() { ksdevtools::EnableRemoteDebugging(); }
+
+    bool open()
+    {
+        const QString file = pageBeside(
+            layOutPreview(tmp, "GridPro", "ksgriddef_typed.js", "ksgriddef.js", "Images/Grid"), "turn.html", kPage);
+        return show(file) && session.Attach(page.get());
+    }
+
+    ksdevtools::Session session;
+};
+
+TEST_F(GridPageTurn, ACellOfOneLineIsAsHighAsItsRowOnEveryPageTurned)
+{
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* name;
+        const char* def;      // the definition's keys beside the data
+        const char* expected; // heights() after the turn to the second page
+    };
+    const Case cases[] = {
+        {"the grid's own look", "{}", "31 22/22 21px"},
+        {"taller rows", "{ rowStyle: { height: 40 } }", "31 40/40 39px"},
+        {"without row heads", "{ useRCID: false }", "alpha 30 22/22 21px"},
+        // The page's look and rows lower than the text keep the heights they had.
+        {"cells of the page's class", "{ tableStyle: { tdClass: 'pad' } }", "31 22/21 normal"},
+        {"the page's font", "{ tableStyle: { tableClass: 'big' } }", "31 24/24 normal"},
+        {"rows lower than the text", "{ rowStyle: { height: 12 } }", "31 15/15 normal"},
+        // A column of a user function holds what the function made of the cell.
+        {"a user function's column",
+         "{ colDef: [{ title: 'N', type: 'Number', width: 90 }, { title: 'B', width: 90, userFunction: 'bold' }] }",
+         "31 22/22 21px,normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Eval(QStringLiteral("build(%1)").arg(c.def));
+        const QPointF next = session.CenterOf("g.drawn.pageItems.find(item => item.page === 1).el");
+        ASSERT_FALSE(next.isNull());
+        session.Click(next);
+        session.Eval("new Promise(done => requestAnimationFrame(() => setTimeout(done)))");
+        EXPECT_EQ(session.Eval("heights()").toString().toStdString(), c.expected);
+    }
+    EXPECT_EQ(errors(), "");
+}
+
+} // namespace
