@@ -44,6 +44,9 @@
     ":where(.ksg-export){padding:0 4px;text-decoration:underline;cursor:pointer}",
     ":where(.ksg-editor){box-sizing:border-box;width:100%;height:100%;border:0;padding:0;margin:0;font:inherit;outline:none}",
     ":where(.ksg-message){color:#404040;padding-left:8px}",
+    // A click on the page bar turns a page and selects no text (the browser would
+    // set a caret in the item's text at each press).
+    ":where(.ksg-pagebar){user-select:none}",
     ":where(.ksg-page){text-align:center;border:1px solid #A0A0A0;background:#fff;font-size:11px}",
     ":where(.ksg-page-active){font-weight:bold;background:#C8D8F0}"
   ].join("\n");

@@ -41,7 +41,9 @@
     ":where(.kst-mark){background:#C8D8F0}",
     ":where(.kst-edit){background:#F8F8E8}",
     ":where(.kst-panel){padding:2px 0;display:flex;gap:4px;align-items:center;flex-wrap:wrap}",
-    ":where(.kst-control){cursor:pointer;padding:0 3px;border:1px solid #A0A0A0;background:#efefef}",
+    // A control acts on a click and selects no text.
+    ":where(.kst-control){cursor:pointer;padding:0 3px;border:1px solid #A0A0A0;background:#efefef;"
+      + "user-select:none}",
     ":where(.kst-control[data-state=off]){color:#909090;cursor:default}",
     ":where(.kst-sort){cursor:pointer;padding-left:3px}",
     ":where(.kst-indicator){width:14px;text-align:center;color:#C00000}",

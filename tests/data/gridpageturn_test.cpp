@@ -5,8 +5,11 @@
 // line of text are as high as the row the definition gives, and the browser lays each
 // out once a turn. That holds of every row the turn shows, whatever its height; a
 // look the page gives the cells, and cells that hold more than text, keep the heights
-// they had. The browser's work is counted in what decides it (the rows' heights with
-// and without the row height), not on the clock.
+// they had. A click on the grid's page bar, or on the table's page controls, selects
+// no text: the browser sets no caret in the item pressed, which it would otherwise
+// work out and report at every press. The browser's work is counted in what decides
+// it (the rows' heights with and without the row height, the selection), not on the
+// clock.
 #include "ksdevtools.h"
 #include "pageview.h"
 
@@ -100,7 +103,37 @@ TEST_F(GridPageTurn, ACellOfOneLineIsAsHighAsItsRowOnEveryPageTurned)
         session.Click(next);
         session.Eval("new Promise(done => requestAnimationFrame(() => setTimeout(done)))");
         EXPECT_EQ(session.Eval("heights()").toString().toStdString(), c.expected);
+        EXPECT_EQ(session.Eval("getSelection().type").toString().toStdString(), "None");
     }
+    EXPECT_EQ(errors(), "");
+}
+
+// The table's page controls, pressed as a person does.
+const char* kTablePage = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<script src="kestrovasdk.js"></script><script src="kestrovatablepro.js"></script>
+<script src="kestrovatype.js"></script></head>
+<body style="margin:0"><div id="t"></div><script>
+const t = new CKestrovaTable("t");
+t.loadData({ amountPerPage: 10, colDef: [{ title: "N", type: "Number" }],
+             data: Array.from({ length: 45 }, (_, i) => [String(i + 1)]) });
+t.doAction();
+</script></body></html>
+)html";
+
+TEST_F(GridPageTurn, APressOnTheTablesPageControlsSelectsNoText)
+{
+    const QString file = pageBeside(
+        layOutPreview(tmp, "TablePro", "kstabledef_typed.js", "kstabledef.js", "Images/Grid"), "turn.html", kTablePage);
+    ASSERT_TRUE(show(file) && session.Attach(page.get()));
+    for (const char* part : {"nextPage", "lastPage", "prevPage", "firstPage"}) {
+        SCOPED_TRACE(part);
+        const QPointF at = session.CenterOf(QStringLiteral("document.querySelector('#t [data-part=%1]')").arg(part));
+        ASSERT_FALSE(at.isNull());
+        session.Click(at);
+        EXPECT_EQ(session.Eval("getSelection().type").toString().toStdString(), "None");
+    }
+    EXPECT_EQ(session.Eval("document.querySelector('#t tbody td:last-child').textContent").toString().toStdString(), "1");
     EXPECT_EQ(errors(), "");
 }
 
