@@ -306,8 +306,9 @@ TEST_F(TreeDesignerTest, ALongValueOpensInLinearTimeAndAFewBytesOfMemoryPerByte)
         long long Ns;
         long long PeakBytes;
     };
-    // The median time of three opens (the first may pay for the heap to grow, another
-    // be cut short or stretched by the machine), and the highest peak.
+    // The shortest time of three opens (the first may pay for the heap to grow; a busy
+    // machine only ever adds time, through page faults and a shared cache), and the
+    // highest peak.
     const auto Open = [&](int MiB) {
         const auto [Name, Units] = Write(MiB);
         Opened Best{0, 0};
@@ -327,8 +328,7 @@ TEST_F(TreeDesignerTest, ALongValueOpensInLinearTimeAndAFewBytesOfMemoryPerByte)
             const QString JS = D->NodeRoot(KsTreeItem(Nodes.get(), 0).get())->Prop("Action").Prop("JS").GetValue();
             EXPECT_TRUE(JS == UnitText.repeated(Units)) << JS.size();
         }
-        std::sort(Times.begin(), Times.end());
-        Best.Ns = Times[1];
+        Best.Ns = *std::min_element(Times.begin(), Times.end());
         return Best;
     };
     const Opened Small = Open(6);
