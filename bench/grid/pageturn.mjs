@@ -4,9 +4,9 @@
 // TURNS times with the rows in their own order and then sorted by a date column (a
 // click on one of its cells and on the toolbar's sort button; the table: a click on
 // its title). Prints for each the medians of the turns:
-//   ms             from the click to the frame drawn after it, as the page sees it:
-//                  besides the page's work this holds the wait for the next frame (the
-//                  browser draws at 60 frames a second, so up to 16.7 ms of idling);
+//   ms             from the click to the frame drawn after it, as the page's own clock
+//                  sees it (the bench's round trips are not in it): the click's work,
+//                  any wait for the next frame and the frame;
 //   page ms        what the page's own thread spent on the turn, on the clock: its
 //                  tasks from the press of the button to the frame that shows the new
 //                  page (the press, the click, style, layout, paint), the waits between
