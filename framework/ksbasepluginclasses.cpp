@@ -942,7 +942,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
                 OleCheck(Item->put_Caption(P->GetValue()));
         }
     }
-    RefreshDesigner();
+    RefreshAfterEdit(ForgetChangedItemScripts(P));
 }
 
 void TksBasePluginForm::UpdatePropVarFlag(int PropertyID, bool VarFlag)
@@ -950,8 +950,40 @@ void TksBasePluginForm::UpdatePropVarFlag(int PropertyID, bool VarFlag)
     PreviewOutOfDate = true;
     if (TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID)) {
         P->IsVariable = VarFlag;
-        RefreshDesigner();
+        RefreshAfterEdit(ForgetChangedItemScripts(P));
     }
+}
+
+void TksBasePluginForm::ForgetItemScripts()
+{
+    FKeptScripts.clear();
+}
+
+bool TksBasePluginForm::ForgetChangedItemScripts(const TksBaseProperty* Changed)
+{
+    // An image or a style is the project's: its name and body reach every item that
+    // names it.
+    const bool Local = Changed && Changed->Desc().PropType != ptImage && Changed->Desc().PropType != ptStyle;
+    const TksBaseProperty* Root = Local ? Changed->GetRootProperty() : nullptr;
+    const TksPropItem* Set = Root ? Root->PropItem() : nullptr;
+    ComPtr<Iks_ObjectTreeItem> Item = Set && PropSets.FindByID(Set->ItemID) == Set ? FindOTItem(Set->ItemID) : nullptr;
+    if (!Item) {
+        ForgetItemScripts();
+        return false;
+    }
+    for (; Item; Item = KsParentItem(Item.get()))
+        FKeptScripts.remove(KsItemID(Item.get()));
+    return true;
+}
+
+void TksBasePluginForm::RefreshAfterEdit(bool Take)
+{
+    FTakeKeptScripts = Take;
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } const Reset{FTakeKeptScripts};
+    RefreshDesigner();
 }
 
 QString TksBasePluginForm::RequestPropOIComplexValue(int, int PropertyID)
@@ -1024,16 +1056,33 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
 
 TksScriptText TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren)
 {
+    // A write of its own, not one after an edit, writes every item afresh.
+    if (FSetIndexUsers == 0 && !FTakeKeptScripts)
+        FKeptScripts.clear();
     const TSetIndexScope Index(*this);
+    // An item's script is kept with its children's in it, and only so: a summary is
+    // no script, and with WithChildren the children are written apart.
+    const bool Keep = !WithChildren && !ScriptSummaryOnly();
     TksScriptText Text;
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
         if (TksPropItem* Set = FindPropSet(KsItemID(Item.get())); Set && Set->Property) {
             if (!Text.isEmpty())
                 Text += QLatin1Char(',');
-            // The item's children script (GetChildrenScript) finds the item here
-            // instead of searching the whole tree for each item.
-            const TItemAtHand AtHand(*this, Item);
-            TksScriptText Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+            TksScriptText Script;
+            const auto Kept = Keep && FTakeKeptScripts ? FKeptScripts.constFind(Set->ItemID) : FKeptScripts.cend();
+            if (Kept != FKeptScripts.cend() && Kept->Level == Level) {
+                Script = Kept->Text;
+            } else {
+                // The item's children script (GetChildrenScript) finds the item here
+                // instead of searching the whole tree for each item.
+                const TItemAtHand AtHand(*this, Item);
+                const quint64 SharedStateUses = ScriptSharedStateUses;
+                Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+                if (Keep && SharedStateUses == ScriptSharedStateUses)
+                    FKeptScripts.insert(Set->ItemID, TKeptScript{Level, Script});
+                else
+                    FKeptScripts.remove(Set->ItemID);
+            }
             // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
             if (Script.isEmpty())
                 Text += TksBaseProperty::Indent(Level) + QStringLiteral("{}");
@@ -1081,6 +1130,8 @@ void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
 
 TksScriptText TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& Definition)
 {
+    if (!FTakeKeptScripts)
+        FKeptScripts.clear();
     const TSetIndexScope Index(*this);
     ScriptVariables.Clear();
     TksScriptText Text;

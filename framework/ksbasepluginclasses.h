@@ -278,7 +278,21 @@ public:
     // WriteSubPropertiesScript at Level, joined by ","; an item whose root writes
     // nothing stands as "{}" so that the list keeps its length and indices. With
     // WithChildren, each item's children follow it at Level + 1.
+    //
+    // An item's script (without WithChildren: its children's scripts with it) is kept
+    // as written. The write that follows an inspector edit (UpdatePropertyValue,
+    // UpdatePropVarFlag of a plain value) writes afresh only the edited item and the
+    // items above it and takes every other item's kept script, so that an edit costs
+    // what it changed, not what the project holds. Any other write writes every item
+    // afresh, and so does the next edit after anything else that may have changed the
+    // document (ForgetItemScripts). A script that took or found a script variable, or
+    // met a problem, is never kept: what it says depends on the items written before it.
     virtual TksScriptText BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
+    // Drops the kept item scripts: the next write writes every item afresh. The item
+    // calls it for every request of the host that may change the document or what
+    // its script is written from; code that changes the document otherwise, and does
+    // not write the script itself, calls it as well.
+    void ForgetItemScripts();
     // The children-script callback of the roots (OnWriteSubItems): the script of
     // the child items of the item that owns PropItem at Level, without their own
     // children; empty when it has none. While a summary is made (ScriptSummaryOnly)
@@ -416,4 +430,18 @@ private:
         ComPtr<Iks_ObjectTreeItem> Item;
     };
     std::vector<TSavedItem> FSavedItems;
+    // The item scripts kept from the last write, by item ID (see BuildObjectsScript).
+    struct TKeptScript {
+        int Level;
+        TksScriptText Text;
+    };
+    QHash<int, TKeptScript> FKeptScripts;
+    // Set while the write that follows an inspector edit may take kept scripts.
+    bool FTakeKeptScripts = false;
+    // After a change of property Changed through the inspector: forgets the kept
+    // scripts of its item and the items above it; false (all forgotten) when the
+    // change may reach other items (an image, a style) or its item is not known.
+    bool ForgetChangedItemScripts(const TksBaseProperty* Changed);
+    // The refresh after such a change, taking the kept scripts when Take.
+    void RefreshAfterEdit(bool Take);
 };

@@ -148,6 +148,11 @@ QString TksBasePluginItemAutoObject::OptionsSheetCaption()
     return FCaption;
 }
 
+void TksBasePluginItemAutoObject::ForgetScripts()
+{
+    if (FForm) FForm->ForgetItemScripts();
+}
+
 template <class F>
 HRESULT TksBasePluginItemAutoObject::withForm(F&& Body)
 {
@@ -242,6 +247,7 @@ HRESULT TksBasePluginItemAutoObject::put_Mode(ksPluginMode Value)
 {
     return ks_guard([&] {
         FMode = Value;
+        ForgetScripts();
         if (FForm) FForm->Mode = Value;
     });
 }
@@ -253,7 +259,10 @@ HRESULT TksBasePluginItemAutoObject::get_ProKind(std::int32_t* Value)
 
 HRESULT TksBasePluginItemAutoObject::put_ProKind(std::int32_t Value)
 {
-    return ks_guard([&] { FProKind = Value; });
+    return ks_guard([&] {
+        ForgetScripts();
+        FProKind = Value;
+    });
 }
 
 HRESULT TksBasePluginItemAutoObject::get_SupportImport(VARIANT_BOOL* Value)
@@ -336,6 +345,7 @@ HRESULT TksBasePluginItemAutoObject::PrepareItem(quintptr SenderAppHandle, quint
     return ks_guard(Value, [&] {
         KsSetApplicationHandle(SenderAppHandle);
         if (!FForm) CreateForm();
+        ForgetScripts();
         *Value = KsWindowHandleOf(FForm.data());
     });
 }
@@ -343,6 +353,7 @@ HRESULT TksBasePluginItemAutoObject::PrepareItem(quintptr SenderAppHandle, quint
 HRESULT TksBasePluginItemAutoObject::New(VARIANT_BOOL TemplateMode, VARIANT_BOOL* Value)
 {
     return ks_guard(Value, [&] {
+        ForgetScripts();
         if (FForm) *Value = FForm->New(TemplateMode != VARIANT_FALSE) ? VARIANT_TRUE : VARIANT_FALSE;
     });
 }
@@ -350,6 +361,7 @@ HRESULT TksBasePluginItemAutoObject::New(VARIANT_BOOL TemplateMode, VARIANT_BOOL
 HRESULT TksBasePluginItemAutoObject::Open(const BSTR& FileName, BSTR* RaisedError)
 {
     return ks_guard(RaisedError, [&] {
+        ForgetScripts();
         if (FForm) FForm->Open(FileName, *RaisedError);
     });
 }
@@ -357,6 +369,7 @@ HRESULT TksBasePluginItemAutoObject::Open(const BSTR& FileName, BSTR* RaisedErro
 HRESULT TksBasePluginItemAutoObject::Save(const BSTR& FileName, BSTR* RaisedError)
 {
     return ks_guard(RaisedError, [&] {
+        ForgetScripts();
         if (FForm) FForm->Save(FileName, *RaisedError);
     });
 }
@@ -394,6 +407,7 @@ HRESULT TksBasePluginItemAutoObject::DoToolbarItemAction(std::int32_t OTItemID, 
                                                          const BSTR& TBItemCode, VARIANT_BOOL* Value)
 {
     return ks_guard(Value, [&] {
+        ForgetScripts();
         if (FForm && FForm->DoToolbarItemAction(OTItemID, TBItemID, TBItemCode)) *Value = VARIANT_TRUE;
     });
 }
@@ -412,13 +426,17 @@ HRESULT TksBasePluginItemAutoObject::UpdatePropVarFlag(std::int32_t PropertyID, 
 
 HRESULT TksBasePluginItemAutoObject::RefreshOptions()
 {
-    return withForm([](TksBasePluginForm& Window) { Window.LoadEditorSettings(true); });
+    return withForm([](TksBasePluginForm& Window) {
+        Window.ForgetItemScripts();
+        Window.LoadEditorSettings(true);
+    });
 }
 
 HRESULT TksBasePluginItemAutoObject::RequestExtValue(std::int32_t OTItemID, std::int32_t PropertyID,
                                                      const BSTR& Value, OleVariant* Result)
 {
     return ks_guard(Result, [&] {
+        ForgetScripts();
         if (FForm) *Result = FForm->RequestExtValue(OTItemID, PropertyID, Value);
     });
 }
@@ -458,17 +476,26 @@ HRESULT TksBasePluginItemAutoObject::RequestOTProperties(std::int32_t OTID, Iks_
 
 HRESULT TksBasePluginItemAutoObject::UpdateOTItemProperties(std::int32_t OTID, Iks_Properties* Value)
 {
-    return withForm([&](TksBasePluginForm& Window) { Window.UpdateOTItemProperties(OTID, Value); });
+    return withForm([&](TksBasePluginForm& Window) {
+        Window.ForgetItemScripts();
+        Window.UpdateOTItemProperties(OTID, Value);
+    });
 }
 
 HRESULT TksBasePluginItemAutoObject::PrepareImageList(Iks_ImageList* AImageList)
 {
-    return withForm([&](TksBasePluginForm& Window) { Window.PrepareImageList(AImageList); });
+    return withForm([&](TksBasePluginForm& Window) {
+        Window.ForgetItemScripts();
+        Window.PrepareImageList(AImageList);
+    });
 }
 
 HRESULT TksBasePluginItemAutoObject::UpdateImageList(Iks_ImageList* AImageList)
 {
-    return withForm([&](TksBasePluginForm& Window) { Window.UpdateImageList(AImageList); });
+    return withForm([&](TksBasePluginForm& Window) {
+        Window.ForgetItemScripts();
+        Window.UpdateImageList(AImageList);
+    });
 }
 
 HRESULT TksBasePluginItemAutoObject::GeneratePreview(BSTR* Value)
@@ -501,6 +528,7 @@ HRESULT TksBasePluginItemAutoObject::EditCustomValue(std::int32_t OTItemID, std:
     if (!AValue) return E_POINTER;
     return ks_guard(Value, [&] {
         if (!FForm) return;
+        ForgetScripts();
         QString Edited = *AValue;
         const bool Accepted = FForm->EditCustomValue(OTItemID, PropertyID, Edited);
         *AValue = Edited;
@@ -516,13 +544,17 @@ HRESULT TksBasePluginItemAutoObject::RunHelp()
 HRESULT TksBasePluginItemAutoObject::ImportScript(const BSTR& ScriptFile, BSTR* RaisedError, VARIANT_BOOL* Value)
 {
     return ks_guard(RaisedError, Value, [&] {
+        ForgetScripts();
         if (FForm && FForm->ImportScript(ScriptFile, *RaisedError)) *Value = VARIANT_TRUE;
     });
 }
 
 HRESULT TksBasePluginItemAutoObject::FullRefresh()
 {
-    return withForm([](TksBasePluginForm& Window) { Window.FullRefresh(); });
+    return withForm([](TksBasePluginForm& Window) {
+        Window.ForgetItemScripts();
+        Window.FullRefresh();
+    });
 }
 
 HRESULT TksBasePluginItemAutoObject::DesignerLayoutChanged(quintptr* Value)

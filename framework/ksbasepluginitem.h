@@ -197,6 +197,12 @@ protected:
     // Runs Body on the window when there is one (guarded); nothing otherwise.
     template <class F>
     HRESULT withForm(F&& Body);
+    // Every request that may change the document or what its script is written from
+    // calls this first: the window's next script is then written afresh, not from the
+    // item scripts it kept (TksBasePluginForm::BuildObjectsScript). Only the requests
+    // that change nothing, and the inspector's edits, which say what they changed, go
+    // without it.
+    void ForgetScripts();
 
     ksObjectState FState = osNormal;
     bool FEnabled = true;

@@ -22,10 +22,12 @@
 QString ImageUrlPrefix = QStringLiteral("img/");
 TksJSVariableList ScriptVariables;
 QStringList ScriptProblems;
+quint64 ScriptSharedStateUses = 0;
 std::vector<TksLoadChange> LoadChanges;
 
 void AddScriptProblem(const QString& Problem)
 {
+    ++ScriptSharedStateUses;
     if (!ScriptProblems.contains(Problem))
         ScriptProblems.append(Problem);
 }
@@ -1128,6 +1130,7 @@ TksScriptText TksBaseProperty::GetScriptValue(TksJSVariableList* VarList, const 
 {
     if (!IsVariable || !VarList)
         return Literal;
+    ++ScriptSharedStateUses;
     const QString Whole = Literal.ToString();
     if (const TksJSVariable* Existing = VarList->FindByValue(Whole))
         return Existing->Name;

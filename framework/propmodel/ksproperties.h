@@ -1001,6 +1001,11 @@ extern TksJSVariableList ScriptVariables;
 extern QStringList ScriptProblems;
 // Adds Problem to ScriptProblems unless it is there.
 void AddScriptProblem(const QString& Problem);
+// Counts the times a script written took or found a script variable or met a problem
+// (AddScriptProblem): what a script that did so says, and what it leaves in the lists,
+// depends on the scripts written before it. A writer that keeps a script for later
+// compares the count before and after it and keeps none that changed it.
+extern quint64 ScriptSharedStateUses;
 
 // The longest value a file gives an object of a kind its editors bound: a number, a
 // Boolean or a colour a few dozen characters, as the inspector's boxes for them take.

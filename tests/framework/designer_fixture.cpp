@@ -127,6 +127,8 @@ QStringList TTestDesigner::TemplateFileExtensions()
 
 TksScriptText TTestDesigner::WriteMainScript()
 {
+    if (WritesDefinition)
+        return GenerateDefinitionScript({QStringLiteral("// Test definition"), QStringLiteral("TestDef")});
     // var test = [{<level>, items: [{<item>}, ...]}, ...];
     ScriptVariables.Clear();
     auto Object = [this](Iks_ObjectTreeItem* Item, int Level, const QString& More) {

@@ -53,6 +53,9 @@ public:
 
     QString LastPagePath;
     int Refreshes = 0;
+    // The script is a definition as the components write theirs (GenerateDefinitionScript)
+    // instead of the list above.
+    bool WritesDefinition = false;
     TksPropItem* LastSet = nullptr; // the set of the item added last
 };
 

@@ -1158,6 +1158,85 @@ TEST_F(DesignerTest, AnEditWritesThePreviewOnceAndMakesOnlyWhatItChanged)
     EXPECT_EQ(TCountedText::Made.value(Texts[3]), 1);
 }
 
+// An entry that writes its children's list after its text, as a tree's node does.
+class TCountedNode : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TCountedNode, TksSubItemProperty)
+public:
+    explicit TCountedNode(const TksCreateArgs& Args) : TksSubItemProperty(Args) {}
+    TksScriptText WriteSubPropertiesScript(int Level, TksJSVariableList* VarList) const override
+    {
+        TksScriptText Text = inherited::WriteSubPropertiesScript(Level, VarList);
+        AppendScriptPart(Text, WriteChildList(*this, QStringLiteral("items"), Level + 1, Level, QStringLiteral(":")));
+        return Text;
+    }
+};
+KS_PROPERTY_SLOTS(TCountedNode, {"Text", ksSlot<TCountedText>})
+
+// An edit through the inspector makes again the scripts of the item it changed and of
+// the items above it, and takes every other item's script as it was written: what an
+// edit costs does not grow with the items around it. Anything else writes every item.
+TEST_F(DesignerTest, AnEditMakesTheScriptsOfItsItemAndOfTheItemsAboveItOnly)
+{
+    D.ClearProject();
+    D.WritesDefinition = true;
+    ComPtr<Iks_ObjectTreeItem> L = D.AddLevel(osNew);
+    // 20 nodes of 3 children each below the level.
+    std::vector<TksBaseProperty*> Nodes, Children;
+    const auto Add = [&](Iks_ObjectTreeItem* Parent) {
+        ComPtr<Iks_ObjectTreeItem> Item = D.AddOTItem(Parent);
+        TksPropItem* Set = D.PropSets.Add();
+        Set->ItemID = IdOf(Item.get());
+        TksBaseProperty* Root = Set->CreateProperty<TCountedNode>(2, 0);
+        D.HookChildrenScript(Root);
+        TksBaseProperty* Text = &Root->Prop("Text");
+        Text->SetValue(QStringLiteral("text %1").arg(Set->ItemID));
+        return std::pair{Item, Text};
+    };
+    for (int N = 0; N < 20; ++N) {
+        const auto [Node, Text] = Add(L.get());
+        Nodes.push_back(Text);
+        for (int C = 0; C < 3; ++C)
+            Children.push_back(Add(Node.get()).second);
+    }
+    const QString Script = PreviewFolder() + QStringLiteral("Test/test.js");
+    const auto Made = [](const std::vector<TksBaseProperty*>& Texts) {
+        int Count = 0;
+        for (const TksBaseProperty* Text : Texts)
+            Count += TCountedText::Made.value(Text);
+        return Count;
+    };
+    // After each step: what the step made, and the preview as every item written afresh
+    // writes it.
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        int NodesMade, ChildrenMade;
+    };
+    const Step Steps[] = {
+        {"a child", [&] { D.UpdatePropertyValue(Children[7]->ID, QStringLiteral("edited"), OleVariant()); }, 1, 1},
+        {"the same child again", [&] { D.UpdatePropertyValue(Children[7]->ID, QStringLiteral("again"), OleVariant()); }, 1, 1},
+        {"a node", [&] { D.UpdatePropertyValue(Nodes[11]->ID, QStringLiteral("node"), OleVariant()); }, 1, 0},
+        {"the level", [&] { D.UpdatePropertyValue(D.Root(IdOf(L.get()))->Prop("Caption").ID, QStringLiteral("L"), OleVariant()); }, 0, 0},
+        // A variable's script depends on the variables written before it: made at every write.
+        {"a child made a variable", [&] { D.UpdatePropVarFlag(Children[30]->ID, true); }, 1, 1},
+        {"a node beside it", [&] { D.UpdatePropertyValue(Nodes[0]->ID, QStringLiteral("first"), OleVariant()); }, 2, 1},
+        {"a full refresh", [&] { D.FullRefresh(); }, 20, 60},
+        {"a child after it", [&] { D.UpdatePropertyValue(Children[59]->ID, QStringLiteral("last"), OleVariant()); }, 2, 2},
+    };
+    D.FullRefresh();
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.What);
+        TCountedText::Made.clear();
+        S.Do();
+        EXPECT_EQ(Made(Nodes), S.NodesMade);
+        EXPECT_EQ(Made(Children), S.ChildrenMade);
+        const QByteArray Written = ReadAll(Script);
+        D.FullRefresh();
+        EXPECT_EQ(QString::fromUtf8(Written), QString::fromUtf8(ReadAll(Script)));
+    }
+}
+
 TEST_F(DesignerTest, DefinitionScriptFrames)
 {
     struct Case {

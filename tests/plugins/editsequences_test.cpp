@@ -9,6 +9,8 @@
 // suite's few (a longer differential run, reported by the count it ran).
 #include "componentplugintest.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cstdio>
@@ -272,6 +274,91 @@ TEST_P(EditSequences, RecordedSequencesSaveTheSameBytesOnceSaved)
     }
     if (qEnvironmentVariableIsSet("KS_EDIT_SEQUENCES"))
         std::printf("%s: %d sequences per edition, %d steps, every save alike\n", GetParam().Code, Count, Steps);
+}
+
+// After every edit of a sequence drawn from a seed (values, variable marks, styles with
+// their bodies, pastes, adds, deletes, moves, the editor settings), the script the
+// edit's preview holds is, byte for byte, the one written with every item afresh; at
+// times several edits go by before it is compared, so that an edit also builds on
+// scripts the edits before it kept.
+TEST_P(EditSequences, EveryEditsPreviewHoldsTheScriptWrittenAfresh)
+{
+    const int Count = qEnvironmentVariableIsSet("KS_EDIT_SEQUENCES") ? qEnvironmentVariableIntValue("KS_EDIT_SEQUENCES") : 6;
+    int Compared = 0;
+    for (const int Edition : {0, 1}) {
+        ComPtr<Iks_BasePluginItem> I = PrepareItem(Edition);
+        for (int Seed = 1; Seed <= Count; ++Seed) {
+            VARIANT_BOOL Made = VARIANT_FALSE;
+            OleCheck(I->New(VARIANT_FALSE, &Made));
+            ASSERT_EQ(Made, VARIANT_TRUE);
+            BSTR Page;
+            OleCheck(I->GeneratePreview(&Page));
+            const QString Preview = QFileInfo(QString(Page)).dir().filePath(QString::fromLatin1(GetParam().MainScript));
+            const auto Fresh = [&] {
+                BSTR Again;
+                OleCheck(I->GeneratePreview(&Again));
+                return ReadFile(Preview);
+            };
+            const std::map<QString, QString> Start = Values(InspectorRows(I.get()));
+            QRandomGenerator Pick(quint32(Seed * 104729 + Edition));
+            QStringList Done;
+            const int Length = 6 + int(Pick.bounded(10u));
+            for (int S = 0; S < Length; ++S) {
+                const std::vector<TRow> Rows = InspectorRows(I.get());
+                const std::vector<Node> Nodes = Flat(Tree());
+                if (Rows.empty() || Nodes.empty())
+                    break;
+                const TRow& R = Rows[Pick.bounded(quint32(Rows.size()))];
+                std::vector<const TRow*> Styles;
+                for (const TRow& Row : Rows)
+                    if (Row.Type == ptStyle)
+                        Styles.push_back(&Row);
+                switch (Pick.bounded(12u)) {
+                case 0:
+                    OleCheck(I->ObjTreeItemActivated(R.Node));
+                    OleCheck(I->UpdatePropVarFlag(R.ID, Pick.bounded(3u) ? VARIANT_TRUE : VARIANT_FALSE));
+                    Done << "variable " + R.Key;
+                    break;
+                case 1:
+                    if (Styles.empty()) {
+                        Done << "no style";
+                        break;
+                    }
+                    {
+                        const TRow& Style = *Styles[Pick.bounded(quint32(Styles.size()))];
+                        OleCheck(I->ObjTreeItemActivated(Style.Node));
+                        OleCheck(I->UpdatePropertyValue(Style.ID, QStringLiteral("st%1").arg(Pick.bounded(2u)),
+                                                        OleVariant(QStringLiteral("color=#%1").arg(Pick.bounded(1000u)))));
+                        Done << "style " + Style.Key;
+                    }
+                    break;
+                case 2: {
+                    const Node& At = Nodes[Pick.bounded(quint32(Nodes.size()))];
+                    const bool Moved = Command(I.get(), At, "MOVE", Pick.generate());
+                    Done << "move at " + At.Caption + (Moved ? "" : " (refused)");
+                    break;
+                }
+                case 3:
+                    OleCheck(I->RefreshOptions());
+                    Done << "settings";
+                    break;
+                default: {
+                    static const TStep Kinds[] = {stSet, stSet, stSet, stClear, stBack, stPaste, stAdd, stDelete};
+                    Done << Step(I.get(), Kinds[Pick.bounded(quint32(std::size(Kinds)))], Pick, Start);
+                }
+                }
+                if (S + 1 < Length && Pick.bounded(2u))
+                    continue;
+                const QByteArray Written = ReadFile(Preview);
+                ASSERT_EQ(QString::fromUtf8(Written), QString::fromUtf8(Fresh()))
+                    << "edition " << Edition << ", seed " << Seed << ": " << Done.join("; ").toStdString();
+                ++Compared;
+            }
+        }
+    }
+    if (qEnvironmentVariableIsSet("KS_EDIT_SEQUENCES"))
+        std::printf("%s: %d sequences per edition, %d scripts compared, every one alike\n", GetParam().Code, Count,
+                    Compared);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryComponent, EditSequences, ::testing::ValuesIn(kComponentLibraries),
