@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -312,20 +315,27 @@ TEST_F(LateLevels, KeysTakeTheViewOfALongLevelSizedByItsContentWhereTheySendItAt
             const std::string item = text(sight);
             EXPECT_FALSE(item.empty());
             const int before = item.empty() ? 0 : std::stoi(text(top(item)));
+            const std::string was = text(scrolled);
             key(k);
-            still(scrolled);
+            stillAfter(scrolled, was);
             return item.empty() ? 0 : before - std::stoi(text(top(item)));
         };
 
-        int page = 0;
-        for (int n = 0; n < 3; ++n) {
-            const int moved = press(Qt::Key_PageDown);
-            page = n ? page : moved;
-            EXPECT_EQ(moved, page) << "Page Down " << n;
-        }
+        // A page's move, within what the browser's smooth scroll may leave undone when
+        // the level puts its view back under it as measured items grow: on a busy
+        // machine a correction can land in the scroll's last frames and end it there,
+        // a few pixels short (a tenth of an item at most).
+        const auto aboutAPage = [](int moved, int page) { return std::abs(moved - page) <= page / 50; };
+        int moves[3];
+        for (int& moved : moves)
+            moved = press(Qt::Key_PageDown);
+        const int page = *std::max_element(std::begin(moves), std::end(moves));
         ASSERT_GT(page, 0);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_TRUE(aboutAPage(moves[n], page)) << "Page Down " << n << ": " << moves[n] << " of " << page;
+        const std::string beforeEnd = text(scrolled);
         key(Qt::Key_End);
-        still(scrolled);
+        stillAfter(scrolled, beforeEnd);
         EXPECT_EQ(text(kAtEnd), "true");
         const QString lastWhole = QStringLiteral("(e => e ? String(e.getBoundingClientRect().top >= 0 &&"
                                                  " e.getBoundingClientRect().bottom <= innerHeight) : 'not made')"
@@ -333,10 +343,12 @@ TEST_F(LateLevels, KeysTakeTheViewOfALongLevelSizedByItsContentWhereTheySendItAt
         EXPECT_EQ(text(lastWhole), "true") << "the level's end in sight";
         EXPECT_EQ(text(contentMenuProbe(false, c.autosize, false)), "0 cut, 0 apart");
         for (int n = 0; n < 3; ++n) {
-            EXPECT_EQ(press(Qt::Key_PageUp), -page) << "Page Up " << n;
+            const int moved = -press(Qt::Key_PageUp);
+            EXPECT_TRUE(aboutAPage(moved, page)) << "Page Up " << n << ": " << moved << " of " << page;
         }
+        const std::string beforeHome = text(scrolled);
         key(Qt::Key_Home);
-        EXPECT_EQ(still(scrolled), "0");
+        EXPECT_EQ(stillAfter(scrolled, beforeHome), "0");
         EXPECT_EQ(text(top("0")), "1");
         EXPECT_EQ(errors(), "");
     }

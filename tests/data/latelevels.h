@@ -47,18 +47,28 @@ protected:
 
     void click(const QString& part) { EXPECT_TRUE(view->hoverAndClick(part)) << part.toStdString(); }
 
-    // The value of Probe once it holds still for two frames.
+    // The value of Probe once it holds still for four frames (a scroll the compositor
+    // animates may hold for two on a busy machine, then go on).
     std::string still(const QString& probe)
     {
         std::string was = text(probe);
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0, same = 0; i < 100 && same < 2; ++i) {
             view->drawn();
             const std::string now = text(probe);
-            if (now == was)
-                break;
+            same = now == was ? same + 1 : 0;
             was = now;
         }
         return was;
+    }
+
+    // The value of Probe once it has left Before and then holds still for two frames:
+    // the browser starts the smooth scroll of a key some frames after the key, the
+    // later the busier the machine.
+    std::string stillAfter(const QString& probe, const std::string& before)
+    {
+        for (int i = 0; i < 200 && text(probe) == before; ++i)
+            view->drawn();
+        return still(probe);
     }
 };
 
