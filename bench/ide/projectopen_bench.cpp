@@ -226,14 +226,9 @@ void ShowWindow(TfrmKSIDE& Window)
     QCoreApplication::processEvents();
 }
 
-// Opens File (or makes a new project when File is empty) and prints the line.
-void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Items, const QString& File,
-             KsScriptedPromptService& Prompt)
+// Opens File in Window, or makes a new project of Component when File is empty.
+void OpenOrNew(TfrmKSIDE& Window, const TComponent& Component, const QString& File)
 {
-    ShowWindow(Window);
-    QElapsedTimer Clock;
-    TPreviewWatch Watch(Clock);
-    Clock.start();
     try {
         if (File.isEmpty())
             Window.NewProject(FindItem(Window, QLatin1String(Component.Code))->HostID);
@@ -242,6 +237,17 @@ void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Item
     } catch (const std::exception& E) {
         Fail(QString::fromUtf8(E.what()));
     }
+}
+
+// Opens File (or makes a new project when File is empty) and prints the line.
+void Measure(TfrmKSIDE& Window, const TComponent& Component, const QString& Items, const QString& File,
+             KsScriptedPromptService& Prompt)
+{
+    ShowWindow(Window);
+    QElapsedTimer Clock;
+    TPreviewWatch Watch(Clock);
+    Clock.start();
+    OpenOrNew(Window, Component, File);
     const qint64 Opened = Clock.elapsed();
     if (!Window.CurrentItem())
         Fail(QStringLiteral("the project was not opened"));
@@ -330,14 +336,7 @@ void Edit(TfrmKSIDE& Window, const TComponent& Component, int MiB, const QString
     QElapsedTimer Clock;
     TPreviewWatch Watch(Clock);
     Clock.start();
-    try {
-        if (File.isEmpty())
-            Window.NewProject(FindItem(Window, QLatin1String(Component.Code))->HostID);
-        else
-            Window.OpenRecentFile(File);
-    } catch (const std::exception& E) {
-        Fail(QString::fromUtf8(E.what()));
-    }
+    OpenOrNew(Window, Component, File);
     if (!Watch.WaitUntilSettled(1000, 600000))
         Fail(QStringLiteral("the tree's preview did not settle"));
     TksTreeNode* Node = Window.ObjectTree()->FindNodeByCaption(QStringLiteral("Tree node"));
