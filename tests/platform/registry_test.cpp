@@ -307,10 +307,13 @@ TEST_F(Registry, ManyValuesInOneKeyReadInLinearTime)
         }
         return best;
     };
+    // Eight times the values: a linear read takes about eight times as long (a little
+    // more on a busy machine, as the larger file leaves the caches), a quadratic one
+    // sixty-four.
     constexpr int kCount = 80000;
-    const qint64 few = readTime(kCount / 4);
+    const qint64 few = readTime(kCount / 8);
     const qint64 many = readTime(kCount);
-    EXPECT_LT(many, 8 * few) << "20,000 values read in " << few / 1000 << " us, 80,000 in " << many / 1000 << " us";
+    EXPECT_LT(many, 24 * few) << "10,000 values read in " << few / 1000 << " us, 80,000 in " << many / 1000 << " us";
     EXPECT_TRUE(reg.takeSetAsideFiles().isEmpty());
 
     ASSERT_TRUE(reg.deleteValue(HKEY_CURRENT_USER, "Many", "value1"));
