@@ -478,18 +478,6 @@
     return ["number", "currency", "date"].includes(type) ? shownText(value, col) : text(value);
   }
 
-  // Makes Shown the only content of the cell: one text node, whose text is changed in
-  // place when it is there already (nothing at all for an empty text).
-  function setText(td, shown) {
-    const only = td.firstChild;
-    if (only && only === td.lastChild && only.nodeType === Node.TEXT_NODE && shown !== "") {
-      if (only.data !== shown)
-        only.data = shown;
-    } else if (shown !== "" || only) {
-      td.textContent = shown;
-    }
-  }
-
   // Types whose cells hold more than their shown text.
   const RICH = new Set(["image", "html", "email", "url"]);
 
@@ -498,7 +486,7 @@
     const t = text(value);
     const type = typeOf(col);
     if (t === "" || !RICH.has(type)) {
-      setText(td, shownText(value, col));
+      global.KsSdk.setText(td, shownText(value, col));
       return;
     }
     td.textContent = "";

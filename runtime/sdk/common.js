@@ -118,6 +118,19 @@
     }
   }
 
+  // Makes Shown the only content of El: one text node, whose text is changed in place
+  // when it is there already (nothing at all for an empty text). A text node kept keeps
+  // its layout object, where a new one (textContent) is built and laid out afresh.
+  function setText(el, shown) {
+    const only = el.firstChild;
+    if (only && only === el.lastChild && only.nodeType === Node.TEXT_NODE && shown !== "") {
+      if (only.data !== shown)
+        only.data = shown;
+    } else if (shown !== "" || only) {
+      el.textContent = shown;
+    }
+  }
+
   function make(tag, className, text) {
     const el = document.createElement(tag);
     if (className)
@@ -935,7 +948,7 @@
   }
 
   global.KsSdk = {
-    isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText,
+    isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, setText, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount,
     rowOrder, insertOrdered, rowsStatus,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,

@@ -21,7 +21,7 @@
   "use strict";
 
   const {
-    isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, columnId, cellText, globalFunction, globalValue,
+    isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, setText, columnId, cellText, globalFunction, globalValue,
     addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount, rowsStatus, delegate, RowNodes
   } = global.KsSdk;
 
@@ -137,6 +137,9 @@
       // the mark, so that what is shown already is not drawn again.
       this.painted = new WeakMap();
       this.marks = new WeakMap();
+      // The line height each drawn cell was given (fitLine), so that a page turn
+      // writes it only where it changes and never reads a cell's style back.
+      this.lines = new WeakMap();
       this.reset();
     }
 
@@ -382,11 +385,15 @@
     }
 
     // A cell of Col with the body's line while it shows text alone (no element, the
-    // editor's neither) in a column without a user function.
-    fitLine(td, col) {
-      const line = this.drawn.line && !this.userFunction(col) && !td.firstElementChild ? this.drawn.line : "";
-      if (td.style.lineHeight !== line)
+    // editor's neither) in a column without a user function (Fn: the column's user
+    // function when the caller has it at hand).
+    fitLine(td, col, fn) {
+      const own = fn === undefined ? this.userFunction(col) : fn;
+      const line = this.drawn.line && !own && !td.firstElementChild ? this.drawn.line : "";
+      if (this.lines.get(td) !== line) {
+        this.lines.set(td, line);
         td.style.lineHeight = line;
+      }
     }
 
     // Keeps the page shown within the pages there are; answers their number.
@@ -636,7 +643,7 @@
     fillRow(node) {
       const pos = (node.pos = this.drawn.first + node.at);
       if (node.head) {
-        node.head.textContent = String(pos + 1);
+        setText(node.head, String(pos + 1));
         this.paintMark(node.head, obj(this.def.rowStyle), Boolean(this.current && this.current.row === node.row));
       }
       for (let i = 0; i < node.cells.length; ++i)
@@ -667,12 +674,12 @@
       this.paintCell(td, row, col);
       if (this.editor && this.editor.row === row && this.editor.col === col) {
         td.replaceChildren(this.editor.input);
-        this.fitLine(td, col);
+        this.fitLine(td, col, fn);
         return;
       }
       const value = row[col.index];
       global.KsType.render(td, value, col);
-      this.fitLine(td, col);
+      this.fitLine(td, col, fn);
       if (fn)
         fn(td, value, node.pos, col.index);
     }
@@ -693,6 +700,7 @@
       if (was && was.own !== own) {
         td.className = "";
         td.removeAttribute("style");
+        this.lines.delete(td);
         this.fitLine(td, col);
       } else if (!isCurrent) {
         unlook(td, [cell.currClass], "ksg-curr");
@@ -822,9 +830,7 @@
           }
         }
       }
-      const text = page < 0 ? "\u2026" : (cellText(ptb.text === undefined ? "Page" : ptb.text) + " " + (page + 1)).trim();
-      if (el.textContent !== text)
-        el.textContent = text;
+      setText(el, page < 0 ? "\u2026" : (cellText(ptb.text === undefined ? "Page" : ptb.text) + " " + (page + 1)).trim());
     }
 
     renderStatusBar(sb, ts) {
@@ -854,9 +860,9 @@
       if (!d || !d.field)
         return;
       const cur = this.current;
-      d.field.textContent = cur ? cur.col.id + (this.currentPosition() + 1) : "";
-      d.value.textContent = cur ? global.KsType.shownText(cur.row[cur.col.index], cur.col) : "";
-      d.message.textContent = this.statusText();
+      setText(d.field, cur ? cur.col.id + (this.currentPosition() + 1) : "");
+      setText(d.value, cur ? global.KsType.shownText(cur.row[cur.col.index], cur.col) : "");
+      setText(d.message, this.statusText());
     }
 
     // The status bar and the toolbar buttons' states brought up to date.
@@ -896,7 +902,7 @@
     showHover(text) {
       this.hover = cellText(text);
       if (this.drawn && this.drawn.message)
-        this.drawn.message.textContent = this.statusText();
+        setText(this.drawn.message, this.statusText());
     }
 
     // The rows of the page shown and the page bar brought up to date, the rest kept;

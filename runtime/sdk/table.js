@@ -24,8 +24,8 @@
 (function (global) {
   "use strict";
 
-  const { obj, toInt, toFlag, toLength, hasLook, look, make, cellText, globalFunction, addCss, readColumns, readRows,
-          FilterList, sortRows, rowOrder, insertOrdered, searchRows, pageCount, setHtml, delegate,
+  const { obj, toInt, toFlag, toLength, hasLook, look, make, setText, cellText, globalFunction, addCss, readColumns,
+          readRows, FilterList, sortRows, rowOrder, insertOrdered, searchRows, pageCount, setHtml, delegate,
           RowNodes, rowsStatus } = global.KsSdk;
 
   // The look of every part that the definition leaves without a class. The rules
@@ -409,9 +409,9 @@
         step.target = step.page(pages);
         setState(step.el, step.target !== this.page && step.target >= 0 && step.target < pages);
       }
-      const pageText = "Page " + (this.page + 1) + " of " + pages;
-      if (this.ui.pageText && this.ui.pageText.textContent !== pageText)
-        this.ui.pageText.textContent = pageText;
+      // The text changes in place: its node and its layout object stay.
+      if (this.ui.pageText)
+        setText(this.ui.pageText, "Page " + (this.page + 1) + " of " + pages);
       for (const mark of this.ui.sortMarks)
         this.paintSortMark(mark.el, mark.col);
       this.paintResets();

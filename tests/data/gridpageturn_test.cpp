@@ -7,9 +7,11 @@
 // look the page gives the cells, and cells that hold more than text, keep the heights
 // they had. A click on the grid's page bar, or on the table's page controls, selects
 // no text: the browser sets no caret in the item pressed, which it would otherwise
-// work out and report at every press. The browser's work is counted in what decides
-// it (the rows' heights with and without the row height, the selection), not on the
-// clock.
+// work out and report at every press. A turn puts every text it changes (cells, row
+// heads, page items, the status bar, the table's page text) into the text node there
+// is: a node made anew is styled, given a layout object and laid out from nothing. The
+// browser's work is counted in what decides it (the rows' heights with and without the
+// row height, the selection, the nodes a turn adds or takes out), not on the clock.
 #include "ksdevtools.h"
 #include "pageview.h"
 
@@ -31,7 +33,7 @@ function build(def) {
   const words = ["alpha", "bravo", "charlie", "delta", "echo"];
   def.data = Array.from({ length: 95 }, (_, i) => [String(i + 1), words[i % 5] + " " + i, "0" + (i % 9) + ".03.2024"]);
   def.colDef = def.colDef || ["Number", "String", "Date"].map((type, i) => ({ title: "C" + i, type: type, width: 90 }));
-  def.amountPerPage = 30;
+  def.amountPerPage = def.amountPerPage || 30;
   def.tableStyle = Object.assign({ x: 0, y: 0, width: 500, height: 1400 }, def.tableStyle);
   def.pageTurnBar = { text: "Page", width: 65, height: 14 };
   window.g = new CKestrovaGrid("g", 0, 0);
@@ -56,6 +58,17 @@ function heights() {
 }
 </script></body></html>
 )html";
+
+// Once the page has drawn the frame after what it was given.
+const char* kNextFrame = "new Promise(done => requestAnimationFrame(() => setTimeout(done)))";
+
+// From now on, nodesMade counts the nodes added to the page or taken out of it.
+const char* kCountNodes = R"js(
+window.nodesMade = 0;
+window.nodeCounter = window.nodeCounter || new MutationObserver(
+  list => list.forEach(m => (nodesMade += m.addedNodes.length + m.removedNodes.length)));
+nodeCounter.observe(document.body, { childList: true, subtree: true });
+)js";
 
 class GridPageTurn : public PageViewTest
 {
@@ -101,9 +114,49 @@ TEST_F(GridPageTurn, ACellOfOneLineIsAsHighAsItsRowOnEveryPageTurned)
         const QPointF next = session.CenterOf("g.drawn.pageItems.find(item => item.page === 1).el");
         ASSERT_FALSE(next.isNull());
         session.Click(next);
-        session.Eval("new Promise(done => requestAnimationFrame(() => setTimeout(done)))");
+        session.Eval(kNextFrame);
         EXPECT_EQ(session.Eval("heights()").toString().toStdString(), c.expected);
         EXPECT_EQ(session.Eval("getSelection().type").toString().toStdString(), "None");
+    }
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(GridPageTurn, APageTurnChangesTextsInPlaceAndMakesNoNode)
+{
+    ASSERT_TRUE(open());
+    struct Case {
+        const char* name;
+        const char* def;      // the definition's keys beside the data
+        int from;             // the page shown before the click on the next one
+        const char* expected; // what the new page shows, see below
+    };
+    // The page bar of 19 pages keeps its items and the gaps between them as it moves on.
+    const Case cases[] = {
+        {"row heads, page bar and status bar", "{ amountPerPage: 5, statusBar: { height: 29 } }", 8,
+         "46 | 46 | A46 | Page 1,\u2026,Page 6,Page 7,Page 8,Page 9,Page 10,Page 11,Page 12,Page 13,Page 14,\u2026,Page 19"},
+        {"without row heads", "{ amountPerPage: 5, useRCID: false, statusBar: { height: 29 } }", 11,
+         "61 | alpha 60 | A61 | Page 1,\u2026,Page 9,Page 10,Page 11,Page 12,Page 13,Page 14,Page 15,Page 16,Page 17,\u2026,Page 19"},
+        {"pages of 30 rows", "{}", 1, "61 | 61 |  | Page 1,Page 2,Page 3,Page 4"},
+    };
+    // The first row's first and second cells (the row head first, where there is one),
+    // the status bar's cell and the page bar's items.
+    const char* shown = "(() => { const cells = document.querySelector('#g tbody tr').cells;"
+                        " const field = document.querySelector('#g .ksg-field');"
+                        " return [cells[0].textContent, cells[1].textContent, field ? field.textContent : '',"
+                        " g.drawn.pageItems.map(item => item.el.textContent).join()].join(' | '); })()";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Eval(QStringLiteral("build(%1)").arg(c.def));
+        session.Eval(QStringLiteral("g.goToPage(%1)").arg(c.from));
+        session.Eval(kNextFrame);
+        const QPointF next = session.CenterOf(
+            QStringLiteral("g.drawn.pageItems.find(item => item.page === %1).el").arg(c.from + 1));
+        ASSERT_FALSE(next.isNull());
+        session.Eval(kCountNodes);
+        session.Click(next);
+        session.Eval(kNextFrame);
+        EXPECT_EQ(session.Eval(shown).toString().toStdString(), QString(c.expected).toStdString());
+        EXPECT_EQ(session.Eval("nodesMade").toInt(-1), 0);
     }
     EXPECT_EQ(errors(), "");
 }
@@ -134,6 +187,28 @@ TEST_F(GridPageTurn, APressOnTheTablesPageControlsSelectsNoText)
         EXPECT_EQ(session.Eval("getSelection().type").toString().toStdString(), "None");
     }
     EXPECT_EQ(session.Eval("document.querySelector('#t tbody td:last-child').textContent").toString().toStdString(), "1");
+    EXPECT_EQ(errors(), "");
+}
+
+// The table's rows and its page text take the next page's texts in place.
+TEST_F(GridPageTurn, ATurnOfTheTablesPageMakesNoNode)
+{
+    const QString file = pageBeside(
+        layOutPreview(tmp, "TablePro", "kstabledef_typed.js", "kstabledef.js", "Images/Grid"), "turn.html", kTablePage);
+    ASSERT_TRUE(show(file) && session.Attach(page.get()));
+    const QPointF next = session.CenterOf("document.querySelector('#t [data-part=nextPage]')");
+    ASSERT_FALSE(next.isNull());
+    for (const char* expected : {"11 Page 2 of 5", "21 Page 3 of 5"}) {
+        SCOPED_TRACE(expected);
+        session.Eval(kCountNodes);
+        session.Click(next);
+        session.Eval(kNextFrame);
+        EXPECT_EQ(session.Eval("document.querySelector('#t tbody td').textContent + ' ' +"
+                               " document.querySelector('#t [data-part=pageText]').textContent")
+                      .toString().toStdString(),
+                  expected);
+        EXPECT_EQ(session.Eval("nodesMade").toInt(-1), 0);
+    }
     EXPECT_EQ(errors(), "");
 }
 
