@@ -1,5 +1,6 @@
 #include "ksexportfiles.h"
 
+#include "ksatomicfile.h"
 #include "kscomerror.h"
 #include "ksdebuglog.h"
 #include "ksobjecttreeaccess.h"
@@ -17,7 +18,9 @@
 #include <QSet>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -55,21 +58,27 @@ std::optional<QByteArray> BodyBytes(const QString& Path, const OleVariant& Value
     return Bytes;
 }
 
-// A regular file stands at Path and holds exactly Bytes.
-bool HoldsBytes(const QString& Path, const QByteArray& Bytes)
+// Runs at each moment between a check and the write it guards.
+std::function<void(const QString&)>& WriteHook()
 {
-    QFile File(Path);
-    if (File.size() != Bytes.size() || !File.open(QIODevice::ReadOnly))
-        return false;
-    return File.readAll() == Bytes;
+    static std::function<void(const QString&)> Hook;
+    return Hook;
 }
 
-// Writing File would change what stands at its path (a regular file, Check made sure).
-bool WouldChange(const TksExportFile& File)
+void Checked(const QString& Path)
 {
-    if (!QFileInfo(File.Path).isFile())
+    if (WriteHook())
+        WriteHook()(Path);
+}
+
+// Writing File, named Name in the folder In, would change what stands there (a
+// regular file, or nothing: the caller made sure). A folder not made yet holds nothing.
+bool WouldChange(const KsFolderHandle& In, const QString& Name, const TksExportFile& File)
+{
+    struct stat Status;
+    if (!In.IsOpen() || !In.Stat(Name, &Status) || !S_ISREG(Status.st_mode))
         return File.Bytes.has_value();
-    return !File.Bytes || !HoldsBytes(File.Path, *File.Bytes);
+    return !File.Bytes || !In.Holds(Name, *File.Bytes);
 }
 
 // Why the system cannot resolve a path, for a person.
@@ -106,6 +115,13 @@ bool IsSystemPath(const KsResolvedPath& Where)
     return Names.size() <= 1 || InSystemTree(Names.first()) || Where.Existing == u'/';
 }
 
+QString SystemRefusal(const QString& Named)
+{
+    return QStringLiteral("%1 is the root of a file system or a folder of the system: choose a folder of your own for "
+                          "the export")
+        .arg(Named);
+}
+
 // Names the typed folder, and where it leads when that is elsewhere.
 QString FolderNamed(const QString& Typed, const KsResolvedPath& Where)
 {
@@ -134,20 +150,20 @@ KsResolvedPath CheckedFolder(const QString& Folder)
                                          "own for the export. Nothing was written.")
                               .arg(FolderNamed(Folder, Where)));
     if (IsSystemPath(Where))
-        throw EInOutError(QStringLiteral("%1 is the root of a file system or a folder of the system: choose a folder "
-                                         "of your own for the export. Nothing was written.")
-                              .arg(FolderNamed(Folder, Where)));
+        throw EInOutError(SystemRefusal(FolderNamed(Folder, Where)) + QStringLiteral(". Nothing was written."));
     return Where;
 }
 
-// What stands at Path when it is no place for an export's file to land (empty when
-// it is: nothing, or a regular file).
-QString PlaceProblem(const QString& Path)
+// What stands at Name in In when it is no place for an export's file to land (empty
+// when it is: nothing, or a regular file).
+QString PlaceProblem(const KsFolderHandle& In, const QString& Name)
 {
-    const QFileInfo Info(Path);
-    if (Info.isSymLink())
+    struct stat Status;
+    if (!In.IsOpen() || !In.Stat(Name, &Status))
+        return {};
+    if (S_ISLNK(Status.st_mode))
         return QStringLiteral("a symbolic link");
-    if (Info.exists() && !Info.isFile())
+    if (!S_ISREG(Status.st_mode))
         return QStringLiteral("not a regular file");
     return {};
 }
@@ -155,6 +171,41 @@ QString PlaceProblem(const QString& Path)
 QString Refusal(const QString& Path, const QString& What)
 {
     return QStringLiteral("\"%1\" is %2: the export writes only regular files inside its folder").arg(Path, What);
+}
+
+// Why the folder Place, on the way to the export's folder or that folder itself,
+// cannot be held (KsFolderHandle's errno).
+QString FolderProblem(const QString& Place, int Reason)
+{
+    if (Reason == ELOOP)
+        return QStringLiteral("\"%1\" is a symbolic link: the export writes only into the folder it checked").arg(Place);
+    return QStringLiteral("Cannot create folder %1: %2")
+        .arg(Place, Reason == ENOTDIR || Reason == EEXIST ? QStringLiteral("something other than a folder stands there")
+                                                           : FileSystemErrorText(Reason));
+}
+
+// The export's folder and its "img" as they stand, held for reading what is in them
+// (a folder not made yet stays closed). Raises for a link or anything but a folder
+// on the way or in either place.
+std::pair<KsFolderHandle, KsFolderHandle> StandingFolders(const QString& Folder, bool WithImages, const QString& Tail)
+{
+    QString Failed;
+    KsFolderHandle Top = KsFolderHandle::Open(Folder, nullptr, &Failed);
+    if (!Top.IsOpen() && errno != ENOENT)
+        throw EInOutError(FolderProblem(Failed, errno) + Tail);
+    KsFolderHandle Images;
+    if (WithImages && Top.IsOpen()) {
+        const QString ImageFolder = AddTrailingBackslash(Folder) + QStringLiteral("img");
+        struct stat Status;
+        if (Top.Stat(QStringLiteral("img"), &Status) && S_ISLNK(Status.st_mode))
+            throw EInOutError(Refusal(ImageFolder, QStringLiteral("a symbolic link")) + Tail);
+        Images = Top.Folder(QStringLiteral("img"));
+        if (!Images.IsOpen() && errno != ENOENT)
+            throw EInOutError((errno == ELOOP || errno == ENOTDIR ? Refusal(ImageFolder, QStringLiteral("not a folder"))
+                                                                   : FolderProblem(ImageFolder, errno)) +
+                              Tail);
+    }
+    return {std::move(Top), std::move(Images)};
 }
 
 const QString NothingWritten = QStringLiteral(". Nothing was written.");
@@ -166,7 +217,6 @@ TksExportPlan::TksExportPlan(const QString& Folder, TksExportKind Kind) : FKind(
 {
     const KsResolvedPath Where = CheckedFolder(Folder);
     FFolder = AddTrailingBackslash(Where.Path);
-    FExisting = Where.Existing;
 }
 
 void TksExportPlan::AddPage(const QString& Name, const QByteArray& Bytes)
@@ -222,85 +272,114 @@ void TksExportPlan::AddImages(Iks_ImageList* List)
     }
 }
 
+QString TksExportPlan::FolderPath() const
+{
+    return FFolder.size() > 1 ? FFolder.chopped(1) : FFolder;
+}
+
+bool TksExportPlan::InImages(const TksExportFile& File) const
+{
+    return QStringView(File.Path).sliced(FFolder.size()).contains(u'/');
+}
+
 void TksExportPlan::Check() const
 {
-    if (FWithImages) {
-        const QString ImageFolder = FFolder + QStringLiteral("img");
-        const QFileInfo Info(ImageFolder);
-        if (Info.isSymLink())
-            throw EInOutError(Refusal(ImageFolder, QStringLiteral("a symbolic link")) + NothingWritten);
-        if (Info.exists() && !Info.isDir())
-            throw EInOutError(Refusal(ImageFolder, QStringLiteral("not a folder")) + NothingWritten);
-    }
+    const auto [Folder, Images] = StandingFolders(FolderPath(), FWithImages, NothingWritten);
     for (const TksExportFile& File : FFiles)
-        if (const QString What = PlaceProblem(File.Path); !What.isEmpty())
+        if (const QString What = PlaceProblem(InImages(File) ? Images : Folder, FileNamePart(File.Path)); !What.isEmpty())
             throw EInOutError(Refusal(File.Path, What) + NothingWritten);
 }
 
 QStringList TksExportPlan::Changes() const
 {
+    const auto [Folder, Images] = StandingFolders(FolderPath(), FWithImages, NothingWritten);
     QStringList Names;
-    for (const TksExportFile& File : FFiles)
-        if (File.Ask && QFileInfo(File.Path).isFile() && WouldChange(File))
+    for (const TksExportFile& File : FFiles) {
+        const KsFolderHandle& In = InImages(File) ? Images : Folder;
+        const QString Name = FileNamePart(File.Path);
+        struct stat Status;
+        if (File.Ask && In.IsOpen() && In.Stat(Name, &Status) && S_ISREG(Status.st_mode) && WouldChange(In, Name, File))
             Names << (File.Bytes ? File.Name : QStringLiteral("%1 (deleted)").arg(File.Name));
+    }
     return Names;
 }
 
 void TksExportPlan::Write() const
 {
-    // What this export made, taken back when it fails: the folders, in the order
-    // made, and the files written into them. Whether anything written or deleted
-    // in a folder that was there stays.
-    QStringList Made, Written;
+    // What this export made, taken back when it fails: the folders, and the files
+    // written into them, each through the handle of the folder it went into. Whatever
+    // was written or deleted in a folder that was there stays.
+    KsMadeFolders Made;
+    std::vector<std::pair<const KsFolderHandle*, QString>> Written;
     bool Kept = false;
     const auto Fail = [&](const QString& Text) {
         for (auto File = Written.crbegin(); File != Written.crend(); ++File)
-            QFile::remove(*File);
-        for (auto Folder = Made.crbegin(); Folder != Made.crend(); ++Folder)
-            QDir().rmdir(*Folder);
+            File->first->Remove(File->second);
+        Made.TakeBack();
         throw EInOutError(Text + (Kept ? WrittenStays : NothingWritten));
     };
-    // The folders below the part that existed when the plan was made, name by name.
-    const auto MakeFolder = [&](const QString& Folder) {
-        QString Path = FExisting == u'/' ? QString() : FExisting;
-        for (const QString& Name : Folder.mid(FExisting.size()).split(u'/', Qt::SkipEmptyParts)) {
-            Path += u'/' + Name;
-            const QByteArray Local = QFile::encodeName(Path);
-            if (::mkdir(Local.constData(), 0777) == 0) {
-                Made << Path;
-                continue;
-            }
-            const int Reason = errno;
-            struct stat Status;
-            if (Reason == EEXIST && ::lstat(Local.constData(), &Status) == 0 && S_ISDIR(Status.st_mode))
-                continue;
-            Fail(QStringLiteral("Cannot create folder %1: %2")
-                     .arg(Path, Reason == EEXIST ? QStringLiteral("something other than a folder stands there")
-                                                 : FileSystemErrorText(Reason)));
-        }
-    };
-    MakeFolder(FFolder);
-    if (FWithImages)
-        MakeFolder(FFolder + QStringLiteral("img"));
+    // The folder is walked name by name as it was resolved, following no link, and
+    // held: what is checked next is the folder every file goes into, wherever its
+    // path leads meanwhile.
+    QString Failed;
+    const KsFolderHandle Folder = KsFolderHandle::Open(FolderPath(), &Made, &Failed);
+    if (!Folder.IsOpen())
+        Fail(FolderProblem(Failed, errno));
+    const bool FolderMade = Made.Count() > 0;
+    struct stat Status;
+    const QString Held = Folder.Path();
+    if (::fstat(Folder.Fd(), &Status) != 0 || !S_ISDIR(Status.st_mode) || Held != FolderPath())
+        Fail(QStringLiteral("\"%1\" moved while the export was written: the export writes only into the folder it "
+                            "checked")
+                 .arg(FolderPath()));
+    if (IsSystemFolder(Held))
+        Fail(SystemRefusal(QStringLiteral("\"%1\"").arg(Held)));
+    Checked(FFolder);
+    KsFolderHandle Images;
+    bool ImagesMade = false;
+    if (FWithImages) {
+        const int Before = Made.Count();
+        Images = Folder.Folder(QStringLiteral("img"), &Made, &Failed);
+        if (!Images.IsOpen())
+            Fail(errno == ELOOP || errno == ENOTDIR ? Refusal(FFolder + QStringLiteral("img"),
+                                                              errno == ELOOP ? QStringLiteral("a symbolic link")
+                                                                             : QStringLiteral("not a folder"))
+                                                    : FolderProblem(Failed, errno));
+        ImagesMade = Made.Count() > Before;
+        Checked(FFolder + QStringLiteral("img"));
+    }
     for (const TksExportFile& File : FFiles) {
-        if (!WouldChange(File))
-            continue;
+        const bool InImageFolder = InImages(File);
+        const KsFolderHandle& In = InImageFolder ? Images : Folder;
+        const QString Name = FileNamePart(File.Path);
         // Checked again right before: the question may have stood open a while.
-        if (const QString What = PlaceProblem(File.Path); !What.isEmpty())
+        if (const QString What = PlaceProblem(In, Name); !What.isEmpty())
             Fail(Refusal(File.Path, What));
+        if (!WouldChange(In, Name, File))
+            continue;
+        Checked(File.Path);
         if (File.Bytes) {
-            QString Error;
-            if (!WriteFileAtomic(File.Path, *File.Bytes, &Error))
-                Fail(Error);
-        } else if (!QFile::remove(File.Path)) {
+            // Renamed into place in the folder held: a link put in the file's place
+            // meanwhile is replaced, never written through.
+            KsAtomicFile Out(In, Name);
+            if (!Out.Open() || !Out.Write(*File.Bytes) || !Out.Commit()) {
+                const QString Why = Out.Errno() ? FileSystemErrorText(Out.Errno()) : Out.ErrorString();
+                Out.Cancel(); // its temporary file goes before the folders it stands in
+                Fail(QStringLiteral("Cannot write file \"%1\": %2").arg(File.Path, Why));
+            }
+        } else if (!In.Remove(Name) && errno != ENOENT) {
             Fail(QStringLiteral("Cannot delete file %1: %2").arg(File.Path, FileSystemErrorText(errno)));
         }
-        const QString Folder = QFileInfo(File.Path).path();
-        if (File.Bytes && Made.contains(Folder))
-            Written << File.Path;
+        if (File.Bytes && (InImageFolder ? ImagesMade : FolderMade))
+            Written.emplace_back(&In, Name);
         else
             Kept = true;
     }
+}
+
+void SetExportWriteHook(std::function<void(const QString& Checked)> Hook)
+{
+    WriteHook() = std::move(Hook);
 }
 
 bool ConfirmExport(const TksExportPlan& Plan, QWidget* Parent)

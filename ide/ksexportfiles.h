@@ -34,6 +34,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,26 +91,34 @@ public:
 
     const std::vector<TksExportFile>& Files() const { return FFiles; }
 
-    // Raises, naming it, for the first place a file (or "img") cannot land as
-    // planned. Reads nothing but the folder's entries.
+    // Raises, naming it, for the first place a file (or "img", or a folder on the
+    // way) cannot land as planned. Reads nothing but the folder's entries.
     void Check() const;
     // The names of the files that exist and would change (other bytes, or
     // deleted) and ask for it, in plan order.
     QStringList Changes() const;
     // Makes the folder with its missing parents, and "img" when images were added,
-    // then writes or deletes every file that would change, in order, each place
-    // checked again right before. On a failure the folders it made go again, with
-    // what it wrote in them, and it raises saying why.
+    // holds and checks them, then writes or deletes every file that would change,
+    // in order, each place checked again right before. A link on the way, in the
+    // folder's place or in "img"'s refuses the export, naming it. On a failure the
+    // folders it made go again, with what it wrote in them, and it raises saying why.
     void Write() const;
 
 private:
+    QString FolderPath() const; // FFolder without its trailing "/"
+    bool InImages(const TksExportFile& File) const;
+
     QString FFolder;
-    QString FExisting; // the part of FFolder that exists when the plan is made
     QString FPage;     // the path of the page added, if any
     TksExportKind FKind;
     bool FWithImages = false;
     std::vector<TksExportFile> FFiles;
 };
+
+// For tests: Hook runs with the path checked at each moment between a check of Write
+// and the writes it guards (the folder held, "img", each file's place), where
+// another process could change what stands there. An empty Hook ends it.
+void SetExportWriteHook(std::function<void(const QString& Checked)> Hook);
 
 // Check, then, when files would change, one question listing them. False when the
 // person answered No (nothing written).

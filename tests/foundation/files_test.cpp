@@ -1,4 +1,5 @@
 // Folders, file lists, temporary files, whole-file writes, the log and the shell.
+#include "ksatomicfile.h"
 #include "ksdebuglog.h"
 #include "ksshellutils.h"
 
@@ -12,6 +13,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 bool writeFile(const QString& path, const QByteArray& data)
@@ -119,6 +122,77 @@ TEST(Files, AtomicWriteReplacesTheWholeFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(WriteFileAtomic(dir.path(), "x")); // a folder in the way stays a folder
     EXPECT_TRUE(FolderExists(dir.path()));
+}
+
+// A folder held by its handle: walked without following a link, written into
+// wherever its path leads afterwards, and the folders it made taken back as they are.
+TEST(Files, AFolderHandleFollowsNoLinkAndWritesOnlyIntoItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath() + "/";
+    ASSERT_TRUE(QDir().mkpath(root + "real/sub"));
+    ASSERT_TRUE(QFile::link(root + "real", root + "lnk"));
+    ASSERT_TRUE(QFile::link(root + "gone", root + "dangling"));
+    ASSERT_TRUE(writeFile(root + "file", "f"));
+    ASSERT_TRUE(writeFile(root + "victim", "victim"));
+    const struct {
+        const char* path;
+        int error;
+        const char* failed;
+    } refused[] = {
+        {"lnk/sub", ELOOP, "lnk"},
+        {"lnk", ELOOP, "lnk"},
+        {"dangling/x", ELOOP, "dangling"},
+        {"file/x", ENOTDIR, "file"},
+        {"real/missing/x", ENOENT, "real/missing"},
+    };
+    for (const auto& c : refused) {
+        QString failed;
+        KsMadeFolders made;
+        const KsFolderHandle folder = KsFolderHandle::Open(root + c.path, c.error == ENOENT ? nullptr : &made, &failed);
+        EXPECT_FALSE(folder.IsOpen()) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+        EXPECT_EQ(failed, root + c.failed) << c.path;
+        EXPECT_EQ(made.Count(), 0) << c.path;
+    }
+
+    KsMadeFolders made;
+    const KsFolderHandle folder = KsFolderHandle::Open(root + "new/deep", &made);
+    ASSERT_TRUE(folder.IsOpen());
+    EXPECT_EQ(made.Count(), 2);
+    EXPECT_EQ(folder.Path(), root + "new/deep");
+    // Moved, with a link put in its place: the handle still writes where it was opened.
+    ASSERT_TRUE(QFile::rename(root + "new", root + "moved"));
+    ASSERT_TRUE(QFile::link(root + "real", root + "new"));
+    EXPECT_EQ(folder.Path(), root + "moved/deep");
+    ASSERT_TRUE(QFile::link(root + "victim", root + "moved/deep/b.txt"));
+    for (const char* name : {"a.txt", "b.txt"}) {
+        KsAtomicFile file(folder, name);
+        ASSERT_TRUE(file.Open() && file.Write("new") && file.Commit()) << name;
+        EXPECT_TRUE(folder.Holds(name, "new")) << name;
+        EXPECT_FALSE(QFileInfo(root + "moved/deep/" + name).isSymLink()) << "a link in the place is replaced";
+    }
+    EXPECT_EQ(readFile(root + "victim"), "victim");
+    EXPECT_EQ(QDir(root + "real").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
+    EXPECT_FALSE(folder.Holds("a.txt", "ne"));
+    // A name never leads out of its folder.
+    struct stat status;
+    EXPECT_FALSE(folder.Stat("../deep", &status));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(KsAtomicFile(folder, "../x").Open());
+
+    made.TakeBack(); // a folder that holds files stays
+    EXPECT_TRUE(QFileInfo::exists(root + "moved/deep"));
+    ASSERT_TRUE(folder.Remove("a.txt") && folder.Remove("b.txt"));
+    made.TakeBack();
+    EXPECT_TRUE(QFileInfo::exists(root + "moved/deep")) << "taken back once only";
+    KsMadeFolders again;
+    const KsFolderHandle deeper = folder.Folder("x/y", &again);
+    ASSERT_TRUE(deeper.IsOpen());
+    again.TakeBack();
+    EXPECT_FALSE(QFileInfo::exists(root + "moved/deep/x"));
+    EXPECT_TRUE(QFileInfo(root + "new").isSymLink()) << "nothing through the link that took the old place";
 }
 
 TEST(Files, ExecuteFileStartsProgramsWithArgumentListsAndOpensTheRest)

@@ -578,6 +578,93 @@ TEST_F(FolderExport, FilesLandWhereTheSystemResolvesTheFolder)
                                              {"elsewhere/site/img/a.gif", "GIF"}}));
 }
 
+// Another process changes the folder between the export's check and its write: it
+// puts a link to the same place in a folder "outside" on the way, in the folder's
+// place, in "img"'s or in a file's. No byte lands outside the folder that was
+// checked: the export writes into it or refuses, naming the place.
+TEST(ExportRace, ALinkPutInPlaceBetweenTheCheckAndTheWriteSendsNothingOutside)
+{
+    KsRegisterBaseLibrary(KS_BIN_DIR);
+    auto item = KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg");
+    auto images = KsCreateComObject<Iks_ImageList>(CLSID_ks_ImageList);
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var g;")}, {"styles.css", Bytes("a{}")}});
+    item->Images = {{"a.gif", Bytes("GIF")}};
+    OleCheck(item->PrepareImageList(images.get()));
+    struct Case {
+        const char* what;
+        const char* at;     // the checked path whose moment the swap takes ("" after Check, before Write)
+        const char* folder; // the export's folder
+        const char* link;   // moved aside to link + ".checked" when there, and made a link below "outside"
+        const char* target; // where the link leads below "outside" ("": the place of the link)
+        const char* refused; // the place the refusal names; none: the export wrote
+        std::vector<const char*> files; // regular files found after it, "path=content"
+    };
+    const Case cases[] = {
+        {"the folder, before the write", "", "a/out", "a/out", "", "a/out", {"a/out.checked/ksgriddef.js=old"}},
+        {"a folder on the way, before the write", "", "a/out", "a", "", "a", {"a.checked/out/ksgriddef.js=old"}},
+        {"a folder the export makes, before the write", "", "a/new/site", "a/new", "", "a/new", {}},
+        {"img, before the write", "", "a/out", "a/out/img", "", "a/out/img", {"a/out/ksgriddef.js=old"}},
+        {"the folder, once held", "a/out/", "a/out", "a/out", "", nullptr,
+         {"a/out.checked/ksgriddef.js=" BOM "var g;", "a/out.checked/styles.css=" BOM "a{}", "a/out.checked/img/a.gif=GIF"}},
+        {"a folder on the way, once held", "a/out/", "a/out", "a", "", nullptr,
+         {"a.checked/out/ksgriddef.js=" BOM "var g;", "a.checked/out/img/a.gif=GIF"}},
+        {"a folder the export made, once held", "a/new/site/", "a/new/site", "a/new", "", nullptr,
+         {"a/new.checked/site/ksgriddef.js=" BOM "var g;", "a/new.checked/site/img/a.gif=GIF"}},
+        {"img, once held", "a/out/img", "a/out", "a/out/img", "", nullptr,
+         {"a/out/ksgriddef.js=" BOM "var g;", "a/out/img.checked/a.gif=GIF"}},
+        {"a file's place, to a file", "a/out/ksgriddef.js", "a/out", "a/out/ksgriddef.js", "", nullptr,
+         {"a/out/ksgriddef.js=" BOM "var g;", "a/out/ksgriddef.js.checked=old"}},
+        {"a file's place, to a folder", "a/out/styles.css", "a/out", "a/out/styles.css", "a/out", nullptr,
+         {"a/out/styles.css=" BOM "a{}"}},
+        {"an image's place", "a/out/img/a.gif", "a/out", "a/out/img/a.gif", "", nullptr, {"a/out/img/a.gif=GIF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString root = QFileInfo(dir.path()).canonicalFilePath() + "/";
+        Write(root + "a/out/ksgriddef.js", "old");
+        ASSERT_TRUE(QDir().mkpath(root + "a/out/img"));
+        for (const char* file : {"ksgriddef.js", "styles.css", "img/a.gif"}) Write(root + "outside/a/out/" + file, "victim");
+        ASSERT_TRUE(QDir().mkpath(root + "outside/a/new/site/img"));
+        const Files outside = Tree(root + "outside");
+        const auto swap = [&] {
+            const QString place = root + c.link;
+            if (QFileInfo::exists(place)) {
+                ASSERT_TRUE(QFile::rename(place, place + ".checked"));
+            }
+            ASSERT_TRUE(QFile::link(root + "outside/" + (*c.target ? c.target : c.link), place));
+        };
+        QString refusal;
+        try {
+            TksExportPlan plan(root + c.folder, TksExportKind::Folder);
+            plan.AddProjectFiles(item.get());
+            plan.AddImages(images.get());
+            plan.Check();
+            if (!*c.at) swap();
+            SetExportWriteHook([&](const QString& checked) {
+                if (*c.at && checked == root + c.at) swap();
+            });
+            plan.Write();
+        } catch (const KsException& e) {
+            refusal = e.message();
+        }
+        SetExportWriteHook({});
+        if (c.refused) {
+            EXPECT_TRUE(refusal.startsWith("\"" + root + c.refused + "\" is a symbolic link: ")) << refusal.toStdString();
+            EXPECT_TRUE(refusal.endsWith("Nothing was written.")) << refusal.toStdString();
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
+        EXPECT_EQ(Show(Tree(root + "outside")), Show(outside));
+        for (const char* expected : c.files) {
+            const QByteArray file(expected);
+            const QString path = root + QString::fromUtf8(file.left(file.indexOf('=')));
+            EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) << expected;
+            EXPECT_EQ(ReadAll(path), file.mid(file.indexOf('=') + 1)) << expected;
+        }
+    }
+}
+
 TEST(ExportFolders, TheRootOfAFileSystemAndTheSystemsFoldersAreNoPlaceForAnExport)
 {
     QTemporaryDir root;

@@ -4,6 +4,7 @@
 #include "exporttest.h"
 #include "fakeplugin.h"
 #include "ksassoc.h"
+#include "ksexportfiles.h"
 #include "kshtmlpage.h"
 #include "ksparams.h"
 #include "ksprompt.h"
@@ -635,6 +636,53 @@ TEST_F(ExportWizard, APageThatIsALinkIsRefusedAndNothingIsWrittenThroughIt)
         EXPECT_EQ(wizard->PageIndex(), linkedWhenChosen ? 0 : 4);
         EXPECT_EQ(ReadAll(root.filePath("outside/victim.html")), victim);
         EXPECT_EQ(QDir(site).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"page.html"});
+    }
+}
+
+// Another process puts a link to a folder or page outside in the place of the page's
+// folder, or of the page, while Finish writes: the page and the files beside it go
+// into the folder that was checked, and nothing outside changes.
+TEST_F(ExportWizard, ALinkPutInPlaceWhileFinishWritesSendsNothingOutside)
+{
+    TksParams body;
+    body.SetValue("a.js", OleVariant::fromBytes("a"));
+    item->FilesBody = body.GetParams();
+    const QByteArray page = "<html>\n<body>\n</body>\n</html>\n";
+    const struct Case {
+        const char* swapped; // at the moment it is checked: moved aside to swapped + ".checked", then a link
+        const char* landed;  // the folder the page is found in after
+    } cases[] = {
+        {"site/", "site.checked"},
+        {"site/page.html", "site"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swapped);
+        QTemporaryDir dir;
+        const QString root = QFileInfo(dir.path()).canonicalFilePath() + "/";
+        Write(root + "site/page.html", page);
+        Write(root + "outside/site/page.html", "victim");
+        Write(root + "outside/site/a.js", "victim");
+        SetExportWriteHook([&](const QString& checked) {
+            if (checked != root + c.swapped) return;
+            const QString place = QDir::cleanPath(root + c.swapped);
+            ASSERT_TRUE(QFile::rename(place, place + ".checked"));
+            ASSERT_TRUE(QFile::link(QDir::cleanPath(root + "outside/" + c.swapped), place));
+        });
+        prompt.Messages.clear();
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        prompt.FileAnswers = {root + "site/page.html"};
+        wizard->FileButton()->click();
+        for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
+        SetExportWriteHook({});
+        EXPECT_TRUE(prompt.Messages.empty()) << prompt.Messages[0].text.toStdString();
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_EQ(ReadAll(root + "outside/site/page.html"), "victim");
+        EXPECT_EQ(ReadAll(root + "outside/site/a.js"), "victim");
+        const QString written = root + c.landed + "/page.html";
+        EXPECT_FALSE(QFileInfo(written).isSymLink());
+        EXPECT_TRUE(ReadAll(written).contains("g.init();")) << ReadAll(written).toStdString();
+        EXPECT_EQ(ReadAll(root + c.landed + "/a.js"), "\xEF\xBB\xBF" "a");
     }
 }
 

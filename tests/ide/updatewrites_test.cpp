@@ -77,6 +77,12 @@ std::string absolute(const char* path)
     return std::string(::getcwd(here, sizeof here) ? here : "") + '/' + path;
 }
 
+// The full path of Path taken in the folder open as Dir (AT_FDCWD: the working folder).
+std::string absoluteAt(int dir, const char* path)
+{
+    return path[0] == '/' || dir == AT_FDCWD ? absolute(path) : pathOf(dir) + '/' + path;
+}
+
 // Whether Path is a watched folder or below one.
 bool watched(const std::string& path)
 {
@@ -217,11 +223,33 @@ int rename(const char* from, const char* to)
     if (result == 0) note({Seen::Rename, absolute(from), absolute(to)});
     return result;
 }
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    KS_REAL(int (*)(int, const char*, int, const char*), renameat);
+    const int result = real_renameat(fromDir, from, toDir, to);
+    if (result == 0) note({Seen::Rename, absoluteAt(fromDir, from), absoluteAt(toDir, to)});
+    return result;
+}
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
 {
     KS_REAL(int (*)(int, const char*, int, const char*, unsigned), renameat2);
     const int result = real_renameat2(fromDir, from, toDir, to, flags);
-    if (result == 0 && fromDir == AT_FDCWD && toDir == AT_FDCWD) note({Seen::Rename, absolute(from), absolute(to)});
+    if (result == 0) note({Seen::Rename, absoluteAt(fromDir, from), absoluteAt(toDir, to)});
+    return result;
+}
+int unlinkat(int dir, const char* path, int flags)
+{
+    KS_REAL(int (*)(int, const char*, int), unlinkat);
+    const std::string full = absoluteAt(dir, path);
+    const int result = real_unlinkat(dir, path, flags);
+    if (result == 0) note({flags & AT_REMOVEDIR ? Seen::RemoveFolder : Seen::Remove, full});
+    return result;
+}
+int mkdirat(int dir, const char* path, mode_t mode)
+{
+    KS_REAL(int (*)(int, const char*, mode_t), mkdirat);
+    const int result = real_mkdirat(dir, path, mode);
+    if (result == 0) note({Seen::MakeFolder, absoluteAt(dir, path)});
     return result;
 }
 int unlink(const char* path)
