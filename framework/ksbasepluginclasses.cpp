@@ -52,13 +52,15 @@ bool HasExtension(const QString& FileName, const QStringList& Extensions)
     return false;
 }
 
-ComPtr<Iks_ObjectTreeItem> FindInTree(Iks_ObjectTree* Tree, int ID)
+// Depth-first; Looked counts the items looked at.
+ComPtr<Iks_ObjectTreeItem> FindInTree(Iks_ObjectTree* Tree, int ID, quint64& Looked)
 {
     for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
+        ++Looked;
         if (KsItemID(Item.get()) == ID)
             return Item;
         if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
-            if (ComPtr<Iks_ObjectTreeItem> Found = FindInTree(Children.get(), ID))
+            if (ComPtr<Iks_ObjectTreeItem> Found = FindInTree(Children.get(), ID, Looked))
                 return Found;
     }
     return {};
@@ -560,23 +562,29 @@ void TksBasePluginForm::SaveObjectTreeToXml(pugi::xml_node Parent, QString& Erro
 
 TksPropItem* TksBasePluginForm::FindPropSet(int ID) const
 {
-    return FSetIndexUsers > 0 ? FSetIndex.value(ID, nullptr) : PropSets.FindByID(ID);
+    const bool Indexed = FSetIndexUsers > 0 || (FSetIndexBuilt && FSetIndexGeneration == PropSets.Generation());
+    return Indexed ? FSetIndex.value(ID, nullptr) : PropSets.FindByID(ID);
 }
 
 TksBasePluginForm::TSetIndexScope::TSetIndexScope(TksBasePluginForm& Form) : F(Form)
 {
     if (F.FSetIndexUsers++ > 0)
         return;
+    // The index of the last write holds while no set came or went.
+    if (F.FSetIndexBuilt && F.FSetIndexGeneration == F.PropSets.Generation())
+        return;
     F.FSetIndex.clear();
     F.FSetIndex.reserve(F.PropSets.Count());
     for (int I = F.PropSets.Count() - 1; I >= 0; --I)
         F.FSetIndex.insert(F.PropSets.Items(I)->ItemID, F.PropSets.Items(I));
+    F.FItemsLookedAt += quint64(F.PropSets.Count());
+    F.FSetIndexBuilt = true;
+    F.FSetIndexGeneration = F.PropSets.Generation();
 }
 
 TksBasePluginForm::TSetIndexScope::~TSetIndexScope()
 {
-    if (--F.FSetIndexUsers == 0)
-        F.FSetIndex.clear();
+    --F.FSetIndexUsers;
 }
 
 TksBasePluginForm::TItemAtHand::TItemAtHand(TksBasePluginForm& Form, ComPtr<Iks_ObjectTreeItem> Item) : F(Form)
@@ -638,7 +646,35 @@ pugi::xml_document* TksBasePluginForm::GetXMLProject()
 
 ComPtr<Iks_ObjectTreeItem> TksBasePluginForm::FindOTItem(int ID)
 {
-    return FindInTree(ObjectTree.get(), ID);
+    if (ComPtr<Iks_ObjectTreeItem> Placed = FindPlacedItem(ID))
+        return Placed;
+    return FindInTree(ObjectTree.get(), ID, FItemsLookedAt);
+}
+
+ComPtr<Iks_ObjectTreeItem> TksBasePluginForm::FindPlacedItem(int ID)
+{
+    ComPtr<Iks_ObjectTreeItem> Found;
+    int At = ID;
+    // Each step goes a level up; a tree deeper than the places know is no tree.
+    for (qsizetype Step = 0; Step <= FPlaces.size(); ++Step) {
+        const auto Place = FPlaces.constFind(At);
+        if (Place == FPlaces.cend())
+            return {};
+        ++FItemsLookedAt;
+        ComPtr<Iks_ObjectTreeItem> Item = KsTreeItem(Place->Tree.get(), Place->Index);
+        if (!Item || KsItemID(Item.get()) != At)
+            return {};
+        if (!Found)
+            Found = Item;
+        if (Place->Tree.get() == ObjectTree.get())
+            return Found;
+        ComPtr<Iks_ObjectTreeItem> Parent;
+        OleCheck(Place->Tree->get_ParentItem(Parent.put()));
+        if (!Parent || KsChildTree(Parent.get()).get() != Place->Tree.get())
+            return {};
+        At = KsItemID(Parent.get());
+    }
+    return {};
 }
 
 ComPtr<Iks_ObjectTreeItem> TksBasePluginForm::AddOTItem(Iks_ObjectTreeItem* Parent)
@@ -888,7 +924,7 @@ TksPropItem* TksBasePluginForm::ObjTreeItemActivated(int ID)
     if (!Item)
         return nullptr;
     CurrentItemID = ID;
-    TksPropItem* Set = PropSets.FindByID(ID);
+    TksPropItem* Set = FindPropSet(ID);
     if (Set && Set->Property) {
         const TItemAtHand AtHand(*this, Item);
         ExportPropertyTree(Properties.get(), Set->Property);
@@ -928,7 +964,7 @@ void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value
         }
     }
     if (CurrentItemID != -1) {
-        TksPropItem* Set = PropSets.FindByID(CurrentItemID);
+        TksPropItem* Set = FindPropSet(CurrentItemID);
         ComPtr<Iks_ObjectTreeItem> Item = FindOTItem(CurrentItemID);
         const bool IsCaption = Set && P && Set->CaptionPropID == PropertyID;
         if (IsCaption)
@@ -957,6 +993,13 @@ void TksBasePluginForm::UpdatePropVarFlag(int PropertyID, bool VarFlag)
 void TksBasePluginForm::ForgetItemScripts()
 {
     FKeptScripts.clear();
+    FKeptLevels.clear();
+    FPlaces.clear();
+    // A write of its own builds the index of the sets anew as well.
+    if (FSetIndexUsers == 0) {
+        FSetIndex.clear();
+        FSetIndexBuilt = false;
+    }
 }
 
 bool TksBasePluginForm::ForgetChangedItemScripts(const TksBaseProperty* Changed)
@@ -966,13 +1009,30 @@ bool TksBasePluginForm::ForgetChangedItemScripts(const TksBaseProperty* Changed)
     const bool Local = Changed && Changed->Desc().PropType != ptImage && Changed->Desc().PropType != ptStyle;
     const TksBaseProperty* Root = Local ? Changed->GetRootProperty() : nullptr;
     const TksPropItem* Set = Root ? Root->PropItem() : nullptr;
-    ComPtr<Iks_ObjectTreeItem> Item = Set && PropSets.FindByID(Set->ItemID) == Set ? FindOTItem(Set->ItemID) : nullptr;
+    ComPtr<Iks_ObjectTreeItem> Item = Set && FindPropSet(Set->ItemID) == Set ? FindOTItem(Set->ItemID) : nullptr;
     if (!Item) {
         ForgetItemScripts();
         return false;
     }
-    for (; Item; Item = KsParentItem(Item.get()))
-        FKeptScripts.remove(KsItemID(Item.get()));
+    for (; Item; Item = KsParentItem(Item.get())) {
+        const int ID = KsItemID(Item.get());
+        FKeptScripts.remove(ID);
+        // The run of its level that holds it is joined again; a level that holds it
+        // where the places do not say is written again whole.
+        const auto Place = FPlaces.constFind(ID);
+        ComPtr<Iks_ObjectTree> Tree;
+        OleCheck(Item->get_ParentTree(Tree.put()));
+        const auto Level = FKeptLevels.find(Tree.get());
+        if (Level == FKeptLevels.end())
+            continue;
+        const std::size_t Run = Place != FPlaces.cend() && Place->Tree.get() == Tree.get()
+                                    ? std::size_t(Place->Index / Level->second.RunLength)
+                                    : Level->second.Runs.size();
+        if (Run < Level->second.Runs.size())
+            Level->second.Runs[Run].Whole = false;
+        else
+            FKeptLevels.erase(Level);
+    }
     return true;
 }
 
@@ -1058,40 +1118,87 @@ TksScriptText TksBasePluginForm::BuildObjectsScript(Iks_ObjectTree* Tree, int Le
 {
     // A write of its own, not one after an edit, writes every item afresh.
     if (FSetIndexUsers == 0 && !FTakeKeptScripts)
-        FKeptScripts.clear();
+        ForgetItemScripts();
     const TSetIndexScope Index(*this);
     // An item's script is kept with its children's in it, and only so: a summary is
     // no script, and with WithChildren the children are written apart.
     const bool Keep = !WithChildren && !ScriptSummaryOnly();
-    TksScriptText Text;
-    for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(Tree)) {
-        if (TksPropItem* Set = FindPropSet(KsItemID(Item.get())); Set && Set->Property) {
-            if (!Text.isEmpty())
+    const int Count = KsTreeCount(Tree);
+    if (!Keep) {
+        TksScriptText Text;
+        for (int I = 0; I < Count; ++I) {
+            const TksScriptText Entry = WriteItems(Tree, I, I + 1, Level, false);
+            if (!Text.isEmpty() && !Entry.isEmpty())
                 Text += QLatin1Char(',');
-            TksScriptText Script;
-            const auto Kept = Keep && FTakeKeptScripts ? FKeptScripts.constFind(Set->ItemID) : FKeptScripts.cend();
-            if (Kept != FKeptScripts.cend() && Kept->Level == Level) {
-                Script = Kept->Text;
-            } else {
-                // The item's children script (GetChildrenScript) finds the item here
-                // instead of searching the whole tree for each item.
-                const TItemAtHand AtHand(*this, Item);
-                const quint64 SharedStateUses = ScriptSharedStateUses;
-                Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
-                if (Keep && SharedStateUses == ScriptSharedStateUses)
-                    FKeptScripts.insert(Set->ItemID, TKeptScript{Level, Script});
-                else
-                    FKeptScripts.remove(Set->ItemID);
-            }
-            // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
-            if (Script.isEmpty())
-                Text += TksBaseProperty::Indent(Level) + QStringLiteral("{}");
-            else
-                Text += std::move(Script);
+            Text += Entry;
+            if (ComPtr<Iks_ObjectTreeItem> Item = KsTreeItem(Tree, I))
+                if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
+                    Text += BuildObjectsScript(Children.get(), Level + 1, WithChildren);
         }
-        if (WithChildren)
-            if (ComPtr<Iks_ObjectTree> Children = KsChildTree(Item.get()))
-                Text += BuildObjectsScript(Children.get(), Level + 1, WithChildren);
+        return Text;
+    }
+    auto Kept = FKeptLevels.find(Tree);
+    if (Kept == FKeptLevels.end() || !FTakeKeptScripts || Kept->second.Level != Level || Kept->second.Count != Count) {
+        TKeptLevel Fresh{ComPtr<Iks_ObjectTree>(Tree), Level, Count, std::max(1, KeptRunLength), {}};
+        Fresh.Runs.resize(std::size_t((Count + Fresh.RunLength - 1) / Fresh.RunLength));
+        Kept = FKeptLevels.insert_or_assign(Tree, std::move(Fresh)).first;
+    }
+    // The entry stays where it is while the runs below write and keep their own levels.
+    TKeptLevel& Runs = Kept->second;
+    TksScriptText Text;
+    for (std::size_t R = 0; R < Runs.Runs.size(); ++R) {
+        TKeptRun& Run = Runs.Runs[R];
+        if (!Run.Whole) {
+            const int First = int(R) * Runs.RunLength;
+            const quint64 SharedStateUses = ScriptSharedStateUses;
+            Run.Text = WriteItems(Tree, First, std::min(Count, First + Runs.RunLength), Level, true);
+            Run.Whole = SharedStateUses == ScriptSharedStateUses;
+        }
+        if (Run.Text.isEmpty())
+            continue;
+        if (!Text.isEmpty())
+            Text += QLatin1Char(',');
+        Text += Run.Text;
+    }
+    return Text;
+}
+
+TksScriptText TksBasePluginForm::WriteItems(Iks_ObjectTree* Tree, int First, int Last, int Level, bool Keep)
+{
+    TksScriptText Text;
+    for (int I = First; I < Last; ++I) {
+        ++FItemsLookedAt;
+        const ComPtr<Iks_ObjectTreeItem> Item = KsTreeItem(Tree, I);
+        if (!Item)
+            continue;
+        const int ID = KsItemID(Item.get());
+        if (Keep)
+            FPlaces.insert(ID, TPlace{ComPtr<Iks_ObjectTree>(Tree), I});
+        TksPropItem* Set = FindPropSet(ID);
+        if (!Set || !Set->Property)
+            continue;
+        if (!Text.isEmpty())
+            Text += QLatin1Char(',');
+        TksScriptText Script;
+        const auto Kept = Keep && FTakeKeptScripts ? FKeptScripts.constFind(ID) : FKeptScripts.cend();
+        if (Kept != FKeptScripts.cend() && Kept->Level == Level) {
+            Script = Kept->Text;
+        } else {
+            // The item's children script (GetChildrenScript) finds the item here
+            // instead of searching the whole tree for each item.
+            const TItemAtHand AtHand(*this, Item);
+            const quint64 SharedStateUses = ScriptSharedStateUses;
+            Script = Set->Property->WriteSubPropertiesScript(Level, &ScriptVariables);
+            if (Keep && SharedStateUses == ScriptSharedStateUses)
+                FKeptScripts.insert(ID, TKeptScript{Level, Script});
+            else
+                FKeptScripts.remove(ID);
+        }
+        // An empty entry would leave a hole ("[a,,b]") or vanish at the end.
+        if (Script.isEmpty())
+            Text += TksBaseProperty::Indent(Level) + QStringLiteral("{}");
+        else
+            Text += std::move(Script);
     }
     return Text;
 }
@@ -1113,11 +1220,15 @@ void TksBasePluginForm::GetChildrenScript(TksPropItem* PropItem, int Level, TksS
     }
     // Only whether the list is empty counts: it is not when a child has a set.
     const TSetIndexScope Index(*this);
-    for (const ComPtr<Iks_ObjectTreeItem>& Child : KsTreeItems(Children.get()))
-        if (TksPropItem* Set = FindPropSet(KsItemID(Child.get())); Set && Set->Property) {
+    const int Count = KsTreeCount(Children.get());
+    for (int I = 0; I < Count; ++I) {
+        ++FItemsLookedAt;
+        const ComPtr<Iks_ObjectTreeItem> Child = KsTreeItem(Children.get(), I);
+        if (TksPropItem* Set = Child ? FindPropSet(KsItemID(Child.get())) : nullptr; Set && Set->Property) {
             Text = QStringLiteral("{}");
             return;
         }
+    }
 }
 
 void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
@@ -1131,11 +1242,17 @@ void TksBasePluginForm::HookChildrenScript(TksBaseProperty* Root)
 TksScriptText TksBasePluginForm::GenerateDefinitionScript(const TksDefinitionScript& Definition)
 {
     if (!FTakeKeptScripts)
-        FKeptScripts.clear();
+        ForgetItemScripts();
     const TSetIndexScope Index(*this);
     ScriptVariables.Clear();
     TksScriptText Text;
-    for (const ComPtr<Iks_ObjectTreeItem>& Item : KsTreeItems(ObjectTree.get())) {
+    const int Count = KsTreeCount(ObjectTree.get());
+    for (int I = 0; I < Count; ++I) {
+        ++FItemsLookedAt;
+        const ComPtr<Iks_ObjectTreeItem> Item = KsTreeItem(ObjectTree.get(), I);
+        if (!Item)
+            continue;
+        FPlaces.insert(KsItemID(Item.get()), TPlace{ObjectTree, I});
         TksPropItem* Set = FindPropSet(KsItemID(Item.get()));
         if (!Set || !Set->Property)
             continue;

@@ -58,6 +58,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class QsciLexer;
@@ -218,7 +219,9 @@ public:
     virtual pugi::xml_document* GetXMLProject();
 
     // --- object tree ------------------------------------------------------------
-    // Depth-first; nil when no item has ID.
+    // Nil when no item has ID. An item the last script write placed (see
+    // BuildObjectsScript) is found at its place, checked level by level up to the top;
+    // any other is searched depth-first.
     virtual ComPtr<Iks_ObjectTreeItem> FindOTItem(int ID);
     // A new item at the end of Parent's children (nil Parent: the top level).
     virtual ComPtr<Iks_ObjectTreeItem> AddOTItem(Iks_ObjectTreeItem* Parent);
@@ -287,12 +290,22 @@ public:
     // afresh, and so does the next edit after anything else that may have changed the
     // document (ForgetItemScripts). A script that took or found a script variable, or
     // met a problem, is never kept: what it says depends on the items written before it.
+    //
+    // A level is kept as well, in runs of KeptRunLength items, each run's entries
+    // joined: the write after an edit joins again only the runs that hold an item it
+    // wrote afresh and takes the others whole, and it finds the items and their
+    // property sets where the write before left them (FindOTItem, the index of the
+    // sets), so that nothing of it goes over every item of a level or of the tree.
     virtual TksScriptText BuildObjectsScript(Iks_ObjectTree* Tree, int Level, bool WithChildren);
-    // Drops the kept item scripts: the next write writes every item afresh. The item
-    // calls it for every request of the host that may change the document or what
-    // its script is written from; code that changes the document otherwise, and does
-    // not write the script itself, calls it as well.
+    // Drops the kept item scripts, levels and places: the next write writes every item
+    // afresh. The item calls it for every request of the host that may change the
+    // document or what its script is written from; code that changes the document
+    // otherwise, and does not write the script itself, calls it as well.
     void ForgetItemScripts();
+    // The items of the object tree the script writes and FindOTItem have looked at,
+    // and the property sets an index was built over, since the window was made: what
+    // a write or an edit costs, counted in items (for the tests and the benches).
+    quint64 ItemsLookedAt() const { return FItemsLookedAt; }
     // The children-script callback of the roots (OnWriteSubItems): the script of
     // the child items of the item that owns PropItem at Level, without their own
     // children; empty when it has none. While a summary is made (ScriptSummaryOnly)
@@ -415,11 +428,20 @@ protected:
 
     pugi::xml_document FXMLDocument;
     bool FXMLActive = false;
+    // The items of a kept run of a level (BuildObjectsScript).
+    int KeptRunLength = 256;
 
 private:
     mutable QHash<QString, OleVariant> FResourcePictures; // by module and name
+    // The index of PropSets by item ID, kept from one write to the next while
+    // PropSets.Generation() stays FSetIndexGeneration (FSetIndexBuilt).
     QHash<int, TksPropItem*> FSetIndex;
     int FSetIndexUsers = 0;
+    bool FSetIndexBuilt = false;
+    quint64 FSetIndexGeneration = 0;
+    quint64 FItemsLookedAt = 0;
+    // The set of item ID through the kept index while it holds, else PropSets.FindByID.
+    TksPropItem* FindSetOfEdit(int ID);
     // The items whose scripts are being written or saved, innermost last.
     std::vector<ComPtr<Iks_ObjectTreeItem>> FWritingItems;
     // The items of the project being saved whose properties go into their elements,
@@ -436,6 +458,35 @@ private:
         TksScriptText Text;
     };
     QHash<int, TKeptScript> FKeptScripts;
+    // A level kept in runs: run R holds the items KeptRunLength * R and on; Text is
+    // their entries joined by "," (empty when none has a set), Whole while it is what
+    // they write now.
+    struct TKeptRun {
+        TksScriptText Text;
+        bool Whole = false;
+    };
+    struct TKeptLevel {
+        ComPtr<Iks_ObjectTree> Tree; // held, so that no other level takes its address
+        int Level = 0;
+        int Count = 0;
+        int RunLength = 1;
+        std::vector<TKeptRun> Runs;
+    };
+    // By the level's address; a map whose entries stay where they are while a run is
+    // written (which keeps the levels below it).
+    std::unordered_map<Iks_ObjectTree*, TKeptLevel> FKeptLevels;
+    // Where the last write met each item, by item ID: its level and its index there.
+    struct TPlace {
+        ComPtr<Iks_ObjectTree> Tree;
+        int Index = 0;
+    };
+    QHash<int, TPlace> FPlaces;
+    // The item ID at its place, each level above it checked at its own place up to the
+    // object tree; nil when the place is not known or no longer holds.
+    ComPtr<Iks_ObjectTreeItem> FindPlacedItem(int ID);
+    // The entries of the items First up to Last (excluded) of Tree at Level, joined by
+    // ","; each item placed, and its script kept when Keep.
+    TksScriptText WriteItems(Iks_ObjectTree* Tree, int First, int Last, int Level, bool Keep);
     // Set while the write that follows an inspector edit may take kept scripts.
     bool FTakeKeptScripts = false;
     // After a change of property Changed through the inspector: forgets the kept

@@ -1410,6 +1410,7 @@ TksPropList::~TksPropList()
 TksPropItem* TksPropList::Add()
 {
     FItems.push_back(std::make_unique<TksPropItem>(this));
+    ++FGeneration;
     FRangesValid = false;
     return FItems.back().get();
 }
@@ -1419,12 +1420,14 @@ void TksPropList::Delete(int Index)
     if (Index < 0 || Index >= Count())
         return;
     FItems.erase(FItems.begin() + Index);
+    ++FGeneration;
     FRangesValid = false;
 }
 
 void TksPropList::Clear()
 {
     FItems.clear();
+    ++FGeneration;
     FRangesValid = false;
 }
 

@@ -805,6 +805,9 @@ public:
     void Clear();
     TksPropItem* FindByID(int ItemID) const;
     TksBaseProperty* FindPropertyByID(int ID) const;
+    // Counts the Add, Delete and Clear calls: an index of the sets built at one count
+    // holds while the count stays.
+    quint64 Generation() const { return FGeneration; }
 
     // Ranges of a set changed (CreateProperty calls it).
     void RangesChanged() { FRangesValid = false; }
@@ -820,6 +823,7 @@ private:
         const TksBaseProperty* Root;
     };
     std::vector<std::unique_ptr<TksPropItem>> FItems;
+    quint64 FGeneration = 0;
     mutable std::vector<Range> FRanges;
     mutable bool FRangesValid = false;
     mutable bool FRangesDisjoint = false;

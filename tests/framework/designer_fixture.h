@@ -57,6 +57,7 @@ public:
     // instead of the list above.
     bool WritesDefinition = false;
     TksPropItem* LastSet = nullptr; // the set of the item added last
+    using TksBasePluginForm::KeptRunLength;
 };
 
 // Registers the base plug-in library of the build (once per process), points the

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1173,6 +1174,19 @@ public:
 };
 KS_PROPERTY_SLOTS(TCountedNode, {"Text", ksSlot<TCountedText>})
 
+// A new node below Parent with its set, its text "text <ID>"; answers it and its text.
+std::pair<ComPtr<Iks_ObjectTreeItem>, TksBaseProperty*> AddCountedNode(TTestDesigner& D, Iks_ObjectTreeItem* Parent)
+{
+    ComPtr<Iks_ObjectTreeItem> Item = D.AddOTItem(Parent);
+    TksPropItem* Set = D.PropSets.Add();
+    Set->ItemID = IdOf(Item.get());
+    TksBaseProperty* Root = Set->CreateProperty<TCountedNode>(2, 0);
+    D.HookChildrenScript(Root);
+    TksBaseProperty* Text = &Root->Prop("Text");
+    Text->SetValue(QStringLiteral("text %1").arg(Set->ItemID));
+    return {Item, Text};
+}
+
 // An edit through the inspector makes again the scripts of the item it changed and of
 // the items above it, and takes every other item's script as it was written: what an
 // edit costs does not grow with the items around it. Anything else writes every item.
@@ -1183,16 +1197,7 @@ TEST_F(DesignerTest, AnEditMakesTheScriptsOfItsItemAndOfTheItemsAboveItOnly)
     ComPtr<Iks_ObjectTreeItem> L = D.AddLevel(osNew);
     // 20 nodes of 3 children each below the level.
     std::vector<TksBaseProperty*> Nodes, Children;
-    const auto Add = [&](Iks_ObjectTreeItem* Parent) {
-        ComPtr<Iks_ObjectTreeItem> Item = D.AddOTItem(Parent);
-        TksPropItem* Set = D.PropSets.Add();
-        Set->ItemID = IdOf(Item.get());
-        TksBaseProperty* Root = Set->CreateProperty<TCountedNode>(2, 0);
-        D.HookChildrenScript(Root);
-        TksBaseProperty* Text = &Root->Prop("Text");
-        Text->SetValue(QStringLiteral("text %1").arg(Set->ItemID));
-        return std::pair{Item, Text};
-    };
+    const auto Add = [&](Iks_ObjectTreeItem* Parent) { return AddCountedNode(D, Parent); };
     for (int N = 0; N < 20; ++N) {
         const auto [Node, Text] = Add(L.get());
         Nodes.push_back(Text);
@@ -1234,6 +1239,130 @@ TEST_F(DesignerTest, AnEditMakesTheScriptsOfItsItemAndOfTheItemsAboveItOnly)
         const QByteArray Written = ReadAll(Script);
         D.FullRefresh();
         EXPECT_EQ(QString::fromUtf8(Written), QString::fromUtf8(ReadAll(Script)));
+    }
+}
+
+// A level of many nodes below one level item, as a large tree's folder is; node Nested
+// has three children of its own. Each node's text names its ID.
+struct TManyNodes {
+    ComPtr<Iks_ObjectTreeItem> Level;
+    std::vector<ComPtr<Iks_ObjectTreeItem>> Nodes, Children;
+};
+TManyNodes AddManyNodes(TTestDesigner& D, int Count, int Nested)
+{
+    D.ClearProject();
+    D.WritesDefinition = true;
+    TManyNodes Made;
+    Made.Level = D.AddLevel(osNew);
+    const auto Add = [&](Iks_ObjectTreeItem* Parent) { return AddCountedNode(D, Parent).first; };
+    Made.Nodes.reserve(std::size_t(Count));
+    for (int N = 0; N < Count; ++N)
+        Made.Nodes.push_back(Add(Made.Level.get()));
+    for (int C = 0; C < 3; ++C)
+        Made.Children.push_back(Add(Made.Nodes.at(std::size_t(Nested)).get()));
+    return Made;
+}
+
+// What an edit looks at, counted in items, is the same in a level of 1,000 nodes as in
+// one of 100,000: an edit of a node, of a node's child and of the level item above them
+// each joins again the run of the level it changed and takes the others as they were,
+// and finds its item and its property set without going over the others. Each edit's
+// preview is the one a whole write writes.
+TEST_F(DesignerTest, AnEditLooksAtAsManyItemsBesideAThousandNodesAsBesideAHundredThousand)
+{
+    const QString Script = PreviewFolder() + QStringLiteral("Test/test.js");
+    const auto EditsLookedAt = [&](int Count) {
+        const TManyNodes Made = AddManyNodes(D, Count, 300);
+        D.FullRefresh();
+        const auto Text = [&](Iks_ObjectTreeItem* Item, const char* Slot) {
+            return D.Root(IdOf(Item))->Prop(Slot).ID;
+        };
+        struct Edit {
+            Iks_ObjectTreeItem* Item;
+            int PropertyID;
+            QString Value;
+        };
+        const Edit Edits[] = {
+            {Made.Nodes[300].get(), Text(Made.Nodes[300].get(), "Text"), QStringLiteral("node")},
+            {Made.Children[1].get(), Text(Made.Children[1].get(), "Text"), QStringLiteral("child")},
+            {Made.Nodes[700].get(), Text(Made.Nodes[700].get(), "Text"), QStringLiteral("another")},
+            {Made.Level.get(), Text(Made.Level.get(), "Caption"), QStringLiteral("level")},
+            {Made.Nodes[300].get(), Text(Made.Nodes[300].get(), "Text"), QStringLiteral("again")},
+        };
+        std::vector<quint64> LookedAt;
+        QStringList Written;
+        for (const Edit& E : Edits) {
+            const quint64 Before = D.ItemsLookedAt();
+            D.ObjTreeItemActivated(IdOf(E.Item));
+            D.UpdatePropertyValue(E.PropertyID, E.Value, OleVariant());
+            LookedAt.push_back(D.ItemsLookedAt() - Before);
+            Written << QString::fromUtf8(ReadAll(Script));
+        }
+        D.FullRefresh();
+        EXPECT_EQ(Written.last().toStdString(), ReadAll(Script).toStdString()) << Count << " nodes";
+        return LookedAt;
+    };
+    const std::vector<quint64> Thousand = EditsLookedAt(1000);
+    const std::vector<quint64> HundredThousand = EditsLookedAt(100000);
+    EXPECT_EQ(Thousand, HundredThousand);
+    // A run and the levels above the item: far fewer than the thousand.
+    for (const quint64 Looked : Thousand)
+        EXPECT_LT(Looked, 600u);
+}
+
+// Seeded edits of values and variable marks over nodes, their children and the level,
+// in a level kept in runs of three items: after each edit the preview holds, byte for
+// byte, the script every item written afresh writes, also after a node was deleted and
+// another added between two edits (which drops what was kept).
+TEST_F(DesignerTest, EditsInALevelKeptInRunsWriteWhatAWholeWriteWrites)
+{
+    const QString Script = PreviewFolder() + QStringLiteral("Test/test.js");
+    D.KeptRunLength = 3;
+    for (quint32 Seed = 1; Seed <= 8; ++Seed) {
+        TManyNodes Made = AddManyNodes(D, 20 + int(Seed), int(Seed) % 7);
+        QRandomGenerator Pick(Seed);
+        // A few more children here and there, so that runs of several levels change.
+        for (int C = 0; C < 12; ++C)
+            Made.Children.push_back(AddCountedNode(D, Made.Nodes[Pick.bounded(quint32(Made.Nodes.size()))].get()).first);
+        D.FullRefresh();
+        QStringList Done;
+        for (int Step = 0; Step < 30; ++Step) {
+            std::vector<Iks_ObjectTreeItem*> Items{Made.Level.get()};
+            for (const auto& Node : Made.Nodes)
+                Items.push_back(Node.get());
+            for (const auto& Child : Made.Children)
+                Items.push_back(Child.get());
+            Iks_ObjectTreeItem* Item = Items[Pick.bounded(quint32(Items.size()))];
+            TksBaseProperty* Root = D.Root(IdOf(Item));
+            TksBaseProperty& Text = Item == Made.Level.get() ? Root->Prop("Caption") : Root->Prop("Text");
+            D.ObjTreeItemActivated(IdOf(Item));
+            switch (Pick.bounded(8u)) {
+            case 0:
+                D.UpdatePropVarFlag(Text.ID, !Text.IsVariable);
+                Done << QStringLiteral("variable %1").arg(IdOf(Item));
+                break;
+            case 1: {
+                // A node gives way to a new one at the end of the level; the change
+                // drops what was kept, and the refresh after it writes it all.
+                ComPtr<Iks_ObjectTree> Nodes = Children(Made.Level.get());
+                const int From = int(Pick.bounded(quint32(Made.Nodes.size())));
+                OleCheck(Nodes->Delete(From));
+                Made.Nodes.erase(Made.Nodes.begin() + From);
+                Made.Nodes.push_back(AddCountedNode(D, Made.Level.get()).first);
+                D.ForgetItemScripts();
+                D.FullRefresh();
+                Done << QStringLiteral("replaced %1").arg(From);
+                break;
+            }
+            default:
+                D.UpdatePropertyValue(Text.ID, QStringLiteral("v%1").arg(Pick.bounded(1000u)), OleVariant());
+                Done << QStringLiteral("value %1").arg(IdOf(Item));
+            }
+            const QString Written = QString::fromUtf8(ReadAll(Script));
+            D.FullRefresh();
+            ASSERT_EQ(Written.toStdString(), ReadAll(Script).toStdString())
+                << "seed " << Seed << ": " << Done.join("; ").toStdString();
+        }
     }
 }
 
