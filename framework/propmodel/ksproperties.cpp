@@ -355,6 +355,34 @@ constexpr int KMinSharedBlock = 4;
 
 bool GBlockSharing = true;
 
+// Roots by class and arguments: a constructor reads nothing but its arguments, so a
+// root made again is the first one as made, blocks kept once included, with IDs of its
+// own. A root whose objects cannot be copied keeps no form and is made each time.
+struct TRootKey {
+    const TksPropertyClass* Class;
+    int Level;
+    int ProFlag;
+    bool operator==(const TRootKey&) const = default;
+};
+struct TRootKeyHash {
+    std::size_t operator()(const TRootKey& K) const noexcept
+    {
+        return std::hash<const void*>()(K.Class) ^ (std::size_t(unsigned(K.Level)) * 0x9E3779B97F4A7C15u)
+            ^ (std::size_t(unsigned(K.ProFlag)) << 17);
+    }
+};
+struct TRootForm {
+    std::unique_ptr<TksBaseProperty> Root; // as the first was made; nil when it cannot be copied
+    int IDs = 0;                           // the IDs a root takes
+    bool Tried = false;
+};
+using TRootForms = std::unordered_map<TRootKey, TRootForm, TRootKeyHash>;
+TRootForms& RootForms()
+{
+    static TRootForms Forms;
+    return Forms;
+}
+
 } // namespace
 
 void TksPropertyClass::SetBlockSharing(bool On)
@@ -403,6 +431,16 @@ bool TksBaseProperty::CanKeepOnce(int& NextID, int& Size) const
         if (!C || C->Owner != this || !C->CanKeepOnce(NextID, Size))
             return false;
     }
+    return true;
+}
+
+bool TksBaseProperty::CanCopyMade() const
+{
+    if (!Class().PlainState() || FExtras)
+        return false;
+    for (std::size_t I = 0; I < FSlots.size(); ++I)
+        if (const TksBaseProperty* C = FSlots.Made(I); C && (C->Owner != this || !C->CanCopyMade()))
+            return false;
     return true;
 }
 
@@ -499,14 +537,14 @@ std::unique_ptr<TksBaseProperty> TksBaseProperty::CopyTree(const TksBaseProperty
     Copy->ID = Form.ID + IDOffset;
     Copy->FSlots.reserve(Form.FSlots.size());
     for (std::size_t I = 0; I < Form.FSlots.size(); ++I) {
-        const TksBaseProperty& Child = *Form.FSlots.Made(I);
-        const std::uint32_t Kept = ChildForms ? (*ChildForms)[I] : KNoForm;
+        const TksBaseProperty* Child = Form.FSlots.Made(I);
+        const std::uint32_t Kept = !Child ? Form.FSlots.SharedForm(I) : ChildForms ? (*ChildForms)[I] : KNoForm;
         if (Kept != KNoForm) {
             Copy->FSlots.push_back(nullptr);
-            Copy->FSlots.Share(I, Kept, Child.ID + IDOffset);
+            Copy->FSlots.Share(I, Kept, (Child ? Child->ID : Form.FSlots.SharedFirstID(I)) + IDOffset);
             continue;
         }
-        std::unique_ptr<TksBaseProperty> C = CopyTree(Child, IDOffset, nullptr);
+        std::unique_ptr<TksBaseProperty> C = CopyTree(*Child, IDOffset, nullptr);
         C->Owner = Copy.get();
         Copy->FSlots.push_back(std::move(C));
     }
@@ -724,16 +762,35 @@ std::unique_ptr<TksBaseProperty> TksPropertyClass::Create(TksBaseProperty* Owner
         Depth() { ++GCreateDepth; }
         ~Depth() { --GCreateDepth; }
     };
+    const bool Root = GCreateDepth == 0 && !Owner;
+    TRootForms::iterator Form;
+    if (Root && GBlockSharing) {
+        // A root made before with these arguments is copied from its form.
+        Form = RootForms().try_emplace(TRootKey{this, Level, ProFlag}).first;
+        if (const TRootForm& F = Form->second; F.Root) {
+            std::unique_ptr<TksBaseProperty> Copy = TksBaseProperty::CopyTree(*F.Root, GPropertyCounter - F.Root->ID, nullptr);
+            GPropertyCounter += F.IDs;
+            return Copy;
+        }
+    }
+    const int FirstID = GPropertyCounter;
     std::unique_ptr<TksBaseProperty> Object;
     {
         const Depth Creating;
         Object.reset(FFactory(TksCreateArgs(Owner, Level, ProFlag, this)));
     }
     // A whole tree made: its objects share descriptions with those made before.
-    if (GCreateDepth == 0 && !Owner) {
+    if (Root) {
         Object->ShareDescriptions(-1);
-        if (GBlockSharing)
+        if (GBlockSharing) {
             Object->ShareBlocks();
+            TRootForm& F = Form->second;
+            if (!F.Tried && Object->CanCopyMade()) {
+                F.Root = TksBaseProperty::CopyTree(*Object, 0, nullptr);
+                F.IDs = GPropertyCounter - FirstID;
+            }
+            F.Tried = true;
+        }
     }
     return Object;
 }

@@ -65,6 +65,11 @@
 // set to the slot's owner while they run, so a form answers as the block would. A
 // load that leaves a block as its form has it keeps the block once again.
 //
+// A root made with the arguments of one made before (class, level, edition flags) is
+// not made and compared again: it is a copy of the first as that one was made, its
+// blocks kept once as they were, with IDs of its own. A constructor reads nothing but
+// its arguments and the slots it made, so the copy is what making it would give.
+//
 // A block is made again by copying its form object by object with the classes'
 // copy constructors (no constructor body runs again); a block the form holds that
 // is itself kept once stays so. A class whose objects keep state in fields of their
@@ -718,6 +723,9 @@ private:
     // what they copy, none has a handler or a set, and their IDs run in order from
     // NextID. Counts the objects into Size.
     bool CanKeepOnce(int& NextID, int& Size) const;
+    // True when this object and all made below it can be copied: classes that copy
+    // their state, no handler or set.
+    bool CanCopyMade() const;
     // True when this block is just like Form all the way down, its IDs Form's moved
     // by IDOffset.
     bool SameBlock(const TksBaseProperty& Form, int IDOffset) const;
@@ -727,7 +735,7 @@ private:
     // past the limits.
     static std::uint32_t AddForm(const TksBaseProperty& Block, int Size);
     // A copy of Form and all below it, IDs moved by IDOffset; a child with a form in
-    // ChildForms (one entry per slot) stays kept once.
+    // ChildForms (one entry per slot), or kept once in Form, stays kept once.
     static std::unique_ptr<TksBaseProperty> CopyTree(const TksBaseProperty& Form, int IDOffset,
                                                      const std::vector<std::uint32_t>* ChildForms);
     // The block kept once at Index made again, put in its slot.

@@ -48,9 +48,26 @@ class TBlockRoot : public TksSubItemProperty
 {
     KS_PROPERTY_CLASS(TBlockRoot, TksSubItemProperty)
 public:
+    static inline int Runs = 0;
     explicit TBlockRoot(const TksCreateArgs& Args) : TksSubItemProperty(Args)
     {
+        ++Runs;
         Slot("Text").Value("Item");
+        Prop("StyleOver").Prop("Color").SetValue("#00FF00");
+    }
+};
+
+// A root that counts how often its constructor runs and writes its arguments into
+// a value: a root made again with the same arguments is a copy, with others made.
+class TCountedRoot : public TksSubItemProperty
+{
+    KS_PROPERTY_CLASS(TCountedRoot, TksSubItemProperty)
+public:
+    static inline int Runs = 0;
+    explicit TCountedRoot(const TksCreateArgs& Args) : TksSubItemProperty(Args)
+    {
+        ++Runs;
+        Slot("Text").Value(QString::number(Args.Level()) + "/" + QString::number(Args.ProFlag()));
         Prop("StyleOver").Prop("Color").SetValue("#00FF00");
     }
 };
@@ -85,6 +102,12 @@ KS_PROPERTY_SLOTS(TBlockRoot,
     {"Menu", ksSlot<TBlockMenu>},
     {"Field", ksSlot<TFieldBlock>})
 
+KS_PROPERTY_SLOTS(TCountedRoot,
+    {"Text", ksSlot<TksStrProperty>},
+    {"Style", ksSlot<TBlockStyle>},
+    {"StyleOver", ksSlot<TBlockStyle>},
+    {"Menu", ksSlot<TBlockMenu>})
+
 KS_PROPERTY_SLOTS(TFieldBlock,
     {"A", ksSlot<TksStrProperty>},
     {"B", ksSlot<TksStrProperty>},
@@ -102,11 +125,12 @@ protected:
     }
 
     // A root in a set, its named styles answered and one child item written.
-    std::unique_ptr<TksPropItem> MakeRoot(bool Sharing)
+    template <class T = TBlockRoot>
+    std::unique_ptr<TksPropItem> MakeRoot(bool Sharing, int Level = 0, int ProFlag = 0)
     {
         TksPropertyClass::SetBlockSharing(Sharing);
         auto Set = std::make_unique<TksPropItem>();
-        TksBaseProperty* Root = Set->CreateProperty<TBlockRoot>(0, 0);
+        TksBaseProperty* Root = Set->CreateProperty<T>(Level, ProFlag);
         TksPropertyClass::SetBlockSharing(true);
         Root->OnRequestValue() = [](TksBaseProperty* Sender, const QString& Name, OleVariant& Value) {
             Value = OleVariant(Name + "=" + Sender->GetRootProperty()->Prop("Text").Value);
@@ -228,6 +252,48 @@ TEST_F(PropBlocksTest, LoadingKeepsUnchangedBlocksOnce)
         EXPECT_EQ(Reading(*Set), Reading(*Whole));
         EXPECT_EQ(Set->Property->Prop("Style").Prop("Color").Value, C.Color);
     }
+}
+
+TEST_F(PropBlocksTest, ARootMadeAgainIsACopyOfTheFirstAsMade)
+{
+    struct Case {
+        int Level, ProFlag;
+        bool Runs; // the constructor runs: the first root of its arguments
+    };
+    const Case Cases[] = {{0, 0, true}, {0, 0, false}, {1, 0, true}, {0, 1, true},
+                          {1, 0, false}, {0, 0, false}, {0, 1, false}};
+    std::vector<std::unique_ptr<TksPropItem>> Kept;
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "level " << C.Level << ", flags " << C.ProFlag << ", root " << Kept.size());
+        const int Before = TCountedRoot::Runs;
+        Kept.push_back(MakeRoot<TCountedRoot>(true, C.Level, C.ProFlag));
+        EXPECT_EQ(TCountedRoot::Runs - Before, C.Runs ? 1 : 0);
+        const TksPropItem& Copy = *Kept.back();
+        const std::unique_ptr<TksPropItem> Whole = MakeRoot<TCountedRoot>(false, C.Level, C.ProFlag);
+        // A run of IDs of its own: the root made next starts right after it.
+        int Min = INT_MAX, Max = -INT_MAX;
+        Copy.Property->CollectIDRange(Min, Max);
+        EXPECT_EQ(Min, Copy.Property->ID);
+        EXPECT_EQ(Whole->Property->ID, Max + 1);
+        EXPECT_EQ(Copy.Property->Prop("Text").Value, QString::number(C.Level) + "/" + QString::number(C.ProFlag));
+        EXPECT_EQ(Made(*Copy.Property), (std::vector<bool>{true, false, false, false}));
+        EXPECT_EQ(Reading(Copy), Reading(*Whole));
+        EXPECT_EQ(Lookups(Copy), Lookups(*Whole));
+    }
+    // A copy changed, in a value and in a block, changes no other root and no root made later.
+    Kept[1]->Property->Prop("Text").SetValue("Changed");
+    Kept[1]->Property->Prop("Style").Prop("Color").SetValue("#123456");
+    const std::unique_ptr<TksPropItem> Later = MakeRoot<TCountedRoot>(true);
+    for (const TksPropItem* Set : {Kept[0].get(), Kept[5].get(), Later.get()}) {
+        EXPECT_EQ(Set->Property->Prop("Text").Value, "0/0");
+        EXPECT_EQ(Set->Property->Prop("Style").Prop("Color").Value, "#FF0000");
+    }
+    EXPECT_EQ(Kept[1]->Property->Prop("Style").Prop("Color").Value, "#123456");
+    // A root holding an object that cannot be copied is made each time.
+    const int Before = TBlockRoot::Runs;
+    MakeRoot(true);
+    MakeRoot(true);
+    EXPECT_EQ(TBlockRoot::Runs - Before, 2);
 }
 
 TEST_F(PropBlocksTest, OnlyClassesThatCopyTheirStateAreKeptOnce)
