@@ -25,7 +25,8 @@
  * laid out, unless they are many; then each takes an estimate (what those measured
  * grew, on average) until it comes near and is measured, the items after one that grew
  * move, and the view (the window, or the box of the page that scrolls the level) keeps
- * showing what it showed, or where Home and End sent it.
+ * showing what it showed, or where Home and End sent it. The keys that scroll the view
+ * along such a level move it at once, by what the browser moves it (scrollByKey).
  */
 (function (global) {
   "use strict";
@@ -73,6 +74,18 @@
   // Settings of a level style that belong to the container while the level is boxed
   // and to each item otherwise.
   const MIXED = ["border", "shadow", "opacity", "bgimg"];
+  // The keys that scroll a view, as the browser moves it by them: along the level
+  // across ("h") or down ("v"), by a line (pixels), a page (of the view's length) or to
+  // an end, back (-1) or on (1). Space scrolls a page, back with Shift.
+  const SCROLL_KEYS = {
+    ArrowUp: ["v", "line", -1], ArrowDown: ["v", "line", 1], ArrowLeft: ["h", "line", -1], ArrowRight: ["h", "line", 1],
+    PageUp: ["v", "page", -1], PageDown: ["v", "page", 1], " ": ["v", "page", 1], Home: ["v", "end", -1],
+    End: ["v", "end", 1]
+  };
+  const LINE_STEP = 40;
+  const PAGE_STEP = 0.875;
+  // The key events a menu has scrolled by, so that another menu of the page leaves them.
+  const keysTaken = new WeakSet();
 
   // ------------------------------------------------------------------------------------
   // Small helpers
@@ -136,6 +149,24 @@
   // Whether keys typed on El edit it rather than move the view.
   function editable(el) {
     return el instanceof Element && (el.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName));
+  }
+
+  // The box a key scrolls along the level across (Across) or down, back (Toward -1) or
+  // on, as the browser finds it: from the element From (the one focused, else the one
+  // the pointer last pressed), the nearest box around it that a visitor scrolls that
+  // way and that has room to go; null for the window.
+  function keyScroller(from, across, toward) {
+    for (let el = from; el instanceof Element && el !== document.body && el !== document.documentElement;
+         el = el.parentElement) {
+      const style = getComputedStyle(el);
+      if (!/^(auto|scroll|overlay)$/.test(across ? style.overflowX : style.overflowY))
+        continue;
+      const at = across ? el.scrollLeft : el.scrollTop;
+      const room = across ? el.scrollWidth - el.clientWidth : el.scrollHeight - el.clientHeight;
+      if (toward < 0 ? at > 0 : at < room - 0.5)
+        return el;
+    }
+    return null;
   }
 
   function pagePoint(el) {
@@ -957,6 +988,9 @@
       // Whether a scroll bar is held; whether a close waits for the pointer to leave one.
       this.barHeld = false;
       this.closeWaits = false;
+      // The element the pointer last pressed, where a key's scroll starts when no
+      // element has the focus (scrollByKey).
+      this.pressed = null;
     }
 
     // Builds the top level: beside the script that calls it when the menu is placed
@@ -984,8 +1018,13 @@
           this.closeAll();
         // Home and End send the view to the start or the end of what scrolls; on the
         // way the levels keep their start or their end in place (sightNow).
-        const sends = !e.defaultPrevented && !e.altKey && !e.metaKey && !editable(e.target);
+        const taken = keysTaken.has(e);
+        const sends = (taken || !e.defaultPrevented) && !e.altKey && !e.metaKey && !editable(e.target);
         this.heading = sends && e.key === "Home" ? "start" : sends && e.key === "End" ? "end" : null;
+        if (sends && !taken && this.scrollByKey(e)) {
+          e.preventDefault();
+          keysTaken.add(e);
+        }
       });
       // Any other way of moving the view (a key above included) keeps what it shows.
       for (const type of ["wheel", "touchstart"])
@@ -995,6 +1034,7 @@
       const passive = { capture: true, passive: true };
       document.addEventListener("pointerdown", (e) => {
         this.heading = null;
+        this.pressed = e.target;
         if (onScrollBar(e.target, e.clientX, e.clientY)) {
           this.barHeld = true;
           this.nearBar(true);
@@ -1017,6 +1057,46 @@
         for (const level of this.openLevels())
           level.makeNear();
       });
+    }
+
+    // Scrolls by the key of the event E the box (or the window) that scrolls an open
+    // level measured as it comes near, where the key scrolls that box along the level:
+    // at once, by what the browser moves it by that key. Answers whether it did. The
+    // browser's own scroll would run on over frames while the level, measuring what
+    // comes near, keeps its sight (keepSight) under it, and a busy machine's late frames
+    // leave such a scroll short of where the key sends it.
+    scrollByKey(e) {
+      const key = SCROLL_KEYS[e.key];
+      const space = e.key === " ";
+      if (!key || e.ctrlKey || (e.shiftKey && !space))
+        return false;
+      const focused = document.activeElement;
+      const onPage = !focused || focused === document.body || focused === document.documentElement;
+      // Space on a control presses it.
+      if (space && !onPage)
+        return false;
+      const [along, by, on] = key;
+      const toward = space && e.shiftKey ? -on : on;
+      const across = along === "h";
+      const from = onPage ? (this.pressed && this.pressed.isConnected ? this.pressed : null) : focused;
+      const box = keyScroller(from, across, toward);
+      const long = (level) => level.el && level.box && level.fitting && level.fitting.length > MEASURED_AT_ONCE &&
+        (level.direction === "h") === across && getComputedStyle(level.el).visibility === "visible";
+      if (!this.openLevels().some((level) => long(level) && level.scroller() === box))
+        return false;
+      const root = document.documentElement;
+      const scroller = box || root;
+      const length = box ? (across ? box.clientWidth : box.clientHeight) : (across ? root.clientWidth : root.clientHeight);
+      const to = { behavior: "instant" };
+      const side = across ? "left" : "top";
+      if (by === "end") {
+        to[side] = toward < 0 ? 0 : across ? scroller.scrollWidth : scroller.scrollHeight;
+        (box || global).scrollTo(to);
+        return true;
+      }
+      to[side] = toward * (by === "line" ? LINE_STEP : Math.max(1, Math.floor(length * PAGE_STEP)));
+      (box || global).scrollBy(to);
+      return true;
     }
 
     // Shows the menu: at once, or for a popup at each right click on the page.

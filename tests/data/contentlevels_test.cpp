@@ -40,6 +40,15 @@ protected:
     // the start by the wheel: the level is about as long from its first frame on, the
     // item in the view's middle moves by each turn alone, and every item ends whole.
     void walk(const LongLevel& c);
+    // The keys that scroll a view, on long levels of every kind (below).
+    void keys(int late);
+
+    // Every frame of the page takes at least Ms of script from now on, as on a slow machine.
+    void lateFrames(int ms)
+    {
+        eval(QStringLiteral("(function late() { const from = performance.now();"
+                            " while (performance.now() - from < %1); requestAnimationFrame(late); })()").arg(ms));
+    }
 };
 
 // A PRO menu level of 60 items 100 px wide, every fifth a separator whose text is
@@ -197,10 +206,8 @@ void LateLevels::walk(const LongLevel& c)
                                               c.box ? "position: { absolute: false }," : "");
     ASSERT_TRUE(open(c.code, "kestrovami.js", "Images", script, c.box ? boxPage() : QByteArray()));
     ASSERT_TRUE(view->takeInput());
-    if (c.late) {
-        eval(QStringLiteral("(function late() { const from = performance.now();"
-                            " while (performance.now() - from < %1); requestAnimationFrame(late); })()").arg(c.late));
-    }
+    if (c.late)
+        lateFrames(c.late);
     eval(QStringLiteral("document.querySelector('.ksm-level').ksCount = %1").arg(c.count));
     EXPECT_EQ(text(kMenuMade).substr(0, 9), "some true") << "the items near the window alone are made";
     const std::string madeWell = "0 cut, 0 apart";
@@ -287,71 +294,157 @@ void LateLevels::walk(const LongLevel& c)
     EXPECT_EQ(errors(), "");
 }
 
-// Page Down, End, Page Up and Home on a long level sized by its content, in a view
-// that scrolls by them smoothly as browsers do: each takes the view where it sends it
-// at one press, however the items measured on the way grow. A page's move shows what
-// followed (or went before) what showed, the same amount each time.
-TEST_F(LateLevels, KeysTakeTheViewOfALongLevelSizedByItsContentWhereTheySendItAtOnePress)
+// A page longer than the window, whose box 400 px high (as boxPage's) scrolls a long
+// content down and another box a wide content across: what the browser's own keys move
+// a view by.
+const char* const kKeysPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body style="margin:0">
+<div style="height:40px">Above the box</div>
+<div id="box" style="width:300px;height:400px;overflow:auto;border:1px solid #808080"><div style="height:5000px"></div></div>
+<div id="wide" style="width:300px;height:60px;overflow-x:auto"><div style="width:5000px;height:40px"></div></div>
+<div style="height:5000px">Below the boxes</div>
+</body></html>
+)";
+
+// A key with its modifiers, and what it moves the view by along the level, in the
+// browser's pages and lines; End and Home take it to the level's end and start.
+struct Press {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int pages;
+    int lines;
+};
+
+// The keys that scroll a view (Page Up and Down, Space, the arrows, End and Home) on a
+// long level sized by its content, down, across, a submenu and in a box, in a view that
+// scrolls by them smoothly as browsers do (with the page's frames Late ms long at
+// least, as on a slow machine): each moves the item in the view's middle by what the
+// browser's keys move a view of its own, to the pixel, however the items measured on
+// the way grow; End and Home take the view to the level's end and its start at one
+// press.
+void LateLevels::keys(int late)
 {
     page->settings()->setAttribute(QWebEngineSettings::ScrollAnimatorEnabled, true);
+    // Presses P; answers how far the value of Probe moved.
+    const auto moveBy = [&](const Press& p, const QString& probe) {
+        const std::string was = text(probe);
+        key(p.key, p.modifiers);
+        return std::stoi(stillAfter(probe, was)) - std::stoi(was);
+    };
+    const Press pageDown{"Page Down", Qt::Key_PageDown, {}, 1, 0};
+    ASSERT_TRUE(open("MenuPro", "kestrovami.js", "Images", "var MenuDef = { items: [] };", kKeysPage));
+    ASSERT_TRUE(view->takeInput());
+    clickAt(QPoint(150, 200));
+    const int pageInBox = moveBy(pageDown, "String(Math.round(box.scrollTop))");
+    clickAt(QPoint(150, 470));
+    const int lineAcross = moveBy({"Right", Qt::Key_Right, {}, 0, 1}, "String(Math.round(wide.scrollLeft))");
+    clickAt(QPoint(600, 300));
+    const int windowPage = moveBy(pageDown, "String(Math.round(scrollY))");
+    const int line = moveBy({"Down", Qt::Key_Down, {}, 0, 1}, "String(Math.round(scrollY))");
+    ASSERT_GT(pageInBox, 0);
+    ASSERT_GT(windowPage, pageInBox);
+    ASSERT_GT(line, 0);
+    ASSERT_EQ(lineAcross, line);
+
     struct Case {
+        const char* what;
         const char* code;
-        bool autosize;
-        int every;
+        QByteArray script;
+        bool across;
+        bool autosize; // the items sized by their content, not the separators
+        bool submenu;
+        bool box;
     };
     const int count = 5000;
-    for (const Case& c : {Case{"MenuPro", true, 0}, Case{"Menu", false, 2}}) {
-        SCOPED_TRACE(c.code);
-        ASSERT_TRUE(open(c.code, "kestrovami.js", "Images", longContentMenu("v", c.autosize, c.every, count)));
+    const std::vector<Case> cases = {
+        {"down", "MenuPro", longContentMenu("v", true, 0, count), false, true, false, false},
+        {"down, the standard edition", "Menu", longContentMenu("v", false, 2, count), false, false, false, false},
+        {"across", "MenuPro", longContentMenu("h", false, 2, count), true, false, false, false},
+        {"a submenu", "MenuPro", longContentSubmenu(count, 400), false, true, true, false},
+        {"in a box", "MenuPro", longContentMenu("v", true, 0, count, "position: { absolute: false },"), false, true, false,
+         true},
+    };
+    const std::vector<Press> down = {
+        pageDown, {"Space", Qt::Key_Space, {}, 1, 0}, pageDown, {"End", Qt::Key_End, {}, 0, 0},
+        {"Page Up", Qt::Key_PageUp, {}, -1, 0}, {"Shift+Space", Qt::Key_Space, Qt::ShiftModifier, -1, 0},
+        {"Page Up", Qt::Key_PageUp, {}, -1, 0}, {"Up", Qt::Key_Up, {}, 0, -1}, {"Up", Qt::Key_Up, {}, 0, -1},
+        {"Home", Qt::Key_Home, {}, 0, 0}};
+    // Across, far from the start (where a turn of the wheel sends the view): the items
+    // before the view come near and are measured as the view goes back.
+    const Press left{"Left", Qt::Key_Left, {}, 0, -1};
+    const Press right{"Right", Qt::Key_Right, {}, 0, 1};
+    const std::vector<Press> across = {left, left, left, right, right};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open(c.code, "kestrovami.js", "Images", c.script.constData(), c.box ? boxPage() : QByteArray()));
         ASSERT_TRUE(view->takeInput());
-        const QString sight = itemAt(QPoint(50, 300));
-        const auto top = [](const std::string& index) {
-            return QStringLiteral("String(Math.round(menuVar.top.items[%1].element.getBoundingClientRect().top))")
-                .arg(QString::fromStdString(index));
-        };
-        const QString scrolled = "String(Math.round(window.scrollY))";
-        // Presses Key; answers how far it moved the item in the view's middle up.
-        const auto press = [&](Qt::Key k) {
-            const std::string item = text(sight);
-            EXPECT_FALSE(item.empty());
-            const int before = item.empty() ? 0 : std::stoi(text(top(item)));
-            const std::string was = text(scrolled);
-            key(k);
-            stillAfter(scrolled, was);
-            return item.empty() ? 0 : before - std::stoi(text(top(item)));
-        };
-
-        // A page's move, within what the browser's smooth scroll may leave undone when
-        // the level puts its view back under it as measured items grow: on a busy
-        // machine a correction can land in the scroll's last frames and end it there,
-        // a few pixels short (a tenth of an item at most).
-        const auto aboutAPage = [](int moved, int page) { return std::abs(moved - page) <= page / 50; };
-        int moves[3];
-        for (int& moved : moves)
-            moved = press(Qt::Key_PageDown);
-        const int page = *std::max_element(std::begin(moves), std::end(moves));
-        ASSERT_GT(page, 0);
-        for (int n = 0; n < 3; ++n)
-            EXPECT_TRUE(aboutAPage(moves[n], page)) << "Page Down " << n << ": " << moves[n] << " of " << page;
-        const std::string beforeEnd = text(scrolled);
-        key(Qt::Key_End);
-        stillAfter(scrolled, beforeEnd);
-        EXPECT_EQ(text(kAtEnd), "true");
-        const QString lastWhole = QStringLiteral("(e => e ? String(e.getBoundingClientRect().top >= 0 &&"
-                                                 " e.getBoundingClientRect().bottom <= innerHeight) : 'not made')"
-                                                 "(menuVar.top.items[%1].element)").arg(count - 1);
-        EXPECT_EQ(text(lastWhole), "true") << "the level's end in sight";
-        EXPECT_EQ(text(contentMenuProbe(false, c.autosize, false)), "0 cut, 0 apart");
-        for (int n = 0; n < 3; ++n) {
-            const int moved = -press(Qt::Key_PageUp);
-            EXPECT_TRUE(aboutAPage(moved, page)) << "Page Up " << n << ": " << moved << " of " << page;
+        if (late)
+            lateFrames(late);
+        const QString level = c.submenu ? "menuVar.top.items[0].submenu" : "menuVar.top";
+        if (c.submenu) {
+            hover(menuItem("Long"));
+            ASSERT_EQ(soon("getComputedStyle(document.querySelectorAll('.ksm-level')[1]).visibility", "visible"), "visible");
+            hover(menuItem("Item 4"));
         }
-        const std::string beforeHome = text(scrolled);
-        key(Qt::Key_Home);
-        EXPECT_EQ(stillAfter(scrolled, beforeHome), "0");
-        EXPECT_EQ(text(top("0")), "1");
+        if (c.box)
+            clickAt(QPoint(200, 240)); // beside the level, in the box: the box is what keys scroll
+        const QPoint middle = c.box ? QPoint(50, 240) : c.across ? QPoint(400, 11) : c.submenu ? QPoint(150, 300) : QPoint(50, 300);
+        const QString sight = itemAt(middle);
+        const QString viewStart = c.box ? "(box.getBoundingClientRect().top + box.clientTop)" : "0";
+        const auto at = [&](const std::string& index) {
+            return QStringLiteral("String(Math.round(%1.items[%2].element.getBoundingClientRect().%3 - %4))")
+                .arg(level, QString::fromStdString(index), c.across ? "left" : "top", viewStart);
+        };
+        const QString scrolled = c.box ? "String(Math.round(box.scrollTop))"
+                                 : c.across ? "String(Math.round(window.scrollX))" : "String(Math.round(window.scrollY))";
+        const std::string start = text(at("0"));
+        if (c.across) {
+            wheel(middle, QPoint(60000, 0));
+            still(scrolled);
+            ASSERT_GT(std::stoi(text(scrolled)), 20000);
+        }
+        const int page = c.box ? pageInBox : windowPage;
+        for (const Press& p : c.across ? across : down) {
+            SCOPED_TRACE(p.name);
+            const std::string item = text(sight);
+            ASSERT_FALSE(item.empty());
+            const int before = std::stoi(text(at(item)));
+            const std::string was = text(scrolled);
+            key(p.key, p.modifiers);
+            stillAfter(scrolled, was);
+            if (p.key == Qt::Key_End) {
+                const QString atEnd = c.box ? "String(Math.ceil(box.scrollTop + box.clientHeight) >= box.scrollHeight)" : kAtEnd;
+                EXPECT_EQ(text(atEnd), "true");
+                const QString lastWhole = QStringLiteral("(e => { if (!e) return 'not made'; const r = e.getBoundingClientRect();"
+                                                         " return String(r.top >= %2 && r.bottom <= %2 + %3); })(%1.items[%4].element)")
+                                              .arg(level, viewStart, c.box ? "box.clientHeight" : "innerHeight")
+                                              .arg(count - 1);
+                EXPECT_EQ(text(lastWhole), "true") << "the level's end in sight";
+            } else if (p.key == Qt::Key_Home) {
+                EXPECT_EQ(text(scrolled), "0");
+                EXPECT_EQ(text(at("0")), start);
+            } else {
+                const int moved = before - std::stoi(text(at(item)));
+                const int expected = p.pages * page + p.lines * line;
+                EXPECT_LE(std::abs(moved - expected), 1) << "moved " << moved << " of " << expected << ", item " << item;
+            }
+        }
+        EXPECT_EQ(text(contentMenuProbe(c.across, c.autosize, false, c.submenu ? 1 : 0)), "0 cut, 0 apart");
         EXPECT_EQ(errors(), "");
     }
+}
+
+TEST_F(LateLevels, KeysTakeTheViewOfALongLevelSizedByItsContentWhereTheySendIt)
+{
+    keys(0);
+}
+
+// A visitor on a slow machine: the page's frames come late, and the keys take the view
+// where they send it all the same.
+TEST_F(LateLevels, KeysTakeTheViewOfALongLevelSizedByItsContentWhereTheySendItWhenFramesComeLate)
+{
+    keys(30);
 }
 
 // The scroll bar (the page's, or that of the box the level is in) taken by its thumb on

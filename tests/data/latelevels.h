@@ -61,7 +61,7 @@ protected:
         return was;
     }
 
-    // The value of Probe once it has left Before and then holds still for two frames:
+    // The value of Probe once it has left Before and then holds still (still):
     // the browser starts the smooth scroll of a key some frames after the key, the
     // later the busier the machine.
     std::string stillAfter(const QString& probe, const std::string& before)
