@@ -353,7 +353,8 @@ bool KsAtomicFile::Commit(QString* Error)
     }
     const int fd = FFd;
     FFd = -1;
-    const bool synced = ::fsync(fd) == 0;
+    const bool durable = FSync == KsFileSync::Durable;
+    const bool synced = !durable || ::fsync(fd) == 0;
     const int syncError = errno;
     if (::close(fd) != 0 || !synced) {
         const int error = synced ? errno : syncError;
@@ -368,7 +369,7 @@ bool KsAtomicFile::Commit(QString* Error)
     }
     FTemp.clear();
     FTempName.clear();
-    if (::fsync(FFolder) != 0) return fail(errno, Error);
+    if (durable && ::fsync(FFolder) != 0) return fail(errno, Error);
     return true;
 }
 

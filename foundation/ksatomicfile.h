@@ -13,6 +13,10 @@
 // Commit flushes the bytes, renames and then syncs the folder: once it answers true
 // the new file survives a power cut. A file that is not committed is removed.
 //
+// A file the program writes again whenever it needs it (a preview) need not survive a
+// power cut: with SetSync(KsFileSync::ReadersOnly) Commit renames without waiting for
+// the disk, and a reader still sees the old file or the whole new one.
+//
 // A file written where a check was made goes through the folder's handle instead of
 // a path (KsFolderHandle, below): the folder walked name by name without following a
 // link, checked as the descriptor it is, and every file made, read and removed in
@@ -149,6 +153,10 @@ private:
     std::vector<Made> FMade;
 };
 
+// What a commit waits for: the disk (Durable), or nothing beyond the rename that shows
+// readers the whole file (ReadersOnly).
+enum class KsFileSync { Durable, ReadersOnly };
+
 class KsAtomicFile
 {
 public:
@@ -166,8 +174,11 @@ public:
     bool Open(QString* Error = nullptr);
     bool Write(const QByteArray& Data) { return Write(Data.constData(), Data.size()); }
     bool Write(const char* Data, qint64 Size);
-    // Flushes, renames over the target and syncs its folder.
+    // Flushes, renames over the target and syncs its folder (with ReadersOnly, only
+    // renames).
     bool Commit(QString* Error = nullptr);
+    // What Commit waits for (Durable until set).
+    void SetSync(KsFileSync Sync) { FSync = Sync; }
     // Removes the temporary file; the target stays as it was.
     void Cancel();
 
@@ -197,6 +208,7 @@ private:
     QString FTempName;
     int FMode;
     KsPrepareFile FPrepare;
+    KsFileSync FSync = KsFileSync::Durable;
     int FFd = -1;
     int FErrno = 0;
     bool FReplaceFailed = false;

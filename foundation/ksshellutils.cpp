@@ -155,14 +155,16 @@ bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* E
     return ok;
 }
 
-bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error)
+bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error,
+                         KsFileSync Sync)
 {
-    return WriteTextFileAtomic(FileName, std::span<const QStringView>(Parts.begin(), Parts.size()), Error);
+    return WriteTextFileAtomic(FileName, std::span<const QStringView>(Parts.begin(), Parts.size()), Error, Sync);
 }
 
-bool WriteTextFileAtomic(const QString& FileName, std::span<const QStringView> Parts, QString* Error)
+bool WriteTextFileAtomic(const QString& FileName, std::span<const QStringView> Parts, QString* Error, KsFileSync Sync)
 {
     KsAtomicFile file(FileName);
+    file.SetSync(Sync);
     bool ok = file.Open();
     // One encoder for all parts: a surrogate pair split between two stays whole.
     QStringEncoder encoder(QStringEncoder::Utf8);

@@ -1,6 +1,7 @@
 #pragma once
 // Paths, folders, temporary files, the desktop shell, whole-file writes and the
 // class registrations of the registry.
+#include "ksatomicfile.h"
 #include "ksguid.h"
 
 #include <QByteArray>
@@ -59,9 +60,12 @@ bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* E
 // The mode bits of Permissions (owner, group, others).
 mode_t KsModeOf(QFileDevice::Permissions Permissions);
 // WriteFileAtomic for a text, written as UTF-8 (a part at a time: no copy of the whole text
-// is made), Parts one after another.
-bool WriteTextFileAtomic(const QString& FileName, std::span<const QStringView> Parts, QString* Error = nullptr);
-bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error = nullptr);
+// is made), Parts one after another. With KsFileSync::ReadersOnly the file is not synced
+// to the disk (ksatomicfile.h): for a file the program writes again when it needs it.
+bool WriteTextFileAtomic(const QString& FileName, std::span<const QStringView> Parts, QString* Error = nullptr,
+                         KsFileSync Sync = KsFileSync::Durable);
+bool WriteTextFileAtomic(const QString& FileName, std::initializer_list<QStringView> Parts, QString* Error = nullptr,
+                         KsFileSync Sync = KsFileSync::Durable);
 bool WriteTextFileAtomic(const QString& FileName, const QString& Text, QString* Error = nullptr);
 
 // How ReadFileBounded ended.

@@ -121,7 +121,9 @@ void WriteGeneratedFile(const QString& FileName, const TksScriptText& Text)
 {
     QString Error;
     const std::vector<QStringView> Parts = Text.Views(CRLF);
-    if (!WriteTextFileAtomic(FileName, Parts, &Error))
+    // A preview is written again at the next refresh: it need not wait for the disk,
+    // but the page reads the old file or the whole new one, never a half.
+    if (!WriteTextFileAtomic(FileName, Parts, &Error, KsFileSync::ReadersOnly))
         throw EInOutError(Error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(FileName) : Error);
 }
 

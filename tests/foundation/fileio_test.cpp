@@ -6,7 +6,22 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <atomic>
+
+namespace {
+// The syncs of this process, counted as they reach the C library.
+std::atomic<int> Syncs{0};
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    ++Syncs;
+    return real(fd);
+}
 
 namespace {
 QByteArray readAll(const QString& name)
@@ -63,6 +78,26 @@ TEST(WriteTextFileAtomic, PartsAndSlicesMakeTheTextsOwnBytes)
     EXPECT_TRUE(readAll(name) == text.toUtf8());
     ASSERT_TRUE(WriteTextFileAtomic(name, {QStringView(pair).first(1), QStringView(pair).last(1), u"\r\n"}));
     EXPECT_EQ(readAll(name), (pair + "\r\n").toUtf8());
+}
+
+// A file written for readers only is not synced, the file nor its folder, and still
+// replaces the old one whole, with no temporary file left; a durable write syncs both.
+TEST(WriteTextFileAtomic, AFileForReadersOnlyIsReplacedWholeWithoutWaitingForTheDisk)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("preview.js");
+    ASSERT_TRUE(WriteTextFileAtomic(name, QStringLiteral("old, and longer than the new\r\n")));
+    const struct {
+        KsFileSync Sync;
+        int Synced;
+    } Cases[] = {{KsFileSync::ReadersOnly, 0}, {KsFileSync::Durable, 2}};
+    for (const auto& Case : Cases) {
+        const int Before = Syncs;
+        ASSERT_TRUE(WriteTextFileAtomic(name, {u"var a = ", u"1;", u"\r\n"}, nullptr, Case.Sync));
+        EXPECT_EQ(Syncs - Before, Case.Synced);
+        EXPECT_EQ(readAll(name), "var a = 1;\r\n");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"preview.js"});
+    }
 }
 
 TEST(ReadFileBounded, ReadsUpToTheBoundAndNothingPastIt)
