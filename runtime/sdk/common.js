@@ -47,6 +47,15 @@
     return isObject(value) ? value : {};
   }
 
+  // One empty object that nothing can change.
+  const NOTHING = Object.freeze({});
+
+  // obj for a part that is only read: a missing one is NOTHING, so that reading the
+  // parts a definition leaves out makes no object.
+  function readOnly(value) {
+    return isObject(value) ? value : NOTHING;
+  }
+
   function toInt(value, fallback) {
     const n = typeof value === "number" ? value : parseInt(String(value), 10);
     return Number.isFinite(n) ? Math.trunc(n) : fallback;
@@ -950,7 +959,7 @@
   global.KsSdk = {
     isObject, obj, toInt, toFlag, toLength, hasLook, applyLook, look, make, setText, columnId, cellText,
     globalFunction, globalValue, addCss, readColumns, readRows, FilterList, sortRows, searchRows, pageCount,
-    rowOrder, insertOrdered, rowsStatus,
+    rowOrder, insertOrdered, rowsStatus, NOTHING, readOnly,
     merge, has, text, pair, sizeOf, place, rgba, url, run, whenBody, mount, iconOf, EntryFace, FONT, setHtml,
     delegate, RowNodes, NearParts, whenViewMoves
   };

@@ -38,8 +38,8 @@
 (function (global) {
   "use strict";
 
-  const { isObject, obj, toInt, toFlag, addCss, applyLook, setHtml, delegate, NearParts, whenViewMoves,
-    FONT } = global.KsSdk;
+  const { isObject, obj, NOTHING, readOnly, toInt, toFlag, addCss, applyLook, setHtml, delegate, NearParts,
+    whenViewMoves, FONT } = global.KsSdk;
 
   // The look of what the definition leaves unset; the rules weigh nothing (:where).
   const DEFAULT_CSS = [
@@ -75,6 +75,14 @@
         if (value !== undefined && value !== null)
           result[key] = value;
     return result;
+  }
+
+  // Whether an object has a key of its own.
+  function hasKeys(value) {
+    for (const key in value)
+      if (Object.prototype.hasOwnProperty.call(value, key))
+        return true;
+    return false;
   }
 
   function without(style, keys) {
@@ -241,15 +249,19 @@
       this.number = tree.nodes.length;
       tree.nodes.push(this);
       this.id = given(this.def.id) ? String(this.def.id) : String(this.number);
-      const own = tree.noMoreStyle ? {} : obj(this.def.style);
-      this.form = toFlag(obj(this.def.style).form, false);
+      // What the definition leaves out is read as one empty object, and what a node
+      // takes from its level unchanged it shares: a node of a large tree costs no
+      // object of its own but itself.
+      const style = readOnly(this.def.style);
+      const own = tree.noMoreStyle ? NOTHING : style;
+      this.form = toFlag(style.form, false);
       // A node without styles of its own shares its level's.
-      const ownOver = tree.noMoreStyle ? {} : obj(this.def.styleover);
-      this.style = Object.keys(own).length ? over(level.style, without(own, LEVEL_ONLY)) : level.style;
-      this.styleover = Object.keys(ownOver).length ? over(level.styleover, ownOver) : level.styleover;
-      this.action = this.form ? {} : obj(this.def.action);
-      this.size = twoOf(own.size, level.size);
-      const menu = obj(this.def.menu);
+      const ownOver = tree.noMoreStyle ? NOTHING : readOnly(this.def.styleover);
+      this.style = hasKeys(own) ? over(level.style, without(own, LEVEL_ONLY)) : level.style;
+      this.styleover = hasKeys(ownOver) ? over(level.styleover, ownOver) : level.styleover;
+      this.action = this.form ? NOTHING : readOnly(this.def.action);
+      this.size = Array.isArray(own.size) || isObject(own.size) ? twoOf(own.size, level.size) : level.size;
+      const menu = readOnly(this.def.menu);
       this.subtree = Array.isArray(menu.items) && menu.items.length ? new TreeLevel(tree, menu, this) : null;
       this.opened = false;
       this.hovered = false;

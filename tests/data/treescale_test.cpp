@@ -116,4 +116,38 @@ TEST_F(TreeScale, AFolderClickCostsWhatIsNearTheWindowNotEveryOpenRow)
     EXPECT_EQ(errors(), "");
 }
 
+// A node that has nothing of its own (no style, hovered style, size or action) makes
+// no object of its own for them: it shares its level's style, hovered style and size
+// and reads its missing action as the one empty object nothing can change. A node that
+// has them keeps its own, read as before.
+TEST_F(TreeScale, ANodeWithNothingOfItsOwnMakesNoObjectForIt)
+{
+    ASSERT_TRUE(open());
+    session.Eval("build('plain', 1, 2000)");
+    const struct {
+        const char* what;
+        const char* check;
+        const char* expected;
+    } cases[] = {
+        {"the nodes' styles, hovered styles, sizes and actions",
+         "(() => { const nodes = plain.top.nodes[0].subtree.nodes;"
+         " return ['style', 'styleover', 'size', 'action'].map(key => new Set(nodes.map(n => n[key])).size).join(); })()",
+         "1,1,1,1"},
+        {"the shared ones are the level's, the action frozen",
+         "(() => { const level = plain.top.nodes[0].subtree, node = level.nodes[5];"
+         " return [node.style === level.style, node.size === level.size, Object.isFrozen(node.action)].join(); })()",
+         "true,true,true"},
+        {"a node of its own",
+         "(() => { const t = new CTree({ items: [{ text: 'a' }, { text: 'b', style: { size: [50, 30], color: 'red' },"
+         " styleover: { color: 'blue' }, action: { url: 'x.html' } }] }, 'own');"
+         " const [a, b] = t.top.nodes;"
+         " return [b.size.join('x'), b.style.color, b.styleover.color, b.action.url, a.size.join('x'),"
+         " a.size === b.size, a.style === b.style].join(); })()",
+         "50x30,red,blue,x.html,100x20,false,false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(session.Eval(c.check).toString().toStdString(), c.expected) << c.what;
+    EXPECT_EQ(errors(), "");
+}
+
 } // namespace
