@@ -122,12 +122,14 @@ QString SystemRefusal(const QString& Named)
         .arg(Named);
 }
 
-// Names the typed folder, and where it leads when that is elsewhere.
+// Names the typed folder, and where it leads when that is elsewhere. A ".." stays as
+// typed: taking it back as text ("a/link/../x" as "a/x") would name a folder that is
+// neither the one typed nor the one the system finds.
 QString FolderNamed(const QString& Typed, const KsResolvedPath& Where)
 {
-    const QString Cleaned = QDir::cleanPath(Typed);
-    return Cleaned == Where.Path ? QStringLiteral("\"%1\"").arg(Cleaned)
-                                 : QStringLiteral("\"%1\" (that is \"%2\")").arg(Cleaned, Where.Path);
+    const QString Shown = Typed.split(u'/').contains(QStringLiteral("..")) ? Typed : QDir::cleanPath(Typed);
+    return Shown == Where.Path ? QStringLiteral("\"%1\"").arg(Shown)
+                               : QStringLiteral("\"%1\" (that is \"%2\")").arg(Shown, Where.Path);
 }
 
 // An export folder is a whole path (a relative one would depend on the program's

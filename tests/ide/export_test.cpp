@@ -519,8 +519,10 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
     // Where the system merged its folders, "/bin" is a link to "/usr/bin": the message says so.
     const QString bin = QFileInfo("/bin").canonicalFilePath();
     cases.push_back({"/bin/", refused(bin == "/bin" ? "\"/bin\"" : "\"/bin\" (that is \"" + bin + "\")")});
-    cases.push_back({root.filePath("../../etc"), refused("\"/etc\"")});
+    // A ".." is named as typed, beside the folder the system finds there.
+    cases.push_back({root.filePath("../../etc"), refused("\"" + root.filePath("../../etc") + "\" (that is \"/etc\")")});
     cases.push_back({root.filePath("toetc/site"), refused("\"" + root.filePath("toetc/site") + "\" (that is \"/etc/site\")")});
+    cases.push_back({root.filePath("toetc/../etc/site"), refused("\"" + root.filePath("toetc/../etc/site") + "\" (that is \"/etc/site\")")});
     // A folder that would be made straight in the root is refused as the root is.
     const QString newTop = "/ks-export-new-top";
     cases.push_back({newTop + "/site", "\"" + newTop + "/site\" would be made in the root of the file system: choose a "
