@@ -217,6 +217,11 @@ QJsonValue Session::Eval(const QString& js)
     return result.value("result").toObject().value("value");
 }
 
+void Session::NextFrame()
+{
+    Eval("new Promise(done => requestAnimationFrame(() => setTimeout(done)))");
+}
+
 QPointF Session::CenterOf(const QString& jsElementExpr)
 {
     const QJsonArray at = Eval(QStringLiteral("(() => { const e = (%1); if (!e) return null;"

@@ -51,6 +51,9 @@ public:
 
     // Runtime.evaluate with the value returned and promises awaited.
     QJsonValue Eval(const QString& js);
+    // Returns once the page has drawn the frame after what it was given and the tasks
+    // of that frame have run.
+    void NextFrame();
     // The centre, in CSS pixels of the viewport, of the element the expression answers
     // (scrolled into view first); a null point when there is none.
     QPointF CenterOf(const QString& jsElementExpr);

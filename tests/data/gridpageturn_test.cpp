@@ -59,9 +59,6 @@ function heights() {
 </script></body></html>
 )html";
 
-// Once the page has drawn the frame after what it was given.
-const char* kNextFrame = "new Promise(done => requestAnimationFrame(() => setTimeout(done)))";
-
 // From now on, nodesMade counts the nodes added to the page or taken out of it.
 const char* kCountNodes = R"js(
 window.nodesMade = 0;
@@ -114,7 +111,7 @@ TEST_F(GridPageTurn, ACellOfOneLineIsAsHighAsItsRowOnEveryPageTurned)
         const QPointF next = session.CenterOf("g.drawn.pageItems.find(item => item.page === 1).el");
         ASSERT_FALSE(next.isNull());
         session.Click(next);
-        session.Eval(kNextFrame);
+        session.NextFrame();
         EXPECT_EQ(session.Eval("heights()").toString().toStdString(), c.expected);
         EXPECT_EQ(session.Eval("getSelection().type").toString().toStdString(), "None");
     }
@@ -148,13 +145,13 @@ TEST_F(GridPageTurn, APageTurnChangesTextsInPlaceAndMakesNoNode)
         SCOPED_TRACE(c.name);
         session.Eval(QStringLiteral("build(%1)").arg(c.def));
         session.Eval(QStringLiteral("g.goToPage(%1)").arg(c.from));
-        session.Eval(kNextFrame);
+        session.NextFrame();
         const QPointF next = session.CenterOf(
             QStringLiteral("g.drawn.pageItems.find(item => item.page === %1).el").arg(c.from + 1));
         ASSERT_FALSE(next.isNull());
         session.Eval(kCountNodes);
         session.Click(next);
-        session.Eval(kNextFrame);
+        session.NextFrame();
         EXPECT_EQ(session.Eval(shown).toString().toStdString(), QString(c.expected).toStdString());
         EXPECT_EQ(session.Eval("nodesMade").toInt(-1), 0);
     }
@@ -202,7 +199,7 @@ TEST_F(GridPageTurn, ATurnOfTheTablesPageMakesNoNode)
         SCOPED_TRACE(expected);
         session.Eval(kCountNodes);
         session.Click(next);
-        session.Eval(kNextFrame);
+        session.NextFrame();
         EXPECT_EQ(session.Eval("document.querySelector('#t tbody td').textContent + ' ' +"
                                " document.querySelector('#t [data-part=pageText]').textContent")
                       .toString().toStdString(),

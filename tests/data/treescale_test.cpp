@@ -98,10 +98,10 @@ TEST_F(TreeScale, AFolderClickCostsWhatIsNearTheWindowNotEveryOpenRow)
         session.Move(folder);
         for (int step = 0; step < 2; ++step) {
             SCOPED_TRACE(steps[step].what);
-            session.Eval("new Promise(done => requestAnimationFrame(() => setTimeout(done)))");
+            session.NextFrame();
             work();
             session.Click(folder);
-            session.Eval("new Promise(done => requestAnimationFrame(() => setTimeout(done)))");
+            session.NextFrame();
             cost[size][step] = work();
             EXPECT_EQ(session.Eval(kBelowFirst).toString().toStdString(), steps[step].below);
         }
