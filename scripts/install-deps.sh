@@ -18,6 +18,7 @@ PACKAGES=(
   libbenchmark-dev
   qt6-qpa-plugins libgl-dev libx11-dev
   xvfb xauth
+  fonts-dejavu-core
 )
 
 missing=()

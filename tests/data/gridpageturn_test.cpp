@@ -21,9 +21,11 @@ using namespace previewpage;
 
 // The page: build(def) draws a grid "g" of Def (data and colDef made here when the
 // definition has none) in place of the one before, and answers once it is drawn.
+// The class "big" names a font the install script provides: the browser's default
+// font is whatever the machine has, and its line height with it.
 const char* kPage = R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
-<style>.pad { padding: 3px 4px } .big { font-size: 20px }</style>
+<style>.pad { padding: 3px 4px } .big { font-size: 20px; font-family: "DejaVu Sans" }</style>
 <script src="kestrovasdk.js"></script><script src="kestrovagridpro.js"></script>
 <script src="kestrovatype.js"></script></head>
 <body style="margin:0"><div id="g"></div><script>
@@ -98,7 +100,7 @@ TEST_F(GridPageTurn, ACellOfOneLineIsAsHighAsItsRowOnEveryPageTurned)
         {"without row heads", "{ useRCID: false }", "alpha 30 22/22 21px"},
         // The page's look and rows lower than the text keep the heights they had.
         {"cells of the page's class", "{ tableStyle: { tdClass: 'pad' } }", "31 22/21 normal"},
-        {"the page's font", "{ tableStyle: { tableClass: 'big' } }", "31 24/24 normal"},
+        {"the page's font", "{ tableStyle: { tableClass: 'big' } }", "31 25/25 normal"},
         {"rows lower than the text", "{ rowStyle: { height: 12 } }", "31 15/15 normal"},
         // A column of a user function holds what the function made of the cell.
         {"a user function's column",
