@@ -14,8 +14,14 @@
 //   page cpu ms    the processor time of those tasks (it hardly grows with the load);
 //   layout cpu ms  the part of it the layouts took;
 // and the turn's layouts, those forced by a script (a read of a size after a change),
-// the objects they laid out and the elements its style passes went through.
-//   node pageturn.mjs <browser> <page folder> <rows> [turns]
+// the objects they laid out and the elements its style passes went through. Then the
+// same for a copy of each page as drawn that turns by its texts alone (&bare=1: the
+// least a turn of those cells costs this browser on this machine, with no script of
+// the runtime), and the goal: a turn, sorted or not, drawn within 10 ms of the click
+// at a load under 8, met or not, with the load and the turns' margin over the copy's.
+// The pages take turns, ROUNDS times, and each figure is the median over all rounds.
+//   [ROUNDS=n] node pageturn.mjs <browser> <page folder> <rows> [turns]
+import { loadavg } from "node:os";
 import { Browser } from "../common/devtoolspipe.mjs";
 
 const [browserPath, dir, rowsText, turnsText] = process.argv.slice(2);
@@ -48,10 +54,9 @@ function turnTimes(events, frame) {
   return { from: down ? down.ts : 0, to: paint ? paint.ts + paint.dur : Infinity };
 }
 
-// Each turn: a click on what Next answers, with what the renderer did up to the frame
-// after it.
-async function turnPages(tab, label, next) {
-  const figures = { ms: [], busy: [], cpu: [], layoutCpu: [], layouts: [], forced: [], laidOut: [], styled: [] };
+// Turns clicks on what Next answers, with what the renderer did up to the frame after
+// each, added to Figures.
+async function turnPages(tab, figures, next) {
   for (let i = 0; i < turns; ++i) {
     const [x, y] = await centre(tab, next);
     await tab.mouse({ type: "mouseMoved", x, y });
@@ -73,6 +78,9 @@ async function turnPages(tab, label, next) {
     figures.laidOut.push(work.laidOut);
     figures.styled.push(work.styled);
   }
+}
+
+function report(label, figures) {
   console.log(label + " ms " + median(figures.ms).toFixed(1));
   console.log(label + " page ms " + median(figures.busy).toFixed(1));
   console.log(label + " page cpu ms " + median(figures.cpu).toFixed(1));
@@ -88,23 +96,57 @@ async function click(tab, element) {
   await tab.frame();
 }
 
-const grid = await browser.tab("file://" + dir + "/gridbench.html?input=1&rows=" + rows);
-await grid.frame();
-console.log("rows " + rows + " (grid)");
+// Each page in a tab of its own, in turn, ROUNDS times (3 by default): a turn's time
+// on this machine varies by a third from one tab to the next, and taking turns shares
+// that out between the pages compared.
 const gridNext = "g.drawn.pageItems.find(item => item.page === g.page + 1).el";
-await turnPages(grid, "page turn", gridNext);
-await click(grid, "g.host.querySelector('tbody td[data-col=\"3\"]')");
-await click(grid, "g.host.querySelector('[data-code=sortdesc]')");
-await turnPages(grid, "page turn sorted", gridNext);
-await grid.close();
-console.log("");
-
-const table = await browser.tab("file://" + dir + "/tablebench.html?input=1&rows=" + rows);
-await table.frame();
-console.log("rows " + rows + " (table)");
 const tableNext = "document.querySelector('#t [data-part=nextPage]')";
-await turnPages(table, "page turn", tableNext);
-await click(table, "document.querySelectorAll('#t thead tr:first-child th')[4]");
-await turnPages(table, "page turn sorted", tableNext);
-await table.close();
+const pages = [
+  { label: "grid", url: "gridbench.html?input=1", turns: [["", gridNext], ["sorted", gridNext]],
+    sort: ["g.host.querySelector('tbody td[data-col=\"3\"]')", "g.host.querySelector('[data-code=sortdesc]')"] },
+  { label: "table", url: "tablebench.html?input=1", turns: [["", tableNext], ["sorted", tableNext]],
+    sort: ["document.querySelectorAll('#t thead tr:first-child th')[4]"] },
+  // A copy is clicked where the runtime's next page item or control was on the page
+  // it starts from.
+  { label: "grid, a copy turned by its texts alone", url: "gridbench.html?input=1&bare=1", turns: [["", "bare.next"]] },
+  { label: "table, a copy turned by its texts alone", url: "tablebench.html?input=1&bare=1", turns: [["", "bare.next"]] },
+];
+const rounds = Math.max(1, Number(process.env.ROUNDS) || 3);
+const figuresOf = new Map();
+const load = [loadavg()[0]];
+for (let round = 0; round < rounds; ++round) {
+  for (const page of pages) {
+    const tab = await browser.tab("file://" + dir + "/" + page.url + "&rows=" + rows);
+    await tab.frame();
+    for (const [sorted, next] of page.turns) {
+      if (sorted)
+        for (const element of page.sort)
+          await click(tab, element);
+      const key = page.label + (sorted ? " sorted" : "");
+      if (!figuresOf.has(key))
+        figuresOf.set(key, { ms: [], busy: [], cpu: [], layoutCpu: [], layouts: [], forced: [], laidOut: [], styled: [] });
+      await turnPages(tab, figuresOf.get(key), next);
+    }
+    await tab.close();
+  }
+}
 browser.close();
+load.push(loadavg()[0]);
+
+for (const page of pages) {
+  console.log("rows " + rows + " (" + page.label + ")");
+  for (const [sorted] of page.turns)
+    report("page turn" + (sorted ? " sorted" : ""), figuresOf.get(page.label + (sorted ? " sorted" : "")));
+  console.log("");
+}
+
+const goal = 10;
+const loads = load.map(l => l.toFixed(1)).join(" to ");
+console.log("goal: a page turn drawn within " + goal + " ms of the click, at a load under 8 (load " + loads + ")");
+for (const key of ["grid", "grid sorted", "table", "table sorted"]) {
+  const ms = median(figuresOf.get(key).ms);
+  const copy = median(figuresOf.get(key.split(" ")[0] + ", a copy turned by its texts alone").ms);
+  console.log(key + ": " + ms.toFixed(1) + " ms, " + (ms < goal ? "met" : "not met") + "; the copy turned by its texts " +
+              copy.toFixed(1) + " ms" + (copy < goal ? "" : " (not met either)") + ", the runtime's margin over it " +
+              (ms - copy).toFixed(1) + " ms");
+}
