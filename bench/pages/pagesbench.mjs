@@ -6,8 +6,10 @@
 // scroll=1 then passes through the tree as a visitor does, through the browser's
 // input domain: every top folder opened, the wheel turned to the page's end, and the
 // middle top folder clicked closed and open again (the time from each click to the
-// next frame, and what the renderer did for it).
+// next frame, and what the renderer did for it), and whether the clicks met their
+// goal.
 //   node pagesbench.mjs <browser> <page folder> <runs> <query>...
+import { loadavg } from "node:os";
 import { Browser } from "../common/devtoolspipe.mjs";
 
 const [browserPath, dir, runsText, ...queries] = process.argv.slice(2);
@@ -24,6 +26,14 @@ async function runOnce(sessionId, query, targetId) {
     if (message.method === "Tracing.dataCollected")
       events.push(...message.params.value);
   };
+  // What the last load left is collected on a blank page first: left to this load,
+  // it would be collected while this page works, at a cost that grows with the last
+  // page's size (ten times the time of opening every folder after a pass through
+  // 100,000 rows).
+  const blank = event("Page.loadEventFired", sessionId);
+  await send("Page.navigate", { url: "about:blank" }, sessionId);
+  await blank;
+  await send("HeapProfiler.collectGarbage", {}, sessionId);
   browser.listeners.push(collect);
   await send("Tracing.start", { traceConfig: { includedCategories: ["toplevel"] } });
   const loaded = event("Page.loadEventFired", sessionId);
@@ -93,6 +103,7 @@ async function passThrough(sessionId, evaluate, targetId) {
 
 // The least of the runs: on a shared machine the other runs only add what other work took.
 const least = list => Math.min(...list);
+const folderGoal = 100;
 
 for (const query of queries) {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
@@ -104,7 +115,9 @@ for (const query of queries) {
   for (let i = 0; i < runs; ++i)
     all.push(await runOnce(sessionId, query, targetId));
   await send("Target.closeTarget", { targetId });
-  // Lines ending in a number give the median; the others are printed as they are.
+  // Lines ending in a number give the least of the runs; the others are printed as
+  // they are.
+  const figures = new Map();
   for (const [index, line] of all[0].entries()) {
     const m = /^(.*?) (-?[\d.]+)$/.exec(line);
     if (!m || index === 0) {
@@ -112,7 +125,13 @@ for (const query of queries) {
       continue;
     }
     const values = all.map(lines => Number(/ (-?[\d.]+)$/.exec(lines[index])[1]));
+    figures.set(m[1], least(values));
     console.log(m[1] + " " + least(values));
+  }
+  if (figures.has("folder close after scroll ms")) {
+    const clicks = ["close", "open"].map(what => figures.get("folder " + what + " after scroll ms"));
+    console.log("goal: a folder click on the scrolled tree drawn within " + folderGoal + " ms, at a load under 8 (load " +
+                loadavg()[0].toFixed(1) + "): " + (Math.max(...clicks) < folderGoal ? "met" : "not met"));
   }
   console.log("");
 }
