@@ -40,8 +40,9 @@ var KsBench = (function () {
     // enough from both ends for the page bar to keep its items); from then on a
     // click on the copy writes those of the next page into the copy's text nodes in
     // place. Next answers the runtime's control that turns to the next page; the
-    // copy's "next" is where it was on page First. What the runtime drew must keep its nodes from one page to the next (it
-    // does: it writes the texts it changes in place).
+    // copy's "next" is where it was on page First. What the runtime drew must keep
+    // its nodes from one page to the next (it does: it writes the texts it changes in
+    // place).
     bare(host, turn, first, pages, next) {
       const textsOf = root => {
         const walk = document.createTreeWalker(root, NodeFilter.SHOW_TEXT), nodes = [];
@@ -57,8 +58,7 @@ var KsBench = (function () {
           throw new Error("the page's text nodes changed from one page to the next");
       }
       turn(first);
-      // The copy keeps the host's id, which the runtime's style sheet may name. Its
-      // "next" is the copy of the element Next answers on the first page.
+      // The copy keeps the host's id, which the runtime's style sheet may name.
       const path = [];
       for (let el = next(); el !== host; el = el.parentNode)
         path.unshift([...el.parentNode.childNodes].indexOf(el));

@@ -98,34 +98,32 @@ async function click(tab, element) {
 
 // Each page in a tab of its own, in turn, ROUNDS times (3 by default): a turn's time
 // on this machine varies by a third from one tab to the next, and taking turns shares
-// that out between the pages compared.
-const gridNext = "g.drawn.pageItems.find(item => item.page === g.page + 1).el";
-const tableNext = "document.querySelector('#t [data-part=nextPage]')";
+// that out between the pages compared. A page with Sort is turned again once the
+// clicks on Sort have sorted it; a copy (Copies: the page it copies) is clicked where
+// the runtime's next page item or control was on the page it starts from.
 const pages = [
-  { label: "grid", url: "gridbench.html?input=1", turns: [["", gridNext], ["sorted", gridNext]],
+  { label: "grid", url: "gridbench.html?input=1", next: "g.drawn.pageItems.find(item => item.page === g.page + 1).el",
     sort: ["g.host.querySelector('tbody td[data-col=\"3\"]')", "g.host.querySelector('[data-code=sortdesc]')"] },
-  { label: "table", url: "tablebench.html?input=1", turns: [["", tableNext], ["sorted", tableNext]],
+  { label: "table", url: "tablebench.html?input=1", next: "document.querySelector('#t [data-part=nextPage]')",
     sort: ["document.querySelectorAll('#t thead tr:first-child th')[4]"] },
-  // A copy is clicked where the runtime's next page item or control was on the page
-  // it starts from.
-  { label: "grid, a copy turned by its texts alone", url: "gridbench.html?input=1&bare=1", turns: [["", "bare.next"]] },
-  { label: "table, a copy turned by its texts alone", url: "tablebench.html?input=1&bare=1", turns: [["", "bare.next"]] },
+  { label: "grid, a copy turned by its texts alone", url: "gridbench.html?input=1&bare=1", next: "bare.next", copies: "grid" },
+  { label: "table, a copy turned by its texts alone", url: "tablebench.html?input=1&bare=1", next: "bare.next",
+    copies: "table" },
 ];
+const casesOf = page => (page.sort ? ["", " sorted"] : [""]).map(suffix => page.label + suffix);
 const rounds = Math.max(1, Number(process.env.ROUNDS) || 3);
-const figuresOf = new Map();
+const figuresOf = new Map(pages.flatMap(casesOf).map(key => [key, { ms: [], busy: [], cpu: [], layoutCpu: [], layouts: [],
+                                                                      forced: [], laidOut: [], styled: [] }]));
 const load = [loadavg()[0]];
 for (let round = 0; round < rounds; ++round) {
   for (const page of pages) {
     const tab = await browser.tab("file://" + dir + "/" + page.url + "&rows=" + rows);
     await tab.frame();
-    for (const [sorted, next] of page.turns) {
-      if (sorted)
+    for (const [index, key] of casesOf(page).entries()) {
+      if (index > 0)
         for (const element of page.sort)
           await click(tab, element);
-      const key = page.label + (sorted ? " sorted" : "");
-      if (!figuresOf.has(key))
-        figuresOf.set(key, { ms: [], busy: [], cpu: [], layoutCpu: [], layouts: [], forced: [], laidOut: [], styled: [] });
-      await turnPages(tab, figuresOf.get(key), next);
+      await turnPages(tab, figuresOf.get(key), page.next);
     }
     await tab.close();
   }
@@ -135,18 +133,20 @@ load.push(loadavg()[0]);
 
 for (const page of pages) {
   console.log("rows " + rows + " (" + page.label + ")");
-  for (const [sorted] of page.turns)
-    report("page turn" + (sorted ? " sorted" : ""), figuresOf.get(page.label + (sorted ? " sorted" : "")));
+  for (const key of casesOf(page))
+    report("page turn" + key.slice(page.label.length), figuresOf.get(key));
   console.log("");
 }
 
 const goal = 10;
 const loads = load.map(l => l.toFixed(1)).join(" to ");
 console.log("goal: a page turn drawn within " + goal + " ms of the click, at a load under 8 (load " + loads + ")");
-for (const key of ["grid", "grid sorted", "table", "table sorted"]) {
-  const ms = median(figuresOf.get(key).ms);
-  const copy = median(figuresOf.get(key.split(" ")[0] + ", a copy turned by its texts alone").ms);
-  console.log(key + ": " + ms.toFixed(1) + " ms, " + (ms < goal ? "met" : "not met") + "; the copy turned by its texts " +
-              copy.toFixed(1) + " ms" + (copy < goal ? "" : " (not met either)") + ", the runtime's margin over it " +
-              (ms - copy).toFixed(1) + " ms");
+for (const copy of pages.filter(page => page.copies)) {
+  const bare = median(figuresOf.get(copy.label).ms);
+  for (const key of casesOf(pages.find(page => page.label === copy.copies))) {
+    const ms = median(figuresOf.get(key).ms);
+    console.log(key + ": " + ms.toFixed(1) + " ms, " + (ms < goal ? "met" : "not met") + "; the copy turned by its texts " +
+                bare.toFixed(1) + " ms" + (bare < goal ? "" : " (not met either)") + ", the runtime's margin over it " +
+                (ms - bare).toFixed(1) + " ms");
+  }
 }
