@@ -126,19 +126,24 @@
   const collator = new Intl.Collator();
   const ascii = /^[\x20-\x7e]*$/;
 
-  // The key a value sorts by in a column of Type, [rank, key]: empty values first,
-  // then what the type reads (numbers; amounts without their currency sign; dates in
-  // DATE_FORMAT's form or ISO form) in their order, then any other text in text order
-  // (ignoring case; texts of plain ASCII characters compare by character, which is
-  // quick, others in the order of the language). Image, HTML, Email and URL values
-  // are texts.
-  function sortKey(value, type) {
+  // The type of Col, a column or the name of a type, in lower case.
+  function kindOf(col) {
+    return col && typeof col === "object" ? typeOf(col) : text(col).trim().toLowerCase();
+  }
+
+  // The key a value sorts by in column Col (a column, or the name of its type),
+  // [rank, key]: empty values first, then what the type reads (numbers; amounts
+  // without their currency sign; dates as the column reads them, columnForm) in their
+  // order, then any other text in text order (ignoring case; texts of plain ASCII
+  // characters compare by character, which is quick, others in the order of the
+  // language). Image, HTML, Email and URL values are texts.
+  function sortKey(value, col) {
     const t = text(value).trim();
     if (t === "")
       return [0, 0];
-    switch (text(type).trim().toLowerCase()) {
+    switch (kindOf(col)) {
       case "date": {
-        const time = readDate(value).getTime();
+        const time = readDate(value, undefined, columnForm(col)).getTime();
         return Number.isNaN(time) ? textKey(t) : [1, time];
       }
       case "currency": {
@@ -168,9 +173,10 @@
     return a[0] === 2 && a[2] !== b[2] ? (a[2] < b[2] ? -1 : 1) : 0;
   }
 
-  // The comparison of two values of a column of Type: -1, 0 or 1.
-  function compareAs(type) {
-    return (op1, op2) => compareKeys(sortKey(op1, type), sortKey(op2, type));
+  // The comparison of two values of column Col (a column, or the name of its type):
+  // -1, 0 or 1.
+  function compareAs(col) {
+    return (op1, op2) => compareKeys(sortKey(op1, col), sortKey(op2, col));
   }
 
   // An amount as typed, without the CURRENCY_FORMAT sign it may have.
@@ -194,11 +200,12 @@
   // type cannot hold it. Numbers and amounts are read in the decimal form the cells
   // show them (an amount with or without its sign) and stored in plain decimal form;
   // one that a number cannot hold exactly is refused, never rounded. Dates are read
-  // in the form they are typed in (typedForm) and stored in the form of the column's
-  // dates (dateForm); an empty text empties any cell.
+  // in the form they are typed in (typedForm) and stored in the form the column reads
+  // its dates in (columnForm; for a type named alone, the form Stored is in); an
+  // empty text empties any cell.
   function parseValue(typed, col, stored, rows) {
     const t = text(typed).trim();
-    const kind = typeof col === "string" ? col.trim().toLowerCase() : typeOf(col);
+    const kind = kindOf(col);
     if (!["number", "currency", "date"].includes(kind))
       return { value: text(typed) };
     if (t === "")
@@ -211,11 +218,12 @@
       return read.inexact ? { error: "\"" + t + "\" has more digits than " + what + " holds" } : read;
     }
     const format = dateFormat(), typedIn = typedForm(format);
-    const near = readDate(stored);
+    const form = col && typeof col === "object" ? columnForm(col, rows) : formOfTexts([[stored]], 0, format);
+    const near = readDate(stored, format, form);
     const date = readOwnDate(t, typedIn, Number.isNaN(near.getTime()) ? undefined : near.getFullYear());
     if (!date)
       return { error: "\"" + t + "\" is not a date in the form " + typedIn };
-    return { value: writeDate(date, dateForm(stored, col, rows), format) };
+    return { value: writeDate(date, form, format) };
   }
 
   function dateFormat(format) {
@@ -314,45 +322,93 @@
     return year !== null && month >= 0 && day !== null ? calendarDay(year, month + 1, day) : null;
   }
 
-  // A date written in the format's own form, else an ISO date, else a date with a
-  // month name; an invalid Date for anything else.
-  function readDate(value, format) {
+  // A date as a column in Form reads it ("iso": an ISO date first, "own": one in the
+  // format's own form first, see columnForm), else one in the other of these forms,
+  // else a date with a month name; an invalid Date for anything else. Without a form,
+  // the format's own form comes first.
+  function readDate(value, format, form) {
     if (value instanceof Date)
       return value;
     if (typeof value === "number")
       return new Date(value);
     const t = text(value).trim();
-    const date = readOwnDate(t, format) || readIsoDate(t) || (/[a-z]/i.test(t) ? readNamedDate(t) : null);
+    const date = (form === "iso" ? readIsoDate(t) || readOwnDate(t, format) : readOwnDate(t, format) || readIsoDate(t))
+      || (/[a-z]/i.test(t) ? readNamedDate(t) : null);
     return date || new Date(NaN);
   }
 
-  // The form dates of column Col are stored in: "iso" when its dates are in ISO form,
-  // else "own" (DATE_FORMAT's form). The cell's own value Stored says it when it is a
-  // date, else the first date of the column's Rows.
-  function dateForm(stored, col, rows) {
-    const isDate = v => v !== undefined && v !== null && text(v).trim() !== "" && !Number.isNaN(readDate(v).getTime());
-    let like = isDate(stored) ? stored : undefined;
-    if (like === undefined && col && typeof col === "object" && Array.isArray(rows)) {
-      const row = rows.find(r => r && isDate(r[col.index]));
-      like = row && row[col.index];
+  // The form a column reads its dates in. Where DATE_FORMAT's form and ISO's overlap
+  // (yyyy-dd-mm), one text is two days, 2000-01-05 the fifth of January in ISO form
+  // and the first of May in the page's; a column reads every one of its texts one
+  // way, so that its cells show, sort, filter and take their days alike. The form is
+  // "iso" unless a text of the column is written in DATE_FORMAT's form and reads as
+  // no ISO date (2000-20-01 there), "own" then; a column without dates is "iso", so
+  // that the first date typed into it reads back as the day typed. Dates of any other
+  // form (with a month name) read alike in both.
+  //
+  // A page's view says which rows a column's values are in (useRows; a column met
+  // first in parseValue takes the rows given there); the form is worked out from them
+  // when first asked, once per DATE_FORMAT, and then kept while the column's cells
+  // are edited: an edit writes the column's form and never turns the column's other
+  // texts into other days. A column of no rows known reads DATE_FORMAT's form first.
+  const columnRows = new WeakMap();  // column -> the rows its values are in
+  const columnForms = new WeakMap(); // column -> { format, form }
+
+  function useRows(cols, rows) {
+    for (const col of cols) {
+      if (col && typeof col === "object" && Array.isArray(rows)) {
+        columnRows.set(col, rows);
+        columnForms.delete(col);
+      }
     }
-    return typeof like === "string" && readIsoDate(like.trim()) ? "iso" : "own";
+  }
+
+  function columnForm(col, rows) {
+    if (!col || typeof col !== "object")
+      return "own";
+    if (!columnRows.has(col) && Array.isArray(rows))
+      columnRows.set(col, rows);
+    const held = columnRows.get(col);
+    if (!held)
+      return "own";
+    const format = dateFormat();
+    let known = columnForms.get(col);
+    if (!known || known.format !== format)
+      columnForms.set(col, (known = { format: format, form: formOfTexts(held, col.index, format) }));
+    return known.form;
+  }
+
+  // The form of the texts at Index of Rows (see columnForm). Numbers and Date objects
+  // are moments, the same in both.
+  function formOfTexts(rows, index, format) {
+    const pattern = datePattern(format);
+    if (pattern) {
+      for (const row of rows) {
+        const value = row ? row[index] : undefined;
+        if (typeof value !== "string")
+          continue;
+        const t = value.trim();
+        if (pattern[0].test(t) && readOwnDate(t, format) && !readIsoDate(t))
+          return "own";
+      }
+    }
+    return "iso";
   }
 
   function sameDay(a, b) {
     return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
   }
 
-  // Date written in Form ("iso" or "own", DATE_FORMAT's) so that it reads back as
-  // the same day, as readDate reads it: that reads DATE_FORMAT's form first, so an
-  // ISO text that reads as another day there (2024-01-03 where the format is
-  // yyyy-dd-mm) is written in DATE_FORMAT's form instead, and in that form a
-  // two-digit year is written whole where it would be read as another year. A day
-  // that no form of DATE_FORMAT reads back (it lacks a part) is written in ISO form.
+  // Date written in Form ("iso" or "own", DATE_FORMAT's) so that a column of that
+  // form reads it back as the same day: in ISO form, or in DATE_FORMAT's form, with a
+  // two-digit year written whole where it would be read as another year. A day that
+  // no form of DATE_FORMAT reads back (it lacks a part) is written in ISO form.
   function writeDate(date, form, format) {
-    const own = [writeDateAs(date, format), writeDateAs(date, wholeYear(format))];
-    const texts = form === "iso" ? [isoText(date), ...own] : [...own, isoText(date)];
-    return texts.find(t => sameDay(readDate(t, format), date)) || isoText(date);
+    if (form === "own")
+      for (const t of [writeDateAs(date, format), writeDateAs(date, wholeYear(format))])
+        if (sameDay(readDate(t, format, form), date))
+          return t;
+    return isoText(date);
   }
 
   // The format with its year written whole (yy as yyyy).
@@ -391,10 +447,11 @@
   }
 
   // Formats a date with the tokens yyyy, yy, mm and dd (any case); an empty format is
-  // "mm/dd/yyyy"; values that are no date are shown as they are.
-  function formatDate(value, format) {
+  // "mm/dd/yyyy"; values that are no date are shown as they are. A text is read as a
+  // column of Form reads it (readDate).
+  function formatDate(value, format, form) {
     const pattern = dateFormat(format);
-    const date = readDate(value, pattern);
+    const date = readDate(value, pattern, form);
     return Number.isNaN(date.getTime()) ? text(value) : writeDateAs(date, pattern);
   }
 
@@ -456,7 +513,7 @@
     switch (typeOf(col)) {
       case "number": return plainNumber(value) || t;
       case "currency": return formatCurrency(value);
-      case "date": return formatDate(value);
+      case "date": return formatDate(value, undefined, columnForm(col));
       case "html": return markupText(t);
       default: return t;
     }
@@ -471,11 +528,18 @@
     const type = typeOf(col);
     if (type === "date" && text(value).trim() !== "") {
       const format = dateFormat();
-      const date = readDate(value, format);
+      const date = readDate(value, format, columnForm(col));
       if (!Number.isNaN(date.getTime()))
         return writeDateAs(date, wholeYear(typedForm(format)));
     }
     return ["number", "currency", "date"].includes(type) ? shownText(value, col) : text(value);
+  }
+
+  // The text a list of the values of column Col (its filter) shows for Value: a date
+  // as its cells show it, where the text stored could read as another day; any other
+  // value as it is.
+  function listText(value, col) {
+    return typeOf(col) === "date" ? shownText(value, col) : text(value);
   }
 
   // Types whose cells hold more than their shown text.
@@ -512,9 +576,10 @@
   }
 
   global.compare = compare;
-  global.formatDate = formatDate;
+  global.formatDate = (value, format) => formatDate(value, format);
   global.formatCurrency = formatCurrency;
   global.KsType = {
-    compare, compareAs, sortKey, compareKeys, parseValue, formatDate, formatCurrency, shownText, editText, render
+    compare, compareAs, sortKey, compareKeys, parseValue, formatDate: global.formatDate, formatCurrency, shownText,
+    editText, listText, render, useRows
   };
 })(window);

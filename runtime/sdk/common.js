@@ -224,8 +224,9 @@
       }
       if (selected !== undefined && !this.counts.has(selected))
         this.counts.set(selected, 0);
-      const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col.type);
+      const compare = globalFunction(col.compareFunction) || global.KsType.compareAs(col);
       this.compare = (a, b) => compare(a, b);
+      this.col = col;
       this.values = [...this.counts.keys()].sort(this.compare);
       // The value chosen; undefined for no filter.
       this.chosen = selected;
@@ -234,7 +235,7 @@
       box.style.width = "100%";
       box.appendChild(make("option", "", cellText(globalValue("EMPTY_ROW", ""))));
       for (const v of this.values)
-        box.appendChild(FilterList.option(v));
+        box.appendChild(FilterList.option(v, col));
       box.selectedIndex = selected === undefined ? 0 : this.values.indexOf(selected) + 1;
       box.addEventListener("change", () => {
         this.chosen = box.selectedIndex <= 0 ? undefined : this.values[box.selectedIndex - 1];
@@ -256,8 +257,9 @@
       }
     }
 
-    static option(value) {
-      const option = make("option", "", value);
+    // The entry of Value, showing it as the column's cells do where it is a date.
+    static option(value, col) {
+      const option = make("option", "", global.KsType.listText(value, col));
       option.value = value;
       return option;
     }
@@ -310,7 +312,7 @@
       }
       if (place >= 0) {
         values.splice(place, 0, come);
-        this.box.insertBefore(FilterList.option(come), this.box.options[place + 1] || null);
+        this.box.insertBefore(FilterList.option(come, this.col), this.box.options[place + 1] || null);
       }
       this.counts.set(come, (this.counts.get(come) || 0) + 1);
       return true;
@@ -333,8 +335,8 @@
   // whatever the component keeps; ValueOf(row, col) gives the value of a column.
 
   // Rows ordered by Keys ([{ col, desc }], the first the main order): by the global
-  // function a column's compareFunction names, else by the comparison of its type
-  // (kestrovatype.js). Rows that compare equal keep their order. A type's sort key is
+  // function a column's compareFunction names, else by the comparison of its type,
+  // as the column reads its values (kestrovatype.js). Rows that compare equal keep their order. A type's sort key is
   // read once per row, not once per comparison.
   function sortRows(rows, keys, valueOf) {
     if (!keys.length)
@@ -346,7 +348,7 @@
       if (user)
         return { sign, compare: (a, b) => Math.sign(Number(user(values[a], values[b])) || 0) };
       // Ranks and numbers in typed arrays: the comparison of most rows reads no object.
-      const sortKeys = values.map(v => global.KsType.sortKey(v, k.col.type));
+      const sortKeys = values.map(v => global.KsType.sortKey(v, k.col));
       const rank = Int8Array.from(sortKeys, key => key[0]);
       const num = Float64Array.from(sortKeys, key => (key[0] === 2 ? 0 : key[1]));
       return {
@@ -380,7 +382,7 @@
       return {
         col: k.col,
         sign: k.desc ? -1 : 1,
-        compare: user ? (a, b) => Math.sign(Number(user(a, b)) || 0) : global.KsType.compareAs(k.col.type)
+        compare: user ? (a, b) => Math.sign(Number(user(a, b)) || 0) : global.KsType.compareAs(k.col)
       };
     });
     return (a, b) => {

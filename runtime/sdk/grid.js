@@ -164,6 +164,7 @@
       this.def = obj(def);
       this.columns = this.readColumns();
       this.rows = this.readRows();
+      global.KsType.useRows(this.columns, this.rows);
       this.reset();
       this.current = this.firstCell();
     }
@@ -1280,6 +1281,7 @@
       const at = cur ? cur.col.index + after : this.columns.length;
       const col = Object.assign({}, obj(globalValue("DEFAULT_COLDEF", {})));
       col.isVisible = true;
+      global.KsType.useRows([col], this.rows);
       this.columns.splice(at, 0, col);
       for (const row of this.rows)
         if (row.length > at)

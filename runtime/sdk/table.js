@@ -103,6 +103,7 @@
       this.def = obj(def);
       this.columns = readColumns(this.def.colDef, 0);
       this.rows = readRows(this.def.data);
+      global.KsType.useRows(this.columns, this.rows);
       this.reset();
       this.ui = null;
     }

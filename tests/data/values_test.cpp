@@ -239,9 +239,9 @@ void Values::typeEach(Kind k)
         {kShort, 0, 3, "03/01/30", "03/01/30", "2030-03-01", ""},
         {kShort, 1, 4, "03/02/99", "03/02/99", "03/02/99", ""},
         {kShort, 2, 4, "01/02/1930", "01/02/30", "01/02/1930", ""},
-        // A form that ISO dates read in too: what is typed comes back as typed, in the
-        // column of ISO dates stored in the form the page's dates are read in first.
-        {"yyyy-dd-mm", 1, 3, "2024-03-01", "2024-03-01", "2024-03-01", ""},
+        // A form that ISO dates read in too: what is typed comes back as typed, and the
+        // column of ISO dates stores the day in ISO form.
+        {"yyyy-dd-mm", 1, 3, "2024-03-01", "2024-03-01", "2024-01-03", ""},
         {"yyyy-dd-mm", 1, 3, "2024-01-13", "1999-31-12", "1999-12-31", "\"2024-01-13\" is not a date in the form yyyy-dd-mm"},
         // Years past four digits are kept whole; one past the days a date holds is refused.
         {kLong, 0, 4, "12/31/-0001", "12/31/-0001", "12/31/-0001", ""},
