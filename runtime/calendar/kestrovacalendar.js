@@ -30,6 +30,16 @@ KestrovaCalendar.defaults = {
   yearrange: [2004, 2007]
 };
 
+// The day Month (0-11) Day of Year, at the start of the day; a month or day past its
+// end runs on into the next (month 12 is January of the year after, day 0 the last
+// day of the month before), as Date's own constructor takes them. A year below 100
+// stays that year, where Date's constructor takes it for 1900 to 1999.
+KestrovaCalendar.day = function (year, month, day) {
+  var date = new Date(2000, 0, 1);
+  date.setFullYear(year, month, day);
+  return date;
+};
+
 // --- reading the definition ----------------------------------------------------------
 
 KestrovaCalendar.prototype.num = function (value, fallback, low, high) {
@@ -115,7 +125,7 @@ KestrovaCalendar.prototype.years = function (s) {
 // forward never passes the last year, a move back never the first.
 KestrovaCalendar.prototype.canMove = function (months, s) {
   var years = this.years(s);
-  var year = new Date(this.shown.getFullYear(), this.shown.getMonth() + months, 1).getFullYear();
+  var year = KestrovaCalendar.day(this.shown.getFullYear(), this.shown.getMonth() + months, 1).getFullYear();
   return months > 0 ? year <= years.to : months < 0 ? year >= years.from : true;
 };
 
@@ -274,7 +284,7 @@ KestrovaCalendar.prototype.open = function () {
   if (!this.layer)
     return;
   var now = new Date();
-  this.shown = this.shown || new Date(now.getFullYear(), now.getMonth(), 1);
+  this.shown = this.shown || KestrovaCalendar.day(now.getFullYear(), now.getMonth(), 1);
   this.hour = this.hour == null ? now.getHours() : this.hour;
   this.layer.style.display = "block";
   this.draw();
@@ -288,12 +298,16 @@ KestrovaCalendar.prototype.close = function () {
 KestrovaCalendar.prototype.move = function (months) {
   if (!this.canMove(months, this.settings()))
     return;
-  this.shown = new Date(this.shown.getFullYear(), this.shown.getMonth() + months, 1);
-  this.draw();
+  this.shown = KestrovaCalendar.day(this.shown.getFullYear(), this.shown.getMonth() + months, 1);
+  this.redraw();
 };
 
 // --- drawing -------------------------------------------------------------------------------
 
+// The whole calendar, as it opens: the header, the days of the month shown and the
+// areas below them. A move to another month then changes the header in place and
+// draws the days again (redraw), so that a list or a button of the header keeps the
+// focus and what the keys have typed into it.
 KestrovaCalendar.prototype.draw = function () {
   var s = this.settings(), doc = this.doc, self = this;
   var layer = this.layer;
@@ -307,6 +321,7 @@ KestrovaCalendar.prototype.draw = function () {
     table.style.borderColor = s.bordercolor;
   table.cellSpacing = "0";
   layer.appendChild(table);
+  this.table = table;
 
   var headRow = table.insertRow(-1);
   var head = headRow.insertCell(-1);
@@ -314,51 +329,14 @@ KestrovaCalendar.prototype.draw = function () {
   head.className = "kscalendar-header";
   this.look(head, s.css.header);
   this.header(head, s);
-
-  var names = table.insertRow(-1);
-  for (var i = 0; i < 7; i++) {
-    var name = names.insertCell(-1);
-    name.className = "kscalendar-dayname";
-    name.appendChild(doc.createTextNode(s.daynames[(s.firstday + i) % 7]));
-    this.look(name, s.css.dn);
-  }
-
-  var year = this.shown.getFullYear(), month = this.shown.getMonth();
-  var today = new Date();
-  var offset = (new Date(year, month, 1).getDay() - s.firstday + 7) % 7;
-  var day = new Date(year, month, 1 - offset);
-  var thisWeek = false;
-  for (var week = 0; week < 6; week++) {
-    var row = table.insertRow(-1);
-    var rowStart = new Date(day.getFullYear(), day.getMonth(), day.getDate());
-    thisWeek = today >= rowStart && today < new Date(rowStart.getFullYear(), rowStart.getMonth(), rowStart.getDate() + 7);
-    if (thisWeek) {
-      row.className = "kscalendar-week";
-      this.look(row, s.css.tw);
-    }
-    for (var d = 0; d < 7; d++) {
-      var cell = row.insertCell(-1);
-      var inMonth = day.getMonth() == month;
-      var weekend = day.getDay() == 0 || day.getDay() == 6;
-      var isToday = day.toDateString() == today.toDateString();
-      cell.className = "kscalendar-day" + (inMonth ? "" : " kscalendar-other") + (weekend ? " kscalendar-weekend" : "") +
-                       (isToday ? " kscalendar-today" : "") + (this.isPicked(day) ? " kscalendar-picked" : "");
-      cell.appendChild(doc.createTextNode(String(day.getDate())));
-      this.look(cell, inMonth ? (weekend ? s.css.we : s.css.wd) : (weekend ? s.css.weom : s.css.wdom));
-      if (isToday)
-        this.look(cell, s.css.cd);
-      cell.style.cursor = "pointer";
-      this.dayEvents(cell, new Date(day.getFullYear(), day.getMonth(), day.getDate()), s);
-      day = new Date(day.getFullYear(), day.getMonth(), day.getDate() + 1);
-    }
-  }
+  this.days(s);
 
   if (s.preview) {
     this.previewArea = doc.createElement("div");
     this.previewArea.className = "kscalendar-preview";
     this.look(this.previewArea, s.css.preview);
     // The date under the pointer; until the pointer is over a day, today.
-    this.previewArea.appendChild(doc.createTextNode(this.format(today, s)));
+    this.previewArea.appendChild(doc.createTextNode(this.format(new Date(), s)));
     layer.appendChild(this.previewArea);
   } else {
     this.previewArea = null;
@@ -382,49 +360,129 @@ KestrovaCalendar.prototype.draw = function () {
   }
 };
 
-// Text, buttons or lists in the header, in one row.
+// The month shown changed, or the days picked: the header brought up to date in
+// place, the days drawn again.
+KestrovaCalendar.prototype.redraw = function () {
+  if (!this.table || this.table.parentNode != this.layer)
+    return this.draw();
+  var s = this.settings();
+  this.showHeader(s);
+  while (this.table.rows.length > 1)
+    this.table.deleteRow(-1);
+  this.days(s);
+};
+
+// The row of day names and six weeks of days, from the week of the first of the
+// month shown, after the header's row.
+KestrovaCalendar.prototype.days = function (s) {
+  var doc = this.doc, table = this.table, day = KestrovaCalendar.day;
+  var names = table.insertRow(-1);
+  for (var i = 0; i < 7; i++) {
+    var name = names.insertCell(-1);
+    name.className = "kscalendar-dayname";
+    name.appendChild(doc.createTextNode(s.daynames[(s.firstday + i) % 7]));
+    this.look(name, s.css.dn);
+  }
+
+  var year = this.shown.getFullYear(), month = this.shown.getMonth();
+  var today = new Date();
+  var offset = (day(year, month, 1).getDay() - s.firstday + 7) % 7;
+  var date = day(year, month, 1 - offset);
+  for (var week = 0; week < 6; week++) {
+    var row = table.insertRow(-1);
+    var rowStart = date;
+    if (today >= rowStart && today < day(rowStart.getFullYear(), rowStart.getMonth(), rowStart.getDate() + 7)) {
+      row.className = "kscalendar-week";
+      this.look(row, s.css.tw);
+    }
+    for (var d = 0; d < 7; d++) {
+      var cell = row.insertCell(-1);
+      var inMonth = date.getMonth() == month;
+      var weekend = date.getDay() == 0 || date.getDay() == 6;
+      var isToday = date.toDateString() == today.toDateString();
+      cell.className = "kscalendar-day" + (inMonth ? "" : " kscalendar-other") + (weekend ? " kscalendar-weekend" : "") +
+                       (isToday ? " kscalendar-today" : "") + (this.isPicked(date) ? " kscalendar-picked" : "");
+      cell.appendChild(doc.createTextNode(String(date.getDate())));
+      this.look(cell, inMonth ? (weekend ? s.css.we : s.css.wd) : (weekend ? s.css.weom : s.css.wdom));
+      if (isToday)
+        this.look(cell, s.css.cd);
+      cell.style.cursor = "pointer";
+      this.dayEvents(cell, date, s);
+      date = day(date.getFullYear(), date.getMonth(), date.getDate() + 1);
+    }
+  }
+};
+
+// Text, buttons or lists in the header, in one row; showHeader brings them up to
+// date.
 KestrovaCalendar.prototype.header = function (cell, s) {
   var doc = this.doc, self = this;
-  var year = this.shown.getFullYear(), month = this.shown.getMonth();
   var head = doc.createElement("div");
   head.className = "kscalendar-head";
   cell.appendChild(head);
+  this.head = { months: null, years: null, title: null, buttons: [] };
   if (s.type == "comboboxes") {
     var months = doc.createElement("select"), years = doc.createElement("select");
     for (var m = 0; m < 12; m++)
       months.options[m] = new Option(s.monthnames[m], String(m));
-    months.value = String(month);
-    var range = this.years(s), from = Math.min(range.from, year), to = Math.max(range.to, year);
-    for (var y = from; y <= to; y++)
-      years.options[years.options.length] = new Option(String(y), String(y));
-    years.value = String(year);
     months.onchange = years.onchange = function () {
-      self.shown = new Date(+years.value, +months.value, 1);
-      self.draw();
+      self.shown = KestrovaCalendar.day(+years.value, +months.value, 1);
+      self.redraw();
     };
     head.appendChild(months);
     head.appendChild(years);
-    return;
-  }
-  var title = doc.createElement("span");
-  title.className = "kscalendar-title";
-  title.appendChild(doc.createTextNode(s.monthnames[month] + " " + year));
-  if (s.type != "buttons") {
-    head.appendChild(title);
-    return;
-  }
-  // Each button shows its image, else a sign; its text is its title.
-  var buttons = [[s.txt[0], s.img.prevy, -12, "\u00ab"], [s.txt[1], s.img.prevm, -1, "\u2039"],
-                 [s.txt[2], s.img.nextm, 1, "\u203a"], [s.txt[3], s.img.nexty, 12, "\u00bb"]];
-  for (var i = 0; i < buttons.length; i++) {
-    if (i == 2)
+    this.head.months = months;
+    this.head.years = years;
+  } else {
+    var title = doc.createElement("span");
+    title.className = "kscalendar-title";
+    title.appendChild(doc.createTextNode(""));
+    this.head.title = title;
+    if (s.type != "buttons") {
       head.appendChild(title);
-    var b = buttons[i], months = b[2];
-    var control = this.control(b[0], b[1], s, (function (m) { return function () { self.move(m); }; })(months), b[3]);
-    if (!this.canMove(months, s))
-      this.disable(control);
-    head.appendChild(control);
+    } else {
+      // Each button shows its image, else a sign; its text is its title.
+      var buttons = [[s.txt[0], s.img.prevy, -12, "\u00ab"], [s.txt[1], s.img.prevm, -1, "\u2039"],
+                     [s.txt[2], s.img.nextm, 1, "\u203a"], [s.txt[3], s.img.nexty, 12, "\u00bb"]];
+      for (var i = 0; i < buttons.length; i++) {
+        if (i == 2)
+          head.appendChild(title);
+        var b = buttons[i];
+        var control = this.control(b[0], b[1], s, (function (by) { return function () { self.move(by); }; })(b[2]), b[3]);
+        head.appendChild(control);
+        this.head.buttons.push({ el: control, months: b[2] });
+      }
+    }
   }
+  this.showHeader(s);
+};
+
+// The header shows the month shown: the lists' choices, the title's text, the
+// buttons that would leave the years offered off. Each part is changed in place,
+// and only where it shows something else, so that a list keeps its focus and the
+// browser's search for what is typed into it goes on over the next key.
+KestrovaCalendar.prototype.showHeader = function (s) {
+  var head = this.head, year = this.shown.getFullYear(), month = this.shown.getMonth();
+  if (head.months) {
+    if (head.months.value != String(month))
+      head.months.value = String(month);
+    var years = head.years, range = this.years(s), from = Math.min(range.from, year), to = Math.max(range.to, year);
+    var count = to - from + 1;
+    if (years.options.length != count || years.options[0].value != String(from)) {
+      years.options.length = 0;
+      for (var y = from; y <= to; y++)
+        years.options[years.options.length] = new Option(String(y), String(y));
+    }
+    if (years.value != String(year))
+      years.value = String(year);
+  }
+  if (head.title) {
+    var text = s.monthnames[month] + " " + year;
+    if (head.title.firstChild.nodeValue != text)
+      head.title.firstChild.nodeValue = text;
+  }
+  for (var i = 0; i < head.buttons.length; i++)
+    this.setOff(head.buttons[i].el, !this.canMove(head.buttons[i].months, s));
 };
 
 // A button titled Text, showing the image Image (imageUrl) or else Sign (Text when
@@ -451,11 +509,12 @@ KestrovaCalendar.prototype.control = function (text, image, s, run, sign) {
   return el;
 };
 
-// A button that would leave the years offered: shown, but it does nothing.
-KestrovaCalendar.prototype.disable = function (el) {
+// A button that would leave the years offered (Off): shown, but it does nothing.
+KestrovaCalendar.prototype.setOff = function (el, off) {
   if (el.tagName == "BUTTON")
-    el.disabled = true;
-  el.className += " kscalendar-off";
+    el.disabled = off;
+  var on = el.className.replace(/\s*\bkscalendar-off\b/g, "");
+  el.className = off ? on + " kscalendar-off" : on;
 };
 
 KestrovaCalendar.prototype.dayEvents = function (cell, date, s) {
@@ -496,7 +555,7 @@ KestrovaCalendar.prototype.pick = function (date) {
   if (kept.length == this.picked.length)
     kept.push(date);
   this.picked = kept;
-  this.draw();
+  this.redraw();
 };
 
 KestrovaCalendar.prototype.apply = function () {
@@ -508,13 +567,18 @@ KestrovaCalendar.prototype.apply = function () {
   this.close();
 };
 
-// The date in dtype: MM month, dd day, yyyy year, HH hour (two digits each).
+// The date in dtype: MM month, dd day, HH hour (two digits each), yyyy year (four
+// digits: the year 50 is 0050).
 KestrovaCalendar.prototype.format = function (date, s) {
   var two = function (n) { return (n < 10 ? "0" : "") + n; };
   var hour = s.showtime ? this.hour : 0;
   return s.dtype.replace(/yyyy|MM|dd|HH/g, function (token) {
     switch (token) {
-      case "yyyy": return String(date.getFullYear());
+      case "yyyy":
+        var year = String(date.getFullYear());
+        while (year.length < 4)
+          year = "0" + year;
+        return year;
       case "MM": return two(date.getMonth() + 1);
       case "dd": return two(date.getDate());
       default: return two(hour);

@@ -1,9 +1,11 @@
 // The calendar's installed page (the page an export writes) in a view of the
 // embedded browser, driven by a person's mouse and keys through the view's input
-// widget: the calendar opens on its button and closes on Escape, on a press outside
-// it and on its button; the header's buttons move the month shown, never past the
-// year range.
+// widget and the browser's debugging protocol: the calendar opens on its button and
+// closes on Escape, on a press outside it and on its button; the header's buttons
+// move the month shown, never past the year range; its lists take the keys typed
+// into them, and every year of the range, the years below 100 too, is itself.
 #include "calendarhand.h"
+#include "ksdevtools.h"
 #include "pageview.h"
 
 #include <QDate>
@@ -157,6 +159,86 @@ TEST_F(CalendarInput, AVisitorCanMoveAYearPastTodayUnlessTheRangeStopsEarlier)
     EXPECT_EQ(text("(o => o[0].text + '-' + o[o.length - 1].text + ' ' + o[o.selectedIndex].text)"
                    "(document.querySelectorAll('.kscalendar-header select')[1].options)"),
               "2004-2027 2026");
+}
+
+// The header's lists over the years 1 to 2030, reached by Tab from the calendar's
+// button as a person reaches them, today the 15th of December 2026.
+const QByteArray kLongRange =
+    "var CalendarDef = {dtype: 'MM/dd/yyyy', headerstyle: {type: 'comboboxes', yearrange: [1, 2030]}};";
+const char* kMonths = "document.querySelectorAll('.kscalendar-header select')[0]";
+const char* kYears = "document.querySelectorAll('.kscalendar-header select')[1]";
+// A list's choice, and whether it has the focus.
+QString choice(const char* list)
+{
+    return QStringLiteral("(l => l.value + (document.activeElement === l ? ' focused' : ''))(%1)").arg(list);
+}
+// The weekday of the first of the month drawn (0 Sunday): the days of the month before
+// in its week.
+const char* kFirstWeekday =
+    "String([...document.querySelectorAll('.kscalendar-day')].findIndex(c => !c.classList.contains('kscalendar-other')))";
+const char* kThe15th =
+    "[...document.querySelectorAll('.kscalendar-day')].find(c => c.textContent === '15' && !c.matches('.kscalendar-other'))";
+
+class CalendarLists : public CalendarInput
+{
+protected:
+    static void SetUpTestSuite() { ksdevtools::EnableRemoteDebugging(); }
+
+    // The page of Code with kLongRange, its calendar opened by a click on its button and
+    // the year list reached by Tab.
+    bool openOnTheYears(const char* code)
+    {
+        setToday({2026, 12, 15});
+        session = std::make_unique<ksdevtools::Session>();
+        if (!open(code, kLongRange) || !session->Attach(page.get()))
+            return false;
+        session->Click(session->CenterOf(kButton));
+        session->Key("Tab");
+        session->Key("Tab");
+        return value(choice(kYears)) == "2026 focused";
+    }
+
+    std::string value(const QString& js) { return session->Eval(js).toVariant().toString().toStdString(); }
+
+    std::unique_ptr<ksdevtools::Session> session;
+};
+
+// Home in the year list picks the year 1, which the list, the days drawn (the first
+// of December 1 is a Saturday, of December 1901 a Sunday) and the value written keep.
+TEST_F(CalendarLists, TheYearOneIsItselfInTheListsTheDaysAndTheValue)
+{
+    for (const char* code : {"Calendar", "CalendarPro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(openOnTheYears(code));
+        session->Key("Home");
+        EXPECT_EQ(value(choice(kYears)), "1 focused");
+        EXPECT_EQ(value(choice(kMonths)), "11");
+        EXPECT_EQ(value(kFirstWeekday), "6");
+        session->Click(session->CenterOf(kThe15th));
+        EXPECT_EQ(value(calendarhand::kField), "12/15/0001");
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A list keeps the focus and what was typed into it while the calendar draws the month
+// chosen: "50" in the year list picks the year 50, "June" in the month list June.
+TEST_F(CalendarLists, TheListsKeepTheKeysTypedIntoThem)
+{
+    for (const char* code : {"Calendar", "CalendarPro"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(openOnTheYears(code));
+        session->Type("50");
+        EXPECT_EQ(value(choice(kYears)), "50 focused");
+        EXPECT_EQ(value(kFirstWeekday), "4"); // the first of December 50 was a Thursday
+        session->Key("Tab", ksdevtools::Shift);
+        session->Type("June");
+        EXPECT_EQ(value(choice(kMonths)), "5 focused");
+        EXPECT_EQ(value(choice(kYears)), "50");
+        EXPECT_EQ(value(kFirstWeekday), "3"); // the first of June 50 was a Wednesday
+        session->Click(session->CenterOf(kThe15th));
+        EXPECT_EQ(value(calendarhand::kField), "06/15/0050");
+        EXPECT_EQ(errors(), "");
+    }
 }
 
 } // namespace
