@@ -2,6 +2,7 @@
 
 #include "kscomerror.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -34,6 +35,60 @@ QString takeFileAnswer(KsScriptedPromptService& service, const KsFileDialogOptio
     answers.pop_front();
     return r;
 }
+
+// The warning of a folder dialog for a name that names no folder.
+void warnNoFolder(QWidget* dialog, const QString& name)
+{
+    QMessageBox::warning(dialog, dialog->windowTitle(),
+                         KsWrappableText(QStringLiteral("%1\nDirectory not found.\nPlease verify the correct directory "
+                                                        "name was given.")
+                                             .arg(name)));
+}
+
+// The open and save dialogs. A name typed with a ".." ("lnk/../page.html") names
+// the file the system finds there: a link before the ".." is followed first, so
+// the ".." leads to the parent of the link's target. Qt takes a ".." back by the
+// text alone (the "page.html" beside the link), so such a name is resolved here,
+// its folder as the system resolves it, before the dialog checks and answers it.
+class FileDialog final : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+        : QFileDialog(parent, title, folder, filter), m_box(findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    {
+    }
+
+    void accept() override
+    {
+        QString name = m_box ? m_box->text() : QString();
+        if (name == u'~' || name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
+        // A lone ".." is the dialog's own step one folder up, among the folders it shows.
+        if (name == QStringLiteral("..") || !name.split(u'/').contains(QStringLiteral(".."))) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = QDir::isAbsolutePath(name) ? name : directory().absolutePath() + u'/' + name;
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString last = path.sliced(slash + 1);
+        if (last.isEmpty() || last == u'.' || last == QStringLiteral("..") || QFileInfo(path).isDir()) {
+            // A folder: shown, as any folder typed.
+            const QString folder = QFileInfo(path).canonicalFilePath();
+            if (folder.isEmpty() || !QFileInfo(folder).isDir()) return warnNoFolder(this, name);
+            setDirectory(folder);
+            m_box->clear();
+            return;
+        }
+        const QString folder = QFileInfo(slash == 0 ? QStringLiteral("/") : path.left(slash)).canonicalFilePath();
+        if (folder.isEmpty()) return warnNoFolder(this, name.left(name.lastIndexOf(u'/') + 1));
+        // What the list selected while the name was typed is no answer.
+        if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            list->clearSelection();
+        m_box->setText(folder == u'/' ? u'/' + last : folder + u'/' + last);
+        QFileDialog::accept();
+    }
+
+private:
+    QLineEdit* m_box = nullptr;
+};
 
 // The folder browser. Its answer is the folder its name box names (a path typed
 // there, or the folder clicked in its list), taken from the folder it shows; with
@@ -80,13 +135,7 @@ public:
         }
         if (name == u'~' || name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
         const QFileInfo folder = name.isEmpty() ? QFileInfo(directory().absolutePath()) : QFileInfo(directory(), name);
-        if (!folder.isDir()) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                KsWrappableText(
-                    QStringLiteral("%1\nDirectory not found.\nPlease verify the correct directory name was given.").arg(name)));
-            return;
-        }
+        if (!folder.isDir()) return warnNoFolder(this, name);
         m_chosen = QDir::cleanPath(folder.absoluteFilePath());
         QDialog::accept();
     }
@@ -126,7 +175,7 @@ public:
 
     QString GetOpenFileName(const KsFileDialogOptions& o, QWidget* parent) override
     {
-        QFileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
+        FileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(o.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         return runFileDialog(dlg, o);
@@ -134,7 +183,7 @@ public:
 
     QString GetSaveFileName(const KsFileDialogOptions& o, QWidget* parent) override
     {
-        QFileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
+        FileDialog dlg(parent, o.Title, o.InitialDir, o.Filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !o.OverwritePrompt);

@@ -1,18 +1,13 @@
 // The folder browser of the Qt prompt service, typed into as a person does:
 // what it answers is the folder its name box named when it was accepted.
 #include "ksprompt.h"
+#include "typeddialog.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -41,38 +36,14 @@ TEST(FolderDialog, AnswersTheFolderTheNameBoxNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList boxes;
-        int step = 0;
-        // Boxes are closed at once, also while a step waits in one.
-        QTimer boxer;
-        QObject::connect(&boxer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->accept();
-            }
-        });
-        QTimer typist;
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            if (step == c.typed.size()) {
-                dialog->reject(); // a step did not end it: the answer is empty
-                return;
-            }
-            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(edit, nullptr);
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, c.typed[step++]);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        boxer.start(20);
-        typist.start(100);
         KsFileDialogOptions options;
         options.Title = "Select destination directory";
         options.InitialDir = c.start;
-        EXPECT_EQ(KsPrompt().GetExistingDirectory(options), c.answer);
-        EXPECT_EQ(step, c.typed.size());
+        QStringList boxes;
+        QString answer;
+        EXPECT_EQ(TypeIntoDialog(c.typed, boxes, [&] { answer = KsPrompt().GetExistingDirectory(options); }),
+                  c.typed.size());
+        EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(boxes.size(), c.refused) << boxes.join('|').toStdString();
         for (const QString& box : boxes) EXPECT_TRUE(box.contains("Directory not found.")) << box.toStdString();
     }
