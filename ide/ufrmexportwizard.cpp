@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -82,6 +83,87 @@ QString WithoutLineEnd(QString Line)
     return Line;
 }
 
+// The page a full path names, as the system finds it when it opens the path: its
+// folder resolved name by name (a link followed before the ".." after it), its own
+// name kept, so that a link in the page's place stays a link (the export refuses
+// one). Empty for a path that is not a full path, names a folder, or has a folder
+// the system cannot resolve.
+QString SystemPagePath(const QString& Path)
+{
+    if (!QDir::isAbsolutePath(Path))
+        return {};
+    const qsizetype Slash = Path.lastIndexOf(u'/');
+    const QString Name = Path.sliced(Slash + 1);
+    if (Name.isEmpty() || Name == u"." || Name == u"..")
+        return {};
+    const KsResolvedPath Folder = ResolvePath(Slash == 0 ? QStringLiteral("/") : Path.left(Slash));
+    if (Folder.State != KsResolvedPath::Resolved)
+        return {};
+    return AddTrailingBackslash(Folder.Path) + Name;
+}
+
+// The folder of a page's path (SystemPagePath), with its trailing "/"; empty for none.
+QString PageFolder(const QString& Page)
+{
+    return Page.left(Page.lastIndexOf(u'/') + 1);
+}
+
+// The lines of a text (as SplitLinesKeepEnds makes them) by their offsets.
+class TksLineIndex
+{
+public:
+    explicit TksLineIndex(const QString& Text) : FSize(Text.size())
+    {
+        qsizetype Start = 0;
+        for (const QString& Line : SplitLinesKeepEnds(Text)) {
+            FStarts.push_back(Start);
+            Start += Line.size();
+        }
+    }
+    // The line (1-based) that holds the character at Offset.
+    int LineOf(qsizetype Offset) const
+    {
+        return int(std::upper_bound(FStarts.cbegin(), FStarts.cend(), Offset) - FStarts.cbegin());
+    }
+    // Where Line (1-based) starts; the end of the text after the last line.
+    qsizetype StartOf(int Line) const { return Line <= int(FStarts.size()) ? FStarts[size_t(Line - 1)] : FSize; }
+
+private:
+    std::vector<qsizetype> FStarts;
+    qsizetype FSize;
+};
+
+// The editor's index of the character after Before, the start of its line: it
+// counts characters, a pair of surrogates as one.
+int EditorIndex(QStringView Before)
+{
+    int Index = 0;
+    for (qsizetype I = 0; I < Before.size(); ++I, ++Index)
+        if (Before[I].isHighSurrogate() && I + 1 < Before.size() && Before[I + 1].isLowSurrogate())
+            ++I;
+    return Index;
+}
+
+// Where the editor's Index stands in Line (EditorIndex the other way round).
+qsizetype OffsetOfIndex(QStringView Line, int Index)
+{
+    qsizetype I = 0;
+    for (; I < Line.size() && Index > 0; ++I, --Index)
+        if (Line[I].isHighSurrogate() && I + 1 < Line.size() && Line[I + 1].isLowSurrogate())
+            ++I;
+    return I;
+}
+
+// A part goes into Line at Offset, splitting it, when a tag starts there after
+// other markup of the line; else before the line.
+bool SplitsAt(QStringView Line, qsizetype Offset)
+{
+    if (Offset <= 0 || Offset + 1 >= Line.size() || Line[Offset] != u'<' || Line.first(Offset).trimmed().isEmpty())
+        return false;
+    const QChar After = Line[Offset + 1];
+    return After == u'/' || After == u'!' || (After.unicode() < 128 && After.isLetter());
+}
+
 } // namespace
 
 const QColor TfrmExportWizard::CaretLineColor(0xFF, 0xF8, 0xC8);
@@ -118,7 +200,7 @@ TfrmExportWizard::TfrmExportWizard(Iks_ImageList* ImageList, Iks_BasePluginItem*
     Notebook = new QStackedWidget(this);
     auto* FilePage = new QWidget(Notebook);
     const TksExportTarget Target =
-        CreateExportTarget(FilePage, QStringLiteral("Select your HTML file :"), [this] { SelectFile(); });
+        CreateExportTarget(FilePage, QStringLiteral("Select your HTML file :"), [this] { SelectFile(); }, true);
     edtFile = Target.Box;
     btnFile = Target.Button;
     chkImages = Target.WithImages;
@@ -245,7 +327,8 @@ void TfrmExportWizard::SelectFile()
     Options.Filter = KsFilterToQt(QString::fromLatin1(PageFilter));
     Options.DefaultExt = QStringLiteral("html");
     Options.MustExist = true;
-    Options.InitialDir = edtFile->text().isEmpty() ? UserDocumentsFolder() : QFileInfo(edtFile->text()).absolutePath();
+    const QString Folder = PageFolder(SystemPagePath(edtFile->text().trimmed()));
+    Options.InitialDir = Folder.isEmpty() ? UserDocumentsFolder() : Folder;
     const QString FileName = KsPrompt().GetOpenFileName(Options, this);
     if (FileName.isEmpty())
         return;
@@ -256,16 +339,25 @@ void TfrmExportWizard::SelectFile()
 void TfrmExportWizard::LoadPage(const QString& FileName)
 {
     FPageLoaded = false;
+    FLoadedText = FileName;
+    FPagePath.clear();
     FEditors[0]->clear();
-    QFile File(FileName);
+    // Read where the system finds the page, and written there again.
+    const QString Path = SystemPagePath(FileName.trimmed());
+    QFile File(Path);
     TksHtmlPage Page;
-    if (!File.open(QIODevice::ReadOnly) || !DecodeHtmlPage(File.readAll(), Page))
+    if (Path.isEmpty() || !QFileInfo(Path).isFile() || !File.open(QIODevice::ReadOnly))
         return; // leaving page 0 says "Invalid HTML file"
+    const QByteArray Bytes = File.readAll();
+    if (!DecodeHtmlPage(Bytes, Page))
+        return;
     FPage = std::move(Page);
+    FPageBytes = Bytes;
+    FPagePath = Path;
     FPageLoaded = true;
     for (int P = 0; P < 3; ++P) {
         FCaretShown[P] = false;
-        FCaretLines[P] = 0;
+        FCarets[P] = {};
     }
     for (QsciScintilla* Editor : FEditors)
         Editor->setEolMode(EolModeOf(FPage.LineEnd));
@@ -289,26 +381,32 @@ void TfrmExportWizard::ShowPage(int Page)
     Notebook->setCurrentIndex(Page);
 }
 
-int TfrmExportWizard::DefaultCaretLine(const QString& Text, int Page)
+TfrmExportWizard::TksCaret TfrmExportWizard::DefaultCaret(const QString& Text, int Page)
 {
     // The files go before "</head>", the variables and their start before "</body>".
-    const QString Tag = Page == 1 ? QStringLiteral("</head") : QStringLiteral("</body");
-    const QStringList Lines = SplitLinesKeepEnds(Text);
-    for (int L = 0; L < Lines.size(); ++L)
-        if (Lines[L].contains(Tag, Qt::CaseInsensitive))
-            return L + 1;
-    return 1;
+    const QString Name = Page == 1 ? QStringLiteral("head") : QStringLiteral("body");
+    for (const TksHtmlTag& Tag : ReadHtmlTags(Text))
+        if (Tag.End && Tag.Name == Name) {
+            const TksLineIndex Lines(Text);
+            const int Line = Lines.LineOf(Tag.Start);
+            return {Line, EditorIndex(QStringView(Text).sliced(Lines.StartOf(Line), Tag.Start - Lines.StartOf(Line)))};
+        }
+    return {};
 }
 
 QString TfrmExportWizard::WithoutPresentReferences(const QString& Part, const QString& PageText)
 {
-    static const QRegularExpression Reference(
-        QStringLiteral("<\\s*(?:script|link)\\b[^>]*?\\b(?:src|href)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
-        QRegularExpression::CaseInsensitiveOption);
+    // The files the markup loads: the scripts the browser runs from a file, and
+    // the style sheets linked; not those in comments or in a script's text.
     const auto ReferencesOf = [](const QString& Text) {
         QSet<QString> Found;
-        for (const QRegularExpressionMatch& M : Reference.globalMatch(Text))
-            Found.insert((M.captured(1) + M.captured(2) + M.captured(3)).trimmed());
+        for (const TksHtmlTag& Tag : ReadHtmlTags(Text)) {
+            const QStringList Rel = Tag.Value(QStringLiteral("rel")).split(u' ', Qt::SkipEmptyParts);
+            if (RunsAsScript(Tag) && Tag.Has(QStringLiteral("src")))
+                Found.insert(Tag.Value(QStringLiteral("src")).trimmed());
+            else if (Tag.Name == u"link" && !Tag.End && Rel.contains(QStringLiteral("stylesheet"), Qt::CaseInsensitive))
+                Found.insert(Tag.Value(QStringLiteral("href")).trimmed());
+        }
         return Found;
     };
     const QSet<QString> Present = ReferencesOf(PageText);
@@ -323,17 +421,31 @@ QString TfrmExportWizard::WithoutPresentReferences(const QString& Part, const QS
 
 namespace {
 
-// The code of a script: its lines between the script tags, trimmed, without empty ones.
-QStringList ScriptCode(const QString& Text)
+// The lines of Text trimmed, without empty ones.
+QStringList TrimmedLines(const QString& Text)
 {
-    static const QRegularExpression Tags(QStringLiteral("<\\s*/?\\s*script\\b[^>]*>"),
-                                         QRegularExpression::CaseInsensitiveOption);
     QStringList Code;
-    for (const QString& Line : SplitLines(QString(Text).replace(Tags, QStringLiteral("\n")))) {
+    for (const QString& Line : SplitLines(Text)) {
         const QString Trimmed = Line.trimmed();
         if (!Trimmed.isEmpty())
             Code << Trimmed;
     }
+    return Code;
+}
+
+// The text of a script the browser runs from its own text.
+QString ScriptText(const QString& Text, const TksHtmlTag& Tag)
+{
+    return Text.sliced(Tag.TextStart, Tag.TextStop - Tag.TextStart);
+}
+
+// The code of the scripts of a part, their lines trimmed, without empty ones.
+QStringList PartCode(const QString& Part)
+{
+    QStringList Code;
+    for (const TksHtmlTag& Tag : ReadHtmlTags(Part))
+        if (RunsOwnCode(Tag))
+            Code << TrimmedLines(ScriptText(Part, Tag));
     return Code;
 }
 
@@ -352,86 +464,306 @@ QString WithoutBlanks(const QStringList& Code)
 // Reads a page's script as the browser does, token by token: comments, strings,
 // template strings and regular expression literals are each one token, so that a
 // quote or a slash inside one never swallows the code after it.
+//
+// A "/" where a value ends divides; anywhere else it starts a regular expression.
+// A value ends with a name, a number, a literal, "]", a "++" or "--" after a value,
+// the ")" of a call or a grouping (not that of if, while, for or with, after which
+// a statement starts), and the "}" of an object, of an arrow function's body or of a
+// function or class used as a value (not that of a block or of a declaration). A
+// name after "." is a member, whatever its word; a keyword such as return, typeof,
+// case, else or new is followed by an expression.
 class TksScriptReader
 {
 public:
-    explicit TksScriptReader(const QString& Code) : C(Code), N(Code.size()) {}
+    explicit TksScriptReader(const QString& Code) : C(Code), N(Code.size()) { FOpen.push_back({}); }
 
     // The code without its comments; the text of strings, template strings and
     // regular expressions blanked (their delimiters stay, a regular expression reads
     // "/ /"), the code of a template's substitutions kept: nothing blanked ends a
     // statement or names a variable.
-    QString CodeOnly() { return Read(false); }
-
-private:
-    // Until the end, or (InSubstitution) the "}" that closes a template's "${".
-    QString Read(bool InSubstitution)
+    QString CodeOnly()
     {
-        QString Out;
-        int Depth = 0;
         while (I < N) {
             const QChar Ch = C[I];
             const QChar Next = I + 1 < N ? C[I + 1] : QChar();
-            if (Ch == u'/' && Next == u'/') {
-                while (I < N && C[I] != u'\n')
+            if (IsLineBreak(Ch)) {
+                FNewLine = FLineStart = true;
+                Out += Ch;
+                ++I;
+            } else if (Ch.isSpace()) {
+                Out += Ch;
+                ++I;
+            } else if ((Ch == u'/' && Next == u'/') || At(u"<!--") || (FLineStart && At(u"-->"))) {
+                // Line comments; "<!--", and "-->" first on its line, are line comments too.
+                while (I < N && !IsLineBreak(C[I]))
                     ++I;
             } else if (Ch == u'/' && Next == u'*') {
                 const qsizetype End = C.indexOf(QStringLiteral("*/"), I + 2);
-                I = End < 0 ? N : End + 2;
+                const qsizetype Stop = End < 0 ? N : End + 2;
+                for (qsizetype J = I; J < Stop; ++J)
+                    FNewLine = FNewLine || IsLineBreak(C[J]);
+                I = Stop;
                 Out += u' ';
             } else if (Ch == u'"' || Ch == u'\'') {
                 // A string ends at its quote, or unclosed at the end of its line.
-                for (++I; I < N && C[I] != Ch && C[I] != u'\n'; ++I)
+                for (++I; I < N && C[I] != Ch && !IsLineBreak(C[I]); ++I)
                     if (C[I] == u'\\')
                         ++I;
                 if (I < N && C[I] == Ch)
                     ++I;
                 Out += Ch;
                 Out += Ch;
-                FAfterValue = true;
+                Took(Value);
             } else if (Ch == u'`') {
-                Out += Ch;
-                for (++I; I < N && C[I] != u'`';) {
-                    if (C[I] == u'\\') {
-                        I += 2;
-                    } else if (C[I] == u'$' && I + 1 < N && C[I + 1] == u'{') {
-                        I += 2;
-                        FAfterValue = false;
-                        Out += QStringLiteral("${") + Read(true) + u'}';
-                    } else {
-                        ++I;
-                    }
-                }
-                I = std::min(I + 1, N);
-                Out += Ch;
-                FAfterValue = true;
-            } else if (Ch == u'/' && !FAfterValue && SkipRegex()) {
-                Out += QStringLiteral("/ /");
-                FAfterValue = true;
-            } else if (Ch.isLetterOrNumber() || Ch == u'_' || Ch == u'$') {
-                const qsizetype Start = I;
-                while (I < N && (C[I].isLetterOrNumber() || C[I] == u'_' || C[I] == u'$'))
-                    ++I;
-                const QStringView Word = QStringView(C).mid(Start, I - Start);
-                Out += Word;
-                FAfterValue = !IsOperatorWord(Word);
-            } else if ((Ch == u'+' || Ch == u'-') && Next == Ch) {
-                // "a++ / 2" divides: the operator leaves what came before a value.
-                Out += Ch;
-                Out += Ch;
-                I += 2;
-            } else {
                 ++I;
-                if (InSubstitution && Ch == u'}' && Depth-- == 0)
-                    return Out;
-                if (InSubstitution && Ch == u'{')
-                    ++Depth;
                 Out += Ch;
-                if (!Ch.isSpace())
-                    FAfterValue = Ch == u')' || Ch == u']';
+                ReadTemplate();
+            } else if (Ch == u'/' && RegexMayStart() && SkipRegex()) {
+                Out += QStringLiteral("/ /");
+                Took(Value);
+            } else if (Ch.isDigit() || (Ch == u'.' && Next.isDigit())) {
+                ReadNumber();
+            } else if (IsNameStart(Ch)) {
+                ReadWord();
+            } else {
+                ReadPunctuator();
             }
         }
         return Out;
+    }
+
+private:
+    // What the last token was, as far as what may follow it goes.
+    enum TksKind {
+        Start,      // nothing yet
+        Value,      // a name, number, literal, "]", "++"/"--" after a value
+        Keyword,    // a word of the language that is no value (FWord)
+        Operator,   // any other punctuator (FWord holds it)
+        CloseParen, // ")"
+        CloseBrace, // "}"
+        Member,     // "." or "?.": a name follows, whatever its word
+    };
+    // A bracket still open.
+    struct TksOpen {
+        QChar Bracket = u'{'; // "(", "[", "{", or "$" for a template's "${"
+        bool Control = false; // "(" of if, while, for or with
+        bool Block = true;    // "{" of statements (a block, a body), not of an object
+        bool Value = false;   // "{" whose "}" ends a value: an object, or the body of a function as a value
+        int Questions = 0;    // "?" waiting for their ":"
+    };
+
+    static bool IsLineBreak(QChar Ch)
+    {
+        return Ch == u'\n' || Ch == u'\r' || Ch == QChar(0x2028) || Ch == QChar(0x2029);
+    }
+    static bool IsNameStart(QChar Ch) { return Ch.isLetter() || Ch == u'_' || Ch == u'$' || Ch == u'#'; }
+    static bool IsNamePart(QChar Ch) { return Ch.isLetterOrNumber() || Ch == u'_' || Ch == u'$' || Ch.isMark(); }
+    bool At(QStringView Text) const { return QStringView(C).sliced(I).startsWith(Text); }
+
+    void Took(TksKind Kind, const QString& Word = {}, bool Flag = false)
+    {
+        FStatementBefore = StatementMayStart();
+        FKind = Kind;
+        FWord = Word;
+        FFlag = Flag;
+        FNewLine = FLineStart = false;
+    }
+
+    // The words an expression follows, as it follows an operator.
+    static const QSet<QString>& ExpressionWords()
+    {
+        static const QSet<QString> Words = {
+            QStringLiteral("return"), QStringLiteral("typeof"), QStringLiteral("instanceof"), QStringLiteral("in"),
+            QStringLiteral("of"),     QStringLiteral("new"),    QStringLiteral("delete"),     QStringLiteral("void"),
+            QStringLiteral("throw"),  QStringLiteral("case"),   QStringLiteral("do"),         QStringLiteral("else"),
+            QStringLiteral("yield"),  QStringLiteral("await"),  QStringLiteral("extends")};
+        return Words;
+    }
+
+    // A regular expression may start here: not after a value.
+    bool RegexMayStart() const
+    {
+        switch (FKind) {
+        case Value:
+        case Member:
+            return false;
+        case Keyword:
+            return ExpressionWords().contains(FWord);
+        case CloseParen: // of if, while, for or with
+        case CloseBrace: // of a block
+            return FFlag;
+        default:
+            return true;
+        }
+    }
+
+    // A statement may start here, so that "function" and "class" declare and a "{"
+    // opens a block.
+    bool StatementMayStart() const
+    {
+        switch (FKind) {
+        case Start:
+            return true;
+        case Operator: // ";", the "{" of a block, a label's or case's ":"
+            return FWord == u";" || (FWord == u"{" && FFlag) || (FWord == u":" && FFlag);
+        case Keyword:
+            return FWord == u"else" || FWord == u"do" || FWord == u"export" || FWord == u"default";
+        case CloseParen:
+        case CloseBrace:
+            return FFlag || FNewLine;
+        case Value:
+            return FNewLine; // a line break ends the statement before
+        default:
+            return false;
+        }
+    }
+
+    void ReadTemplate()
+    {
+        while (I < N) {
+            if (C[I] == u'\\') {
+                I += 2;
+            } else if (C[I] == u'`') {
+                ++I;
+                Out += u'`';
+                Took(Value);
+                return;
+            } else if (C[I] == u'$' && I + 1 < N && C[I + 1] == u'{') {
+                I += 2;
+                Out += QStringLiteral("${");
+                FOpen.push_back({u'$', false, false, true});
+                Took(Operator, QStringLiteral("${"));
+                return;
+            } else {
+                ++I;
+            }
+        }
+        I = N;
+        Out += u'`';
+        Took(Value);
+    }
+
+    void ReadNumber()
+    {
+        const qsizetype Start = I;
+        const auto Digits = [this] {
+            while (I < N && (C[I].isLetterOrNumber() || C[I] == u'_')) {
+                // An exponent's sign: "1e-5".
+                const bool Exponent = (C[I] == u'e' || C[I] == u'E') && I + 2 < N
+                                   && (C[I + 1] == u'+' || C[I + 1] == u'-') && C[I + 2].isDigit();
+                I += Exponent ? 2 : 1;
+            }
+        };
+        Digits();
+        if (I < N && C[I] == u'.' && !(I + 1 < N && C[I + 1] == u'.')) {
+            ++I;
+            Digits();
+        }
+        Out += QStringView(C).sliced(Start, I - Start);
+        Took(Value);
+    }
+
+    void ReadWord()
+    {
+        const qsizetype Start = I;
+        for (++I; I < N && IsNamePart(C[I]);)
+            ++I;
+        const QString Word = C.sliced(Start, I - Start);
+        Out += Word;
+        // The other words that are no value: what starts a statement or a block.
+        static const QSet<QString> StatementWords = {
+            QStringLiteral("if"),     QStringLiteral("while"),   QStringLiteral("for"),      QStringLiteral("with"),
+            QStringLiteral("try"),    QStringLiteral("finally"), QStringLiteral("export"),   QStringLiteral("default"),
+            QStringLiteral("function"), QStringLiteral("class")};
+        if (FKind == Member || !(ExpressionWords().contains(Word) || StatementWords.contains(Word))) {
+            Took(Value, Word);
+            return;
+        }
+        if (Word == u"await" && FKind == Keyword && FWord == u"for")
+            return; // "for await (": the parenthesis is the loop's
+        if (Word == u"function" || Word == u"class") {
+            // Its body is the next "{" at this depth; it ends a value unless it declares.
+            const bool AsyncDeclares = FKind == Value && FWord == u"async" && FStatementBefore;
+            FBodies.push_back({int(FOpen.size()), !(StatementMayStart() || AsyncDeclares)});
+        }
+        Took(Keyword, Word);
+    }
+
+    void ReadPunctuator()
+    {
+        const QChar Ch = C[I];
+        const QChar Next = I + 1 < N ? C[I + 1] : QChar();
+        TksOpen& Top = FOpen.back();
+        ++I;
+        Out += Ch;
+        if (Ch == u'(') {
+            static const QSet<QString> Control = {QStringLiteral("if"), QStringLiteral("while"), QStringLiteral("for"),
+                                                  QStringLiteral("with")};
+            FOpen.push_back({u'(', FKind == Keyword && Control.contains(FWord)});
+            Took(Operator, QStringLiteral("("));
+        } else if (Ch == u'[') {
+            FOpen.push_back({u'['});
+            Took(Operator, QStringLiteral("["));
+        } else if (Ch == u'{') {
+            TksOpen Brace;
+            if (!FBodies.empty() && FBodies.back().Depth == int(FOpen.size())) {
+                Brace.Value = FBodies.back().Value;
+                FBodies.pop_back();
+            } else if (FKind == Operator && FWord == u"=>") {
+                Brace.Value = true; // an arrow function's body
+            } else {
+                Brace.Block = StatementMayStart() || FKind == CloseParen || (FKind == Keyword && FWord == u"try")
+                           || (FKind == Keyword && FWord == u"finally") || FKind == Value;
+                Brace.Value = !Brace.Block;
+            }
+            FOpen.push_back(Brace);
+            Took(Operator, QStringLiteral("{"), Brace.Block);
+        } else if (Ch == u')' || Ch == u']' || Ch == u'}') {
+            const TksOpen Closed = Top;
+            if (FOpen.size() > 1)
+                FOpen.pop_back();
+            if (Ch == u')')
+                Took(CloseParen, {}, Closed.Control);
+            else if (Ch == u']')
+                Took(Value);
+            else if (Closed.Bracket == u'$')
+                ReadTemplate(); // the template goes on after its substitution
+            else
+                Took(CloseBrace, {}, !Closed.Value);
+        } else if (Ch == u'?' && Next == u'.' && !(I + 1 < N && C[I + 1].isDigit())) {
+            Out += C[I++];
+            Took(Member);
+        } else if (Ch == u'?' && Next == u'?') {
+            Out += C[I++];
+            Took(Operator, QStringLiteral("??"));
+        } else if (Ch == u'?') {
+            ++Top.Questions;
+            Took(Operator, QStringLiteral("?"));
+        } else if (Ch == u':') {
+            // A label's or a case's ":" stands among statements, outside a "?".
+            const bool Label = Top.Questions == 0 && Top.Bracket == u'{' && Top.Block;
+            if (Top.Questions > 0)
+                --Top.Questions;
+            Took(Operator, QStringLiteral(":"), Label);
+        } else if (Ch == u'.' && Next == u'.' && I + 1 < N && C[I + 1] == u'.') {
+            Out += QStringLiteral("..");
+            I += 2;
+            Took(Operator, QStringLiteral("..."));
+        } else if (Ch == u'.') {
+            Took(Member);
+        } else if (Ch == u'=' && Next == u'>') {
+            Out += C[I++];
+            Took(Operator, QStringLiteral("=>"));
+        } else if ((Ch == u'+' || Ch == u'-') && Next == Ch) {
+            // "a++ / 2" divides: after a value the operator leaves a value.
+            Out += C[I++];
+            if (RegexMayStart())
+                Took(Operator, QString(Ch) + Ch);
+            else
+                Took(Value);
+        } else {
+            Took(Operator, QString(Ch));
+        }
     }
 
     // At a "/" where an expression may start: a regular expression literal, passed
@@ -440,7 +772,7 @@ private:
     bool SkipRegex()
     {
         bool InClass = false;
-        for (qsizetype J = I + 1; J < N && C[J] != u'\n'; ++J) {
+        for (qsizetype J = I + 1; J < N && !IsLineBreak(C[J]); ++J) {
             if (C[J] == u'\\')
                 ++J;
             else if (C[J] == u'[')
@@ -448,7 +780,7 @@ private:
             else if (C[J] == u']')
                 InClass = false;
             else if (C[J] == u'/' && !InClass) {
-                for (++J; J < N && C[J].isLetter(); ++J) {
+                for (++J; J < N && IsNamePart(C[J]); ++J) {
                 }
                 I = J;
                 return true;
@@ -457,23 +789,26 @@ private:
         return false;
     }
 
-    // The words after which an expression starts, as after an operator.
-    static bool IsOperatorWord(QStringView Word)
-    {
-        static const QSet<QString> Words = {
-            QStringLiteral("return"), QStringLiteral("typeof"), QStringLiteral("instanceof"), QStringLiteral("in"),
-            QStringLiteral("of"),     QStringLiteral("new"),    QStringLiteral("delete"),     QStringLiteral("void"),
-            QStringLiteral("throw"),  QStringLiteral("case"),   QStringLiteral("do"),         QStringLiteral("else"),
-            QStringLiteral("yield"),  QStringLiteral("await")};
-        return Words.contains(Word.toString());
-    }
+    // The body of a function or class read before it: the "{" at Depth, ending a
+    // value or not.
+    struct TksBody {
+        int Depth;
+        bool Value;
+    };
 
     const QString& C;
     const qsizetype N;
     qsizetype I = 0;
-    // The last token was a value (a name, a number, a literal, a closing bracket):
-    // a "/" after it divides.
-    bool FAfterValue = false;
+    QString Out;
+    std::vector<TksOpen> FOpen; // the brackets open, the script itself first
+    std::vector<TksBody> FBodies;
+    TksKind FKind = Start;
+    QString FWord;                  // Keyword: its word; Operator: the punctuator; Value: the name, if one
+    bool FFlag = false;             // CloseParen: of if, while, for or with; CloseBrace: of a block;
+                                    // Operator "{": of a block; Operator ":": a label's or a case's
+    bool FStatementBefore = false;  // a statement could start before the last token
+    bool FNewLine = false;          // a line break since the last token
+    bool FLineStart = true;         // nothing but blanks and comments on this line so far
 };
 
 QString CodeOnly(const QString& Code)
@@ -554,7 +889,7 @@ QSet<QString> NamesUsed(const QString& Code, const QSet<QString>& Names)
 TfrmExportWizard::TksPartOnPage TfrmExportWizard::FindPartOnPage(const QString& Part, const QStringList& Lines)
 {
     TksPartOnPage Found;
-    const QStringList Code = ScriptCode(Part);
+    const QStringList Code = PartCode(Part);
     if (Code.isEmpty())
         return Found;
     // The part's statements and names: those it declares, or else those it calls on.
@@ -567,42 +902,32 @@ TfrmExportWizard::TksPartOnPage TfrmExportWizard::FindPartOnPage(const QString& 
     }
     const QSet<QString> Names = Declared.isEmpty() ? Called : Declared;
 
-    static const QRegularExpression Open(QStringLiteral("<\\s*script\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression Source(QStringLiteral("\\bsrc\\s*="), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression Close(QStringLiteral("<\\s*/\\s*script\\s*>"), QRegularExpression::CaseInsensitiveOption);
+    const QString Text = Lines.join(QString());
+    const TksLineIndex LineIndex(Text);
     QList<TksLineSpan> Own, Earlier;
     QSet<QString> OwnNames, EarlierNames;
-    for (int First = 0; First < Lines.size(); ++First) {
+    for (const TksHtmlTag& Tag : ReadHtmlTags(Text)) {
         // A script of the page's own code (one that loads a file is no part of these).
-        const QRegularExpressionMatch Tag = Open.match(Lines[First]);
-        if (!Tag.hasMatch() || Tag.captured(1).contains(Source))
+        if (!RunsOwnCode(Tag))
             continue;
-        int Last = First;
-        QRegularExpressionMatch End;
-        for (; Last < Lines.size(); ++Last) {
-            End = Close.match(Lines[Last], Last == First ? Tag.capturedEnd() : 0);
-            if (End.hasMatch())
-                break;
-        }
-        if (Last == Lines.size())
+        if (!Tag.Closed)
             break; // a script without its end tag is none the wizard wrote
-        const TksLineSpan Span{First + 1, Last + 1};
-        const QStringList Script = ScriptCode(Lines.mid(First, Last - First + 1).join(QString()));
-        First = Last;
+        const TksLineSpan Span{LineIndex.LineOf(Tag.Start), LineIndex.LineOf(Tag.Stop - 1)};
+        const QStringList Script = TrimmedLines(ScriptText(Text, Tag));
         if (WithoutBlanks(Script) == WithoutBlanks(Code)) {
             Found.State = TksPartOnPage::Present;
             Found.Scripts = {Span};
             return Found;
         }
-        const QString ScriptText = CodeOnly(Script.join(u'\n'));
-        const QSet<QString> Shared = NamesUsed(ScriptText, Names);
+        const QString ScriptCode = CodeOnly(ScriptText(Text, Tag));
+        const QSet<QString> Shared = NamesUsed(ScriptCode, Names);
         if (Shared.isEmpty())
             continue;
         // Nothing but statements the wizard writes on the names: of this part
         // (an earlier run's), or of the other parts (left alone), or of both (the
         // page's own merge of them).
         bool Wizards = true, Ours = false, Others = false;
-        for (const QString& Statement : Statements(ScriptText)) {
+        for (const QString& Statement : Statements(ScriptCode)) {
             const QString Key = StatementKey(Statement);
             if (Keys.contains(Key))
                 Ours = true;
@@ -614,8 +939,9 @@ TfrmExportWizard::TksPartOnPage TfrmExportWizard::FindPartOnPage(const QString& 
         if (Wizards && !Ours)
             continue;
         // Only a script on lines of its own can go: nothing else on them is lost.
-        const bool OwnLines = Lines[Span.First - 1].left(Tag.capturedStart()).trimmed().isEmpty()
-                           && Lines[Span.Last - 1].mid(End.capturedEnd()).trimmed().isEmpty();
+        const qsizetype LineStart = LineIndex.StartOf(Span.First), LineEnd = LineIndex.StartOf(Span.Last + 1);
+        const bool OwnLines = QStringView(Text).sliced(LineStart, Tag.Start - LineStart).trimmed().isEmpty()
+                           && QStringView(Text).sliced(Tag.Stop, LineEnd - Tag.Stop).trimmed().isEmpty();
         if (Wizards && !Others && OwnLines) {
             Earlier << Span;
             EarlierNames |= Shared;
@@ -643,7 +969,7 @@ void TfrmExportWizard::RememberCaret(int Page)
         return;
     int Line = 0, Index = 0;
     FEditors[Page - 1]->getCursorPosition(&Line, &Index);
-    FCaretLines[Page - 1] = Line + 1;
+    FCarets[Page - 1] = {Line + 1, Index};
 }
 
 void TfrmExportWizard::RestoreCaret(int Page)
@@ -652,10 +978,10 @@ void TfrmExportWizard::RestoreCaret(int Page)
         return;
     QsciScintilla* Editor = FEditors[Page - 1];
     if (!FCaretShown[Page - 1]) {
-        FCaretLines[Page - 1] = DefaultCaretLine(Editor->text(), Page);
+        FCarets[Page - 1] = DefaultCaret(Editor->text(), Page);
         FCaretShown[Page - 1] = true;
     }
-    Editor->setCursorPosition(std::max(FCaretLines[Page - 1] - 1, 0), 0);
+    Editor->setCursorPosition(std::max(FCarets[Page - 1].Line - 1, 0), FCarets[Page - 1].Index);
     Editor->ensureCursorVisible();
     Editor->setFocus();
 }
@@ -668,9 +994,19 @@ void TfrmExportWizard::ButtonNextClick()
         return;
     }
     RememberCaret(P + 1);
-    if (P == 0 && (!FPageLoaded || !QFileInfo(edtFile->text()).isFile())) {
-        KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Invalid HTML file"), KsMsgButtons::OK, this);
-        return;
+    if (P == 0) {
+        // A path typed into the box is read now; the page read before stays as the
+        // person left it in the editors.
+        if (!FPageLoaded || edtFile->text() != FLoadedText)
+            LoadPage(edtFile->text());
+        if (!edtFile->text().trimmed().isEmpty() && !QDir::isAbsolutePath(edtFile->text().trimmed())) {
+            KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Give the page's full path"), KsMsgButtons::OK, this);
+            return;
+        }
+        if (!FPageLoaded || !QFileInfo(FPagePath).isFile()) {
+            KsPrompt().MessageBox(KsMsgType::Error, QStringLiteral("Invalid HTML file"), KsMsgButtons::OK, this);
+            return;
+        }
     }
     // A page Finish would refuse (a link, in a folder of the system) is refused now.
     if (P == 0)
@@ -686,6 +1022,7 @@ void TfrmExportWizard::ButtonNextClick()
             Marks[size_t(L)] = From->markersAtLine(L) & PartMarkers;
         int CaretLine = 0, Index = 0;
         From->getCursorPosition(&CaretLine, &Index);
+        CaretLine = std::clamp(CaretLine, 0, int(Lines.size()) - 1);
         const int Part = P - 1;
         QString Src;
         if (FItem)
@@ -695,6 +1032,7 @@ void TfrmExportWizard::ButtonNextClick()
         // wrote for it with other code makes way for it when the person says so,
         // and where the page's own code uses its names nothing is inserted.
         int At = CaretLine + 1;
+        bool AtCaret = true; // the part goes where the caret says
         if (Part == 0) {
             Src = WithoutPresentReferences(Src, From->text());
         } else if (const TksPartOnPage Held = FindPartOnPage(Src, Lines); Held.State == TksPartOnPage::Present) {
@@ -727,9 +1065,21 @@ void TfrmExportWizard::ButtonNextClick()
                     Marks.erase(Marks.begin() + (Span->First - 1), Marks.begin() + Span->Last);
                 }
                 At = Held.Scripts.first().First;
+                AtCaret = false;
             } else {
                 Src.clear();
             }
+        }
+        // At a tag after other markup of its line (a page's "</head>" or "</body>" on
+        // the line of what comes before it) the line is split at the caret, and the
+        // part goes between its halves.
+        if (const qsizetype Split = AtCaret ? OffsetOfIndex(Lines[CaretLine], Index) : 0;
+            Split > 0 && !SplitLines(Src).isEmpty() && SplitsAt(Lines[CaretLine], Split)) {
+            Lines.insert(CaretLine + 1, Lines[CaretLine].sliced(Split));
+            Lines[CaretLine] = Lines[CaretLine].left(Split) + FPage.LineEnd;
+            const unsigned LineMarks = Marks[size_t(CaretLine)];
+            Marks.insert(Marks.begin() + CaretLine, LineMarks);
+            At = CaretLine + 2;
         }
         TksInsertedRange& Range = FRanges[Part];
         InsertPartLines(Src, Lines, Range, At, FPage.LineEnd);
@@ -762,17 +1112,18 @@ void TfrmExportWizard::ButtonPrevClick()
 
 TksExportPlan TfrmExportWizard::PagePlan(const QByteArray& Bytes) const
 {
-    // The page's folder, resolved by the plan as the system resolves it, and the page
-    // in it: a link in its place is refused, never written through.
-    const QFileInfo Page(edtFile->text());
-    TksExportPlan Plan(Page.absolutePath(), TksExportKind::BesidePage);
-    Plan.AddPage(Page.fileName(), Bytes);
+    // The page's folder as the system resolved it when the page was read (the plan
+    // holds it from here), and the page in it: a link in its place is refused, never
+    // written through.
+    TksExportPlan Plan(PageFolder(FPagePath), TksExportKind::BesidePage);
+    Plan.AddPage(FileNamePart(FPagePath), Bytes);
     return Plan;
 }
 
 void TfrmExportWizard::FinishIntegration()
 {
-    TksExportPlan Plan = PagePlan(EncodeHtmlPage(FPage, FEditors[FinalPage - 1]->text()));
+    const QByteArray Bytes = EncodeHtmlPage(FPage, FEditors[FinalPage - 1]->text());
+    TksExportPlan Plan = PagePlan(Bytes);
     Plan.AddProjectFiles(FItem.get());
     if (chkImages->isChecked())
         Plan.AddImages(FImageList.get());
@@ -780,8 +1131,55 @@ void TfrmExportWizard::FinishIntegration()
     // goes first: when it cannot be written nothing else is.
     if (!ConfirmExport(Plan, this))
         return;
+    // The files without a body that are there go.
+    QStringList Deleted;
+    for (const TksExportFile& File : Plan.Files())
+        if (!File.Bytes && QFileInfo::exists(File.Path))
+            Deleted << File.Name;
     Plan.Write();
+    KsPrompt().MessageBox(KsMsgType::Information, FinishedText(Plan, Bytes, Deleted), KsMsgButtons::OK, this);
     accept();
+}
+
+QString TfrmExportWizard::FinishedText(const TksExportPlan& Plan, const QByteArray& Bytes, QStringList Deleted) const
+{
+    // What leaving pages 1, 2 and 3 inserted, as their captions name it.
+    static const char* const Parts[3] = {"the declarations of the JavaScript files",
+                                         "the declarations of the JavaScript variables",
+                                         "the initialization of the JavaScript variables"};
+    QStringList Inserted;
+    for (int Part = 0; Part < 3; ++Part)
+        if (FRanges[Part].Active)
+            Inserted << QString::fromLatin1(Parts[Part]);
+    const auto Listed = [](QStringList Names) {
+        const QString Last = Names.takeLast();
+        return Names.isEmpty() ? Last : Names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + Last;
+    };
+    QString Text = QStringLiteral("The page \"%1\" ").arg(FPagePath);
+    if (Bytes == FPageBytes)
+        Text += QStringLiteral("was left as it was: nothing was inserted.");
+    else if (Inserted.isEmpty())
+        Text += QStringLiteral("was written with the changes made in the wizard; nothing was inserted.");
+    else
+        Text += QStringLiteral("was written with %1 inserted.").arg(Listed(Inserted));
+    QStringList Written;
+    int Images = 0;
+    for (const TksExportFile& File : Plan.Files()) {
+        if (File.Path == FPagePath || !File.Bytes)
+            continue;
+        if (File.Name.startsWith(QStringLiteral("img/")))
+            ++Images;
+        else
+            Written << File.Name;
+    }
+    if (Images > 0)
+        Written << (Images == 1 ? QStringLiteral("1 image in \"img\"")
+                                : QStringLiteral("%1 images in \"img\"").arg(Images));
+    if (!Written.isEmpty())
+        Text += QStringLiteral("\n\nWritten beside it: %1.").arg(Listed(Written));
+    if (!Deleted.isEmpty())
+        Text += QStringLiteral("\n\nDeleted beside it: %1.").arg(Listed(Deleted));
+    return Text;
 }
 
 void TfrmExportWizard::keyPressEvent(QKeyEvent* Event)

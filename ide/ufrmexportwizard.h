@@ -7,13 +7,23 @@
 //     wizard.setWindowTitle(action->text());
 //     wizard.exec();
 //
-// Page 0 chooses the page; pages 1 to 3 show the page in a code editor, where the
-// caret line (highlighted) says where the next part goes (before that line); it
-// starts on "</head>" for the files and on "</body>" for the other two parts.
+// Page 0 chooses the page, through the file dialog or typed into the file box (a
+// full path). The page read and written is the file the system opens at that
+// path: its folder resolved as the system resolves it (a link is followed before
+// the ".." after it), and the export files go beside it. Pages 1 to 3 show the
+// page in a code editor, where the caret (its line highlighted) says where the
+// next part goes: before the caret's line, or, where the caret stands at a tag
+// after other markup of its line, at the caret, the line split there. The caret
+// starts at "</head>" for the files and at "</body>" for the other two parts (the
+// first such tag of the markup, outside comments and scripts), so that a page
+// with "<html><head></head>" or "</body></html>" on one line gets its parts
+// inside the head and the body.
 // A second run on the page inserts no file the page loads already and no part it
 // holds; a part an earlier run wrote with other code is replaced when the person
 // says so (the question lists the lines that go), and where the page's own code
-// uses a part's names that part is not inserted (a message names the lines).
+// uses a part's names that part is not inserted (a message names the lines). The
+// page's markup and scripts are read as a browser reads them (ReadHtmlTags and the
+// script reader): only the scripts it runs count, and only their code.
 // Page 4 shows the result, which Finish writes. Leaving page p (1 to 3) builds
 // the text of the next editor: the lines of this editor as they stand, with part
 // p - 1 inserted. Each editor marks the lines of the parts inserted so far
@@ -27,7 +37,8 @@
 // among them, and no style sheet without rules over the site's own) and the
 // images (ksexportfiles.h). The page is a file of the export like the others: a
 // symbolic link in its place, or a page in a folder of the system, is refused,
-// when page 0 is left and again at Finish.
+// when page 0 is left and again at Finish. When all is written a message names
+// the page, the parts inserted into it and the files written beside it.
 #include "ksbaseform.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"
@@ -77,20 +88,29 @@ public:
     static void InsertPartLines(const QString& Part, QStringList& Lines, TksInsertedRange& Range, int CaretLine,
                                 const QString& LineEnd);
 
-    // The line (1-based) the caret of the editor of Page starts on, its text being
-    // Text: the line of "</head>" on page 1, of "</body>" on pages 2 and 3
-    // (the first such line, ignoring case), else line 1.
-    static int DefaultCaretLine(const QString& Text, int Page);
+    // A place of the caret: Line 1-based, Index the character in the line (as the
+    // editor counts them: a character beyond 16 bits is one).
+    struct TksCaret {
+        int Line = 1;
+        int Index = 0;
+        bool operator==(const TksCaret&) const = default;
+    };
+    // Where the caret of the editor of Page starts, its text being Text: at the
+    // "</head>" tag on page 1, at the "</body>" tag on pages 2 and 3 (the first such
+    // tag of the markup, in any case), else at the start of line 1.
+    static TksCaret DefaultCaret(const QString& Text, int Page);
     // Part without the lines that load a file (a script's src, a link's href) the
     // page loads already; other lines stay. The lines are joined with LF.
     static QString WithoutPresentReferences(const QString& Part, const QString& PageText);
     // Where the page (Lines, as SplitLinesKeepEnds gives them) holds a script part
     // already, or code of its own that uses the part's names (those it declares
     // with "var", or else those whose members it calls: "barVar.create();").
-    // The scripts of the page looked at are those of its own code (no src), on
-    // lines of their own or not, read as script: strings, template strings and
-    // regular expressions are tokens, and names in them and in comments do not
-    // count (those in a template's substitutions do).
+    // The scripts of the page looked at are those the browser runs from their own
+    // text (RunsOwnCode: no src, a script type, whatever other attributes), on
+    // lines of their own or not, outside comments, read as script: strings,
+    // template strings and regular expressions are tokens (a "/" starts one where
+    // the language says, as after the ")" of an if), and names in them and in
+    // comments do not count (those in a template's substitutions do).
     //  - Present: a script of the same code (what stands between its script
     //    tags, blanks and line breaks aside).
     //  - Used: a script that uses a name and holds more than the part's own
@@ -125,6 +145,9 @@ public:
     QString Subtitle() const;
     QLineEdit* FileBox() const { return edtFile; }
     QToolButton* FileButton() const { return btnFile; }
+    // The page read and written: the file box's path as the system resolves it
+    // (empty while no page is read).
+    const QString& PagePath() const { return FPagePath; }
     QCheckBox* WithImages() const { return chkImages; }
     // The editor of page 1, 2, 3 or 4 (the final editor); null for another page.
     QsciScintilla* Editor(int Page) const;
@@ -135,6 +158,7 @@ public:
     const TksHtmlPage& Page() const { return FPage; }
 
     // The file dialog of page 0: a chosen page goes into the file box and editor 1.
+    // A path typed into the box is read when page 0 is left.
     void SelectFile();
     // "&Next >" / "&Finish" and "< &Prev". They raise on a failure.
     void ButtonNextClick();
@@ -147,13 +171,18 @@ protected:
 
 private:
     QsciScintilla* CreateEditor(QWidget* Parent, bool Highlight);
+    // Reads the page the box's text names into editor 1; FPageLoaded says whether
+    // it could.
     void LoadPage(const QString& FileName);
+    // The message of a finished integration: the page, what was inserted into it
+    // (Bytes: what was written), the files written and Deleted beside it.
+    QString FinishedText(const TksExportPlan& Plan, const QByteArray& Bytes, QStringList Deleted) const;
     // The export into the page's folder with the page (Bytes) in it; raises as
     // TksExportPlan does.
     TksExportPlan PagePlan(const QByteArray& Bytes) const;
     void NotebookPageChanged();
     void ShowPage(int Page);
-    // The caret line of the editor of Page (1 to 3) is remembered / put back.
+    // The caret of the editor of Page (1 to 3) is remembered / put back.
     void RememberCaret(int Page);
     void RestoreCaret(int Page);
 
@@ -161,8 +190,11 @@ private:
     ComPtr<Iks_BasePluginItem> FItem;
     TksHtmlPage FPage;
     bool FPageLoaded = false;
+    QString FLoadedText;  // the box's text the page was read for
+    QString FPagePath;    // the page as the system resolves it
+    QByteArray FPageBytes; // the page's bytes as they were read
     TksInsertedRange FRanges[3];
-    int FCaretLines[3] = {0, 0, 0};
+    TksCaret FCarets[3];
     // The editor of page 1, 2 or 3 was shown since the page was loaded: its
     // caret line is the person's, no longer the default.
     bool FCaretShown[3] = {false, false, false};

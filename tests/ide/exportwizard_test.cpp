@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,6 +279,7 @@ TEST_F(ExportWizard, FinishAsksBeforeReplacingTheSitesFilesAndWritesNoPage)
         std::optional<KsMsgResult> answer; // none: no question
         const char* asked;
         Files after;
+        const char* told; // after the page's name, when Finish wrote
     };
     const std::vector<Case> cases = {
         {"no page is written or deleted, a style sheet without rules leaves the site's alone",
@@ -290,21 +292,27 @@ TEST_F(ExportWizard, FinishAsksBeforeReplacingTheSitesFilesAndWritesNoPage)
          {{"gone.htm", "<p>mine</p>"}, {"styles.css", "body{}"}},
          std::nullopt, "",
          {{"page.html", merged}, {"index.html", "<missing>"}, {"gone.htm", "<p>mine</p>"}, {"new.htm", "<missing>"},
-          {"styles.css", "body{}"}, {"x.js", "\xEF\xBB\xBFx"}, {"img/pic.gif", "GIF"}}},
+          {"styles.css", "body{}"}, {"x.js", "\xEF\xBB\xBFx"}, {"img/pic.gif", "GIF"}},
+         " was written with the declarations of the JavaScript files, the declarations of the JavaScript variables "
+         "and the initialization of the JavaScript variables inserted.\n\nWritten beside it: x.js and 1 image in \"img\"."},
         {"a style sheet with rules, a script of the same name and a deletion ask; No writes nothing",
          {{"styles.css", OleVariant::fromBytes(".g{}")}, {"x.js", OleVariant::fromBytes("x")}, {"old.js", none},
           {"new.js", OleVariant::fromBytes("n")}},
          {{"styles.css", "body{}"}, {"x.js", "mine"}, {"old.js", "old"}},
          KsMsgResult::No, "styles.css\nx.js\nold.js (deleted)",
          {{"page.html", page}, {"styles.css", "body{}"}, {"x.js", "mine"}, {"old.js", "old"}, {"new.js", "<missing>"},
-          {"img/pic.gif", "<missing>"}}},
+          {"img/pic.gif", "<missing>"}},
+         nullptr},
         {"Yes replaces exactly those",
          {{"styles.css", OleVariant::fromBytes(".g{}")}, {"x.js", OleVariant::fromBytes("x")}, {"old.js", none},
           {"new.js", OleVariant::fromBytes("n")}},
          {{"styles.css", "body{}"}, {"x.js", "mine"}, {"old.js", "old"}, {"y.js", "mine"}},
          KsMsgResult::Yes, "styles.css\nx.js\nold.js (deleted)",
          {{"page.html", merged}, {"styles.css", "\xEF\xBB\xBF.g{}"}, {"x.js", "\xEF\xBB\xBFx"}, {"old.js", "<missing>"},
-          {"new.js", "\xEF\xBB\xBFn"}, {"y.js", "mine"}, {"img/pic.gif", "GIF"}}},
+          {"new.js", "\xEF\xBB\xBFn"}, {"y.js", "mine"}, {"img/pic.gif", "GIF"}},
+         " was written with the declarations of the JavaScript files, the declarations of the JavaScript variables "
+         "and the initialization of the JavaScript variables inserted.\n\nWritten beside it: styles.css, x.js, new.js "
+         "and 1 image in \"img\".\n\nDeleted beside it: old.js."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,14 +335,19 @@ TEST_F(ExportWizard, FinishAsksBeforeReplacingTheSitesFilesAndWritesNoPage)
         wizard->Editor(4)->insertAt("<!-- mine -->\n", 0, 0);
         wizard->NextButton()->click();
 
-        if (c.answer) {
-            ASSERT_EQ(prompt.Messages.size(), 1u);
-            EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
-            EXPECT_EQ(prompt.Messages[0].text, "These files already exist and would be replaced:\n\n" +
-                                                   QString(c.asked) + "\n\nDo you want to replace them?");
-        } else {
-            EXPECT_TRUE(prompt.Messages.empty());
-        }
+        // The question, if any, then what was written.
+        QStringList said;
+        for (const auto& m : prompt.Messages) said << QString("%1: %2").arg(int(m.type)).arg(m.text);
+        QStringList expected;
+        if (c.answer)
+            expected << QString("%1: These files already exist and would be replaced:\n\n%2\n\nDo you want to replace them?")
+                            .arg(int(KsMsgType::Confirmation))
+                            .arg(c.asked);
+        if (c.told)
+            expected << QString("%1: The page \"%2\"%3")
+                            .arg(int(KsMsgType::Information))
+                            .arg(QFileInfo(site.path()).canonicalFilePath() + "/page.html", c.told);
+        EXPECT_EQ(said.join("\n---\n").toStdString(), expected.join("\n---\n").toStdString());
         EXPECT_EQ(wizard->isVisible(), c.answer == KsMsgResult::No) << "No keeps the wizard on its last page";
         for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadAll(site.filePath(name)), bytes) << name.toStdString();
     }
@@ -367,6 +380,57 @@ TEST_F(ExportWizard, CaretsStartBeforeHeadAndBodyAndASecondRunLoadsNoFileTwice)
     for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
     EXPECT_EQ(ReadAll(dir.filePath("page.html")).count("src=\"a.js\""), 1);
     EXPECT_FALSE(wizard->InsertedRange(0).Active);
+}
+
+// A page whose "</head>" or "</body>" shares its line with other markup gets its
+// parts inside the head and the body: the line is split at the tag. A second run,
+// which inserts nothing, leaves the page as it is; going back and on again puts the
+// part where it was.
+TEST_F(ExportWizard, OnALineSharedWithOtherMarkupThePartsGoInsideTheHeadAndTheBody)
+{
+    struct Case {
+        const char* what;
+        QByteArray page;
+        QByteArray merged;
+        const char* marks; // of the final editor
+    };
+    const Case cases[] = {
+        {"<html><head></head> on one line", "<html><head></head>\n<body>\n<p>x</p>\n</body>\n</html>\n",
+         "<html><head>\n<script src=\"a.js\"></script>\n</head>\n<body>\n<p>x</p>\n<script>\nvar g;\n</script>\n"
+         "<script>g.init();</script>\n</body>\n</html>\n",
+         "2:1 6:2 7:2 8:2 9:4"},
+        {"<body>...</body></html> on one line, no final line end", "<html>\n<head>\n</head>\n<body><p>x</p></body></html>",
+         "<html>\n<head>\n<script src=\"a.js\"></script>\n</head>\n<body><p>x</p>\n<script>\nvar g;\n</script>\n"
+         "<script>g.init();</script>\n</body></html>",
+         "3:1 6:2 7:2 8:2 9:4"},
+        {"the whole page on one line", "<html><head><title>t</title></head><body><p>x</p></body></html>\r\n",
+         "<html><head><title>t</title>\r\n<script src=\"a.js\"></script>\r\n</head><body><p>x</p>\r\n<script>\r\nvar g;\r\n"
+         "</script>\r\n<script>g.init();</script>\r\n</body></html>\r\n",
+         "2:1 4:2 5:2 6:2 7:4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(dir.filePath("page.html"), c.page);
+        for (const bool again : {false, true}) {
+            wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+            wizard->show();
+            Choose("page.html");
+            wizard->NextButton()->click();
+            wizard->NextButton()->click();
+            if (!again) {
+                // Back to the files and on: the same place.
+                wizard->PrevButton()->click();
+                wizard->NextButton()->click();
+            }
+            for (int i = 0; i < 2; ++i) wizard->NextButton()->click();
+            if (!again) {
+                EXPECT_EQ(MarkedLines(wizard->Editor(4)), c.marks);
+            }
+            wizard->NextButton()->click();
+            EXPECT_FALSE(wizard->isVisible());
+            EXPECT_EQ(ReadAll(dir.filePath("page.html")), c.merged) << (again ? "the second run" : "the first run");
+        }
+    }
 }
 
 TEST(ExportWizardDefaults, APartIsFoundOnThePageByItsCodeOrItsName)
@@ -468,6 +532,85 @@ TEST(ExportWizardDefaults, APartIsFoundOnThePageByItsCodeOrItsName)
     }
 }
 
+// Where a "/" starts a regular expression and where it divides, as the language
+// says: each script below holds a quote that a wrong reading takes for the start of
+// a string, which would hide the start of barVar after it.
+TEST(ExportWizardDefaults, ASlashIsReadAsTheLanguageReadsIt)
+{
+    const QString runPart = "<script>\r\n  barVar.create();\r\n  barVar.run();\r\n</script>";
+    const char* const scripts[] = {
+        // A regular expression: after the ")" of if, while, for and with, the "}" of a
+        // block or of a function declared, else, case and do.
+        "if (ok) /'/.test(s) || barVar.create(loadNews());",
+        "if (f(a, (b))) /'/.test(s) || barVar.create(loadNews());",
+        "while (i--) /'/.test(s) && barVar.create(loadNews());",
+        "for (;;) /'/.test(s) || barVar.create(loadNews());",
+        "with (o) /'/.test(s) || barVar.create(loadNews());",
+        "if (a) { f(); } /'/.test(s) || barVar.create(loadNews());",
+        "function f() { return 1; } /'/.test(s) || barVar.create(loadNews());",
+        "if (a) f(); else /'/.test(s) || barVar.create(loadNews());",
+        "switch (a) { case /'/.test(s): barVar.create(loadNews()); }",
+        "do /'/.test(s) || barVar.create(loadNews()); while (0);",
+        "out: /'/.test(s) || barVar.create(loadNews());",
+        // A division: after the ")" of a call, "]", a name after ".", "++" after a
+        // value, the "}" of an object and of a function used as a value.
+        "var h = f(x) / 2; var q = '/'; barVar.create(loadNews());",
+        "var h = a[0] / 2; var q = '/'; barVar.create(loadNews());",
+        "var h = o.return / 2; var q = '/'; barVar.create(loadNews());",
+        "var h = i++ / 2; var q = '/'; barVar.create(loadNews());",
+        "var h = {a: 1} / 2; var q = '/'; barVar.create(loadNews());",
+        "var h = function () {} / 2; var q = '/'; barVar.create(loadNews());",
+        "var h = { f() { return x ? {} : 1; } }.f() / 2; var q = '/'; barVar.create(loadNews());",
+        "var t = `${ {a: 1}.a / 2 }` + \"/'\"; barVar.create(loadNews());",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        const auto found = TfrmExportWizard::FindPartOnPage(runPart, SplitLinesKeepEnds(QString("<script>\n%1\n</script>\n").arg(script)));
+        EXPECT_EQ(found.State, TfrmExportWizard::TksPartOnPage::Used);
+        EXPECT_EQ(found.Name, "barVar");
+    }
+}
+
+// The scripts the browser runs are the page's code, whatever other attributes they
+// carry and however their tags are laid out; a script of another type, or one in a
+// comment or in a textarea, is none.
+TEST(ExportWizardDefaults, ThePagesCodeIsInTheScriptsTheBrowserRuns)
+{
+    const QString runPart = "<script>\r\n  barVar.create();\r\n  barVar.run();\r\n</script>";
+    struct Case {
+        const char* what;
+        const char* page;
+        const char* scripts; // "first-last" of the scripts that use barVar; "" for none
+    };
+    const Case cases[] = {
+        {"another attribute with src in its name", "<script data-src=\"news.js\">\nbarVar.create(loadNews());\n</script>\n", "1-3"},
+        {"after a script that loads a file, on its line",
+         "<script src=\"a.js\"></script><script>barVar.create(loadNews());</script>\n", "1-1"},
+        {"a start tag over two lines", "<script\n  type=\"text/javascript\">\nbarVar.create(loadNews());\n</script>\n", "1-4"},
+        {"a \">\" in an attribute's value", "<script data-x=\"a>b\">barVar.create(loadNews());</script>\n", "1-1"},
+        {"a module and a script of a JavaScript type",
+         "<script type=\"module\">barVar.create(loadNews());</script>\n<script type=\"Text/JavaScript\">\nbarVar.run(x());\n</script>\n",
+         "1-1,2-4"},
+        {"an end tag in capitals, with a blank", "<script>\nbarVar.create(loadNews());\n</SCRIPT >\n", "1-3"},
+        {"an end tag in a string, hidden by \"<!--\" and \"<script\"",
+         "<script><!--\ndocument.write(\"<script>x</script>\");\nbarVar.create(loadNews());\n//--></script>\n", "1-4"},
+        {"a template's type", "<script type=\"text/template\">barVar.create(loadNews());</script>\n", ""},
+        {"another language", "<script language=\"vbscript\">barVar.create(loadNews())</script>\n", ""},
+        {"in a comment", "<!-- <script>barVar.create(loadNews());</script> -->\n", ""},
+        {"in a textarea", "<textarea><script>barVar.create(loadNews());</script></textarea>\n", ""},
+        {"\"<!--\" and a \"-->\" first on its line comment out their line",
+         "<script>\n<!-- barVar.create(loadNews());\n  --> barVar.run(x());\n</script>\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto found = TfrmExportWizard::FindPartOnPage(runPart, SplitLinesKeepEnds(c.page));
+        QStringList scripts;
+        for (const auto& span : found.Scripts) scripts << QString("%1-%2").arg(span.First).arg(span.Last);
+        EXPECT_EQ(scripts.join(','), c.scripts);
+        EXPECT_EQ(found.State, *c.scripts ? TfrmExportWizard::TksPartOnPage::Used : TfrmExportWizard::TksPartOnPage::Absent);
+    }
+}
+
 TEST_F(ExportWizard, ASecondRunInsertsNoPartTwiceAndReplacesOtherCodeWhenAsked)
 {
     const auto run = [&] {
@@ -482,11 +625,16 @@ TEST_F(ExportWizard, ASecondRunInsertsNoPartTwiceAndReplacesOtherCodeWhenAsked)
     ASSERT_EQ(once, "<html>\n<head>\n<script src=\"a.js\"></script>\n</head>\n<body>\n<p>x</p>\n"
                     "<script>\nvar g;\n</script>\n<script>g.init();</script>\n</body>\n</html>\n");
 
-    // The same project again: the page is written as it was, nothing asked.
+    // The same project again: the page is written as it was, nothing asked, and the
+    // person is told so.
+    const QString told = "The page \"" + QFileInfo(dir.path()).canonicalFilePath() + "/page.html\" ";
+    prompt.Messages.clear();
     run();
     EXPECT_EQ(ReadAll(dir.filePath("page.html")), once);
     for (int part = 0; part < 3; ++part) EXPECT_FALSE(wizard->InsertedRange(part).Active) << part;
-    EXPECT_TRUE(prompt.Messages.empty());
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+    EXPECT_EQ(prompt.Messages[0].text, told + "was left as it was: nothing was inserted.");
 
     // The project changed how it makes g: No keeps the page's code, Yes puts the new
     // code where the old stood (whatever the caret says) and marks it.
@@ -496,11 +644,14 @@ TEST_F(ExportWizard, ASecondRunInsertsNoPartTwiceAndReplacesOtherCodeWhenAsked)
         prompt.Messages.clear();
         prompt.Answers = {answer};
         run();
-        ASSERT_EQ(prompt.Messages.size(), 1u);
+        ASSERT_EQ(prompt.Messages.size(), 2u);
         EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Confirmation);
         EXPECT_EQ(prompt.Messages[0].text, "The page holds other code for \"g\" that an earlier integration wrote:\n\n"
                                            "Lines 7 to 9:\n<script>\nvar g;\n</script>\n\n"
                                            "Do you want to replace these lines with the code of this project?");
+        EXPECT_EQ(prompt.Messages[1].text, told + (answer == KsMsgResult::Yes
+                                                       ? "was written with the declarations of the JavaScript variables inserted."
+                                                       : "was left as it was: nothing was inserted."));
         QByteArray expected = once;
         if (answer == KsMsgResult::Yes) expected.replace("var g;", "var g = 2;");
         EXPECT_EQ(ReadAll(dir.filePath("page.html")), expected);
@@ -521,27 +672,34 @@ TEST_F(ExportWizard, WhereThePagesOwnCodeUsesTheNamesNothingIsInsertedAndThePers
     Write(dir.filePath("page.html"), page);
     Choose("page.html");
     for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
-    // Both parts are left out, each saying so: both scripts use g.
-    ASSERT_EQ(prompt.Messages.size(), 2u);
-    for (const auto& message : prompt.Messages) {
-        EXPECT_EQ(message.type, KsMsgType::Information);
-        EXPECT_EQ(message.text.toStdString(), "The page's own code uses \"g\" (lines 4 to 8 and lines 11 to 13), so the "
-                                              "code of this project for it is not inserted: the page stays as it is there.");
-    }
+    // Both parts are left out, each saying so: both scripts use g. Finish says that
+    // nothing was inserted.
+    ASSERT_EQ(prompt.Messages.size(), 3u);
+    for (const auto& message : prompt.Messages) EXPECT_EQ(message.type, KsMsgType::Information);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(prompt.Messages[i].text.toStdString(), "The page's own code uses \"g\" (lines 4 to 8 and lines 11 to 13), "
+                                                         "so the code of this project for it is not inserted: the page stays "
+                                                         "as it is there.");
+    EXPECT_TRUE(prompt.Messages[2].text.endsWith("/page.html\" was left as it was: nothing was inserted."))
+        << prompt.Messages[2].text.toStdString();
     EXPECT_FALSE(wizard->isVisible()) << "Finish went on";
     EXPECT_EQ(ReadAll(dir.filePath("page.html")), page);
     for (int part = 0; part < 3; ++part) EXPECT_FALSE(wizard->InsertedRange(part).Active) << part;
 }
 
 // The page's own script read as script, through the wizard's buttons: a regular
-// expression holding a quote hides nothing, and page calls in a start's arguments are
-// the page's code, not what an earlier run wrote.
+// expression holding a quote hides nothing (also after the ")" of an if), page calls
+// in a start's arguments are the page's code, not what an earlier run wrote, and a
+// script with attributes of its own is code all the same.
 TEST_F(ExportWizard, ThePagesOwnScriptIsReadAsScript)
 {
-    for (const char* script : {"var q = /'/; g.init();", "g.init(loadNews(), trackVisit(saveCart()));"}) {
+    for (const char* script : {"<script>\nvar q = /'/; g.init();\n</script>",
+                               "<script>\ng.init(loadNews(), trackVisit(saveCart()));\n</script>",
+                               "<script>\nif (ok) /'/.test(s) || g.init(loadNews());\n</script>",
+                               "<script data-src=\"news.js\">\ng.init(loadNews());\n</script>"}) {
         SCOPED_TRACE(script);
         const QByteArray page = "<html>\n<head>\n<script src=\"a.js\"></script>\n<script>\nvar g;\n</script>\n</head>\n"
-                                "<body>\n<script>\n" + QByteArray(script) + "\n</script>\n</body>\n</html>\n";
+                                "<body>\n" + QByteArray(script) + "\n</body>\n</html>\n";
         Write(dir.filePath("page.html"), page);
         prompt.Messages.clear();
         prompt.Answers = {KsMsgResult::Yes};
@@ -553,8 +711,10 @@ TEST_F(ExportWizard, ThePagesOwnScriptIsReadAsScript)
         for (const auto& m : prompt.Messages) said << QString("%1: %2").arg(int(m.type)).arg(m.text);
         EXPECT_EQ(said.join('\n').toStdString(),
                   QString("%1: The page's own code uses \"g\" (lines 9 to 11), so the code of this project for it is "
-                          "not inserted: the page stays as it is there.")
+                          "not inserted: the page stays as it is there.\n%1: The page \"%2/page.html\" was left as it "
+                          "was: nothing was inserted.")
                       .arg(int(KsMsgType::Information))
+                      .arg(QFileInfo(dir.path()).canonicalFilePath())
                       .toStdString());
         EXPECT_FALSE(wizard->isVisible());
         EXPECT_EQ(ReadAll(dir.filePath("page.html")), page);
@@ -564,17 +724,27 @@ TEST_F(ExportWizard, ThePagesOwnScriptIsReadAsScript)
 TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)
 {
     struct Caret {
-        const char* text;
+        QString text;
         int page;
         int line;
+        int index; // in characters, as the editor counts them
     };
-    for (const Caret& c : {Caret{"<html>\r\n<head></head>\r\n<body>\r\n</body>", 1, 2},
-                           Caret{"<html>\r\n<head></head>\r\n<body>\r\n</body>", 2, 4},
-                           Caret{"<head>\n</head>\n</head>\n</BODY >", 3, 4},
-                           Caret{"<p>no head, no body</p>\n", 1, 1},
-                           Caret{"<head>\n</head>\n", 3, 1},
-                           Caret{"", 2, 1}})
-        EXPECT_EQ(TfrmExportWizard::DefaultCaretLine(c.text, c.page), c.line) << c.text << " page " << c.page;
+    for (const Caret& c : {Caret{"<html>\r\n<head></head>\r\n<body>\r\n</body>", 1, 2, 6},
+                           Caret{"<html>\r\n<head></head>\r\n<body>\r\n</body>", 2, 4, 0},
+                           Caret{"<head>\n</head>\n</head>\n</BODY >", 3, 4, 0},
+                           Caret{"<p>no head, no body</p>\n", 1, 1, 0},
+                           Caret{"<head>\n</head>\n", 3, 1, 0},
+                           Caret{"", 2, 1, 0},
+                           // On the line of what comes before: at the tag.
+                           Caret{"<html><head></head>\n<body>\n", 1, 1, 12},
+                           Caret{"<html>\n<body><p>x</p></body></html>", 2, 2, 14},
+                           Caret{"  </body>\n", 3, 1, 2},
+                           Caret{u"<p>\U0001F600\u00E9</p></body>"_qs, 2, 1, 9},
+                           // Tags the markup does not hold: in comments and scripts.
+                           Caret{"<!-- </head> -->\n<head>\n</head>\n", 1, 3, 0},
+                           Caret{"<script>document.write('</body>');</script>\n</body>\n", 2, 2, 0}})
+        EXPECT_EQ(TfrmExportWizard::DefaultCaret(c.text, c.page), (TfrmExportWizard::TksCaret{c.line, c.index}))
+            << c.text.toStdString() << " page " << c.page;
 
     const QString page = "<link rel=stylesheet href='styles.css'>\n<SCRIPT language=\"javascript1.2\" src=kestrovasdk.js></SCRIPT>\n"
                          "<a href=\"lib.js\">not a script</a>\n";
@@ -592,6 +762,15 @@ TEST(ExportWizardDefaults, CaretLineAndReferencesAlreadyLoaded)
              Part{"<script src=\"kestrovasdk.js\"></script>", ""},
          })
         EXPECT_EQ(TfrmExportWizard::WithoutPresentReferences(c.part, page), c.kept) << c.part;
+
+    // What the page does not load: a reference in a comment or in a script's text, a
+    // script of another type, a link to no style sheet.
+    const QString unloaded = "<!-- <script src=\"kestrovasdk.js\"></script> -->\n"
+                             "<script>document.write('<script src=\"lib.js\"></scr' + 'ipt>');</script>\n"
+                             "<script type=\"text/template\" src=\"tpl.js\"></script>\n<link rel=\"icon\" href=\"styles.css\">\n";
+    const QString all = "<script src=\"kestrovasdk.js\"></script>\n<script src=\"lib.js\"></script>\n"
+                        "<script src=\"tpl.js\"></script>\n<link rel=\"stylesheet\" href=\"styles.css\">";
+    EXPECT_EQ(TfrmExportWizard::WithoutPresentReferences(all, unloaded), all);
 }
 
 // The page is a file of the export like the others: a link in its place is refused
@@ -675,7 +854,8 @@ TEST_F(ExportWizard, ALinkPutInPlaceWhileFinishWritesSendsNothingOutside)
         wizard->FileButton()->click();
         for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
         SetExportWriteHook({});
-        EXPECT_TRUE(prompt.Messages.empty()) << prompt.Messages[0].text.toStdString();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information) << prompt.Messages[0].text.toStdString();
         EXPECT_FALSE(wizard->isVisible());
         EXPECT_EQ(ReadAll(root + "outside/site/page.html"), "victim");
         EXPECT_EQ(ReadAll(root + "outside/site/a.js"), "victim");
@@ -683,6 +863,172 @@ TEST_F(ExportWizard, ALinkPutInPlaceWhileFinishWritesSendsNothingOutside)
         EXPECT_FALSE(QFileInfo(written).isSymLink());
         EXPECT_TRUE(ReadAll(written).contains("g.init();")) << ReadAll(written).toStdString();
         EXPECT_EQ(ReadAll(root + c.landed + "/a.js"), "\xEF\xBB\xBF" "a");
+    }
+}
+
+// The file box takes a typed path: typed as a person types, and Enter, the page
+// it names is the one read, also over a page chosen before; a path that names no
+// page, or no full path, keeps the wizard on its first page and says why.
+TEST_F(ExportWizard, APathTypedIntoTheFileBoxIsThePageUsed)
+{
+    Write(dir.filePath("chosen.html"), "<p>chosen</p>\n");
+    Write(dir.filePath("typed.html"), "<p>typed</p>\n");
+    struct Case {
+        const char* what;
+        const char* chosen; // through the file dialog first, or none
+        QString typed;
+        const char* said;   // the error, or none
+        const char* shown;  // editor 1 after Enter
+    };
+    const Case cases[] = {
+        {"a full path", nullptr, dir.filePath("typed.html"), nullptr, "<p>typed</p>\n"},
+        {"over a page chosen", "chosen.html", dir.filePath("typed.html"), nullptr, "<p>typed</p>\n"},
+        {"blanks around it", nullptr, "  " + dir.filePath("typed.html") + " ", nullptr, "<p>typed</p>\n"},
+        {"no full path", "chosen.html", "typed.html", "Give the page's full path", ""},
+        {"a folder", nullptr, dir.path(), "Invalid HTML file", ""},
+        {"no file there", nullptr, dir.filePath("none.html"), "Invalid HTML file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.Messages.clear();
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        if (c.chosen) Choose(c.chosen);
+        QLineEdit* box = wizard->FileBox();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QStringList said;
+        for (const auto& m : prompt.Messages) said << m.text;
+        EXPECT_EQ(said.join('|'), c.said ? QString(c.said) : QString());
+        EXPECT_EQ(wizard->PageIndex(), c.said ? 0 : 1);
+        EXPECT_EQ(wizard->Editor(1)->text(), c.shown);
+    }
+}
+
+// "lnk/../page.html", where lnk is a link to a folder: the system opens the page
+// beside the link's target, and so does the wizard, typed into its box or into the
+// file dialog. That page is shown and written, and the files go beside it; the page
+// of the same name beside the link stays as it was.
+TEST_F(ExportWizard, APathThroughALinkAndDotDotIsThePageTheSystemOpens)
+{
+    TksParams body;
+    body.SetValue("a.js", OleVariant::fromBytes("a"));
+    item->FilesBody = body.GetParams();
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    Write(root + "/site/page.html", "<p>beside the link</p>\n");
+    ASSERT_TRUE(QDir().mkpath(root + "/real/sub"));
+    ASSERT_TRUE(QFile::link(root + "/real/sub", root + "/site/lnk"));
+    const QByteArray real = "<html>\n<head>\n</head>\n<body>\n</body>\n</html>\n";
+    for (const bool inTheDialog : {false, true}) {
+        SCOPED_TRACE(inTheDialog ? "typed into the file dialog" : "typed into the file box");
+        Write(root + "/real/page.html", real);
+        QFile::remove(root + "/real/a.js");
+        prompt.Messages.clear();
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        if (inTheDialog) {
+            // The dialog of the desktop, as the person sees it: its name box typed into.
+            KsPromptService* scripted = KsSetPromptService(nullptr);
+            QTimer typist;
+            bool typed = false;
+            QObject::connect(&typist, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || typed) return;
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(edit, nullptr);
+                // Into the box with the focus, as a person types.
+                dialog->activateWindow();
+                edit->setFocus();
+                if (!edit->hasFocus()) return; // the next turn, once the dialog is the active window
+                typed = true;
+                dialog->setDirectory(root + "/site");
+                QTest::keyClicks(edit, "lnk/../page.html");
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            typist.start(50);
+            wizard->FileButton()->click();
+            KsSetPromptService(scripted);
+            ASSERT_TRUE(typed);
+        } else {
+            QTest::keyClicks(wizard->FileBox(), root + "/site/lnk/../page.html");
+        }
+        EXPECT_EQ(wizard->FileBox()->text(), inTheDialog ? root + "/real/page.html" : root + "/site/lnk/../page.html");
+        QTest::keyClick(wizard->FileBox(), Qt::Key_Return);
+        ASSERT_EQ(wizard->PageIndex(), 1);
+        EXPECT_EQ(wizard->PagePath(), root + "/real/page.html");
+        EXPECT_EQ(wizard->Editor(1)->text(), real);
+        for (int i = 0; i < 4; ++i) wizard->NextButton()->click();
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_TRUE(ReadAll(root + "/real/page.html").contains("<script src=\"a.js\"></script>"));
+        EXPECT_EQ(ReadAll(root + "/real/a.js"), "\xEF\xBB\xBF" "a");
+        EXPECT_EQ(ReadAll(root + "/site/page.html"), "<p>beside the link</p>\n");
+        EXPECT_FALSE(QFileInfo::exists(root + "/site/a.js"));
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_TRUE(prompt.Messages[0].text.startsWith("The page \"" + root + "/real/page.html\" was written"))
+            << prompt.Messages[0].text.toStdString();
+    }
+}
+
+// Pages read by the wizard as a browser reads them, then run in the studio's
+// browser: no script error, and the bar made once. A page's own start behind a
+// regular expression after "if (...)", or in a script with attributes of its own,
+// gets no second start; a declaration commented out is no declaration, so the page
+// gets one before the start.
+TEST_F(ExportWizard, ThePageRunsInTheBrowserAfterTheWizard)
+{
+    TksParams body;
+    body.SetValue("bar.js", OleVariant::fromBytes(
+                                "function CXPBar(name) { this.name = name; }\n"
+                                "CXPBar.prototype.create = function (text) {\n"
+                                "  if (document.getElementById(this.name)) throw new Error(this.name + ' is made twice');\n"
+                                "  const bar = document.body.appendChild(document.createElement('div'));\n"
+                                "  bar.id = this.name;\n"
+                                "  bar.textContent = text || 'bar';\n"
+                                "};\n"));
+    item->FilesBody = body.GetParams();
+    item->ScriptParts[0] = "<script src=\"bar.js\"></script>";
+    item->ScriptParts[1] = "<script>var barVar = new CXPBar(\"barVar\");</script>";
+    item->ScriptParts[2] = "<script>barVar.create();</script>";
+    const QByteArray declared = "<html>\n<head>\n<script src=\"bar.js\"></script>\n"
+                                "<script>var barVar = new CXPBar(\"barVar\");</script>\n</head>\n<body>\n";
+    struct Case {
+        const char* what;
+        QByteArray page;
+        const char* shown; // the bar's text
+    };
+    const Case cases[] = {
+        {"a regular expression after if (...)",
+         declared + "<script>\nvar ok = true, s = \"plain\";\nfunction loadNews() { return \"news\"; }\n"
+                    "if (ok) /'/.test(s) || barVar.create(loadNews());\n</script>\n</body>\n</html>\n",
+         "news"},
+        {"a script with a data-src",
+         declared + "<script data-src=\"news.js\">\nfunction loadNews() { return \"news\"; }\nbarVar.create(loadNews());\n"
+                    "</script>\n</body>\n</html>\n",
+         "news"},
+        {"a declaration commented out",
+         "<html>\n<head>\n<script src=\"bar.js\"></script>\n"
+         "<!-- <script>var barVar = new CXPBar(\"barVar\");</script> -->\n</head>\n<body>\n</body>\n</html>\n",
+         "bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir site;
+        const QString page = site.filePath("page.html");
+        Write(page, c.page);
+        wizard = std::make_unique<TfrmExportWizard>(images.get(), item.get());
+        wizard->show();
+        prompt.FileAnswers = {page};
+        wizard->FileButton()->click();
+        for (int i = 0; i < 5; ++i) wizard->NextButton()->click();
+        ASSERT_FALSE(wizard->isVisible());
+
+        const PageRun run = RunPage(page, "[...document.querySelectorAll('#barVar')].map(b => b.textContent).join('|')");
+        ASSERT_TRUE(run.loaded);
+        EXPECT_EQ(run.errors.join('\n').toStdString(), "") << ReadAll(page).toStdString();
+        EXPECT_EQ(run.answer, c.shown) << ReadAll(page).toStdString();
     }
 }
 

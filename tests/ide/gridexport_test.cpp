@@ -6,19 +6,15 @@
 #include "gridstudiotest.h"
 #include "ks_test_limits.h"
 #include "ksprompt.h"
-#include "kswebbrowser.h"
 #include "ufrmexport.h"
 #include "ufrmexportwizard.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
-#include <QWebEnginePage>
 
 
 namespace {
@@ -129,7 +125,15 @@ TEST_F(GridExport, MergesIntoALatin1PageWritesTheFilesBesideItAndTheGridShows)
     Write(page, kPage);
     MergeInto(page); // every caret where the wizard puts it
     wizard->NextButton()->click();
-    for (const auto& m : prompt.Messages) ADD_FAILURE() << "asked: " << m.text.toStdString();
+    // Nothing asked; the end names the page, what went into it and the files beside it.
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+    EXPECT_EQ(prompt.Messages[0].text.toStdString(),
+              ("The page \"" + QFileInfo(page).canonicalFilePath() +
+               "\" was written with the declarations of the JavaScript files, the declarations of the JavaScript "
+               "variables and the initialization of the JavaScript variables inserted.\n\nWritten beside it: "
+               "kestrovasdk.js, kestrovagridstd.js, kestrovatype.js, ksgriddef.js, styles.css and 26 images in \"img\".")
+                  .toStdString());
     EXPECT_FALSE(wizard->isVisible());
 
     EXPECT_EQ(ReadAll(page), kMerged) << "the sample page did not replace it";
@@ -144,29 +148,15 @@ TEST_F(GridExport, MergesIntoALatin1PageWritesTheFilesBesideItAndTheGridShows)
     EXPECT_EQ(QDir(dir.filePath("img")).entryList(QDir::Files).size(), pictures);
 
     // The page in the browser: no script error, the grid's table with its five rows.
-    TksWebBrowser browser;
-    QStringList errors;
-    QObject::connect(&browser, &TksWebBrowser::ScriptError, [&](const TksScriptError& e) { errors << e.Message; });
-    QEventLoop loop;
-    bool loaded = false;
-    QObject::connect(&browser, &TksWebBrowser::DownloadComplete, &loop, [&](bool ok) { loaded = ok; loop.quit(); });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    browser.Navigate(page);
-    loop.exec();
-    ASSERT_TRUE(loaded);
-    QVariant rows;
-    bool answered = false;
-    browser.page()->runJavaScript("[document.querySelectorAll('#g table tbody tr').length,"
-                                  " [...document.querySelectorAll('#g img')].filter(i => i.naturalWidth === 16).length,"
-                                  " document.querySelector('h1').textContent, document.characterSet,"
-                                  " ['Preis \u20AC', 'Gr\u00FC\u00DFe'].filter(t => document.getElementById('g')"
-                                  "   .textContent.includes(t)).length].join('|')",
-                                  [&](const QVariant& v) { rows = v; answered = true; loop.quit(); });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    if (!answered) loop.exec();
-    EXPECT_EQ(rows.toString(), u"5|13|Men\u00FC|windows-1252|2"_qs)
+    const PageRun run = RunPage(page, "[document.querySelectorAll('#g table tbody tr').length,"
+                                      " [...document.querySelectorAll('#g img')].filter(i => i.naturalWidth === 16).length,"
+                                      " document.querySelector('h1').textContent, document.characterSet,"
+                                      " ['Preis \u20AC', 'Gr\u00FC\u00DFe'].filter(t => document.getElementById('g')"
+                                      "   .textContent.includes(t)).length].join('|')");
+    ASSERT_TRUE(run.loaded);
+    EXPECT_EQ(run.answer, u"5|13|Men\u00FC|windows-1252|2"_qs)
         << "five rows, the toolbar's pictures, the page's own text in its own encoding, both column titles";
-    EXPECT_EQ(errors.join('\n').toStdString(), "");
+    EXPECT_EQ(run.errors.join('\n').toStdString(), "");
 }
 
 TEST_F(GridExport, OnlyTheChosenPageChanges)
