@@ -73,6 +73,11 @@ int KsCreateFileAt(int Folder, const QString& Name, mode_t Mode, const KsPrepare
     return -1;
 }
 
+mode_t KsCurrentUmask()
+{
+    return currentUmask();
+}
+
 bool KsWriteAll(int Fd, const char* Data, qint64 Size)
 {
     while (Size > 0) {

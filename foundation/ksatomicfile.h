@@ -44,6 +44,10 @@ int KsCreateFile(const QString& Path, mode_t Mode, const KsPrepareFile& Prepare 
 int KsCreateFileAt(int Folder, const QString& Name, mode_t Mode, const KsPrepareFile& Prepare = {},
                    bool Readable = false);
 
+// The process's umask, read without changing it (another thread may be creating
+// files): what a new file's mode leaves out.
+mode_t KsCurrentUmask();
+
 // Writes the whole of Data to Fd, again after a signal or a short write. False
 // with errno set when the system refuses (a full disk: ENOSPC).
 bool KsWriteAll(int Fd, const char* Data, qint64 Size);

@@ -14,12 +14,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -122,14 +127,14 @@ QString SystemRefusal(const QString& Named)
         .arg(Named);
 }
 
-// Names the typed folder, and where it leads when that is elsewhere. A ".." stays as
-// typed: taking it back as text ("a/link/../x" as "a/x") would name a folder that is
-// neither the one typed nor the one the system finds.
-QString FolderNamed(const QString& Typed, const KsResolvedPath& Where)
+// Names the typed folder, and where it leads (Resolved) when that is elsewhere. A ".."
+// stays as typed: taking it back as text ("a/link/../x" as "a/x") would name a folder
+// that is neither the one typed nor the one the system finds.
+QString FolderNamed(const QString& Typed, const QString& Resolved)
 {
     const QString Shown = Typed.split(u'/').contains(QStringLiteral("..")) ? Typed : QDir::cleanPath(Typed);
-    return Shown == Where.Path ? QStringLiteral("\"%1\"").arg(Shown)
-                               : QStringLiteral("\"%1\" (that is \"%2\")").arg(Shown, Where.Path);
+    return Shown == Resolved ? QStringLiteral("\"%1\"").arg(Shown)
+                             : QStringLiteral("\"%1\" (that is \"%2\")").arg(Shown, Resolved);
 }
 
 // An export folder is a whole path (a relative one would depend on the program's
@@ -150,9 +155,9 @@ KsResolvedPath CheckedFolder(const QString& Folder)
     if (Where.Path != u'/' && Where.Existing == u'/')
         throw EInOutError(QStringLiteral("%1 would be made in the root of the file system: choose a folder of your "
                                          "own for the export. Nothing was written.")
-                              .arg(FolderNamed(Folder, Where)));
+                              .arg(FolderNamed(Folder, Where.Path)));
     if (IsSystemPath(Where))
-        throw EInOutError(SystemRefusal(FolderNamed(Folder, Where)) + QStringLiteral(". Nothing was written."));
+        throw EInOutError(SystemRefusal(FolderNamed(Folder, Where.Path)) + QStringLiteral(". Nothing was written."));
     return Where;
 }
 
@@ -210,8 +215,255 @@ std::pair<KsFolderHandle, KsFolderHandle> StandingFolders(const QString& Folder,
     return {std::move(Top), std::move(Images)};
 }
 
+QByteArray Encoded(const QString& Name)
+{
+    return QFile::encodeName(Name);
+}
+
+// A name beside Name for a file of the export on its way in or out of Name's place.
+QString BesideName(const QString& Name)
+{
+    return QStringLiteral("%1.%2").arg(Name).arg(QRandomGenerator::global()->bounded(quint32(2176782336u)), 6, 36,
+                                                 QLatin1Char('0'));
+}
+
+// The file system cannot take the step asked (a swap of two names, or a rename that
+// keeps what stands at its target).
+bool Unsupported(int Error)
+{
+    return Error == EINVAL || Error == ENOSYS || Error == EOPNOTSUPP;
+}
+
+// Renames From to To in the folder In (Flags: RENAME_EXCHANGE, RENAME_NOREPLACE or
+// none). False with errno set.
+bool RenameIn(const KsFolderHandle& In, const QString& From, const QString& To, unsigned Flags)
+{
+    return ::renameat2(In.Fd(), Encoded(From).constData(), In.Fd(), Encoded(To).constData(), Flags) == 0;
+}
+
+// Moves what stands at Name in In to a name of its own beside it (*Aside). False with
+// errno set: ENOENT when nothing stands there.
+bool MoveAside(const KsFolderHandle& In, const QString& Name, QString* Aside)
+{
+    for (int Attempt = 0; Attempt < 16; ++Attempt) {
+        const QString Beside = BesideName(Name);
+        bool Moved = RenameIn(In, Name, Beside, RENAME_NOREPLACE);
+        if (!Moved && Unsupported(errno)) {
+            // A file system that cannot keep what stands at a rename's target: the
+            // name is looked at first.
+            struct stat Status;
+            if (In.Stat(Beside, &Status))
+                continue;
+            Moved = RenameIn(In, Name, Beside, 0);
+        }
+        if (Moved) {
+            *Aside = Beside;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+const char AccessList[] = "system.posix_acl_access";
+
+// The access list of the file Name in In, read through the folder held (empty when it
+// has none). False when it cannot be read.
+bool ReadAccessList(const KsFolderHandle& In, const QString& Name, QByteArray* List)
+{
+    const QByteArray Place = "/proc/self/fd/" + QByteArray::number(In.Fd()) + '/' + Encoded(Name);
+    for (int Attempt = 0; Attempt < 4; ++Attempt) {
+        const ssize_t Size = ::lgetxattr(Place.constData(), AccessList, nullptr, 0);
+        if (Size < 0) {
+            List->clear();
+            return errno == ENODATA || errno == ENOTSUP;
+        }
+        List->resize(Size);
+        const ssize_t Read = ::lgetxattr(Place.constData(), AccessList, List->data(), size_t(Size));
+        if (Read >= 0) {
+            List->truncate(Read);
+            return true;
+        }
+        if (errno != ERANGE) // grown meanwhile: read again
+            return false;
+    }
+    return false;
+}
+
+// Gives a new file the group and access list of the file Old it replaces (named Name in
+// In), as the person had them. Where either cannot be given (the person is no member of
+// that group, the list cannot be read or set), the new file has no write for its group
+// or others: nobody who could not write the old file may write the new one.
+KsPrepareFile KeepAccessOf(const KsFolderHandle& In, const QString& Name, const struct stat& Old)
+{
+    QByteArray List;
+    const bool Read = ReadAccessList(In, Name, &List);
+    const gid_t Group = Old.st_gid;
+    return [Read, List, Group](int Fd, mode_t* Mode) {
+        struct stat New;
+        bool Given = Read && ::fstat(Fd, &New) == 0 && (New.st_gid == Group || ::fchown(Fd, uid_t(-1), Group) == 0);
+        // A list the folder passes on to new files is no part of a file that had none.
+        if (!List.isEmpty())
+            Given = ::fsetxattr(Fd, AccessList, List.constData(), size_t(List.size()), 0) == 0 && Given;
+        else if (::fremovexattr(Fd, AccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
+            Given = false;
+        if (!Given)
+            *Mode &= ~mode_t(S_IWGRP | S_IWOTH);
+        return true;
+    };
+}
+
+// Writes Bytes, whole and on the disk, to a new file beside Name in In, with the mode,
+// group and access list of the regular file standing at Name (those of a new file when
+// none does). Answers the new file's name, or empty with errno set.
+QString StageFile(const KsFolderHandle& In, const QString& Name, const QByteArray& Bytes)
+{
+    struct stat Old;
+    const bool Replaces = In.Stat(Name, &Old) && S_ISREG(Old.st_mode);
+    // An existing file that may not be written is not replaced either.
+    if (Replaces && ::faccessat(In.Fd(), Encoded(Name).constData(), W_OK, 0) != 0)
+        return {};
+    const mode_t Mode = Replaces ? Old.st_mode & 07777 : 0666 & ~KsCurrentUmask();
+    const KsPrepareFile Prepare = Replaces ? KeepAccessOf(In, Name, Old) : KsPrepareFile();
+    for (int Attempt = 0; Attempt < 16; ++Attempt) {
+        const QString Staged = BesideName(Name);
+        const int Fd = KsCreateFileAt(In.Fd(), Staged, Mode, Prepare);
+        if (Fd < 0 && errno == EEXIST)
+            continue;
+        if (Fd < 0)
+            return {};
+        bool Written = KsWriteAll(Fd, Bytes.constData(), Bytes.size()) && ::fsync(Fd) == 0;
+        int Error = errno;
+        if (::close(Fd) != 0 && Written) {
+            Written = false;
+            Error = errno;
+        }
+        if (Written)
+            return Staged;
+        In.Remove(Staged);
+        errno = Error;
+        return {};
+    }
+    return {};
+}
+
+// The files of an export on their way in. Each is first written whole beside its place
+// (Stage); only when all are, they are moved in (MoveIn), in order, each in one step
+// over what stood in its place, which is kept aside beside it. A deletion only moves
+// the file aside. Until Finish drops what was kept aside, TakeBack puts every place as
+// it was: the folder holds what it held before, byte for byte, with the same
+// permissions, nothing more.
+class TksExportMoves
+{
+public:
+    struct Move {
+        const KsFolderHandle* In = nullptr;
+        QString Name;         // the place in In
+        QString Path;         // the place, for the person
+        bool Delete = false;  // an entry without a body
+        QString Staged;       // the new bytes, until they are in
+        QString Aside;        // what stood in the place, once moved aside
+        bool Started = false; // the place was changed
+    };
+
+    TksExportMoves() = default;
+    TksExportMoves(const TksExportMoves&) = delete;
+    TksExportMoves& operator=(const TksExportMoves&) = delete;
+    ~TksExportMoves() { TakeBack(); }
+
+    // Writes the new bytes of the file Name in In beside it; a deletion writes nothing
+    // yet. False with errno set.
+    bool Stage(const KsFolderHandle& In, const QString& Name, const QString& Path, const std::optional<QByteArray>& Bytes)
+    {
+        Move File{&In, Name, Path, !Bytes.has_value()};
+        if (Bytes) {
+            File.Staged = StageFile(In, Name, *Bytes);
+            if (File.Staged.isEmpty())
+                return false;
+        }
+        FMoves.push_back(std::move(File));
+        return true;
+    }
+
+    std::vector<Move>& Moves() { return FMoves; }
+
+    // Moves File in (or, for a deletion, what stands in its place aside). False with
+    // errno set.
+    static bool MoveIn(Move& File)
+    {
+        const KsFolderHandle& In = *File.In;
+        File.Started = true;
+        if (File.Delete)
+            return MoveAside(In, File.Name, &File.Aside) || errno == ENOENT;
+        for (int Attempt = 0; Attempt < 16; ++Attempt) {
+            // Swapped with what stands in the place, in one step: a reader finds the
+            // old file or the new one, and the old one keeps the staged file's name
+            // until the export is in.
+            if (RenameIn(In, File.Staged, File.Name, RENAME_EXCHANGE)) {
+                File.Aside = std::exchange(File.Staged, QString());
+                return true;
+            }
+            if (errno == ENOENT) { // nothing stands there
+                if (RenameIn(In, File.Staged, File.Name, RENAME_NOREPLACE)) {
+                    File.Staged.clear();
+                    return true;
+                }
+                if (errno == EEXIST) // something came meanwhile: swapped with it
+                    continue;
+            }
+            if (!Unsupported(errno))
+                return false;
+            // A file system that swaps no names: what stands there goes aside first.
+            if (!MoveAside(In, File.Name, &File.Aside) && errno != ENOENT)
+                return false;
+            if (!RenameIn(In, File.Staged, File.Name, 0))
+                return false;
+            File.Staged.clear();
+            return true;
+        }
+        errno = EEXIST;
+        return false;
+    }
+
+    // Every file is in: what was kept aside goes.
+    void Finish()
+    {
+        for (const Move& File : FMoves)
+            if (!File.Aside.isEmpty())
+                File.In->Remove(File.Aside);
+        FMoves.clear();
+    }
+
+    // Puts back what stood in each place changed, the last first, and removes what was
+    // staged. Answers, for a place whose old file could not be put back, where it is kept.
+    QStringList TakeBack()
+    {
+        QStringList Kept;
+        for (auto File = FMoves.rbegin(); File != FMoves.rend(); ++File) {
+            if (!File->Started)
+                continue;
+            if (!File->Aside.isEmpty()) {
+                // Renamed over the new file in one step, or into the place a deletion emptied.
+                if (!RenameIn(*File->In, File->Aside, File->Name, 0))
+                    Kept << QStringLiteral("the old \"%1\" is kept as \"%2\"")
+                                .arg(File->Path, File->Path.chopped(File->Name.size()) + File->Aside);
+            } else if (!File->Delete && File->Staged.isEmpty()) {
+                File->In->Remove(File->Name); // a new file where nothing stood
+            }
+        }
+        for (const Move& File : FMoves)
+            if (!File.Staged.isEmpty())
+                File.In->Remove(File.Staged);
+        FMoves.clear();
+        return Kept;
+    }
+
+private:
+    std::vector<Move> FMoves;
+};
+
 const QString NothingWritten = QStringLiteral(". Nothing was written.");
-const QString WrittenStays = QStringLiteral(". What was written before it stays.");
 
 } // namespace
 
@@ -308,26 +560,27 @@ QStringList TksExportPlan::Changes() const
 
 void TksExportPlan::Write() const
 {
-    // What this export made, taken back when it fails: the folders, and the files
-    // written into them, each through the handle of the folder it went into. Whatever
-    // was written or deleted in a folder that was there stays.
+    // Whole or not at all: every file is written beside its place first, and moved in
+    // only when all are. On a failure what was moved in goes back, what was staged
+    // goes, and so do the folders the export made: the folders are as they were.
     KsMadeFolders Made;
-    std::vector<std::pair<const KsFolderHandle*, QString>> Written;
-    bool Kept = false;
+    KsFolderHandle Folder;
+    KsFolderHandle Images;
+    TksExportMoves Moves; // after the folders its files stand in: taken back before they close
     const auto Fail = [&](const QString& Text) {
-        for (auto File = Written.crbegin(); File != Written.crend(); ++File)
-            File->first->Remove(File->second);
+        const QStringList Kept = Moves.TakeBack();
         Made.TakeBack();
-        throw EInOutError(Text + (Kept ? WrittenStays : NothingWritten));
+        throw EInOutError(Text + (Kept.isEmpty() ? NothingWritten
+                                                 : QStringLiteral(". Not every file could be put back as it was: %1.")
+                                                       .arg(Kept.join(QStringLiteral("; ")))));
     };
     // The folder is walked name by name as it was resolved, following no link, and
     // held: what is checked next is the folder every file goes into, wherever its
     // path leads meanwhile.
     QString Failed;
-    const KsFolderHandle Folder = KsFolderHandle::Open(FolderPath(), &Made, &Failed);
+    Folder = KsFolderHandle::Open(FolderPath(), &Made, &Failed);
     if (!Folder.IsOpen())
         Fail(FolderProblem(Failed, errno));
-    const bool FolderMade = Made.Count() > 0;
     struct stat Status;
     const QString Held = Folder.Path();
     if (::fstat(Folder.Fd(), &Status) != 0 || !S_ISDIR(Status.st_mode) || Held != FolderPath())
@@ -337,46 +590,38 @@ void TksExportPlan::Write() const
     if (IsSystemFolder(Held))
         Fail(SystemRefusal(QStringLiteral("\"%1\"").arg(Held)));
     Checked(FFolder);
-    KsFolderHandle Images;
-    bool ImagesMade = false;
     if (FWithImages) {
-        const int Before = Made.Count();
         Images = Folder.Folder(QStringLiteral("img"), &Made, &Failed);
         if (!Images.IsOpen())
             Fail(errno == ELOOP || errno == ENOTDIR ? Refusal(FFolder + QStringLiteral("img"),
                                                               errno == ELOOP ? QStringLiteral("a symbolic link")
                                                                              : QStringLiteral("not a folder"))
                                                     : FolderProblem(Failed, errno));
-        ImagesMade = Made.Count() > Before;
         Checked(FFolder + QStringLiteral("img"));
     }
     for (const TksExportFile& File : FFiles) {
-        const bool InImageFolder = InImages(File);
-        const KsFolderHandle& In = InImageFolder ? Images : Folder;
+        const KsFolderHandle& In = InImages(File) ? Images : Folder;
         const QString Name = FileNamePart(File.Path);
-        // Checked again right before: the question may have stood open a while.
+        // Checked again: the question may have stood open a while.
         if (const QString What = PlaceProblem(In, Name); !What.isEmpty())
             Fail(Refusal(File.Path, What));
-        if (!WouldChange(In, Name, File))
-            continue;
-        Checked(File.Path);
-        if (File.Bytes) {
-            // Renamed into place in the folder held: a link put in the file's place
-            // meanwhile is replaced, never written through.
-            KsAtomicFile Out(In, Name);
-            if (!Out.Open() || !Out.Write(*File.Bytes) || !Out.Commit()) {
-                const QString Why = Out.Errno() ? FileSystemErrorText(Out.Errno()) : Out.ErrorString();
-                Out.Cancel(); // its temporary file goes before the folders it stands in
-                Fail(QStringLiteral("Cannot write file \"%1\": %2").arg(File.Path, Why));
-            }
-        } else if (!In.Remove(Name) && errno != ENOENT) {
-            Fail(QStringLiteral("Cannot delete file %1: %2").arg(File.Path, FileSystemErrorText(errno)));
-        }
-        if (File.Bytes && (InImageFolder ? ImagesMade : FolderMade))
-            Written.emplace_back(&In, Name);
-        else
-            Kept = true;
+        if (WouldChange(In, Name, File) && !Moves.Stage(In, Name, File.Path, File.Bytes))
+            Fail(QStringLiteral("Cannot write file \"%1\": %2").arg(File.Path, FileSystemErrorText(errno)));
     }
+    for (TksExportMoves::Move& File : Moves.Moves()) {
+        // Checked right before each move: a link put in the place is replaced, never
+        // written through.
+        if (const QString What = PlaceProblem(*File.In, File.Name); !What.isEmpty())
+            Fail(Refusal(File.Path, What));
+        Checked(File.Path);
+        if (!TksExportMoves::MoveIn(File))
+            Fail((File.Delete ? QStringLiteral("Cannot delete file %1: %2") : QStringLiteral("Cannot write file \"%1\": %2"))
+                     .arg(File.Path, FileSystemErrorText(errno)));
+    }
+    // The new names last through a power cut before the old files go.
+    if (!Folder.Sync() || (Images.IsOpen() && !Images.Sync()))
+        Fail(QStringLiteral("Cannot write folder \"%1\": %2").arg(FolderPath(), FileSystemErrorText(errno)));
+    Moves.Finish();
 }
 
 void SetExportWriteHook(std::function<void(const QString& Checked)> Hook)

@@ -19,12 +19,18 @@
 // so nothing is written outside the folder and its "img". Every file lands there as
 // a regular file: something else in its place (a symbolic link, even one that leads
 // nowhere, a folder) refuses the whole export, as does anything but a folder in the
-// place of "img". Every file is written whole to a temporary file in its folder and
-// renamed into place; a file that already holds the bytes is left alone. Only an
-// entry without a body deletes an existing file of its name. A failed write raises
-// (KsException with the text for the person, saying why: the disk is full or
-// read-only) and takes back the folders the export made, with what it wrote in them;
-// what it wrote into folders that were there stays.
+// place of "img". A file that already holds the bytes is left alone; only an entry
+// without a body deletes an existing file of its name.
+//
+// An export is whole or not made. Every file is first written whole beside its place
+// (a temporary file in the same folder); only when all are written are they moved
+// in, each in one step over the file it replaces (the new file has the mode, group
+// and access list the person gave the old one), and deletions happen then too. What a move replaced is
+// kept aside until all are in. A failure at any step (a full or read-only disk, a
+// refused place, a rename the system refuses) puts back what was moved, removes what
+// was written and the folders the export made, and raises (KsException with the text
+// for the person, saying why, and that nothing was written): the folder holds what it
+// held before, byte for byte.
 //
 // Scripts (*.js) and style sheets (*.css) are written with the UTF-8 byte-order
 // mark, so that a browser reads them as UTF-8 whatever the encoding of the page
@@ -98,10 +104,11 @@ public:
     // deleted) and ask for it, in plan order.
     QStringList Changes() const;
     // Makes the folder with its missing parents, and "img" when images were added,
-    // holds and checks them, then writes or deletes every file that would change,
-    // in order, each place checked again right before. A link on the way, in the
-    // folder's place or in "img"'s refuses the export, naming it. On a failure the
-    // folders it made go again, with what it wrote in them, and it raises saying why.
+    // holds and checks them, then writes every file that would change beside its
+    // place, and moves them in (or deletes), in order, each place checked again right
+    // before. A link on the way, in the folder's place or in "img"'s refuses the
+    // export, naming it. On a failure everything goes back as it was and it raises
+    // saying why.
     void Write() const;
 
 private:
@@ -116,8 +123,9 @@ private:
 };
 
 // For tests: Hook runs with the path checked at each moment between a check of Write
-// and the writes it guards (the folder held, "img", each file's place), where
-// another process could change what stands there. An empty Hook ends it.
+// and the writes it guards (the folder held, "img", each file's place right before
+// its file moves in), where another process could change what stands there. An
+// empty Hook ends it.
 void SetExportWriteHook(std::function<void(const QString& Checked)> Hook);
 
 // Check, then, when files would change, one question listing them. False when the

@@ -25,8 +25,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <acl/libacl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/acl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -388,52 +396,209 @@ private:
     bool m_mounted = false;
 };
 
-// A failed export says why and takes back the folders it made, with what it wrote in
-// them; what it wrote into a folder that was there stays.
-TEST_F(FolderExport, AFullOrReadOnlyDiskIsNamedAndTheFoldersTheExportMadeGo)
+// A failed export says why and leaves the disk as it was: the folders it made go, and
+// a folder that was there holds the person's files byte for byte, none replaced, none
+// added, none deleted, whichever file the disk had no room for.
+TEST_F(FolderExport, AFullOrReadOnlyDiskIsNamedAndTheDiskIsLeftAsItWas)
 {
     if (!SmallDisk(root.filePath("probe"), 64).Mounted())
         GTEST_SKIP() << "mounting a small disk needs root: the full and read-only disk cases did not run";
-    item->FilesBody = Body({{"small.js", Bytes("s")}, {"big.js", OleVariant::fromBytes(QByteArray(200 * 1024, 'x'))}});
+    const QByteArray big(200 * 1024, 'x');
     item->Images = {{"a.gif", Bytes("GIF")}};
+    // The person's page, script and image, which the export would replace or delete.
+    const Files mine = {{"site/", ""},           {"site/index.html", "<p>mine</p>"}, {"site/small.js", "my small"},
+                        {"site/gone.js", "mine"}, {"site/notes.txt", "notes"},        {"site/img/", ""},
+                        {"site/img/a.gif", "my gif"}};
     const struct Case {
         const char* what;
+        std::vector<Entry> body;
         Files before; // on the disk
         bool readOnly;
         bool withImages;
         const char* folder; // on the disk
         const char* error;  // %1: the disk
-        Files after;
     } cases[] = {
-        {"a full disk, folders made", {}, false, true, "site/deep",
-         "Cannot write file \"%1/site/deep/big.js\": the disk is full. Nothing was written.", {}},
-        {"a full disk, a folder that was there", {{"site/old.js", "old"}}, false, true, "site",
-         "Cannot write file \"%1/site/big.js\": the disk is full. What was written before it stays.",
-         {{"site/", ""}, {"site/old.js", "old"}, {"site/small.js", BOM "s"}}},
-        {"a read-only disk, a folder to make", {}, true, true, "site",
-         "Cannot create folder %1/site: the disk is read-only. Nothing was written.", {}},
-        {"a read-only disk, a folder that was there", {{"site/old.js", "old"}}, true, false, "site",
-         "Cannot write file \"%1/site/small.js\": the disk is read-only. Nothing was written.",
-         {{"site/", ""}, {"site/old.js", "old"}}},
+        {"a full disk, folders made", {{"small.js", Bytes("s")}, {"big.js", OleVariant::fromBytes(big)}}, {}, false, true,
+         "site/deep", "Cannot write file \"%1/site/deep/big.js\": the disk is full. Nothing was written."},
+        {"a full disk at the last file, a folder of the person's files it replaces and deletes",
+         {{"index.html", Bytes("<p>new</p>")}, {"small.js", Bytes("s")}, {"gone.js", OleVariant()},
+          {"big.js", OleVariant::fromBytes(big)}},
+         mine, false, true, "site", "Cannot write file \"%1/site/big.js\": the disk is full. Nothing was written."},
+        {"a read-only disk, a folder to make", {{"small.js", Bytes("s")}}, {}, true, true, "site",
+         "Cannot create folder %1/site: the disk is read-only. Nothing was written."},
+        {"a read-only disk, a folder that was there", {{"small.js", Bytes("s")}}, {{"site/old.js", "old"}}, true, false,
+         "site", "Cannot write file \"%1/site/small.js\": the disk is read-only. Nothing was written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString disk = root.filePath("disk");
         SmallDisk mounted(disk, 64);
         ASSERT_TRUE(mounted.Mounted());
-        for (auto it = c.before.begin(); it != c.before.end(); ++it) Write(disk + "/" + it.key(), it.value());
+        for (auto it = c.before.begin(); it != c.before.end(); ++it)
+            if (!it.key().endsWith('/')) Write(disk + "/" + it.key(), it.value());
+        const Files before = Tree(disk);
         if (c.readOnly) ASSERT_TRUE(mounted.MakeReadOnly());
+        item->FilesBody = Body(c.body);
         prompt.Messages.clear();
         prompt.Answers = {KsMsgResult::Yes};
 
         auto dialog = Dialog(disk + "/" + c.folder);
         dialog->WithImages()->setChecked(c.withImages);
         dialog->ExportButton()->click();
-        ASSERT_EQ(prompt.Messages.size(), 1u);
-        EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Error);
-        EXPECT_EQ(prompt.Messages[0].text, QString(c.error).arg(disk));
+        ASSERT_EQ(prompt.Messages.size(), c.before.contains("site/index.html") ? 2u : 1u)
+            << "the question, when it replaces files";
+        EXPECT_EQ(prompt.Messages.back().type, KsMsgType::Error);
+        EXPECT_EQ(prompt.Messages.back().text, QString(c.error).arg(disk));
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(Show(Tree(disk)), Show(c.after));
+        EXPECT_EQ(Show(Tree(disk)), Show(before));
+    }
+}
+
+// Every file is written before any moves in; a move the system refuses (here: the
+// file to move in is gone) puts back what the moves before it replaced and deleted,
+// with the permissions it had, and takes away what they added.
+TEST_F(FolderExport, AFailedMoveInPutsEveryFileBackAsItWas)
+{
+    item->FilesBody = Body({{"index.html", Bytes("<p>new</p>")},
+                            {"kestrovasdk.js", OleVariant()},
+                            {"ksgriddef.js", Bytes("var g;")},
+                            {"styles.css", Bytes("a{}")}});
+    item->Images = {{"a.gif", Bytes("GIF")}};
+    OleCheck(item->PrepareImageList(images.get()));
+    const struct Case {
+        const char* what;
+        const char* folder; // below the root
+        Files before;       // below the root
+    } cases[] = {
+        {"a folder of the person's", "site",
+         {{"site/index.html", "<p>mine</p>"}, {"site/kestrovasdk.js", "old sdk"}, {"site/ksgriddef.js", "old"},
+          {"site/notes.txt", "notes"}, {"site/img/a.gif", "my gif"}}},
+        {"a folder the export makes", "new/site", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        for (auto it = c.before.begin(); it != c.before.end(); ++it) Write(dir.filePath(it.key()), it.value());
+        const QString page = dir.filePath("site/index.html");
+        ::chmod(QFile::encodeName(page).constData(), 0640);
+        const Files before = Tree(dir.path());
+        const QString folder = dir.filePath(c.folder);
+        const QString last = folder + "/img/a.gif";
+        QString refusal;
+        try {
+            TksExportPlan plan(folder, TksExportKind::Folder);
+            plan.AddProjectFiles(item.get());
+            plan.AddImages(images.get());
+            SetExportWriteHook([&](const QString& checked) {
+                if (checked != last) return;
+                // Every other file is in by now; the image's new bytes wait beside it.
+                const QStringList waiting = QDir(folder + "/img").entryList({"a.gif.*"}, QDir::Files | QDir::Hidden);
+                ASSERT_EQ(waiting.size(), 1);
+                ASSERT_TRUE(QFile::remove(folder + "/img/" + waiting[0]));
+                EXPECT_EQ(ReadAll(folder + "/ksgriddef.js"), BOM "var g;");
+            });
+            plan.Write();
+        } catch (const KsException& e) {
+            refusal = e.message();
+        }
+        SetExportWriteHook({});
+        EXPECT_EQ(refusal.toStdString(),
+                  ("Cannot write file \"" + last + "\": No such file or directory. Nothing was written.").toStdString());
+        EXPECT_EQ(Show(Tree(dir.path())), Show(before));
+        struct stat status {};
+        if (c.before.contains("site/index.html") && ::stat(QFile::encodeName(page).constData(), &status) == 0)
+            EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+}
+
+// The file an export replaces had its permissions from the person: the new one has
+// the same mode, group and access list. A list the folder passes on to new files is
+// no part of a file that had none; and where the group cannot be given (the person is
+// not in it), the new file has no write for group or others.
+TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
+{
+    if (::getuid() != 0) GTEST_SKIP() << "giving files to other groups and users needs root";
+    KsRegisterBaseLibrary(KS_BIN_DIR);
+    auto item = KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg");
+    item->FilesBody = Body({{"styles.css", Bytes("a{}")}});
+    const struct passwd* daemon = ::getpwnam("daemon");
+    const struct group* staff = ::getgrnam("staff");
+    ASSERT_TRUE(daemon && staff);
+    const uid_t person = daemon->pw_uid;
+    const gid_t personGroup = daemon->pw_gid, other = staff->gr_gid;
+    const struct Case {
+        const char* what;
+        bool asPerson;        // exported by the user daemon (in its own group alone); else by root
+        mode_t mode;          // of the old file
+        gid_t group;          // of the old file
+        const char* acl;      // of the old file ("": none)
+        const char* defaults; // the folder's default list ("": none)
+        mode_t newMode;
+        gid_t newGroup;
+    } cases[] = {
+        {"a mode and a group", false, 0640, other, "", "", 0640, other},
+        {"an access list", false, 0664, 0, "u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--", "", 0664, 0},
+        {"a folder's default list", false, 0644, 0, "", "u::rwx,u:bin:rwx,g::r-x,m::rwx,o::r-x", 0644, 0},
+        {"a group the person is not in", true, 0666, other, "", "", 0644, personGroup},
+        {"an access list kept by the person", true, 0660, personGroup, "u::rw-,u:bin:rw-,g::rw-,m::rw-,o::---", "", 0660,
+         personGroup},
+    };
+    const auto accessList = [](const QString& path) {
+        QByteArray list(4096, '\0');
+        const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.data(), list.size());
+        return size < 0 ? QByteArray() : list.left(size);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString site = dir.filePath("site"), file = site + "/styles.css";
+        Write(file, "mine");
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        if (c.asPerson) ASSERT_EQ(::chown(QFile::encodeName(site).constData(), person, personGroup), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.asPerson ? person : 0, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        for (auto [list, type, path] : {std::tuple{c.acl, ACL_TYPE_ACCESS, file}, std::tuple{c.defaults, ACL_TYPE_DEFAULT, site}}) {
+            if (!*list) continue;
+            acl_t acl = acl_from_text(list);
+            const int set = acl_set_file(QFile::encodeName(path).constData(), type, acl);
+            acl_free(acl);
+            if (set != 0 && errno == ENOTSUP) GTEST_SKIP() << "the temporary folder's file system takes no access lists";
+            ASSERT_EQ(set, 0);
+        }
+        const QByteArray before = accessList(file);
+
+        QString refusal;
+        const auto exportAs = [&] {
+            try {
+                TksExportPlan plan(site, TksExportKind::Folder);
+                plan.AddProjectFiles(item.get());
+                plan.Write();
+            } catch (const KsException& e) {
+                refusal = e.message();
+            }
+        };
+        if (c.asPerson) {
+            // The effective user and groups alone change: root takes them back after.
+            std::vector<gid_t> groups(std::max(::getgroups(0, nullptr), 0));
+            ASSERT_EQ(::getgroups(int(groups.size()), groups.data()), int(groups.size()));
+            ASSERT_EQ(::setgroups(1, &personGroup), 0);
+            ASSERT_EQ(::setegid(personGroup), 0);
+            ASSERT_EQ(::seteuid(person), 0);
+            exportAs();
+            ASSERT_EQ(::seteuid(0), 0);
+            ASSERT_EQ(::setegid(0), 0);
+            ASSERT_EQ(::setgroups(groups.size(), groups.data()), 0);
+        } else {
+            exportAs();
+        }
+        EXPECT_EQ(refusal.toStdString(), "");
+        EXPECT_EQ(ReadAll(file), BOM "a{}");
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.newMode);
+        EXPECT_EQ(status.st_gid, c.newGroup);
+        EXPECT_EQ(status.st_uid, c.asPerson ? person : 0);
+        EXPECT_EQ(accessList(file), before) << "the same access list, or none";
     }
 }
 
