@@ -129,6 +129,8 @@ KsResolvedPath ResolvePath(const QString& Path)
         if (afterFile) return fail(KsResolvedPath::NotAFolder, here());
         if (name == u".") continue;
         if (name == u"..") {
+            // The system looks the name up before it goes back: a missing one ends the walk.
+            if (existing < taken.size()) return fail(KsResolvedPath::Missing, u'/' + taken.mid(0, existing + 1).join(u'/'));
             if (!taken.isEmpty()) taken.removeLast();
             existing = std::min(existing, taken.size());
             continue;

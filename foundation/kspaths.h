@@ -54,8 +54,9 @@ bool IsSamePath(const QString& A, const QString& B);
 // A full path as the system takes it when something is made there: name by name from
 // the root, each symbolic link followed where it stands, so that a ".." after a link
 // leads to the parent of the link's target ("a/link/../x" is not "a/x"). Names past
-// the last existing folder are what making the path would create; a ".." among them
-// takes back the name before it.
+// the last existing folder are what making the path would create. A ".." after a name
+// that does not exist leads nowhere, as the system finds it: it stops at the missing
+// name ("a/new/../x" is neither "a/x" nor anything else).
 //
 //     const KsResolvedPath Where = ResolvePath(typed);
 //     if (Where.State != KsResolvedPath::Resolved) ... // Where.Path names the culprit
@@ -67,6 +68,7 @@ struct KsResolvedPath {
         LinkLoop,     // Path: a link on the way that leads round in a circle
         NotAFolder,   // Path: a file (or other non-folder) that stands where a folder must
         NotAbsolute,  // the path given is not a full path
+        Missing,      // Path: a folder on the way that does not exist, with a ".." after it
     } State = Resolved;
     QString Path;
     // Resolved: the longest leading part of Path that exists ("/" at least).

@@ -96,6 +96,8 @@ QString Unresolved(const KsResolvedPath& Where)
         return QStringLiteral("\"%1\" is a link that leads round in a circle").arg(Where.Path);
     case KsResolvedPath::NotAFolder:
         return QStringLiteral("\"%1\" is not a folder").arg(Where.Path);
+    case KsResolvedPath::Missing:
+        return QStringLiteral("\"%1\" does not exist, so the \"..\" after it leads nowhere").arg(Where.Path);
     default:
         return QStringLiteral("the path is not a full path");
     }
@@ -467,7 +469,7 @@ const QString NothingWritten = QStringLiteral(". Nothing was written.");
 
 } // namespace
 
-TksExportPlan::TksExportPlan(const QString& Folder, TksExportKind Kind) : FKind(Kind)
+TksExportPlan::TksExportPlan(const QString& Folder, TksExportKind Kind) : FTyped(Folder), FKind(Kind)
 {
     const KsResolvedPath Where = CheckedFolder(Folder);
     FFolder = AddTrailingBackslash(Where.Path);
@@ -581,14 +583,17 @@ void TksExportPlan::Write() const
     Folder = KsFolderHandle::Open(FolderPath(), &Made, &Failed);
     if (!Folder.IsOpen())
         Fail(FolderProblem(Failed, errno));
+    // The folder held is judged as it is, by the one path the system gives for it now:
+    // no second walk of a path another process may be changing.
+    KsResolvedPath Held;
+    Held.Path = Held.Existing = Folder.Path();
+    Checked(FolderPath());
     struct stat Status;
-    const QString Held = Folder.Path();
-    if (::fstat(Folder.Fd(), &Status) != 0 || !S_ISDIR(Status.st_mode) || Held != FolderPath())
-        Fail(QStringLiteral("\"%1\" moved while the export was written: the export writes only into the folder it "
-                            "checked")
-                 .arg(FolderPath()));
-    if (IsSystemFolder(Held))
-        Fail(SystemRefusal(QStringLiteral("\"%1\"").arg(Held)));
+    if (::fstat(Folder.Fd(), &Status) != 0 || !S_ISDIR(Status.st_mode) || Held.Path != FolderPath())
+        Fail(QStringLiteral("%1 moved while the export was written: the export writes only into the folder it checked")
+                 .arg(NamedFolder()));
+    if (IsSystemPath(Held))
+        Fail(SystemRefusal(NamedFolder()));
     Checked(FFolder);
     if (FWithImages) {
         Images = Folder.Folder(QStringLiteral("img"), &Made, &Failed);
@@ -620,8 +625,13 @@ void TksExportPlan::Write() const
     }
     // The new names last through a power cut before the old files go.
     if (!Folder.Sync() || (Images.IsOpen() && !Images.Sync()))
-        Fail(QStringLiteral("Cannot write folder \"%1\": %2").arg(FolderPath(), FileSystemErrorText(errno)));
+        Fail(QStringLiteral("Cannot write folder %1: %2").arg(NamedFolder(), FileSystemErrorText(errno)));
     Moves.Finish();
+}
+
+QString TksExportPlan::NamedFolder() const
+{
+    return FolderNamed(FTyped, FolderPath());
 }
 
 void SetExportWriteHook(std::function<void(const QString& Checked)> Hook)

@@ -11,16 +11,17 @@
 //     plan.Write();                            // makes the folder, then writes
 //
 // The folder is resolved once, as the system resolves it (ResolvePath: a link is
-// followed before the ".." after it), and everything is checked and written there,
-// never at the folder's text. Nothing is written while the plan is made: the
-// question comes first, and No writes nothing. Every name comes from outside (the
-// project, the installation) and goes through PathInFolder: a name that leads
-// nowhere ("", "..") is skipped, a name with a folder part keeps only its file name,
-// so nothing is written outside the folder and its "img". Every file lands there as
-// a regular file: something else in its place (a symbolic link, even one that leads
-// nowhere, a folder) refuses the whole export, as does anything but a folder in the
-// place of "img". A file that already holds the bytes is left alone; only an entry
-// without a body deletes an existing file of its name.
+// followed before the ".." after it, a ".." after a missing folder leads nowhere), and
+// everything is checked and written there, never at the folder's text. Nothing is
+// written while the plan is made: the question comes first, and No writes nothing.
+// Every name comes from outside (the project, the installation) and goes through
+// PathInFolder: a name that leads nowhere ("", "..") is skipped, a name with a folder
+// part keeps only its file name, so nothing is written outside the folder and its
+// "img". Every file lands there as a regular file: something else in its place (a
+// symbolic link, even one that leads nowhere, a folder) refuses the whole export, as
+// does anything but a folder in the place of "img". A file that already holds the
+// bytes is left alone; only an entry without a body deletes an existing file of its
+// name.
 //
 // An export is whole or not made. Every file is first written whole beside its place
 // (a temporary file in the same folder); only when all are written are they moved
@@ -77,12 +78,16 @@ class TksExportPlan
 public:
     // Raises "Choose a folder" for an empty Folder or one of blanks alone, "Give the
     // folder's full path" for a relative one, "Cannot create folder ..." for one the
-    // system cannot resolve (a link that leads nowhere, a file on the way), and
-    // refuses a system folder (IsSystemFolder).
+    // system cannot resolve (a link that leads nowhere, a file on the way, a ".."
+    // after a folder that does not exist), and refuses a system folder
+    // (IsSystemFolder), naming the folder as typed.
     TksExportPlan(const QString& Folder, TksExportKind Kind);
 
     // The folder as the system resolves it, with a trailing "/": where the plan writes.
     const QString& Folder() const { return FFolder; }
+    // The folder for the person, in double quotes: as typed, followed by where the
+    // system finds it when that reads otherwise ("/srv/lnk/../site" (that is "/data/site")).
+    QString NamedFolder() const;
 
     // The page the wizard merged, named Name in the folder: written first, without
     // asking, and no entry of the body touches it. Its place is checked as every
@@ -115,6 +120,7 @@ private:
     QString FolderPath() const; // FFolder without its trailing "/"
     bool InImages(const TksExportFile& File) const;
 
+    QString FTyped;    // the folder as given
     QString FFolder;
     QString FPage;     // the path of the page added, if any
     TksExportKind FKind;
@@ -123,9 +129,9 @@ private:
 };
 
 // For tests: Hook runs with the path checked at each moment between a check of Write
-// and the writes it guards (the folder held, "img", each file's place right before
-// its file moves in), where another process could change what stands there. An
-// empty Hook ends it.
+// and the writes it guards, where another process could change what stands there:
+// the folder once held (its path, without "/") and once checked (with "/"), "img",
+// each file's place right before its file moves in. An empty Hook ends it.
 void SetExportWriteHook(std::function<void(const QString& Checked)> Hook);
 
 // Check, then, when files would change, one question listing them. False when the

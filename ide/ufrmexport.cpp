@@ -61,6 +61,10 @@ TfrmExport::TfrmExport(Iks_ImageList* ImageList, Iks_BasePluginItem* Item, const
     const QString Name = SafeFileName(ProjectName);
     edtFolder->setText(UserDocumentsFolder() + (Name.isEmpty() ? QStringLiteral("Untitled") : Name));
     btnFolder->setToolTip(QStringLiteral("Select destination directory"));
+    // The box has the keys from the moment the dialog shows, its text selected: a path
+    // typed at once replaces it, and Enter exports to what was typed.
+    edtFolder->selectAll();
+    edtFolder->setFocus();
 
     btnExport = new QPushButton(QStringLiteral("Export"), this);
     btnExport->setDefault(true);
@@ -115,7 +119,8 @@ void TfrmExport::btnExportClick()
     if (!ConfirmExport(Plan, this))
         return;
     Plan.Write();
-    KsPrompt().MessageBox(KsMsgType::Information, QStringLiteral("Export complete to directory \"%1\"").arg(Target),
+    // Named as typed, and as the system found it where that reads otherwise.
+    KsPrompt().MessageBox(KsMsgType::Information, QStringLiteral("Export complete to directory %1").arg(Plan.NamedFolder()),
                           KsMsgButtons::OK, this);
     accept();
 }

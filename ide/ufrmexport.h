@@ -6,13 +6,15 @@
 //     dialog.exec();
 //
 // The folder box starts at a folder named after the project in the user's
-// documents folder (the home folder where there is none); a path can be typed or
-// pasted (blanks around it dropped), or chosen in the folder browser (its button).
-// "Export", or Enter in the box, asks before writing into the program folder,
-// refuses an empty or relative path, asks once before replacing files that exist
-// (No writes nothing), creates the folder, writes the files (ksexportfiles.h),
-// tells the person and closes the dialog; an error is shown (a failed write says
-// why and takes back the folders it made) and the dialog stays open.
+// documents folder (the home folder where there is none), selected and with the
+// keys when the dialog shows; a path can be typed or pasted (blanks around it
+// dropped), or chosen in the folder browser (its button). "Export", or Enter in the
+// box, asks before writing into the program folder, refuses an empty or relative
+// path or one the system does not resolve, asks once before replacing files that
+// exist (No writes nothing), creates the folder, writes the files whole or not at
+// all (ksexportfiles.h), tells the person which folder it wrote and closes the
+// dialog; an error is shown (a failed write says why, and the folder is left as it
+// was) and the dialog stays open.
 #include "ksbaseform.h"
 #include "ksbaseplugin_tlb.h"
 #include "kscomptr.h"

@@ -101,8 +101,11 @@ TEST(Paths, ResolvePathFollowsEachLinkWhereTheSystemDoes)
         {"/inner/../x", R::Resolved, "/site/deep/x", "/site/deep"},
         {"/chain/../../y", R::Resolved, "/site/y", "/site"},
         {"/site/up/inner/./../z/", R::Resolved, "/site/deep/z", "/site/deep"},
-        {"/absolute/../new/a/../b", R::Resolved, "/site/new/b", "/site"},
-        {"/new/more/../../site", R::Resolved, "/site", "/site"},
+        {"/absolute/../new/b", R::Resolved, "/site/new/b", "/site"},
+        // The system stops at a missing name before it takes the ".." after it.
+        {"/absolute/../new/a/../b", R::Missing, "/site/new", ""},
+        {"/new/more/../../site", R::Missing, "/new", ""},
+        {"/site/new/./..", R::Missing, "/site/new", ""},
         {"/file", R::Resolved, "/file", "/file"},
         {"/tofile", R::Resolved, "/file", "/file"},
         {"/nowhere/x", R::DanglingLink, "/nowhere", ""},

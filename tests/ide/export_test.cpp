@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -654,6 +655,29 @@ TEST_F(FolderExport, EnterInTheFolderBoxExports)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+// The box has the keys as soon as the dialog shows, its proposed folder selected: a
+// path typed at once (real keys, to whatever has the focus) replaces it, and Enter
+// exports there, never to the proposed folder.
+TEST_F(FolderExport, APathTypedAsTheDialogShowsIsWhereEnterExports)
+{
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", QFile::encodeName(root.filePath("home"))); // where the proposed folder is
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var a;")}});
+    TfrmExport dialog(images.get(), item.get(), "shop");
+    ASSERT_EQ(dialog.FolderBox()->text(), root.filePath("home/shop"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const QString typed = root.filePath("typed/site");
+    for (const QChar key : typed) QTest::keyClick(dialog.windowHandle(), key.toLatin1());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].text, "Export complete to directory \"" + typed + "\"");
+    EXPECT_EQ(ReadAll(typed + "/ksgriddef.js"), BOM "var a;");
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("home/shop"))) << "nothing in the proposed folder";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
 {
     ASSERT_TRUE(QFile::link("/etc", root.filePath("toetc")));
@@ -688,6 +712,10 @@ TEST_F(FolderExport, TheFolderBoxTakesATypedPathAndRefusesARelativeOrASystemOne)
     cases.push_back({root.filePath("../../etc"), refused("\"" + root.filePath("../../etc") + "\" (that is \"/etc\")")});
     cases.push_back({root.filePath("toetc/site"), refused("\"" + root.filePath("toetc/site") + "\" (that is \"/etc/site\")")});
     cases.push_back({root.filePath("toetc/../etc/site"), refused("\"" + root.filePath("toetc/../etc/site") + "\" (that is \"/etc/site\")")});
+    // The system finds nothing past a folder that does not exist, ".." included.
+    cases.push_back({root.filePath("nonexist/../dotdot"),
+                     "Cannot create folder " + root.filePath("nonexist/../dotdot") + ": \"" + root.filePath("nonexist") +
+                         "\" does not exist, so the \"..\" after it leads nowhere. Nothing was written."});
     // A folder that would be made straight in the root is refused as the root is.
     const QString newTop = "/ks-export-new-top";
     cases.push_back({newTop + "/site", "\"" + newTop + "/site\" would be made in the root of the file system: choose a "
@@ -734,6 +762,9 @@ TEST_F(FolderExport, FilesLandWhereTheSystemResolvesTheFolder)
     dialog->ExportButton()->click();
     ASSERT_EQ(prompt.Messages.size(), 1u);
     EXPECT_EQ(prompt.Messages[0].type, KsMsgType::Information);
+    EXPECT_EQ(prompt.Messages[0].text, "Export complete to directory \"" + root.filePath("lnk/../site") + "\" (that is \"" +
+                                           root.filePath("elsewhere/site") + "\")")
+        << "the folder written, as typed and as the system found it";
     EXPECT_EQ(Show(Tree(root.path())), Show({{"sentinel/", ""},
                                              {"sentinel/keep.js", "keep"},
                                              {"lnk/", ""},
@@ -830,6 +861,37 @@ TEST(ExportRace, ALinkPutInPlaceBetweenTheCheckAndTheWriteSendsNothingOutside)
             EXPECT_EQ(ReadAll(path), file.mid(file.indexOf('=') + 1)) << expected;
         }
     }
+}
+
+// The folder held is judged by the one path the system gives for it: a folder on the
+// way swapped for a link to a folder of the system right after the folder is held does
+// not make the person's own folder "a folder of the system". The files land in the
+// folder held, nowhere else.
+TEST(ExportRace, AFolderHeldIsJudgedAsItIsNotByItsPathAgain)
+{
+    KsRegisterBaseLibrary(KS_BIN_DIR);
+    auto item = KsMakeObject<FakeItem>("Grid", "Grid", "ksg", "tksg");
+    item->FilesBody = Body({{"ksgriddef.js", Bytes("var g;")}});
+    QTemporaryDir dir;
+    const QString root = QFileInfo(dir.path()).canonicalFilePath() + "/";
+    ASSERT_TRUE(QDir().mkpath(root + "a/out"));
+    QString refusal;
+    try {
+        TksExportPlan plan(root + "a/out", TksExportKind::Folder);
+        plan.AddProjectFiles(item.get());
+        SetExportWriteHook([&](const QString& checked) {
+            if (checked != root + "a/out") return;
+            ASSERT_TRUE(QFile::rename(root + "a", root + "a.checked"));
+            ASSERT_TRUE(QFile::link("/etc", root + "a"));
+        });
+        plan.Write();
+    } catch (const KsException& e) {
+        refusal = e.message();
+    }
+    SetExportWriteHook({});
+    EXPECT_EQ(refusal.toStdString(), "");
+    EXPECT_EQ(ReadAll(root + "a.checked/out/ksgriddef.js"), BOM "var g;") << Show(Tree(root));
+    EXPECT_FALSE(QFileInfo::exists("/etc/out/ksgriddef.js"));
 }
 
 TEST(ExportFolders, TheRootOfAFileSystemAndTheSystemsFoldersAreNoPlaceForAnExport)
