@@ -293,18 +293,23 @@ bool ReadAccessList(const KsFolderHandle& In, const QString& Name, QByteArray* L
     return false;
 }
 
-// Gives a new file the group and access list of the file Old it replaces (named Name in
-// In), as the person had them. Where either cannot be given (the person is no member of
-// that group, the list cannot be read or set), the new file has no write for its group
-// or others: nobody who could not write the old file may write the new one.
+// Gives a new file the owner, group and access list of the file Old it replaces (named
+// Name in In), as the person had them. Only root gives a file to another user: anyone
+// else keeps it, having been allowed to write the old one. Where the group or the list
+// cannot be given (the person is no member of that group, the list cannot be read or
+// set), the new file has no write for its group or others: nobody who could not write
+// the old file may write the new one.
 KsPrepareFile KeepAccessOf(const KsFolderHandle& In, const QString& Name, const struct stat& Old)
 {
     QByteArray List;
     const bool Read = ReadAccessList(In, Name, &List);
+    const uid_t Owner = Old.st_uid;
     const gid_t Group = Old.st_gid;
-    return [Read, List, Group](int Fd, mode_t* Mode) {
+    return [Read, List, Owner, Group](int Fd, mode_t* Mode) {
         struct stat New;
-        bool Given = Read && ::fstat(Fd, &New) == 0 && (New.st_gid == Group || ::fchown(Fd, uid_t(-1), Group) == 0);
+        bool Given = Read && ::fstat(Fd, &New) == 0;
+        if (Given && (New.st_uid != Owner || New.st_gid != Group) && ::fchown(Fd, Owner, Group) != 0)
+            Given = New.st_gid == Group || ::fchown(Fd, uid_t(-1), Group) == 0;
         // A list the folder passes on to new files is no part of a file that had none.
         if (!List.isEmpty())
             Given = ::fsetxattr(Fd, AccessList, List.constData(), size_t(List.size()), 0) == 0 && Given;
@@ -317,8 +322,8 @@ KsPrepareFile KeepAccessOf(const KsFolderHandle& In, const QString& Name, const 
 }
 
 // Writes Bytes, whole and on the disk, to a new file beside Name in In, with the mode,
-// group and access list of the regular file standing at Name (those of a new file when
-// none does). Answers the new file's name, or empty with errno set.
+// owner, group and access list of the regular file standing at Name (those of a new
+// file when none does). Answers the new file's name, or empty with errno set.
 QString StageFile(const KsFolderHandle& In, const QString& Name, const QByteArray& Bytes)
 {
     struct stat Old;

@@ -513,9 +513,9 @@ TEST_F(FolderExport, AFailedMoveInPutsEveryFileBackAsItWas)
 }
 
 // The file an export replaces had its permissions from the person: the new one has
-// the same mode, group and access list. A list the folder passes on to new files is
-// no part of a file that had none; and where the group cannot be given (the person is
-// not in it), the new file has no write for group or others.
+// the same mode, owner, group and access list. A list the folder passes on to new
+// files is no part of a file that had none; and where the group cannot be given (the
+// person is not in it), the new file has no write for group or others.
 TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
 {
     if (::getuid() != 0) GTEST_SKIP() << "giving files to other groups and users needs root";
@@ -531,18 +531,20 @@ TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
         const char* what;
         bool asPerson;        // exported by the user daemon (in its own group alone); else by root
         mode_t mode;          // of the old file
+        uid_t owner;          // of the old file
         gid_t group;          // of the old file
         const char* acl;      // of the old file ("": none)
         const char* defaults; // the folder's default list ("": none)
         mode_t newMode;
         gid_t newGroup;
     } cases[] = {
-        {"a mode and a group", false, 0640, other, "", "", 0640, other},
-        {"an access list", false, 0664, 0, "u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--", "", 0664, 0},
-        {"a folder's default list", false, 0644, 0, "", "u::rwx,u:bin:rwx,g::r-x,m::rwx,o::r-x", 0644, 0},
-        {"a group the person is not in", true, 0666, other, "", "", 0644, personGroup},
-        {"an access list kept by the person", true, 0660, personGroup, "u::rw-,u:bin:rw-,g::rw-,m::rw-,o::---", "", 0660,
-         personGroup},
+        {"a mode and a group", false, 0640, 0, other, "", "", 0640, other},
+        {"another user's file", false, 0664, person, other, "", "", 0664, other},
+        {"an access list", false, 0664, 0, 0, "u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--", "", 0664, 0},
+        {"a folder's default list", false, 0644, 0, 0, "", "u::rwx,u:bin:rwx,g::r-x,m::rwx,o::r-x", 0644, 0},
+        {"a group the person is not in", true, 0666, person, other, "", "", 0644, personGroup},
+        {"an access list kept by the person", true, 0660, person, personGroup, "u::rw-,u:bin:rw-,g::rw-,m::rw-,o::---", "",
+         0660, personGroup},
     };
     const auto accessList = [](const QString& path) {
         QByteArray list(4096, '\0');
@@ -556,7 +558,7 @@ TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
         Write(file, "mine");
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         if (c.asPerson) ASSERT_EQ(::chown(QFile::encodeName(site).constData(), person, personGroup), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.asPerson ? person : 0, c.group), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.owner, c.group), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
         for (auto [list, type, path] : {std::tuple{c.acl, ACL_TYPE_ACCESS, file}, std::tuple{c.defaults, ACL_TYPE_DEFAULT, site}}) {
             if (!*list) continue;
@@ -598,7 +600,7 @@ TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, c.newMode);
         EXPECT_EQ(status.st_gid, c.newGroup);
-        EXPECT_EQ(status.st_uid, c.asPerson ? person : 0);
+        EXPECT_EQ(status.st_uid, c.owner);
         EXPECT_EQ(accessList(file), before) << "the same access list, or none";
     }
 }
