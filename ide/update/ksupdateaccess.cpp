@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <acl/libacl.h>
 #include <sys/acl.h>
@@ -338,6 +339,59 @@ bool KsInstallationRights::MakeFolders(const QString& Base, const QString& Path,
         folder += u'/' + segment;
         if (!MakeFolder(folder, Error)) return false;
     }
+    return true;
+}
+
+bool KsGiveAccess(int Fd, const KsInstallationRights::Access& Model, KsAccessFrom From, mode_t* Mode, QString* Narrowed)
+{
+    Narrowed->clear();
+    // Nobody may open it from here until it has its list: its maker holds it open.
+    struct stat info{};
+    if (::fchmod(Fd, 0) != 0 || ::fstat(Fd, &info) != 0) return false;
+    // Root gives the owner as well; anyone else stays its owner.
+    if (::geteuid() == 0 && info.st_uid != Model.Owner && ::fchown(Fd, Model.Owner, static_cast<gid_t>(-1)) != 0)
+        return false;
+    if (::fstat(Fd, &info) != 0) return false;
+    QStringList why;
+    if (info.st_gid != Model.Group && ::fchown(Fd, static_cast<uid_t>(-1), Model.Group) != 0) {
+        if (errno != EPERM) return false;
+        why << QStringLiteral("user %1 may not give it the group %2").arg(KsUserName(info.st_uid), KsGroupName(Model.Group));
+    }
+    const bool group = why.isEmpty();
+    mode_t special = From == KsAccessFrom::Folder ? 0 : Model.Mode & (S_ISUID | S_ISGID | S_ISVTX);
+    if (info.st_uid != Model.Owner) special &= ~S_ISUID;
+    if (!group) special &= ~S_ISGID;
+
+    Access given{info.st_uid, info.st_gid, 0, {}};
+    bool named = false;
+    for (Entry e : Model.Entries) {
+        // A file of a folder: read where the folder may be read or searched, write
+        // where it may be written, never execute.
+        if (From == KsAccessFrom::Folder) e.Bits = (e.Bits & W) | (e.Bits & (R | X) ? R : 0);
+        // Another group than the model's, and everyone, write nothing.
+        if (!group && (e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_OTHER)) e.Bits &= ~W;
+        named = named || e.Tag == ACL_USER || e.Tag == ACL_GROUP;
+        given.Entries.append(e);
+    }
+    bool listed = setAccessList(Fd, given.Entries);
+    if (!listed) {
+        if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+        if (named) {
+            // The mode alone, which names no user or group: only what the mask let
+            // the group have, and no write for the group or for everyone.
+            why << QStringLiteral("its disk takes no access list");
+            const unsigned mask = maskOf(given);
+            for (Entry& e : given.Entries) {
+                if (e.Tag == ACL_GROUP_OBJ) e.Bits &= mask;
+                if (e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_OTHER) e.Bits &= ~W;
+            }
+            special &= ~S_ISGID;
+        }
+    }
+    // The mode's group bits are the list's mask where it names anyone.
+    const unsigned groupBits = listed && named ? maskOf(given) : bitsOf(given, ACL_GROUP_OBJ);
+    *Mode = special | (bitsOf(given, ACL_USER_OBJ) << 6) | (groupBits << 3) | bitsOf(given, ACL_OTHER);
+    *Narrowed = why.join(QStringLiteral(" and "));
     return true;
 }
 

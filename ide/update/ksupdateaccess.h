@@ -91,6 +91,31 @@ private:
     Access FProgram;
 };
 
+// The rights of what the update puts into the program folder, given to it while
+// only its maker may open it (KsCreateFile makes it so), before its first byte. Who
+// may write it is who may write its model, never anyone else, at no moment:
+//   - a file it replaces takes the old file's (Model: the old file's access, From
+//     Same): its group, its access list and its mode, set-id bits included;
+//   - a folder it makes takes its parent folder's (From Same) in the same way;
+//   - a file it adds takes its folder's (From Folder), as files made there are
+//     meant to be: whoever may read or search the folder reads it, whoever may
+//     write the folder writes it, nobody executes it, no set-id bit.
+// The owner is this process (root gives Model's owner too). Where Model's group
+// cannot be given (this process is no member of it) or its access list cannot (the
+// file system takes none, and Model names users or groups), the path gets no write
+// for its group or for others and no set-id bit, and *Narrowed says why; else it
+// is left empty. *Mode gets the mode to give it last (KsCreateFile does). False
+// with errno set when the system refuses more than that.
+//
+//     KsInstallationRights::Access old;
+//     KsInstallationRights::ReadAccess(target, &old);
+//     QString narrowed;
+//     const int fd = KsCreateFile(copy, 0600, [&](int Fd, mode_t* Mode) {
+//         return KsGiveAccess(Fd, old, KsAccessFrom::Same, Mode, &narrowed);
+//     });
+enum class KsAccessFrom { Same, Folder };
+bool KsGiveAccess(int Fd, const KsInstallationRights::Access& Model, KsAccessFrom From, mode_t* Mode, QString* Narrowed);
+
 // The name of a user or group for messages ("uid 1234" when it has none).
 QString KsUserName(uid_t User);
 QString KsGroupName(gid_t Group);

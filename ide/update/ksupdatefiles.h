@@ -74,10 +74,6 @@ bool SameSha256(const QString& Hash, const QString& Expected);
 // Renames From over To, replacing To in one step.
 bool RenameOver(const QString& From, const QString& To);
 
-// The mode of a file the updater adds to the program folder: everyone reads it,
-// its owner alone writes it.
-inline constexpr mode_t KsNewProgramFileMode = 0644;
-
 // What an entry of the list needs.
 enum class KsUpdateNeed {
     UpToDate,  // the installed file is the listed one, or newer by its version record

@@ -289,9 +289,10 @@ QString finishCommitted()
 }
 
 // A new, empty copy file ".ksupdate-XXXXXX" beside Target, named in the journal
-// before it is created (whatever stops the run, the next start finds it), with
-// Mode from the moment it exists. Answers its descriptor (read and write), or -1.
-int createCopy(Step* step, QList<Step>* journal, KsFolderSyncs* changed, mode_t mode, QString* error)
+// before it is created (whatever stops the run, the next start finds it), with its
+// rights (Prepare) from the moment it exists. Answers its descriptor (read and
+// write), or -1.
+int createCopy(Step* step, QList<Step>* journal, KsFolderSyncs* changed, const KsPrepareFile& prepare, QString* error)
 {
     const QString folder = QFileInfo(step->Target).absolutePath() + u'/';
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -302,7 +303,7 @@ int createCopy(Step* step, QList<Step>* journal, KsFolderSyncs* changed, mode_t 
         step->Temp = folder + name;
         journal->append(*step);
         if (!writeJournal(*journal, changed, error)) return -1;
-        const int fd = KsCreateFile(step->Temp, mode, {}, true);
+        const int fd = KsCreateFile(step->Temp, 0600, prepare, true);
         if (fd >= 0) {
             changed->Add(step->Temp);
             return fd;
@@ -322,10 +323,12 @@ QString copyWriteError(const QString& target, int error)
     return QStringLiteral("the copy of \"%1\" cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Copies the file's bytes to a new copy file beside its target, with the old
-// file's permissions (a new file's: KsNewProgramFileMode) before its first byte,
-// flushed to the disk. Answers its descriptor, or -1.
-int copyBeside(const Planned& file, Step* step, QList<Step>* journal, KsFolderSyncs* changed, QString* error)
+// Copies the file's bytes to a new copy file beside its target, flushed to the
+// disk. The copy has its rights before its first byte: the old file's (a new
+// file's: its folder's rule), see KsGiveAccess; where it gets less, *Narrowed says
+// why. Answers its descriptor, or -1.
+int copyBeside(const Planned& file, Step* step, QList<Step>* journal, KsFolderSyncs* changed, QString* narrowed,
+               QString* error)
 {
     QFile pending(file.Pending);
     QBuffer data;
@@ -335,10 +338,18 @@ int copyBeside(const Planned& file, Step* step, QList<Step>* journal, KsFolderSy
         *error = QStringLiteral("\"%1\" cannot be read").arg(file.Pending);
         return -1;
     }
-    struct stat old{};
-    const mode_t mode = step->Existed && ::stat(QFile::encodeName(step->Target).constData(), &old) == 0
-        ? old.st_mode & 07777 : KsNewProgramFileMode;
-    const int fd = createCopy(step, journal, changed, mode, error);
+    // A link in the target's place is replaced, not followed: its folder's rule.
+    KsInstallationRights::Access model;
+    KsAccessFrom from = KsAccessFrom::Same;
+    if (!step->Existed || !KsInstallationRights::ReadAccess(step->Target, &model)) {
+        from = KsAccessFrom::Folder;
+        if (!KsInstallationRights::ReadAccess(QFileInfo(step->Target).absolutePath(), &model)) {
+            *error = QStringLiteral("The access rights of the folder of \"%1\" cannot be read").arg(step->Target);
+            return -1;
+        }
+    }
+    const int fd = createCopy(
+        step, journal, changed, [&](int fd, mode_t* mode) { return KsGiveAccess(fd, model, from, mode, narrowed); }, error);
     if (fd < 0) return -1;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(64 * 1024);
@@ -378,8 +389,9 @@ QString sha256Of(int fd)
 }
 
 // Makes the missing folders of Folder below the program folder, each with the
-// permissions of the folder it is made in.
-bool makeProgramFolders(const QString& folder, KsFolderSyncs* changed, QString* error)
+// rights of the folder it is made in (see KsGiveAccess) from its first moment;
+// those that get less go to *Narrowed.
+bool makeProgramFolders(const QString& folder, KsFolderSyncs* changed, QList<TksNarrowed>* narrowed, QString* error)
 {
     const QString base = QDir::cleanPath(ProgramFolder());
     QString path = base;
@@ -387,22 +399,31 @@ bool makeProgramFolders(const QString& folder, KsFolderSyncs* changed, QString* 
         const QString parent = path;
         path += u'/' + segment;
         if (QFileInfo(path).isDir()) continue;
-        struct stat above{};
         const QByteArray name = QFile::encodeName(path);
-        if (::stat(QFile::encodeName(parent).constData(), &above) != 0 || ::mkdir(name.constData(), 0700) != 0
-            || ::chmod(name.constData(), above.st_mode & 07777) != 0) {
+        KsInstallationRights::Access above;
+        QString why;
+        int fd = -1;
+        mode_t mode = 0;
+        const bool made = KsInstallationRights::ReadAccess(parent, &above) && ::mkdir(name.constData(), 0700) == 0;
+        const bool given = made && (fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) >= 0
+            && KsGiveAccess(fd, above, KsAccessFrom::Same, &mode, &why) && ::fchmod(fd, mode) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!given) {
+            if (made) ::rmdir(name.constData());
             *error = QStringLiteral("The folder of \"%1\" cannot be created").arg(folder);
             return false;
         }
+        if (!why.isEmpty()) narrowed->append({path + u'/', why});
         changed->Add(parent, false);
         changed->Add(path, false);
     }
     return true;
 }
 
-bool installOne(const Planned& file, QList<Step>* journal, KsFolderSyncs* changed, QString* error)
+bool installOne(const Planned& file, QList<Step>* journal, KsFolderSyncs* changed, QList<TksNarrowed>* narrowed,
+                QString* error)
 {
-    if (!makeProgramFolders(QFileInfo(file.Target).absolutePath(), changed, error)) return false;
+    if (!makeProgramFolders(QFileInfo(file.Target).absolutePath(), changed, narrowed, error)) return false;
     if (QFileInfo(file.Target).exists() && !QFileInfo(file.Target).isFile()) {
         *error = QStringLiteral("\"%1\" is no file").arg(file.Target);
         return false;
@@ -412,8 +433,10 @@ bool installOne(const Planned& file, QList<Step>* journal, KsFolderSyncs* change
     step.Backup = file.Target + QStringLiteral(".ksbackup");
     step.Existed = QFileInfo(file.Target).isFile();
     step.Sha256 = file.Sha256.toLower();
-    const int copy = copyBeside(file, &step, journal, changed, error);
+    QString why;
+    const int copy = copyBeside(file, &step, journal, changed, &why, error);
     if (copy < 0) return false;
+    if (!why.isEmpty()) narrowed->append({step.Target, why});
     const auto closeCopy = qScopeGuard([copy] { ::close(copy); });
     if (step.Existed) {
         beforeStep(QStringLiteral("set aside ") + step.Target);
@@ -677,9 +700,10 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLock
     QList<Step> journal;
     for (const Planned& file : files) {
         QString error;
-        if (!installOne(file, &journal, &changed, &error)) {
+        if (!installOne(file, &journal, &changed, &report.Narrowed, &error)) {
             changed.Flush();
             const bool restored = rollBack(journal) && removeJournal();
+            report.Narrowed.clear();
             report.Error = (file.Pending.isEmpty()
                                 ? QStringLiteral("The release record \"%1\" cannot be written").arg(file.Target)
                                 : QStringLiteral("Cannot install \"%1\"").arg(file.Name))
@@ -694,6 +718,7 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLock
     if (flushed) beforeStep(QStringLiteral("commit"));
     if (!flushed || !RenameOver(UpdateJournalFile(), committedJournalFile()) || !KsSyncFolder(UpdateFolder())) {
         if (!QFileInfo::exists(committedJournalFile()) && rollBack(journal)) removeJournal();
+        report.Narrowed.clear();
         report.Error = QStringLiteral("The update journal \"%1\" cannot be committed").arg(UpdateJournalFile());
         return report;
     }
@@ -714,9 +739,13 @@ QString InstallReportText(const TksInstallReport& Report)
     if (Report.Installed.isEmpty()) return text;
     QStringList names;
     for (const QString& file : Report.Installed) names.append(file.mid(ProgramFolder().size()));
-    return text + QStringLiteral("Kestrova Studio was updated to release %1. Updated files:\n%2")
-                      .arg(Report.Release)
-                      .arg(names.join(u'\n'));
+    text += QStringLiteral("Kestrova Studio was updated to release %1. Updated files:\n%2").arg(Report.Release).arg(names.join(u'\n'));
+    if (Report.Narrowed.isEmpty()) return text;
+    QStringList narrowed;
+    for (const TksNarrowed& n : Report.Narrowed) narrowed.append(n.Path.mid(ProgramFolder().size()) + QStringLiteral(": ") + n.Why);
+    return text + QStringLiteral("\n\nThese did not get the group or access list of what they replace or where they "
+                                 "were made, so neither their group nor other users may write them:\n%1")
+                      .arg(narrowed.join(u'\n'));
 }
 
 KsLockWait KsWaitingNote(const QString& Text)

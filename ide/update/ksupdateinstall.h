@@ -9,7 +9,9 @@
 // below InstalledRelease(), or that names a file the update keeps for itself
 // (UpdatersOwnPlace), is refused and what waits for it discarded. Each file is copied
 // to a temporary file ".ksupdate-XXXXXX" in its target's folder, which has its final
-// permissions (the old file's) before its first byte, the old file is kept as
+// rights before its first byte (who may write the old file, by its group, access
+// list and mode; a new file or folder its folder's: KsGiveAccess, ksupdateaccess.h),
+// the old file is kept as
 // "<file>.ksbackup", the copy is checked as written and renamed in. The release record
 // (InstalledReleaseFile) is one more file of the run, so that the files and their
 // number go in, and come back, together.
@@ -48,9 +50,17 @@
 
 #include <functional>
 
+// A file or folder a run put in that could not get the group or access list it
+// takes from its model (KsGiveAccess): neither its group nor others may write it.
+struct TksNarrowed {
+    QString Path;
+    QString Why;
+};
+
 struct TksInstallReport {
     bool Success = false;
     QStringList Installed;  // targets now replaced
+    QList<TksNarrowed> Narrowed; // of those, and of the folders made for them
     QStringList RolledBack; // files an interrupted earlier run had changed, put back first
     qint64 Release = 0;     // the list's release number
     QString Error;          // why nothing was installed (Success false)

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <acl/libacl.h>
+#include <algorithm>
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/acl.h>
@@ -23,39 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs Work in a process of its own as User (with the user's own group alone) under
-// Umask and answers what it answered.
-struct User {
-    QString Name;
-    uid_t Uid = 0;
-    gid_t Gid = 0;
-};
-QString AsUser(const User& user, mode_t umask, const std::function<QString()>& work)
-{
-    int pipe[2];
-    if (::pipe(pipe) != 0) return "<no pipe>";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        const gid_t group = user.Gid;
-        if (::setgroups(1, &group) != 0 || ::setresgid(group, group, group) != 0
-            || ::setresuid(user.Uid, user.Uid, user.Uid) != 0)
-            ::_exit(5);
-        ::umask(umask);
-        const QByteArray answer = work().toUtf8();
-        (void)!::write(pipe[1], answer.constData(), static_cast<size_t>(answer.size()));
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    QByteArray answer;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(answer) : "<ended " + QString::number(status) + ">";
-}
 
 class InstallTest : public UpdateFoldersTest {
 protected:
@@ -82,6 +51,27 @@ protected:
         ASSERT_TRUE(WriteReadyUpdateFiles(pending, nullptr));
     }
     static QByteArray Sha(const QByteArray& data) { return Sha256Hex(data); }
+    // Who owns Path, its group, mode and access list: "daemon:staff 664 u::rw-,g::rw-,o::r--".
+    static QString AccessOf(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info{};
+        if (::lstat(name.constData(), &info) != 0) return "missing";
+        acl_t acl = acl_get_file(name.constData(), ACL_TYPE_ACCESS);
+        char* text = acl ? acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE) : nullptr;
+        const QString access = QStringLiteral("%1:%2 %3 %4").arg(KsUserName(info.st_uid), KsGroupName(info.st_gid),
+                                                                QString::number(info.st_mode & 07777, 8), text ? text : "");
+        acl_free(text);
+        acl_free(acl);
+        return access;
+    }
+    static void SetAccessList(const QString& path, const char* text)
+    {
+        acl_t acl = acl_from_text(text);
+        ASSERT_TRUE(acl) << text;
+        EXPECT_EQ(acl_set_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS, acl), 0) << text;
+        acl_free(acl);
+    }
     // The program's files, the update folder's left out.
     QMap<QString, QByteArray> Snapshot() const
     {
@@ -777,11 +767,9 @@ TEST_F(InstallTest, AFullDiskDuringTheCopyIsNamed)
 // it, or take its lock; no start finds an interrupted update.
 TEST_F(InstallTest, TheUpdateFolderIsForExactlyWhoMayChangeTheProgramFolder)
 {
-    QList<User> users;
-    for (const char* name : {"daemon", "bin", "sys", "root", "nobody"}) {
-        const struct passwd* user = ::getpwnam(name);
-        if (user) users.append({name, user->pw_uid, user->pw_gid});
-    }
+    QList<TestUser> users;
+    for (const char* name : {"daemon", "bin", "sys", "root", "nobody"})
+        if (const TestUser user = TestUser::Named(name); user.Valid) users.append(user);
     const struct group* bin = ::getgrnam("bin");
     if (::geteuid() != 0 || users.size() != 5 || !bin || users[1].Gid != bin->gr_gid || users[0].Gid == bin->gr_gid)
         GTEST_SKIP() << "needs root and the users daemon, bin (in group bin), sys and nobody of the base system";
@@ -836,15 +824,8 @@ TEST_F(InstallTest, TheUpdateFolderIsForExactlyWhoMayChangeTheProgramFolder)
         for (const QString& name : QStringList{""} + Files(Update()) + QStringList{"System", "System/Grid"}) {
             const QString path = QDir::cleanPath(Update(name));
             QString why = WhyNotInstallationOwn(path);
-            struct stat info{};
-            ::lstat(QFile::encodeName(path).constData(), &info);
-            acl_t acl = acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
-            char* text = acl ? acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE) : nullptr;
-            paths << QStringLiteral("%1 %2:%3 %4 %5%6").arg(name.isEmpty() ? "Update" : name, KsUserName(info.st_uid),
-                     KsGroupName(info.st_gid), QString::number(info.st_mode & 07777, 8), text ? text : "",
-                     why.isEmpty() ? "" : " NOT OWN: " + why);
-            acl_free(text);
-            acl_free(acl);
+            paths << QStringLiteral("%1 %2%3").arg(name.isEmpty() ? "Update" : name, AccessOf(path),
+                                                   why.isEmpty() ? "" : " NOT OWN: " + why);
         }
         return paths.join("; ");
     };
@@ -862,7 +843,7 @@ TEST_F(InstallTest, TheUpdateFolderIsForExactlyWhoMayChangeTheProgramFolder)
         }
         QMap<QString, QString> madeBy; // the first umask's
         for (const mode_t mask : {000, 002, 022, 077}) {
-            for (const User& maker : users) {
+            for (const TestUser& maker : users) {
                 QDir(Update()).removeRecursively();
                 const QString cell = QStringLiteral("%1, umask %2, made by %3: ").arg(row.what).arg(mask, 3, 8, QChar('0')).arg(maker.Name);
                 const bool changer = row.changers.contains(maker.Name);
@@ -878,7 +859,7 @@ TEST_F(InstallTest, TheUpdateFolderIsForExactlyWhoMayChangeTheProgramFolder)
                 // What is made is the same under every umask (above): each user tries it once,
                 // under the narrowest.
                 if (mask != 077) continue;
-                for (const User& user : users) {
+                for (const TestUser& user : users) {
                     measured << cell + user.Name + " " + AsUser(user, mask, useIt);
                     expected << cell + user.Name + " " + (row.changers.contains(user.Name) ? "sees it, ok" : "refused");
                 }
@@ -887,6 +868,200 @@ TEST_F(InstallTest, TheUpdateFolderIsForExactlyWhoMayChangeTheProgramFolder)
     }
     EXPECT_EQ(measured, expected) << measured.join("\n").toStdString();
     SetProgramFolder(m_program.path());
+}
+
+// A file the update replaces keeps who may write it, whoever installs it: its group
+// and access list with its mode. Where the installer may not give its group (no
+// member of it), it gets no write for its group or others and the report says
+// which. A file or folder the update adds takes its folder's rights. Tried in a
+// program folder of root and group staff, 0775 without setgid, whose folders sys may
+// change through their access lists, by the members of staff daemon and bin, by root
+// and by sys; games is in each of their own groups but not in staff, nobody in none.
+// At no moment may anyone but the installer (who may change the program folder, so
+// replace any file of it) write a copy or an installed file he could not write
+// before, nor a file or folder the update adds if he could not write the folder it
+// was made in.
+TEST_F(InstallTest, AReplacedFileKeepsWhoMayWriteIt)
+{
+    QHash<QString, TestUser> user;
+    for (const char* name : {"daemon", "bin", "sys", "games", "nobody", "root"}) user.insert(name, TestUser::Named(name));
+    const struct group* staff = ::getgrnam("staff");
+    if (::geteuid() != 0 || !staff || std::any_of(user.cbegin(), user.cend(), [](const TestUser& u) { return !u.Valid; }))
+        GTEST_SKIP() << "needs root, the group staff and the users daemon, bin, sys, games and nobody of the base system";
+    const gid_t staffGroup = staff->gr_gid;
+    const TestGroupDatabase groups(
+        {{"staff", {"daemon", "bin"}}, {"daemon", {"games"}}, {"bin", {"games"}}, {"sys", {"games"}}, {"root", {"games"}}});
+    if (!groups.IsValid()) GTEST_SKIP() << "a group database of the test's own needs the right to mount";
+    SmallDisk disk(64 * 1024 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a file system of its own needs the right to mount";
+    ASSERT_EQ(::chmod(QFile::encodeName(disk.Path()).constData(), 0755), 0);
+    SetProgramFolder(disk.Path() + "/program");
+    const QString grid = "System/Grid/kestrovasdk.js";
+    // The program folder as its administrator keeps it.
+    const auto lay = [&] {
+        QDir(Program()).removeRecursively();
+        for (const char* folder : {"", "System", "System/Grid", "System/GridPro"}) {
+            ASSERT_TRUE(QDir().mkpath(Program(folder)));
+            ASSERT_EQ(::chown(QFile::encodeName(Program(folder)).constData(), 0, staffGroup), 0);
+            SetAccessList(Program(folder), "u::rwx,u:sys:rwx,g::rwx,m::rwx,o::r-x");
+        }
+        const struct {
+            const char* name;
+            mode_t mode;
+            const char* acl;
+        } files[] = {{"KSStudio", 0775, ""},
+                     {"System/Grid/kestrovasdk.js", 0664, ""},
+                     {"System/GridPro/kestrovasdk.js", 0644, "u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--"}};
+        for (const auto& f : files) {
+            WriteFile(Program(f.name), "old");
+            ASSERT_EQ(::chown(QFile::encodeName(Program(f.name)).constData(), 0, staffGroup), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(Program(f.name)).constData(), f.mode), 0);
+            if (*f.acl) SetAccessList(Program(f.name), f.acl);
+        }
+    };
+    // Each path the update writes, and the path that bounds who may write it: the old
+    // file, or the folder that was there for what it adds.
+    const struct {
+        const char* path;
+        const char* bound;
+    } paths[] = {{"KSStudio", "KSStudio"},
+                 {"System/Grid/kestrovasdk.js", "System/Grid/kestrovasdk.js"},
+                 {"System/GridPro/kestrovasdk.js", "System/GridPro/kestrovasdk.js"},
+                 {"System/Tree", "System"},
+                 {"System/Tree/kestrovasdk.js", "System"},
+                 {"ksupdate.release", ""}};
+    const auto writers = [&](const QString& path, const QString& installer) {
+        QStringList names;
+        for (const char* probe : {"daemon", "bin", "sys", "games", "nobody"})
+            if (probe != installer && MayWrite(user[probe], Program(path))) names << probe;
+        return names;
+    };
+    const QString narrowedBySys = "\n\nThese did not get the group or access list of what they replace or where they were "
+                                  "made, so neither their group nor other users may write them:\n"
+                                  "KSStudio: user sys may not give it the group staff\n"
+                                  "System/Grid/kestrovasdk.js: user sys may not give it the group staff\n"
+                                  "System/GridPro/kestrovasdk.js: user sys may not give it the group staff\n"
+                                  "System/Tree/: user sys may not give it the group staff\n"
+                                  "ksupdate.release: user sys may not give it the group staff";
+    const auto byMember = [](const QString& owner) {
+        return QStringList{owner + ":staff 775 u::rwx,g::rwx,o::r-x",
+                           owner + ":staff 664 u::rw-,g::rw-,o::r--",
+                           owner + ":staff 664 u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--",
+                           owner + ":staff 775 u::rwx,u:sys:rwx,g::rwx,m::rwx,o::r-x",
+                           owner + ":staff 664 u::rw-,u:sys:rw-,g::rw-,m::rw-,o::r--",
+                           owner + ":staff 664 u::rw-,u:sys:rw-,g::rw-,m::rw-,o::r--"};
+    };
+    const struct {
+        const char* installer;
+        QStringList access; // of each of paths
+        QString narrowed;   // the end of the report
+    } rows[] = {
+        {"daemon", byMember("daemon"), ""},
+        {"bin", byMember("bin"), ""},
+        {"root", byMember("root"), ""},
+        {"sys",
+         {"sys:sys 755 u::rwx,g::r-x,o::r-x", "sys:sys 644 u::rw-,g::r--,o::r--",
+          "sys:sys 664 u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--", "sys:sys 775 u::rwx,u:sys:rwx,g::r-x,m::rwx,o::r-x",
+          "sys:sys 664 u::rw-,u:sys:rw-,g::r--,m::rw-,o::r--", "sys:sys 664 u::rw-,u:sys:rw-,g::r--,m::rw-,o::r--"},
+         narrowedBySys},
+    };
+    QStringList measured, expected;
+    for (const auto& row : rows) {
+        const QString cell = QStringLiteral("installed by %1: ").arg(row.installer);
+        const TestUser installer = user[row.installer];
+        lay();
+        QHash<QString, QStringList> before;
+        for (const auto& p : paths) before.insert(p.path, writers(p.bound, installer.Name));
+        ASSERT_EQ(AsUser(installer, 022, [&]() -> QString {
+                      Prepare(m_key);
+                      return ReadyUpdateFiles().size() == 4 ? "ready" : "not ready";
+                  }),
+                  "ready");
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        HeldProcess run(
+            [&](const KsLockWait&) {
+                if (!BecomeUser(installer)) return 9;
+                const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+                const QByteArray text = InstallReportText(report).toUtf8();
+                (void)!::write(said[1], text.constData(), static_cast<size_t>(text.size()));
+                return report.Success ? 0 : 1;
+            },
+            "set aside " + Program(grid));
+        ::close(said[1]);
+        ASSERT_EQ(run.Next(), 'h');
+        // The copy, whole, beside the old file it is about to replace.
+        const QStringList copies = QDir(Program("System/Grid")).entryList({".ksupdate-*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(copies.size(), 1);
+        const QStringList copyWriters = writers("System/Grid/" + copies[0], installer.Name);
+        QStringList copyAllowed = copyWriters;
+        copyAllowed.removeIf([&](const QString& name) { return !before[grid].contains(name); });
+        measured << cell + "the copy of " + grid + " is written by " + copyWriters.join(",");
+        expected << cell + "the copy of " + grid + " is written by " + copyAllowed.join(",");
+        run.GoOn();
+        measured << cell + "ends " + QString::number(run.Wait());
+        expected << cell + "ends 0";
+        QByteArray report;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+        ::close(said[0]);
+        measured << cell + QString::fromUtf8(report).section("Updated files:\n", 1);
+        expected << cell + "KSStudio\nSystem/Grid/kestrovasdk.js\nSystem/GridPro/kestrovasdk.js\nSystem/Tree/kestrovasdk.js"
+                + row.narrowed;
+        for (size_t i = 0; i < std::size(paths); ++i) {
+            const QString path = paths[i].path;
+            measured << cell + path + " " + AccessOf(Program(path));
+            expected << cell + path + " " + row.access.value(qsizetype(i));
+            // Those who write it now, each of whom could write it (or its folder) before.
+            const QStringList now = writers(path, installer.Name);
+            QStringList allowed = now;
+            allowed.removeIf([&](const QString& name) { return !before[path].contains(name); });
+            measured << cell + path + " is written by " + now.join(",");
+            expected << cell + path + " is written by " + allowed.join(",");
+        }
+    }
+    EXPECT_EQ(measured.join("\n").toStdString(), expected.join("\n").toStdString());
+    SetProgramFolder(m_program.path());
+}
+
+// On a disk that takes no access list, what names users or groups is given by its
+// mode alone: the group has what the list's mask let it have, without write, others
+// write nothing, and the file says why. A model of three entries loses nothing.
+TEST_F(InstallTest, AnAccessListADiskCannotTakeLeavesNoWriteForGroupOrOthers)
+{
+    SmallDisk disk(1024 * 1024, "ramfs");
+    if (!disk.IsValid()) GTEST_SKIP() << "a file system of its own needs the right to mount";
+    const auto entry = [](int tag, unsigned bits, unsigned id = 0) { return KsInstallationRights::Entry{tag, id, bits}; };
+    const struct {
+        const char* what;
+        QList<KsInstallationRights::Entry> entries;
+        mode_t mode;
+        const char* narrowed;
+    } cases[] = {
+        {"named users and groups",
+         {entry(ACL_USER_OBJ, 6), entry(ACL_USER, 6, 2), entry(ACL_GROUP_OBJ, 6), entry(ACL_GROUP, 6, 1), entry(ACL_MASK, 6),
+          entry(ACL_OTHER, 6)},
+         0644, "its disk takes no access list"},
+        {"a mask below the group's", {entry(ACL_USER_OBJ, 7), entry(ACL_USER, 7, 2), entry(ACL_GROUP_OBJ, 7), entry(ACL_MASK, 5), entry(ACL_OTHER, 5)},
+         0755, "its disk takes no access list"},
+        {"the mode alone", {entry(ACL_USER_OBJ, 6), entry(ACL_GROUP_OBJ, 6), entry(ACL_OTHER, 4)}, 0664, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KsInstallationRights::Access model{::geteuid(), ::getegid(), 0, c.entries};
+        QString narrowed;
+        const QString path = disk.Path() + "/file" + QString::number(++n);
+        const int fd = KsCreateFile(path, 0600, [&](int Fd, mode_t* Mode) {
+            return KsGiveAccess(Fd, model, KsAccessFrom::Same, Mode, &narrowed);
+        });
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(narrowed, c.narrowed);
+    }
 }
 
 } // namespace

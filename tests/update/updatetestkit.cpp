@@ -12,6 +12,14 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 QByteArray Sha256Hex(const QByteArray& Data)
 {
     return QCryptographicHash::hash(Data, QCryptographicHash::Sha256).toHex();
@@ -124,4 +132,84 @@ quint16 ClosedLocalPort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort(); // free again once the probe closes
+}
+
+TestUser TestUser::Named(const QString& Name)
+{
+    const struct passwd* user = ::getpwnam(Name.toLocal8Bit().constData());
+    return user ? TestUser{Name, user->pw_uid, user->pw_gid, true} : TestUser{Name};
+}
+
+bool BecomeUser(const TestUser& User)
+{
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const QByteArray name = User.Name.toLocal8Bit();
+    if (::getgrouplist(name.constData(), User.Gid, groups.data(), &count) < 0) return false;
+    return ::setgroups(static_cast<size_t>(count), groups.data()) == 0 && ::setresgid(User.Gid, User.Gid, User.Gid) == 0
+        && ::setresuid(User.Uid, User.Uid, User.Uid) == 0;
+}
+
+QString AsUser(const TestUser& User, mode_t Umask, const std::function<QString()>& Work)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (!BecomeUser(User)) ::_exit(5);
+        ::umask(Umask);
+        const QByteArray answer = Work().toUtf8();
+        (void)!::write(pipe[1], answer.constData(), static_cast<size_t>(answer.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(answer) : "<ended " + QString::number(status) + ">";
+}
+
+bool MayWrite(const TestUser& User, const QString& Path)
+{
+    return AsUser(User, 022, [&]() -> QString {
+               const QByteArray path = QFile::encodeName(Path);
+               struct stat info{};
+               if (::lstat(path.constData(), &info) != 0) return "missing";
+               if (S_ISDIR(info.st_mode))
+                   return ::faccessat(AT_FDCWD, path.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? "yes" : "no";
+               const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+               if (fd < 0) return "no";
+               ::close(fd);
+               return "yes";
+           })
+        == "yes";
+}
+
+TestGroupDatabase::TestGroupDatabase(const QHash<QString, QStringList>& Members)
+{
+    QFile system(QStringLiteral("/etc/group"));
+    if (!m_folder.isValid() || !system.open(QIODevice::ReadOnly)) return;
+    QByteArray text;
+    for (const QByteArray& line : system.readAll().split('\n')) {
+        QList<QByteArray> fields = line.split(':');
+        if (fields.size() == 4 && Members.contains(QString::fromLocal8Bit(fields[0])))
+            fields[3] = Members.value(QString::fromLocal8Bit(fields[0])).join(u',').toLocal8Bit();
+        if (!line.isEmpty()) text += fields.join(':') + '\n';
+    }
+    const QString copy = m_folder.filePath(QStringLiteral("group"));
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return;
+    file.close();
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    m_mounted = ::mount(QFile::encodeName(copy).constData(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+}
+
+TestGroupDatabase::~TestGroupDatabase()
+{
+    if (m_mounted) ::umount2("/etc/group", MNT_DETACH);
 }

@@ -2,8 +2,9 @@
 // What the update tests build for themselves: an Ed25519 key pair that signs their
 // update lists and packages (both made as the publishing tool makes them), a
 // self-signed certificate for 127.0.0.1, a small HTTPS server on 127.0.0.1 that
-// answers from a table, and a small file system that fills up. Nothing here reaches
-// another host.
+// answers from a table, a small file system that fills up, and processes that run
+// as other users, with group memberships of the test's own. Nothing here reaches
+// another host or changes the system.
 #include "kspublishing.h"
 #include "kstypes.h"
 
@@ -15,10 +16,13 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/types.h>
 
 QByteArray Sha256Hex(const QByteArray& Data);
 
@@ -91,16 +95,17 @@ quint16 ClosedLocalPort();
 
 // A file system of its own, Size bytes large, mounted on a temporary folder in a
 // mount namespace of this thread's own, so nobody else sees it; invalid when this
-// process may not mount (it is not root).
+// process may not mount (it is not root). Type "ramfs" makes one that takes no
+// access list (and knows no size).
 class SmallDisk {
 public:
-    explicit SmallDisk(int Size)
+    explicit SmallDisk(int Size, const char* Type = "tmpfs")
     {
         if (!m_folder.isValid() || ::unshare(CLONE_NEWNS) != 0
             || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return;
         const QByteArray options = "size=" + QByteArray::number(Size);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+        m_mounted = ::mount(Type, QFile::encodeName(m_folder.path()).constData(), Type, 0, options.constData()) == 0;
     }
     ~SmallDisk()
     {
@@ -108,6 +113,39 @@ public:
     }
     bool IsValid() const { return m_mounted; }
     QString Path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
+
+// A user of the system, by name; invalid when there is none.
+struct TestUser {
+    QString Name;
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+    bool Valid = false;
+    static TestUser Named(const QString& Name);
+};
+// Makes this process User, in the groups the group database gives them (their own
+// and those that list them); false when it may not (it is not root).
+bool BecomeUser(const TestUser& User);
+// Runs Work in a process of its own as User under Umask and answers what Work
+// answered ("<ended ...>" when it did not end by itself).
+QString AsUser(const TestUser& User, mode_t Umask, const std::function<QString()>& Work);
+// Whether User may write Path as the system grants it: a file opened for appending,
+// a folder written and searched.
+bool MayWrite(const TestUser& User, const QString& Path);
+
+// The system's group database with the members of some groups set, seen in place of
+// /etc/group by this thread and the processes it starts (a mount namespace of this
+// thread's own), so that a test can make users members of groups without changing
+// the system; invalid when this process may not mount (it is not root).
+class TestGroupDatabase {
+public:
+    explicit TestGroupDatabase(const QHash<QString, QStringList>& Members);
+    ~TestGroupDatabase();
+    bool IsValid() const { return m_mounted; }
 
 private:
     QTemporaryDir m_folder;
