@@ -107,6 +107,8 @@ QString DownloadErrorText(int Code)
     case kdrOldRelease: return QStringLiteral("The update list is older than the installed release");
     case kdrDiskFull: return QStringLiteral("The disk is full");
     case kdrCannotWrite: return QStringLiteral("The downloaded file cannot be written");
+    case kdrUpdateFolder: return QStringLiteral("The update folder cannot be used");
+    case kdrStopped: return QStringLiteral("Stopped while another update was at work");
     default: return {};
     }
 }
@@ -326,13 +328,15 @@ int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause)
     QString error;
     if (!MakeUpdateFolder(&error)) {
         if (Cause) *Cause = error;
-        return kdrCannotDelete;
+        return kdrUpdateFolder;
     }
-    const KsUpdateLock lock(KsWaitingNote(QStringLiteral("Waiting for the update of Kestrova Studio that is running to "
-                                                         "finish ...")));
+    const KsUpdateLock lock(KsWaitingNote(QStringLiteral("The update list is checked once it has finished."),
+                                          QStringLiteral("Cancel")),
+                            QStringLiteral("storing the update list"));
     if (!lock.IsHeld()) {
+        if (lock.Stopped()) return kdrStopped;
         if (Cause) *Cause = lock.Error();
-        return kdrCannotDelete;
+        return kdrUpdateFolder;
     }
     // A validly signed list older than the installed release is a replay.
     qint64 release = 0;

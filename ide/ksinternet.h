@@ -33,6 +33,8 @@ enum TksDownloadResult : int {
     kdrOldRelease = 9,     // the update list is older than the installed release
     kdrDiskFull = 10,      // the fetched bytes do not fit on the disk
     kdrCannotWrite = 11,   // the fetched bytes cannot be written for another reason
+    kdrUpdateFolder = 12,  // the update folder or its lock cannot be used (the cause says why)
+    kdrStopped = 13,       // the person gave up the wait for another update: nothing was changed
 };
 
 QString DownloadErrorText(int Code);
@@ -79,6 +81,7 @@ void SetTrustedCertificatesForTests(const QList<QSslCertificate>& Certificates);
 // holding the update lock, replaces UpdateManifestFile() and UpdateSignatureFile()
 // in the installation's update folder. Answers a result code (kdrBadSignature when
 // the list is not signed correctly, kdrOldRelease when its release number is below
-// the installed one); on any failure both stored files stay as they were and *Cause
-// says more where it can.
+// the installed one, kdrUpdateFolder when the update folder or its lock cannot be
+// used, kdrStopped when the person gave up waiting for another process's update); on
+// any failure both stored files stay as they were and *Cause says more where it can.
 int FetchUpdateManifest(const TAppInternetSettings& Settings, QString* Cause = nullptr);

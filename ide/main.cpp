@@ -70,7 +70,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Kestrova Studio");
     QApplication::setWindowIcon(ProgramIcon());
 
-    KsUndoInterruptedUpdate(); // before any library of the program folder is loaded
+    // Before any library of the program folder is loaded; a person who chose not to
+    // wait for another process's update ends the start here, having changed nothing.
+    if (!KsUndoInterruptedUpdate()) return 0;
     KsRegisterBaseLibrary(ProgramFolder());
     bool registered = false;
     try {

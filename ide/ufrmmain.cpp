@@ -1693,9 +1693,13 @@ void TfrmKSIDE::actCheckNewVersionExecute()
         TksBusyScope busy({}, {Action("actCheckNewVersion")});
         code = FetchUpdateManifest(settings, &cause);
     }
+    if (code == kdrStopped) return; // the person chose not to wait
     if (code != kdrOK) {
+        // The update folder's own trouble says itself, as the check above does.
         KsPrompt().MessageBox(KsMsgType::Error,
-                              QStringLiteral("Cannot check for new version. Error #%1: %2").arg(code).arg(DownloadErrorMessage(code, cause)),
+                              code == kdrUpdateFolder
+                                  ? QStringLiteral("Cannot check for new version. %1.").arg(cause)
+                                  : QStringLiteral("Cannot check for new version. Error #%1: %2").arg(code).arg(DownloadErrorMessage(code, cause)),
                               KsMsgButtons::OK, this);
         return;
     }

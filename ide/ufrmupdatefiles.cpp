@@ -29,10 +29,10 @@ QString WaitingText()
     return QStringLiteral("Downloaded: installed when Kestrova Studio restarts");
 }
 
-// What the window says while another process works on the update folder.
-QString WaitText()
+// What the window says while another process works on the update folder, and its way out.
+KsLockWait WaitNote(const QString& Then)
 {
-    return QStringLiteral("Waiting for another update of this Kestrova Studio installation to finish ...");
+    return KsWaitingNote(Then, QStringLiteral("Cancel"));
 }
 } // namespace
 
@@ -105,27 +105,51 @@ void TfrmUpdateFiles::LoadManifest()
     ksULControl->LockChangeNode();
     auto unlock = qScopeGuard([this] { ksULControl->UnlockChangeNode(); });
     int needed = 0;
-    QByteArray manifest;
-    QList<TksULFileInfo> entries;
     QString error;
-    qint64 release = 0;
-    // The list, the waiting release and what a stopped download left are read and
-    // tidied as one state, which no updater or other studio changes meanwhile.
-    const KsUpdateLock lock(KsWaitingNote(WaitText()));
-    if (!lock.IsHeld()) error = lock.Error();
-    if (!error.isEmpty()
-        || !ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &manifest, &error)
-        || !ParseManifest(manifest, &entries, &error, &release) || release < InstalledRelease()) {
-        if (error.isEmpty()) error = KsOldReleaseText(release, InstalledRelease());
-        KsPrompt().MessageBox(KsMsgType::Error, error, KsMsgButtons::OK, this);
+    bool stopped = false;
+    {
+        // The list, the waiting release and what a stopped download left are read and
+        // tidied as one state, which no updater or other studio changes meanwhile.
+        // What is wrong is said once the lock has ended.
+        const KsUpdateLock lock(WaitNote(QStringLiteral("The update list is shown once it has finished.")),
+                                QStringLiteral("listing the update"));
+        if (!lock.IsHeld()) {
+            stopped = lock.Stopped();
+            error = lock.Error();
+        } else {
+            needed = FillList(&error);
+        }
+    }
+    if (stopped) { // the person chose not to wait: the dialog goes
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         btnUpdate->setEnabled(false);
         return;
+    }
+    if (!error.isEmpty()) {
+        btnUpdate->setEnabled(false);
+        KsPrompt().MessageBox(KsMsgType::Error, error, KsMsgButtons::OK, this);
+        return;
+    }
+    ksULControl->SelectNode(ksULControl->Model()->Root()->Child(0), true);
+    btnUpdate->setEnabled(needed > 0);
+}
+
+int TfrmUpdateFiles::FillList(QString* Error)
+{
+    QByteArray manifest;
+    QList<TksULFileInfo> entries;
+    qint64 release = 0;
+    if (!ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &manifest, Error)
+        || !ParseManifest(manifest, &entries, Error, &release) || release < InstalledRelease()) {
+        if (Error->isEmpty()) *Error = KsOldReleaseText(release, InstalledRelease());
+        return 0;
     }
     FManifest = manifest;
     // A release waiting for the updater stays only while this list names all of it;
     // a download stopped half way leaves nothing that counts.
     if (KeepWaitingUpdates(entries)) FRestartFlag = true;
     RemoveStagingFolders();
+    int needed = 0;
     for (const TksULFileInfo& entry : entries) {
         TksDownloadResultInfo result;
         QString message = CheckEntryFields(entry);
@@ -154,8 +178,7 @@ void TfrmUpdateFiles::LoadManifest()
     }
     // The folders of what a stopped run left and was dropped above.
     RemoveEmptyFolders(UpdateFolder());
-    ksULControl->SelectNode(ksULControl->Model()->Root()->Child(0), true);
-    btnUpdate->setEnabled(needed > 0);
+    return needed;
 }
 
 void TfrmUpdateFiles::btnUpdateClick()
@@ -170,22 +193,30 @@ void TfrmUpdateFiles::btnUpdateClick()
 
     TAppInternetSettings settings;
     ReadInternetSettings(QString::fromLatin1(KsStudioRegistryKey), QStringLiteral("Settings"), settings);
-    // The download holds the update lock until its files have joined the waiting
-    // release, and fetches only for the list it was chosen from.
-    QString folderError;
-    const KsUpdateLock lock(KsWaitingNote(WaitText()));
-    QByteArray stored;
-    if (!lock.IsHeld()) folderError = lock.Error();
-    else if (!MakeUpdateFolder(&folderError)) {
-    } else if (!ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &stored,
-                                     &folderError) || stored != FManifest) {
-        folderError = QStringLiteral("The update list has changed since it was shown: check for a new version again");
+    QString message;
+    {
+        // The download holds the update lock until its files have joined the waiting
+        // release, and fetches only for the list it was chosen from. What went wrong
+        // is said once the lock has ended.
+        const KsUpdateLock lock(WaitNote(QStringLiteral("The download starts once it has finished.")),
+                                QStringLiteral("downloading an update"));
+        QByteArray stored;
+        if (!lock.IsHeld()) {
+            if (lock.Stopped()) return; // the person chose not to wait: nothing was fetched
+            message = lock.Error();
+        } else if (!MakeUpdateFolder(&message)) {
+        } else if (!ReadVerifiedManifest(FManifestFile, FManifestFile + QStringLiteral(".sig"), UpdatePublicKey(), &stored,
+                                         &message) || stored != FManifest) {
+            message = QStringLiteral("The update list has changed since it was shown: check for a new version again");
+        } else {
+            message = Download(settings);
+        }
     }
-    if (!folderError.isEmpty()) {
-        KsPrompt().MessageBox(KsMsgType::Error, folderError, KsMsgButtons::OK, this);
-        return;
-    }
+    if (!message.isEmpty()) KsPrompt().MessageBox(KsMsgType::Error, message, KsMsgButtons::OK, this);
+}
 
+QString TfrmUpdateFiles::Download(const TAppInternetSettings& Settings)
+{
     TfrmDownloadProgress progress(this);
     progress.ProgressBar()->setRange(0, ksULControl->CheckedCount());
     progress.ProgressBar()->setValue(0);
@@ -195,6 +226,7 @@ void TfrmUpdateFiles::btnUpdateClick()
     // every file is good does it join the release waiting for the updater.
     QString stagingError;
     const QString staging = MakeStagingFolder(&stagingError);
+    bool diskFull = staging.isEmpty() && KsIsDiskFullError(errno);
     const auto removeStaging = qScopeGuard([&] {
         if (!staging.isEmpty()) QDir(staging).removeRecursively();
     });
@@ -205,7 +237,11 @@ void TfrmUpdateFiles::btnUpdateClick()
         KsStagedFile File;
     };
     QList<Fetched> fetched;
-    bool failed = staging.isEmpty() || !rights.MakeFolder(stagedFiles, &stagingError);
+    bool failed = staging.isEmpty();
+    if (!failed && !rights.MakeFolder(stagedFiles, &stagingError)) {
+        failed = true;
+        diskFull = KsIsDiskFullError(errno);
+    }
     TksTreeModel* model = ksULControl->Model();
     for (int i = 0; i < model->Root()->ChildCount(); ++i) {
         TksTreeNode* node = model->Root()->Child(i);
@@ -218,18 +254,20 @@ void TfrmUpdateFiles::btnUpdateClick()
             QString error, cause = stagingError;
             int code = stagingError.isEmpty() ? kdrOK : kdrCannotWrite;
             if (code == kdrOK)
-                code = GetUpdateFile(entry.RemotePath + PackageName(entry), settings, package, PackageSize(entry), &cause,
+                code = GetUpdateFile(entry.RemotePath + PackageName(entry), Settings, package, PackageSize(entry), &cause,
                                      int(rights.FileMode()), rights.PrepareFile());
+            bool full = code == kdrDiskFull;
             if (code != kdrOK) {
                 result.Status = TksULControl::usFailed;
                 result.Message = DownloadErrorMessage(code, cause);
-            } else if (UnpackUpdate(package, entry, &error, stagedFiles)) {
+            } else if (UnpackUpdate(package, entry, &error, stagedFiles, &full)) {
                 result.Message.clear();
                 fetched.append({node, {EntryPath(stagedFiles, entry), PendingFile(entry)}});
             } else {
                 result.Status = TksULControl::usFailed;
                 result.Message = error;
             }
+            diskFull = diskFull || full;
             failed = failed || result.Status == TksULControl::usFailed;
             ksULControl->SetResultInfo(node, result, true);
         }
@@ -249,14 +287,15 @@ void TfrmUpdateFiles::btnUpdateClick()
         ksULControl->SetResultInfo(f.Node, result, true);
     }
     progress.hide();
-    if (failed) {
-        KsPrompt().MessageBox(KsMsgType::Error,
-                              (error.isEmpty() ? QString() : error + u'\n')
-                                  + QStringLiteral("Nothing was kept: the update is installed only when every chosen file "
-                                                   "has been downloaded and checked. \"Info\" shows why a file failed."),
-                              KsMsgButtons::OK, this);
-    } else {
-        FRestartFlag = true;
-    }
     RemoveEmptyFolders(UpdateFolder());
+    if (!failed) {
+        FRestartFlag = true;
+        return {};
+    }
+    QString summary = error.isEmpty() ? QString() : error + u'\n';
+    if (diskFull)
+        summary.prepend(QStringLiteral("The disk of the update folder \"%1\" is full: the chosen files do not fit there.\n")
+                            .arg(UpdateFolder()));
+    return summary + QStringLiteral("Nothing was kept: the update is installed only when every chosen file has been "
+                                    "downloaded and checked. \"Info\" shows why a file failed.");
 }

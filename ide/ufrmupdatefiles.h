@@ -8,6 +8,7 @@
 //     dialog.exec();
 //     if (dialog.RestartFlag()) Restart(true);
 #include "ksbaseform.h"
+#include "kstypes.h"
 
 #include <QDialog>
 #include <QList>
@@ -59,6 +60,13 @@ protected:
     void reject() override;
 
 private:
+    // Fills the list under the update lock; the number of entries offered, or 0 with
+    // why nothing can be listed in *Error.
+    int FillList(QString* Error);
+    // Fetches, checks and unpacks the checked entries under the update lock; empty
+    // when they joined the waiting release, else what the person is told.
+    QString Download(const TAppInternetSettings& Settings);
+
     TksULControl* ksULControl = nullptr;
     QPushButton* btnUpdate = nullptr;
     QPushButton* btnExit = nullptr;

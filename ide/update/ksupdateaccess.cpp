@@ -196,6 +196,10 @@ KsInstallationRights KsInstallationRights::Read(const QString& ProgramFolder, QS
     KsInstallationRights rights;
     rights.FPath = QDir::cleanPath(ProgramFolder);
     rights.FValid = ReadAccess(rights.FPath, &rights.FProgram);
+    if (acl_t acl = acl_get_file(encoded(rights.FPath).constData(), ACL_TYPE_ACCESS)) {
+        rights.FLists = true;
+        acl_free(acl);
+    }
     if (!rights.FValid && Error)
         *Error = QStringLiteral("The access rights of the program folder \"%1\" cannot be read").arg(ProgramFolder);
     return rights;
@@ -207,7 +211,7 @@ bool KsInstallationRights::MayChange(uid_t User) const
     return User == 0 || User == FProgram.Owner || grants(FProgram, User, groupsOf(User), W | X);
 }
 
-bool KsInstallationRights::GroupMayChange(gid_t Group) const
+bool KsInstallationRights::GroupMayChange(gid_t Group, const Access* Path) const
 {
     if (!FValid) return false;
     const unsigned mask = maskOf(FProgram);
@@ -215,11 +219,22 @@ bool KsInstallationRights::GroupMayChange(gid_t Group) const
         const bool group = (e.Tag == ACL_GROUP_OBJ && FProgram.Group == Group) || (e.Tag == ACL_GROUP && e.Id == Group);
         return group && has(e.Bits & mask, W | X);
     });
-    // A member the list names as a user is checked by that entry, not by the group's.
+    // A member the program folder's list names as a user is judged by that entry, not
+    // by the group's; so is one Path's list names (or who owns Path) for Path.
+    const auto ownEntry = [Path](uid_t user) {
+        return Path && (user == Path->Owner || std::any_of(Path->Entries.cbegin(), Path->Entries.cend(), [&](const Entry& e) {
+                            return e.Tag == ACL_USER && e.Id == user;
+                        }));
+    };
     return granted && std::none_of(FProgram.Entries.cbegin(), FProgram.Entries.cend(), [&](const Entry& e) {
-        return e.Tag == ACL_USER && e.Id != 0 && e.Id != FProgram.Owner && !has(e.Bits & mask, W | X)
+        return e.Tag == ACL_USER && e.Id != 0 && e.Id != FProgram.Owner && !has(e.Bits & mask, W | X) && !ownEntry(e.Id)
             && isMember(e.Id, Group);
     });
+}
+
+bool KsInstallationRights::MakesForAll() const
+{
+    return FValid && FLists && !has(bitsOf(FProgram, ACL_OTHER), W | X);
 }
 
 bool KsInstallationRights::ProcessMayChange() const
@@ -242,7 +257,7 @@ QString KsInstallationRights::whoElse(const Access& path, unsigned bits) const
         if (e.Tag == ACL_USER && has(e.Bits & mask, bits) && !MayChange(e.Id))
             return QStringLiteral("user %1 may write it but may not change the program folder").arg(KsUserName(e.Id));
         const gid_t group = e.Tag == ACL_GROUP_OBJ ? path.Group : gid_t(e.Id);
-        if ((e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_GROUP) && has(e.Bits & mask, bits) && !GroupMayChange(group))
+        if ((e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_GROUP) && has(e.Bits & mask, bits) && !GroupMayChange(group, &path))
             return QStringLiteral("the members of group %1 may write it, but not all of them may change the program folder")
                 .arg(KsGroupName(group));
     }
@@ -269,7 +284,12 @@ bool KsInstallationRights::prepare(int Fd, bool Folder, mode_t* Mode) const
     if (::fchown(Fd, static_cast<uid_t>(-1), FProgram.Group) != 0 && errno != EPERM) return false;
     struct stat info{};
     if (::fstat(Fd, &info) != 0) return false;
-    const bool group = GroupMayChange(info.st_gid);
+    // The users the program folder's list denies, each with an entry that grants
+    // nothing, so that a group they are in may be given to its other members.
+    Access denied{info.st_uid, info.st_gid, 0, {}};
+    for (const Entry& e : FProgram.Entries)
+        if (e.Tag == ACL_USER && e.Id != 0 && e.Id != info.st_uid && !MayChange(e.Id)) denied.Entries.append({ACL_USER, e.Id, 0});
+    bool group = GroupMayChange(info.st_gid, &denied);
     QList<Entry> named;
     const auto add = [&](int tag, unsigned id) {
         if (std::none_of(named.cbegin(), named.cend(), [&](const Entry& e) { return e.Tag == tag && e.Id == id; }))
@@ -279,16 +299,20 @@ bool KsInstallationRights::prepare(int Fd, bool Folder, mode_t* Mode) const
     if (FProgram.Owner != 0 && FProgram.Owner != info.st_uid) add(ACL_USER, FProgram.Owner);
     for (const Entry& e : FProgram.Entries) {
         if (e.Tag == ACL_USER && e.Id != 0 && e.Id != info.st_uid && MayChange(e.Id)) add(ACL_USER, e.Id);
-        if (e.Tag == ACL_GROUP && e.Id != info.st_gid && GroupMayChange(e.Id)) add(ACL_GROUP, e.Id);
+        if (e.Tag == ACL_GROUP && e.Id != info.st_gid && GroupMayChange(e.Id, &denied)) add(ACL_GROUP, e.Id);
     }
-    if (FProgram.Group != info.st_gid && GroupMayChange(FProgram.Group)) add(ACL_GROUP, FProgram.Group);
+    if (FProgram.Group != info.st_gid && GroupMayChange(FProgram.Group, &denied)) add(ACL_GROUP, FProgram.Group);
+    const bool groups = group || std::any_of(named.cbegin(), named.cend(), [](const Entry& e) { return e.Tag == ACL_GROUP; });
+    if (groups) named << denied.Entries;
 
     QList<Entry> entries = {{ACL_USER_OBJ, 0, full}, {ACL_GROUP_OBJ, 0, group ? full : 0}, {ACL_OTHER, 0, 0}};
     if (!named.isEmpty()) entries << named << Entry{ACL_MASK, 0, full};
     // Setting the list also drops what a default list of the folder above gave.
     if (!setAccessList(Fd, entries)) {
         if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
-        named.clear(); // a file system without access lists: the mode alone
+        // A file system without access lists: the mode alone, which denies nobody.
+        named.clear();
+        group = GroupMayChange(info.st_gid);
     }
     *Mode = (full << 6) | (group || !named.isEmpty() ? full << 3 : 0) | (Folder && group ? S_ISGID : 0);
     return true;
@@ -301,6 +325,7 @@ bool KsInstallationRights::MakeFolder(const QString& Path, QString* Error) const
         if (Error)
             *Error = QStringLiteral("The folder \"%1\" cannot be created: %2")
                          .arg(Path, QString::fromLocal8Bit(std::strerror(error)));
+        errno = error;
         return false;
     };
     if (!FValid) return fail(EACCES);

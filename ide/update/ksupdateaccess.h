@@ -10,13 +10,17 @@
 //   - it trusts a path there (the installation's own) only when the path is no
 //     symbolic link, its owner may change the program folder, and everyone else the
 //     system lets write it (its group's members, the users and groups its access
-//     list names, everyone) may change the program folder too;
+//     list names, everyone) may change the program folder too; a member of a group
+//     whom the path's list names as a user is judged by that entry alone, as the
+//     system does;
 //   - it makes every folder and file there for exactly the users who may change the
 //     program folder: the program folder's group (with the setgid bit on folders)
-//     where all of that group may change it, a named entry for each other user or
-//     group who may, nothing for anyone else, whatever the umask. A folder it makes
-//     is therefore one it trusts, and one every other user who may change the
-//     program can use.
+//     and each other group of its list where each of their members may change it,
+//     apart from the users the program folder's list names and denies, who get an
+//     entry of their own that grants nothing; a named entry for each other user who
+//     may; nothing for anyone else, whatever the umask. A folder it makes is
+//     therefore one it trusts, and one every other user who may change the program
+//     can use (MakesForAll says when the system lets it be so).
 //
 //     QString error;
 //     const KsInstallationRights rights = KsInstallationRights::Read(ProgramFolder(), &error);
@@ -56,8 +60,13 @@ public:
 
     // Whether User may change the program folder.
     bool MayChange(uid_t User) const;
-    // Whether every member of Group may change it.
-    bool GroupMayChange(gid_t Group) const;
+    // Whether every member of Group may change it; with Path, every member that Path's
+    // access list does not name as a user (or own), whom their own entry judges.
+    bool GroupMayChange(gid_t Group, const Access* Path = nullptr) const;
+    // Whether what MakeFolder and PrepareFile make serves every user who may change
+    // the program folder: not where everyone may (others are given nothing), nor
+    // where its disk takes no access list (the named entries cannot be given).
+    bool MakesForAll() const;
     // Whether this process's user may change it (what the system grants this process).
     bool ProcessMayChange() const;
 
@@ -65,7 +74,7 @@ public:
     QString WhyNotOwn(const QString& Path) const;
 
     // Creates the folder Path (its parent must exist) with the rights above; an
-    // existing folder is left as it is. False with the reason in *Error.
+    // existing folder is left as it is. False with the reason in *Error (and errno).
     bool MakeFolder(const QString& Path, QString* Error = nullptr) const;
     // MakeFolder for every missing folder from Base (which exists) down to Path.
     bool MakeFolders(const QString& Base, const QString& Path, QString* Error = nullptr) const;
@@ -87,6 +96,7 @@ private:
     QString whoElse(const Access& Path, unsigned Bits) const;
 
     bool FValid = false;
+    bool FLists = false; // the program folder's disk takes access lists
     QString FPath;
     Access FProgram;
 };

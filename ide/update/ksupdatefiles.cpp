@@ -6,6 +6,7 @@
 #include "ksstrutils.h"
 #include "ksversioninfo.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -98,15 +99,18 @@ bool isArchiveSymlink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Why File could not be written; a full disk is named as such.
-QString writeError(const KsAtomicFile& File, const TksULFileInfo& entry)
+// Why File could not be written; a full disk is named as such, and noted in *diskFull.
+QString writeError(const KsAtomicFile& File, const TksULFileInfo& entry, bool* diskFull)
 {
-    if (File.IsDiskFull()) return QStringLiteral("The disk is full: file \"%1\" cannot be unpacked").arg(entry.FileName);
+    if (File.IsDiskFull()) {
+        *diskFull = true;
+        return QStringLiteral("The disk is full: file \"%1\" cannot be unpacked").arg(entry.FileName);
+    }
     return QStringLiteral("File \"%1\" cannot be written: %2").arg(entry.FileName, File.ErrorString());
 }
 
 bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, const TksULFileInfo& entry,
-                 const KsInstallationRights& rights, QString* error)
+                 const KsInstallationRights& rights, QString* error, bool* diskFull)
 {
     std::unique_ptr<zip_file_t, ZipFileCloser> source(zip_fopen_index(archive, index, 0));
     KsAtomicFile out(target, int(rights.FileMode()), rights.PrepareFile());
@@ -131,7 +135,7 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, cons
         }
         hash.addData(QByteArrayView(buffer.constData(), static_cast<qsizetype>(n)));
         if (!out.Write(buffer.constData(), n)) {
-            *error = writeError(out, entry);
+            *error = writeError(out, entry, diskFull);
             return false;
         }
     }
@@ -140,13 +144,13 @@ bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, cons
         return false;
     }
     if (!out.Commit()) {
-        *error = writeError(out, entry);
+        *error = writeError(out, entry, diskFull);
         return false;
     }
     return true;
 }
 
-bool unpack(const QString& package, const TksULFileInfo& entry, const QString& base, QString* error)
+bool unpack(const QString& package, const TksULFileInfo& entry, const QString& base, QString* error, bool* diskFull)
 {
     if (!SameSha256(FileSha256(package), entry.ArcSha256)) {
         *error = QStringLiteral("Invalid checksum of package \"%1\"").arg(PackageName(entry));
@@ -182,9 +186,11 @@ bool unpack(const QString& package, const TksULFileInfo& entry, const QString& b
         return false;
     }
     const KsInstallationRights rights = InstallationRights();
-    if (!rights.MakeFolders(canonicalFolder(base.isEmpty() ? UpdateFolder() : base), QFileInfo(target).absolutePath(), error))
+    if (!rights.MakeFolders(canonicalFolder(base.isEmpty() ? UpdateFolder() : base), QFileInfo(target).absolutePath(), error)) {
+        *diskFull = KsIsDiskFullError(errno);
         return false;
-    return unpackEntry(archive.get(), static_cast<zip_uint64_t>(found), target, entry, rights, error);
+    }
+    return unpackEntry(archive.get(), static_cast<zip_uint64_t>(found), target, entry, rights, error, diskFull);
 }
 
 } // namespace
@@ -339,12 +345,14 @@ KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry)
     return KsUpdateNeed::Available;
 }
 
-bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base)
+bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base, bool* DiskFull)
 {
     QString error;
-    const bool ok = unpack(Package, Entry, Base, &error);
+    bool diskFull = false;
+    const bool ok = unpack(Package, Entry, Base, &error, &diskFull);
     QFile::remove(Package);
     if (!ok && Error) *Error = error;
+    if (DiskFull) *DiskFull = !ok && diskFull;
     return ok;
 }
 
@@ -365,8 +373,10 @@ bool IsInstallationOwn(const QString& Path)
 
 QString KsRemakeUpdateFolderText()
 {
-    return QStringLiteral("Remove it, and the next check for a new version makes it again for everyone who may change "
-                          "the program folder");
+    return InstallationRights().MakesForAll()
+        ? QStringLiteral("Remove it, and the next check for a new version makes it again for everyone who may change "
+                         "the program folder")
+        : QStringLiteral("Remove it, and the next check for a new version makes it again");
 }
 
 bool MakeUpdateFolder(QString* Error)
@@ -438,35 +448,67 @@ HeldLock& heldLock()
     return lock;
 }
 
-// The lock file, made for those who may change the program folder when it is missing.
+// The lock file, made for those who may change the program folder when it is
+// missing; open for reading and, where this process may, writing.
 int openLockFile(QString* error)
 {
     const QByteArray path = QFile::encodeName(UpdateLockFile());
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EISDIR)) fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
             const KsInstallationRights rights = InstallationRights();
-            fd = KsCreateFile(UpdateLockFile(), rights.FileMode(), rights.PrepareFile());
+            fd = KsCreateFile(UpdateLockFile(), rights.FileMode(), rights.PrepareFile(), true);
             if (fd < 0 && errno == EEXIST) continue; // made meanwhile by another process
             if (fd >= 0 && !KsSyncFolder(UpdateFolder())) {
                 ::close(fd);
                 fd = -1;
             }
         }
+        const int failure = errno;
         struct stat info{};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
-        const int failure = errno;
         if (fd >= 0) ::close(fd);
-        *error = QStringLiteral("The update lock \"%1\" cannot be opened: %2")
-                     .arg(UpdateLockFile(), fd >= 0 ? QStringLiteral("it is no file") : QString::fromLocal8Bit(std::strerror(failure)));
+        // Something else in its place: no lock can be taken until it is gone.
+        const QString kind = fd >= 0 ? (S_ISDIR(info.st_mode) ? QStringLiteral("a folder") : QStringLiteral("a special file"))
+            : failure == ELOOP       ? QStringLiteral("a symbolic link")
+                                     : QString();
+        *error = kind.isEmpty()
+            ? QStringLiteral("The update lock \"%1\" cannot be opened: %2").arg(UpdateLockFile(), QString::fromLocal8Bit(std::strerror(failure)))
+            : QStringLiteral("The update lock \"%1\" is %2 and no file, so the update folder cannot be used. Remove it: "
+                             "Kestrova Studio makes the lock again when it needs it")
+                  .arg(UpdateLockFile(), kind);
         return -1;
     }
     *error = QStringLiteral("The update lock \"%1\" cannot be opened").arg(UpdateLockFile());
     return -1;
 }
+
+// The holder the lock file names; empty when it names none.
+QString lockHolder(int fd)
+{
+    char text[512];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    QString holder = n > 0 ? QString::fromUtf8(text, n) : QString();
+    // Said in a window: one line of printable text.
+    holder.removeIf([](QChar c) { return !c.isPrint(); });
+    return holder.left(200);
+}
+
+// Names this process and what it does in the lock file it holds (where it may
+// write it; the lock works without).
+void nameHolder(int fd, const QString& doing)
+{
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    QString holder = QStringLiteral("process %1").arg(::getpid());
+    if (!program.isEmpty()) holder += QStringLiteral(" (%1)").arg(program);
+    holder += QStringLiteral(", which is ") + (doing.isEmpty() ? QStringLiteral("working on the update") : doing);
+    const QByteArray text = holder.toUtf8();
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, text.constData(), static_cast<size_t>(text.size()), 0);
+}
 } // namespace
 
-KsUpdateLock::KsUpdateLock(const KsLockWait& Waiting)
+KsUpdateLock::KsUpdateLock(const KsLockWait& Waiting, const QString& Doing)
 {
     HeldLock& lock = heldLock();
     if (lock.Holders > 0) {
@@ -487,9 +529,15 @@ KsUpdateLock::KsUpdateLock(const KsLockWait& Waiting)
             ::close(fd);
             return;
         }
-        Waiting(waited.elapsed());
+        if (!Waiting(waited.elapsed(), lockHolder(fd))) {
+            FStopped = true;
+            FError = QStringLiteral("The wait for the update lock \"%1\" was given up").arg(UpdateLockFile());
+            ::close(fd);
+            return;
+        }
         QThread::msleep(100);
     }
+    nameHolder(fd, Doing);
     lock.Fd = fd;
     lock.Holders = 1;
     FHeld = true;
@@ -500,6 +548,7 @@ KsUpdateLock::~KsUpdateLock()
     if (!FHeld) return;
     HeldLock& lock = heldLock();
     if (lock.Holders > 0 && --lock.Holders == 0) {
+        (void)!::ftruncate(lock.Fd, 0); // names nobody once it is free
         ::close(lock.Fd); // releases the lock
         lock.Fd = -1;
     }

@@ -91,8 +91,9 @@ KsUpdateNeed UpdateNeed(const TksULFileInfo& Entry);
 // ArcSha256 before it is opened, every archive entry must be a plain relative name
 // and no symbolic link, exactly one must be named FileName, and the unpacked bytes
 // must match Sha256 before they replace the file. The package is deleted in every
-// case. False with the reason in *Error.
-bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base = {});
+// case. False with the reason in *Error, and *DiskFull set when the disk was full.
+bool UnpackUpdate(const QString& Package, const TksULFileInfo& Entry, QString* Error, const QString& Base = {},
+                  bool* DiskFull = nullptr);
 
 // The update folder belongs to the installation: what it holds (the stored list,
 // the waiting release, the updater's journal) steers what the updater does to the
@@ -121,30 +122,42 @@ void RemoveStagingFolders();
 // studio for its start-up rollback, for storing a fetched list, for listing it and
 // for a download until its files have joined the waiting release. So a studio that
 // starts while the updater runs waits for it, and never undoes a run that is
-// committing or committed.
+// committing or committed. It is held only while files change: never while a
+// question or a message waits for the person.
 //
-//     KsUpdateLock lock(waiting);          // waits while another process holds it
-//     if (!lock.IsHeld()) ... lock.Error() // no update folder of its own, or no lock file
+//     {
+//         KsUpdateLock lock(waiting, "listing the update"); // waits while another process holds it
+//         if (!lock.IsHeld()) ... lock.Stopped(), lock.Error() // given up, or no update folder or lock file of its own
+//         ...                                               // the work, and what it will say
+//     }
+//     KsPrompt().MessageBox(...);                           // once the lock has ended
 //
-// While it waits, Waiting (when given) is called about ten times a second with the
-// time waited, so that a window can say so and repaint. A process takes the lock
-// once: taking it again while it holds it costs nothing. The system releases it
-// when the process ends, however it ends; no program it starts inherits it.
-using KsLockWait = std::function<void(qint64 WaitedMs)>;
+// Doing says what the holder does; the holder writes it into the lock file with its
+// process number, and a process that waits is told ("process 1234 (KSUpdater),
+// which is installing an update"). While it waits, Waiting (when given) is called about ten
+// times a second with the time waited and that holder, so that a window can say so
+// and repaint; when it answers false the wait is given up: the lock is not taken and
+// Stopped() is true. A process takes the lock once: taking it again while it holds
+// it costs nothing. The system releases it when the process ends, however it ends;
+// no program it starts inherits it.
+using KsLockWait = std::function<bool(qint64 WaitedMs, const QString& Holder)>;
 // How long a wait for the lock goes unsaid.
 inline constexpr qint64 KsUpdateLockPatience = 2000;
 class KsUpdateLock
 {
 public:
-    explicit KsUpdateLock(const KsLockWait& Waiting = {});
+    explicit KsUpdateLock(const KsLockWait& Waiting = {}, const QString& Doing = {});
     ~KsUpdateLock();
     KsUpdateLock(const KsUpdateLock&) = delete;
     KsUpdateLock& operator=(const KsUpdateLock&) = delete;
     bool IsHeld() const { return FHeld; }
+    // The wait was given up (Waiting answered false).
+    bool Stopped() const { return FStopped; }
     QString Error() const { return FError; }
 
 private:
     bool FHeld = false;
+    bool FStopped = false;
     QString FError;
 };
 QString UpdateLockFile();

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,9 +19,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cerrno>
@@ -85,7 +88,8 @@ bool writeJournal(const QList<Step>& steps, KsFolderSyncs* changed, QString* err
     if (written) beforeStep(QStringLiteral("journal"));
     written = written && file.Commit();
     if (!written) {
-        *error = QStringLiteral("The update journal \"%1\" cannot be written: %2").arg(UpdateJournalFile(), file.ErrorString());
+        *error = QStringLiteral("The update journal \"%1\" cannot be written: %2")
+                     .arg(UpdateJournalFile(), file.IsDiskFull() ? QStringLiteral("the disk is full") : file.ErrorString());
         return false;
     }
     return true;
@@ -176,8 +180,9 @@ Undo undoOf(const Step& s, QString* why)
 
 // Undoes the steps, last first: the old files come back, new ones go, and what
 // changed is on the disk before the journal that names it may go. *Restored gets
-// each target put back.
-bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr)
+// each old file put back, *Removed each new one removed (the release record aside:
+// the update's own, which the person never saw).
+bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr, QStringList* removed = nullptr)
 {
     bool ok = true;
     KsFolderSyncs changed;
@@ -198,7 +203,8 @@ bool rollBack(const QList<Step>& steps, QStringList* restored = nullptr)
             done = QFile::remove(s->Target);
         }
         if (!done) ok = false;
-        else if (undo != Undo::Nothing && restored) restored->append(s->Target);
+        else if (undo == Undo::RestoreBackup && restored) restored->append(s->Target);
+        else if (undo == Undo::RemoveNew && removed && s->Target != InstalledReleaseFile()) removed->append(s->Target);
         if (undo != Undo::Nothing) changed.Add(s->Target);
     }
     return changed.Flush() && ok;
@@ -503,44 +509,70 @@ bool removeOldBackups(const QList<Planned>& files, KsFolderSyncs* changed, QStri
     return true;
 }
 
-// Says in a small window, once a wait has lasted a while, that the studio or the
-// updater waits for another process's work on the update folder, and keeps the
-// windows painted meanwhile.
-KsLockWait waitingNote(const QString& text)
+// Says in a small window, once a wait has lasted a while, which process the studio
+// or the updater waits for and what happens then, with a button that gives the wait
+// up, and keeps the windows painted meanwhile.
+KsLockWait waitingNote(const QString& then, const QString& button)
 {
-    auto note = std::make_shared<std::unique_ptr<QWidget>>();
-    return [note, text](qint64 waited) {
-        if (!*note && waited >= KsUpdateLockPatience && QCoreApplication::instance()
+    struct Note {
+        std::unique_ptr<QDialog> Window;
+        QLabel* Text = nullptr;
+        bool Stopped = false;
+    };
+    auto note = std::make_shared<Note>();
+    return [note, then, button](qint64 waited, const QString& holder) {
+        const QString text = QStringLiteral("Waiting for %1, in the update folder of this installation (\"%2\"). %3")
+                                 .arg(holder.isEmpty() ? QStringLiteral("another process") : holder, UpdateFolder(), then);
+        if (!note->Window && waited >= KsUpdateLockPatience && QCoreApplication::instance()
             && QCoreApplication::instance()->inherits("QApplication")) {
-            auto* label = new QLabel(text);
-            label->setObjectName(QStringLiteral("ksUpdateWaitNote"));
-            label->setWindowTitle(QStringLiteral("Kestrova Studio"));
-            label->setMargin(16);
-            label->setWordWrap(true);
-            label->show();
-            note->reset(label);
+            auto* window = new QDialog;
+            note->Window.reset(window);
+            window->setObjectName(QStringLiteral("ksUpdateWaitNote"));
+            window->setWindowTitle(QStringLiteral("Kestrova Studio"));
+            auto* layout = new QVBoxLayout(window);
+            note->Text = new QLabel(window);
+            note->Text->setObjectName(QStringLiteral("ksUpdateWaitText"));
+            note->Text->setWordWrap(true);
+            note->Text->setText(text);
+            note->Text->setMinimumWidth(note->Text->fontMetrics().averageCharWidth() * 60);
+            auto* stop = new QPushButton(button, window);
+            stop->setObjectName(QStringLiteral("ksUpdateWaitStop"));
+            layout->addWidget(note->Text);
+            layout->addWidget(stop, 0, Qt::AlignRight);
+            // The button, Esc and the window's close give the wait up.
+            QObject::connect(stop, &QPushButton::clicked, window, &QDialog::reject);
+            QObject::connect(window, &QDialog::rejected, window, [stopped = &note->Stopped] { *stopped = true; });
+            window->show();
+        }
+        if (note->Text && note->Text->text() != text) { // another holder meanwhile
+            note->Text->setText(text);
+            note->Window->adjustSize();
         }
         QCoreApplication::processEvents();
+        return !note->Stopped;
     };
 }
 
-// Removes the journal of a run that was undone, for good.
+// Removes the journal of a run that was undone, for good (one never written is gone).
 bool removeJournal()
 {
-    return QFile::remove(UpdateJournalFile()) && KsSyncFolder(UpdateFolder());
+    return (QFile::remove(UpdateJournalFile()) || !QFileInfo::exists(UpdateJournalFile())) && KsSyncFolder(UpdateFolder());
 }
 
-// An update folder this process may not change, though it may change the program folder.
+// An update folder this process may not change, though it may change the program
+// folder: what it holds is its owner's, whom only root can overrule.
 QString cannotChangeText()
 {
     struct stat info{};
     ::stat(QFile::encodeName(QDir::cleanPath(UpdateFolder())).constData(), &info);
-    const QString owner = KsUserName(info.st_uid);
-    return QStringLiteral("The update folder \"%1\" belongs to user %2 and cannot be changed by you. %3")
+    const QString owner = info.st_uid == 0 ? QStringLiteral("root") : QStringLiteral("user ") + KsUserName(info.st_uid);
+    const QString who = info.st_uid == 0 ? owner : owner + QStringLiteral(" or root");
+    QString then = QStringLiteral("the next check for a new version then makes it again");
+    if (InstallationRights().MakesForAll()) then += QStringLiteral(" for everyone who may change the program folder");
+    return QStringLiteral("The update folder \"%1\" belongs to %2 and cannot be changed by you. %3")
         .arg(UpdateFolder(), owner,
-             holdsRun() ? QStringLiteral("It holds an interrupted update: start Kestrova Studio once as user %1 or as "
-                                         "root, which finishes it").arg(owner)
-                        : KsRemakeUpdateFolderText());
+             holdsRun() ? QStringLiteral("It holds an interrupted update: start Kestrova Studio once as %1, which finishes it").arg(who)
+                        : QStringLiteral("Only %1 can remove it; %2").arg(who, then));
 }
 
 } // namespace
@@ -592,8 +624,11 @@ TksRollbackReport RollBackInterruptedInstall(const KsLockWait& Waiting)
     if (!MakeUpdateFolder(&error)) return failed(error);
     if (::faccessat(AT_FDCWD, QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return failed(cannotChangeText());
-    const KsUpdateLock lock(Waiting);
-    if (!lock.IsHeld()) return failed(lock.Error());
+    const KsUpdateLock lock(Waiting, QStringLiteral("checking for an interrupted update"));
+    if (!lock.IsHeld()) {
+        report.Stopped = lock.Stopped();
+        return report.Stopped ? report : failed(lock.Error());
+    }
     removeWriteLeftovers();
     report.Found = removeJournalLeftovers();
     report.Error = finishCommitted();
@@ -614,7 +649,7 @@ TksRollbackReport RollBackInterruptedInstall(const KsLockWait& Waiting)
         report.Error = notFollowedText(UpdateJournalFile(), why);
         return report;
     }
-    if (!rollBack(steps, &report.Restored)) {
+    if (!rollBack(steps, &report.Restored, &report.Removed)) {
         report.Success = false;
         report.Error = QStringLiteral("An interrupted update could not be undone (see \"%1\")").arg(UpdateJournalFile());
         return report;
@@ -630,9 +665,15 @@ QString RollbackReportText(const TksRollbackReport& Report)
 {
     if (!Report.Found) return {};
     if (!Report.Success) return QStringLiteral("An interrupted update was found.\n%1").arg(Report.Error);
-    if (Report.Restored.isEmpty()) return QStringLiteral("An interrupted update was found; it had not changed any file.");
-    return QStringLiteral("An update was interrupted before it finished. These files were put back as they were:\n%1")
-        .arg(Report.Restored.join(u'\n'));
+    if (Report.Restored.isEmpty() && Report.Removed.isEmpty())
+        return QStringLiteral("An interrupted update was found; it had not changed any file.");
+    QString text = QStringLiteral("An update was interrupted before it finished.");
+    if (!Report.Restored.isEmpty())
+        text += QStringLiteral(" These files were put back as they were:\n") + Report.Restored.join(u'\n');
+    if (!Report.Removed.isEmpty())
+        text += (Report.Restored.isEmpty() ? QStringLiteral(" ") : QStringLiteral("\n"))
+            + QStringLiteral("These files it had added were removed:\n") + Report.Removed.join(u'\n');
+    return text;
 }
 
 TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLockWait& Waiting)
@@ -646,8 +687,9 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLock
     if (!CanInstallUpdates(&report.Error)) return report;
     // The whole run holds the installation's lock: no start of the studio undoes it
     // meanwhile, and no check or download changes what it installs.
-    const KsUpdateLock lock(Waiting);
+    const KsUpdateLock lock(Waiting, QStringLiteral("installing an update"));
     if (!lock.IsHeld()) {
+        report.Stopped = lock.Stopped();
         report.Error = lock.Error();
         return report;
     }
@@ -702,13 +744,20 @@ TksInstallReport InstallPendingUpdates(const QByteArray& PublicKey, const KsLock
         QString error;
         if (!installOne(file, &journal, &changed, &report.Narrowed, &error)) {
             changed.Flush();
-            const bool restored = rollBack(journal) && removeJournal();
+            QStringList restored, removed;
+            const bool back = rollBack(journal, &restored, &removed);
+            const bool clean = back && removeJournal();
             report.Narrowed.clear();
             report.Error = (file.Pending.isEmpty()
                                 ? QStringLiteral("The release record \"%1\" cannot be written").arg(file.Target)
                                 : QStringLiteral("Cannot install \"%1\"").arg(file.Name))
                 + QStringLiteral(": ") + error;
-            if (!restored) report.Error += QStringLiteral("; the old files could not all be put back");
+            if (!back) report.Error += QStringLiteral("; the old files could not all be put back");
+            else if (restored.isEmpty() && removed.isEmpty()) report.Error += QStringLiteral("; nothing was changed");
+            else report.Error += QStringLiteral("; every file it had changed was put back as it was");
+            if (back && !clean)
+                report.Error += QStringLiteral("; the journal \"%1\" could not be removed, the next start removes it")
+                                    .arg(UpdateJournalFile());
             return report;
         }
     }
@@ -748,16 +797,18 @@ QString InstallReportText(const TksInstallReport& Report)
                       .arg(narrowed.join(u'\n'));
 }
 
-KsLockWait KsWaitingNote(const QString& Text)
+KsLockWait KsWaitingNote(const QString& Then, const QString& Button)
 {
-    return waitingNote(Text);
+    return waitingNote(Then, Button);
 }
 
-void KsUndoInterruptedUpdate()
+bool KsUndoInterruptedUpdate()
 {
-    const TksRollbackReport report = RollBackInterruptedInstall(
-        waitingNote(QStringLiteral("An update of Kestrova Studio is being installed or downloaded. Kestrova Studio "
-                                   "starts when it has finished.")));
+    const TksRollbackReport report = RollBackInterruptedInstall(waitingNote(
+        QStringLiteral("Kestrova Studio starts once it has finished; \"Quit\" ends this start and changes nothing."),
+        QStringLiteral("Quit")));
+    if (report.Stopped) return false;
     if (const QString text = RollbackReportText(report); !text.isEmpty())
         KsPrompt().MessageBox(report.Success ? KsMsgType::Warning : KsMsgType::Error, text, KsMsgButtons::OK);
+    return true;
 }

@@ -41,7 +41,9 @@
 // The updater holds the installation's update lock (KsUpdateLock, ksupdatefiles.h)
 // for its whole run and the studio's start-up rollback holds it too, so the two
 // never interleave: a studio that starts while the updater runs waits for it (and
-// says so when the wait is long), then finds the run committed, or finished.
+// says so when the wait is long, naming the process it waits for, with a way out),
+// then finds the run committed, or finished. Neither holds it while it tells the
+// person anything: a report is made under the lock and shown after it.
 #include "ksupdatefiles.h"
 
 #include <QByteArray>
@@ -64,13 +66,16 @@ struct TksInstallReport {
     QStringList RolledBack; // files an interrupted earlier run had changed, put back first
     qint64 Release = 0;     // the list's release number
     QString Error;          // why nothing was installed (Success false)
+    bool Stopped = false;   // the person gave up the wait for the lock: nothing was looked at or changed
 };
 
 struct TksRollbackReport {
     bool Found = false;     // an unfinished run was found
     bool Success = true;    // false: the journal was not followed, or a file could not be put back
-    QStringList Restored;   // the files put back as they were before the run
+    QStringList Restored;   // the files that were there before the run, put back as they were
+    QStringList Removed;    // the files the run had added, removed again (its release record aside)
     QString Error;
+    bool Stopped = false;   // the person gave up the wait for the lock: nothing was looked at or changed
 };
 
 // The journal of a run (in UpdateFolder()).
@@ -104,12 +109,17 @@ QString InstallReportText(const TksInstallReport& Report);
 // "remove <file>"): tests stop or hold a run there.
 void SetInstallStepHookForTests(std::function<void(const QString& Step)> Hook);
 
-// A wait for the update lock that shows Text in a small window once it has lasted
-// KsUpdateLockPatience, and keeps the windows painted.
-KsLockWait KsWaitingNote(const QString& Text);
+// A wait for the update lock that, once it has lasted KsUpdateLockPatience, shows a
+// small window saying which process it waits for and Then (what happens once that
+// has finished), with a button Button that gives the wait up; it keeps the windows
+// painted meanwhile.
+//
+//     KsUpdateLock lock(KsWaitingNote("Kestrova Studio starts once it has finished.", "Quit"), "...");
+KsLockWait KsWaitingNote(const QString& Then, const QString& Button);
 
 // Puts back the files of an update that stopped half way (RollBackInterruptedInstall) and
 // tells the person what was found and done. The studio runs it at its start,
 // before it loads any library of the program folder; while the updater runs, it
-// waits for it.
-void KsUndoInterruptedUpdate();
+// waits for it. False when the person chose to quit while it waited: the start
+// then ends, having changed nothing.
+bool KsUndoInterruptedUpdate();

@@ -198,7 +198,9 @@ TEST_F(InternetTest, ErrorTexts)
         {9, "The update list is older than the installed release"},
         {10, "The disk is full"},
         {11, "The downloaded file cannot be written"},
-        {12, ""},
+        {12, "The update folder cannot be used"},
+        {13, "Stopped while another update was at work"},
+        {14, ""},
     };
     for (const auto& [code, text] : texts) EXPECT_EQ(DownloadErrorText(code), text) << code;
     EXPECT_EQ(DownloadErrorMessage(4, "Connection refused"), "Unknow error (Connection refused)");

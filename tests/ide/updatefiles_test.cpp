@@ -22,9 +22,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +277,120 @@ TEST_F(UpdateStudio, TwoInstallationsOfOneUserKeepTheirOwnState)
     EXPECT_TRUE(m_prompt.Messages.empty());
 }
 
+// A prompt that, while its box is open, asks whether a studio starting in another
+// process would find the update lock free: the start-up rollback through the same
+// calls, giving its wait up at once.
+class ProbingPrompt : public KsScriptedPromptService {
+public:
+    QStringList LockWhileOpen; // "free" or "held", for each box
+    KsMsgResult MessageBox(KsMsgType type, const QString& text, KsMsgButtons buttons, QWidget* parent) override
+    {
+        const pid_t start = ::fork();
+        if (start == 0) ::_exit(RollBackInterruptedInstall([](qint64, const QString&) { return false; }).Stopped ? 1 : 0);
+        int status = 0;
+        ::waitpid(start, &status, 0);
+        LockWhileOpen << (WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "free" : "held");
+        return KsScriptedPromptService::MessageBox(type, text, buttons, parent);
+    }
+};
+
+// No message box holds the update lock: while each box of the update's windows waits
+// for the person, a studio that starts finds the lock free.
+TEST_F(UpdateStudio, NoMessageBoxHoldsTheUpdateLock)
+{
+    ProbingPrompt prompt;
+    const KsPromptScope scope(prompt);
+    const TksULFileInfo a = Offer("", "a.txt", "new a", "", "A");
+    TksULFileInfo missing = Offer("", "b.txt", "new b", "", "B");
+    missing.RemotePath = m_server.Url("/missing/");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* says;
+    } cases[] = {
+        {"a list the studio refuses",
+         [&] {
+             Publish({a, Offer("", "ksupdate.release", "9\n", "")});
+             ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+             TfrmUpdateFiles dialog;
+             dialog.show();
+         },
+         "The update list names files the update keeps for itself"},
+        {"a list not signed correctly",
+         [&] {
+             Publish({a});
+             ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+             Write(UpdateSignatureFile(), TestSigningKey().Sign(Read(UpdateManifestFile())));
+             TfrmUpdateFiles dialog;
+             dialog.show();
+         },
+         "The update list is not signed correctly"},
+        {"a list changed since it was shown",
+         [&] {
+             Publish({a});
+             ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+             TfrmUpdateFiles dialog;
+             dialog.show();
+             Publish({a, missing});
+             ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+             dialog.btnUpdateClick();
+         },
+         "The update list has changed since it was shown"},
+        {"a download that fails",
+         [&] {
+             Publish({a, missing});
+             ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+             TfrmUpdateFiles dialog;
+             dialog.show();
+             dialog.btnUpdateClick();
+         },
+         "Nothing was kept"},
+        {"a journal the start does not follow",
+         [&] {
+             Write(UpdateJournalFile(), "{");
+             EXPECT_TRUE(KsUndoInterruptedUpdate());
+         },
+         "An interrupted update was found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.Messages.clear();
+        prompt.LockWhileOpen.clear();
+        c.act();
+        ASSERT_EQ(prompt.Messages.size(), 1u);
+        EXPECT_TRUE(prompt.Messages[0].text.startsWith(c.says)) << prompt.Messages[0].text.toStdString();
+        EXPECT_EQ(prompt.LockWhileOpen.join(',').toStdString(), "free");
+    }
+}
+
+// A download that finds the disk full says so first in its summary (which no lock
+// waits behind) and keeps nothing.
+TEST_F(UpdateStudio, AFullDiskDuringTheDownloadIsNamed)
+{
+    SmallDisk disk(256 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
+    SetProgramFolder(disk.Path());
+    QByteArray noise(160 * 1024, Qt::Uninitialized); // packed, as large as unpacked
+    QRandomGenerator random(7);
+    for (char& byte : noise) byte = char(random.bounded(256));
+    Publish({Offer("", "big.bin", noise, "", "Big")});
+    ASSERT_EQ(FetchUpdateManifest({}), kdrOK);
+    ProbingPrompt prompt;
+    const KsPromptScope scope(prompt);
+    TfrmUpdateFiles dialog;
+    dialog.show();
+    dialog.btnUpdateClick();
+    ASSERT_EQ(prompt.Messages.size(), 1u);
+    EXPECT_EQ(prompt.Messages[0].text, "The disk of the update folder \"" + UpdateFolder() + "\" is full: the chosen files do "
+                                       "not fit there.\nNothing was kept: the update is installed only when every chosen "
+                                       "file has been downloaded and checked. \"Info\" shows why a file failed.");
+    EXPECT_EQ(prompt.LockWhileOpen.join(',').toStdString(), "free");
+    EXPECT_TRUE(States(dialog.FileList()).value(0).startsWith("Big 3[x] The disk is full")) << States(dialog.FileList()).join('|').toStdString();
+    EXPECT_FALSE(dialog.RestartFlag());
+    EXPECT_EQ(QDir(UpdateFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), Kept());
+    SetProgramFolder(m_program.path());
+}
+
 class UpdateMainWindow : public UpdateStudio {
 protected:
     void SetUp() override
@@ -345,6 +463,7 @@ TEST_F(UpdateMainWindow, AFailedCheckSaysWhyAndChangesNothing)
     const struct {
         QString server;
         QString message;
+        std::function<void()> setup;
     } cases[] = {
         {m_server.Url("/nothing/"), "Cannot check for new version. Error #4: Unknow error (Error transferring " +
                                         m_server.Url("/nothing/kssupdate.xml") + " - server replied: Answer)"},
@@ -353,9 +472,18 @@ TEST_F(UpdateMainWindow, AFailedCheckSaysWhyAndChangesNothing)
         {"http://127.0.0.1:1/update/", "Cannot check for new version. Error #5: Only secure (HTTPS) addresses are allowed"},
         {m_server.Url("/old/"), "Cannot check for new version. Error #9: The update list is older than the installed release "
                                 "(list release 1, installed release 2)"},
+        {m_server.Url("/update/"),
+         "Cannot check for new version. The update lock \"" + UpdateLockFile() + "\" is a folder and no file, so the update "
+         "folder cannot be used. Remove it: Kestrova Studio makes the lock again when it needs it.",
+         [&] {
+             Publish({Offer("", "a.txt", "a", "")}, 3);
+             QFile::remove(UpdateLockFile());
+             ASSERT_TRUE(QDir().mkpath(UpdateLockFile()));
+         }},
     };
     for (const auto& c : cases) {
         m_prompt.Messages.clear();
+        if (c.setup) c.setup();
         SetUpdateServerUrlForTests(c.server);
         m_window->Action("actCheckNewVersion")->trigger();
         ASSERT_EQ(m_prompt.Messages.size(), 1u);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -551,8 +552,9 @@ TEST_F(UpdateRelease, AStoppedInstallIsUndoneWhenTheStudioStarts)
 }
 
 // A studio that starts while the updater runs waits for it and, once the wait is
-// long, says so; then it finds the run finished, has nothing to put back and says
-// nothing more.
+// long, says whom it waits for and offers a way out: "Quit" ends the start, having
+// changed nothing, while the updater stays where it is. A start that waits on finds
+// the run finished, has nothing to put back and says nothing more.
 TEST_F(UpdateRelease, AStudioThatStartsWhileTheUpdaterRunsWaitsForIt)
 {
     const QByteArray publicKey = NewKey();
@@ -569,21 +571,36 @@ TEST_F(UpdateRelease, AStudioThatStartsWhileTheUpdaterRunsWaitsForIt)
     HeldProcess updater([&](const KsLockWait& waiting) { return InstallPendingUpdates(publicKey, waiting).Success ? 0 : 1; },
                         "commit");
     ASSERT_EQ(updater.Next(), 'h');
-    QString note;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == "ksUpdateWaitNote" && label->isVisible()) {
-                note = label->text();
-                look.stop();
-                updater.GoOn();
-            }
-    });
-    look.start(50);
-    KsUndoInterruptedUpdate();
-    look.stop();
-    EXPECT_EQ(note, "An update of Kestrova Studio is being installed or downloaded. Kestrova Studio starts when it has "
-                    "finished.");
+    // Does What with the note once it shows, and answers its text.
+    const auto withTheNote = [](const std::function<void(QDialog*)>& what, const std::function<bool()>& start) {
+        QString text;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* note = qobject_cast<QDialog*>(w); note && note->objectName() == "ksUpdateWaitNote" && note->isVisible()) {
+                    text = note->findChild<QLabel*>("ksUpdateWaitText")->text();
+                    look.stop();
+                    what(note);
+                    return;
+                }
+        });
+        look.start(50);
+        EXPECT_TRUE(start());
+        look.stop();
+        return text;
+    };
+    const QRegularExpression says("^Waiting for process \\d+ \\(.+\\), which is installing an update, in the update folder "
+                                  "of this installation \\(\"" + QRegularExpression::escape(UpdateFolder()) + "\"\\)\\. "
+                                  "Kestrova Studio starts once it has finished; \"Quit\" ends this start and changes nothing\\.$");
+    const QMap<QString, QByteArray> held = Snapshot(ProgramFolder());
+    const QString quit = withTheNote([](QDialog* note) { note->findChild<QPushButton*>("ksUpdateWaitStop")->click(); },
+                                     [] { return !KsUndoInterruptedUpdate(); });
+    EXPECT_TRUE(says.match(quit).hasMatch()) << quit.toStdString();
+    EXPECT_EQ(Snapshot(ProgramFolder()), held) << "the start that quit changed nothing";
+    EXPECT_TRUE(m_prompt.Messages.empty());
+
+    const QString note = withTheNote([&](QDialog*) { updater.GoOn(); }, [] { return KsUndoInterruptedUpdate(); });
+    EXPECT_TRUE(says.match(note).hasMatch()) << note.toStdString();
     if (note.isEmpty()) updater.GoOn();
     EXPECT_EQ(updater.Wait(), 0);
     EXPECT_TRUE(m_prompt.Messages.empty()) << m_prompt.Messages[0].text.toStdString();

@@ -382,13 +382,18 @@ TEST_F(InstallTest, ASymlinkedFolderIsRefused)
     EXPECT_EQ(ReadFile(Program("System/Grid/kestrovasdk.js")), "old grid") << "a release goes in whole or not at all";
 }
 
+// The report names the files that were there before and are back as they were, and
+// the files the run had added and are gone again; never the update's own release
+// record.
 TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
 {
     Prepare(m_key);
-    // A run that had replaced the studio, created the tree's file and then stopped.
+    // A run that had replaced the studio, created the tree's file and its release
+    // record, and then stopped.
     WriteFile(Program("KSStudio.ksbackup"), "old studio");
     WriteFile(Program("KSStudio"), "new studio");
     WriteFile(Program("System/Tree/kestrovasdk.js"), "new tree");
+    WriteFile(InstalledReleaseFile(), "3\n");
     WriteFile(Program("System/Grid/.ksupdate-abc123"), "half a copy");
     const auto step = [](const QString& target, const QString& temp, bool existed, const QByteArray& data) {
         return QJsonObject{{"target", target}, {"temp", temp}, {"backup", target + ".ksbackup"}, {"existed", existed},
@@ -397,7 +402,8 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
     const QJsonArray journal{step(Program("KSStudio"), Program(".ksupdate-xyz789"), true, "new studio"),
                              step(Program("System/Tree/kestrovasdk.js"), "", false, "new tree"),
                              step(Program("System/Grid/kestrovasdk.js"), Program("System/Grid/.ksupdate-abc123"), true,
-                                  "new grid")};
+                                  "new grid"),
+                             step(InstalledReleaseFile(), "", false, "3\n")};
     WriteFile(UpdateJournalFile(), QJsonDocument(journal).toJson());
     WriteFile(UpdateJournalFile() + ".Ab12Cd", "{\"half\": "); // a journal write that never finished
     WriteFile(UpdateReadyFile() + ".Xy34Zw", "{\"files\": [\"KSSt"); // and a record's
@@ -407,9 +413,12 @@ TEST_F(InstallTest, AnInterruptedRunIsRolledBackAtTheNextStart)
     EXPECT_EQ(Snapshot(), (QMap<QString, QByteArray>{{"KSStudio", "old studio"},
                                                      {"System/Grid/kestrovasdk.js", "old grid"},
                                                      {"System/GridPro/kestrovasdk.js", "old pro"}}));
-    EXPECT_EQ(report.Restored, (QStringList{Program("System/Tree/kestrovasdk.js"), Program("KSStudio")}));
+    EXPECT_FALSE(QFileInfo::exists(InstalledReleaseFile()));
+    EXPECT_EQ(report.Restored, QStringList{Program("KSStudio")});
+    EXPECT_EQ(report.Removed, QStringList{Program("System/Tree/kestrovasdk.js")});
     EXPECT_EQ(RollbackReportText(report), "An update was interrupted before it finished. These files were put back as "
-                                          "they were:\n" + Program("System/Tree/kestrovasdk.js") + "\n" + Program("KSStudio"));
+                                          "they were:\n" + Program("KSStudio") + "\nThese files it had added were removed:\n" +
+                                          Program("System/Tree/kestrovasdk.js"));
     EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
     EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile() + ".Ab12Cd"));
     EXPECT_FALSE(QFileInfo::exists(UpdateReadyFile() + ".Xy34Zw"));
@@ -682,12 +691,14 @@ TEST_F(InstallTest, TheStudioAndTheUpdaterTakeTurnsOnOneLock)
         QString hold;
         std::function<int(const KsLockWait&)> contender;
         int holderEnds, contenderEnds;
+        const char* waitsFor; // what the second is told the first does
     } cases[] = {
-        {"the updater held before its commit, a start meanwhile", false, install, "commit", start, 0, 0},
+        {"the updater held before its commit, a start meanwhile", false, install, "commit", start, 0, 0,
+         "which is installing an update"},
         {"the updater held after removing two backups, a start meanwhile", false, install,
-         "remove backup " + Program("System/GridPro/kestrovasdk.js.ksbackup"), start, 0, 0},
+         "remove backup " + Program("System/GridPro/kestrovasdk.js.ksbackup"), start, 0, 0, "which is installing an update"},
         {"a start held while it puts back a stopped run, the updater meanwhile", true, start,
-         "put back " + Program("System/Grid/kestrovasdk.js"), install, 2, 0},
+         "put back " + Program("System/Grid/kestrovasdk.js"), install, 2, 0, "which is checking for an interrupted update"},
     };
     const auto initial = Snapshot();
     for (const auto& c : cases) {
@@ -704,6 +715,8 @@ TEST_F(InstallTest, TheStudioAndTheUpdaterTakeTurnsOnOneLock)
         const char said = contender.Next();
         holder.GoOn();
         EXPECT_EQ(said, 'w') << "the second waits for the first";
+        EXPECT_TRUE(contender.Holder().startsWith("process ")) << contender.Holder().toStdString();
+        EXPECT_TRUE(contender.Holder().endsWith(c.waitsFor)) << contender.Holder().toStdString();
         EXPECT_EQ(holder.Wait(), c.holderEnds);
         EXPECT_EQ(contender.Wait(), c.contenderEnds);
         ExpectOneWholeNewRelease();
@@ -726,34 +739,57 @@ TEST_F(InstallTest, ACopyIsCheckedAsWritten)
     const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
     SetInstallStepHookForTests({});
     EXPECT_FALSE(report.Success);
-    EXPECT_EQ(report.Error, "Cannot install \"KSStudio\": The copy of \"KSStudio\" does not match its checksum");
+    EXPECT_EQ(report.Error, "Cannot install \"KSStudio\": The copy of \"KSStudio\" does not match its checksum; every file "
+                            "it had changed was put back as it was");
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(ReadyUpdateFiles().size(), 4) << "the release still waits";
 }
 
-// A disk that fills up during the updater's copy is named as the cause, with the
-// file whose copy did not fit; every old file stays.
-TEST_F(InstallTest, AFullDiskDuringTheCopyIsNamed)
+// A disk that fills up during a run is named as the cause, with the file that did
+// not fit, and the person is told that nothing was changed: full before the first
+// journal is written, or during the copy. Every old file stays, no journal is left
+// and the release still waits.
+TEST_F(InstallTest, AFullDiskIsNamedAndNothingIsChanged)
 {
-    SmallDisk disk(160 * 1024);
-    if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
-    SetProgramFolder(disk.Path());
     const QByteArray big(72 * 1024, 'n');
-    m_entries = {MakeEntry("System/Grid", "kestrovasdk.js", big, "z")};
-    WriteFile(Program("System/Grid/kestrovasdk.js"), "old grid");
-    const QByteArray manifest = MakeManifest(m_entries, 3);
-    WriteFile(UpdateManifestFile(), manifest);
-    WriteFile(UpdateSignatureFile(), m_key.Sign(manifest));
-    WriteFile(Update("System/Grid/kestrovasdk.js"), big);
-    ASSERT_TRUE(WriteReadyUpdateFiles({Update("System/Grid/kestrovasdk.js")}, nullptr));
-    WriteFile(Program("filler"), QByteArray(40 * 1024, 'f')); // what is left is less than the file
-    const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
-    EXPECT_FALSE(report.Success);
-    EXPECT_EQ(report.Error, "Cannot install \"kestrovasdk.js\": the disk is full: the copy of \""
-                                + Program("System/Grid/kestrovasdk.js") + "\" cannot be written");
-    EXPECT_EQ(ReadFile(Program("System/Grid/kestrovasdk.js")), "old grid");
-    EXPECT_EQ(QDir(Program("System/Grid")).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrovasdk.js"});
-    SetProgramFolder(m_program.path());
+    const QString grid = "System/Grid/kestrovasdk.js";
+    const struct {
+        const char* what;
+        qsizetype filler; // bytes written beside the program; -1: as many as fit
+        std::function<QString()> says;
+    } cases[] = {
+        {"during the copy", 40 * 1024, // what is left is less than the file
+         [&] { return "the disk is full: the copy of \"" + Program(grid) + "\" cannot be written; nothing was changed"; }},
+        {"at the first journal write", -1,
+         [&] { return "The update journal \"" + UpdateJournalFile() + "\" cannot be written: the disk is full; nothing was changed"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(160 * 1024);
+        if (!disk.IsValid()) GTEST_SKIP() << "a small file system needs the right to mount";
+        SetProgramFolder(disk.Path());
+        m_entries = {MakeEntry("System/Grid", "kestrovasdk.js", big, "z")};
+        WriteFile(Program(grid), "old grid");
+        const QByteArray manifest = MakeManifest(m_entries, 3);
+        WriteFile(UpdateManifestFile(), manifest);
+        WriteFile(UpdateSignatureFile(), m_key.Sign(manifest));
+        WriteFile(Update(grid), big);
+        ASSERT_TRUE(WriteReadyUpdateFiles({Update(grid)}, nullptr));
+        ASSERT_TRUE(KsUpdateLock().IsHeld()); // the lock file, made while there is room
+        QFile filler(Program("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        if (c.filler >= 0) filler.write(QByteArray(c.filler, 'f'));
+        else while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {}
+        filler.close();
+        const TksInstallReport report = InstallPendingUpdates(m_key.PublicKey());
+        EXPECT_FALSE(report.Success);
+        EXPECT_EQ(report.Error, "Cannot install \"kestrovasdk.js\": " + c.says());
+        EXPECT_EQ(ReadFile(Program(grid)), "old grid");
+        EXPECT_EQ(QDir(Program("System/Grid")).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrovasdk.js"});
+        EXPECT_FALSE(QFileInfo::exists(UpdateJournalFile()));
+        EXPECT_EQ(ReadyUpdateFiles(), QStringList{Update(grid)});
+        SetProgramFolder(m_program.path());
+    }
 }
 
 // Who may use the update folder is exactly who may change the program folder, as the
@@ -1062,6 +1098,53 @@ TEST_F(InstallTest, AnAccessListADiskCannotTakeLeavesNoWriteForGroupOrOthers)
         EXPECT_EQ(info.st_mode & 07777, c.mode) << std::oct << (info.st_mode & 07777);
         EXPECT_EQ(narrowed, c.narrowed);
     }
+}
+
+// What a member who may change the program folder is told about an update folder
+// root made for itself alone holds: only root can remove it, and the next check makes
+// it again for everyone who may change the program folder. Tried where the program
+// folder's list lets the group staff change it, except daemon, one of its members:
+// once root has removed it, bin's check makes it again, games (another member) can
+// use it, daemon and nobody cannot.
+TEST_F(InstallTest, TheAdviceAboutAnUpdateFolderOfRootHolds)
+{
+    QHash<QString, TestUser> user;
+    for (const char* name : {"daemon", "bin", "games", "nobody"}) user.insert(name, TestUser::Named(name));
+    if (::geteuid() != 0 || !::getgrnam("staff") || std::any_of(user.cbegin(), user.cend(), [](const TestUser& u) { return !u.Valid; }))
+        GTEST_SKIP() << "needs root, the group staff and the users daemon, bin, games and nobody of the base system";
+    const TestGroupDatabase groups({{"staff", {"daemon", "bin", "games"}}});
+    if (!groups.IsValid()) GTEST_SKIP() << "a group database of the test's own needs the right to mount";
+    SmallDisk disk(4 * 1024 * 1024);
+    if (!disk.IsValid()) GTEST_SKIP() << "a file system of its own needs the right to mount";
+    ASSERT_EQ(::chmod(QFile::encodeName(disk.Path()).constData(), 0755), 0);
+    SetProgramFolder(disk.Path() + "/program");
+    ASSERT_TRUE(QDir().mkpath(Program()));
+    SetAccessList(Program(), "u::rwx,u:daemon:r-x,g::r-x,g:staff:rwx,m::rwx,o::r-x");
+    ASSERT_TRUE(QDir().mkdir(Update()));
+    ASSERT_EQ(::chmod(QFile::encodeName(Update()).constData(), 0700), 0);
+    WriteFile(UpdateManifestFile(), "root's list");
+    ASSERT_TRUE(KsUpdateLock().IsHeld());
+
+    const auto check = []() -> QString {
+        QString error;
+        return CanInstallUpdates(&error) ? "may install" : error;
+    };
+    QStringList measured, expected;
+    measured << "bin: " + AsUser(user["bin"], 022, check);
+    expected << "bin: The update folder \"" + Update() + "\" belongs to root and cannot be changed by you. Only root can "
+                "remove it; the next check for a new version then makes it again for everyone who may change the program "
+                "folder";
+    ASSERT_TRUE(QDir(Update()).removeRecursively()); // root follows the advice
+    const QString refused = "The program folder \"" + Program() + "\" cannot be written, so no update can be installed there";
+    for (const auto& [name, says] : {std::pair<QString, QString>{"bin", "may install"}, {"games", "may install"},
+                                     {"daemon", refused}, {"nobody", refused}}) {
+        measured << name + ": " + AsUser(user[name], 022, check);
+        expected << name + ": " + says;
+    }
+    measured << "made " + AccessOf(Update());
+    expected << "made bin:bin 770 u::rwx,u:daemon:---,g::---,g:staff:rwx,m::rwx,o::---";
+    EXPECT_EQ(measured.join("\n").toStdString(), expected.join("\n").toStdString());
+    SetProgramFolder(m_program.path());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //     ASSERT_EQ(updater.Next(), 'h');       // held just before its commit
 //     HeldProcess start([](const KsLockWait& waiting) { return RollBackInterruptedInstall(waiting).Found ? 2 : 0; });
 //     EXPECT_EQ(start.Next(), 'w');         // waits for the update lock
+//     EXPECT_TRUE(start.Holder().contains("installing an update")); // whom it waits for
 //     updater.GoOn();
 #include "ksupdateinstall.h"
 
@@ -18,7 +19,8 @@
 
 // A process of its own that runs Work. Held at the step Hold (the install step
 // hook's name), it says 'h' and waits until told to go on; when it waits for the
-// update lock it says 'w' (once). Work's answer is its exit code.
+// update lock it says 'w' (once), with the holder the lock names. Work's answer is
+// its exit code.
 class HeldProcess {
 public:
     explicit HeldProcess(const std::function<int(const KsLockWait&)>& work, const QString& hold = {})
@@ -35,8 +37,10 @@ public:
                 if (::write(up[1], "h", 1) != 1 || ::read(down[0], &go, 1) != 1) ::_exit(4);
             });
             bool said = false;
-            ::_exit(work([&](qint64) {
-                if (!said && ::write(up[1], "w", 1) == 1) said = true;
+            ::_exit(work([&](qint64, const QString& holder) {
+                const QByteArray word = "w" + holder.toUtf8() + "\n";
+                if (!said && ::write(up[1], word.constData(), static_cast<size_t>(word.size())) == word.size()) said = true;
+                return true;
             }));
         }
         ::close(up[1]);
@@ -55,8 +59,13 @@ public:
     char Next()
     {
         char word = 0;
-        return ::read(m_says, &word, 1) == 1 ? word : 0;
+        if (::read(m_says, &word, 1) != 1) return 0;
+        if (word == 'w') // and whom it waits for, to the end of the line
+            for (char c = 0; ::read(m_says, &c, 1) == 1 && c != '\n';) m_holder += c;
+        return word;
     }
+    // The holder of the lock when it said 'w'.
+    QString Holder() const { return QString::fromUtf8(m_holder); }
     void GoOn() { (void)!::write(m_goOn, "g", 1); }
     // Its exit code (-1 when it did not exit).
     int Wait()
@@ -70,4 +79,5 @@ private:
     pid_t m_pid = -1;
     int m_says = -1, m_goOn = -1;
     bool m_ended = false;
+    QByteArray m_holder;
 };

@@ -17,8 +17,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Kestrova Studio update");
     const TksInstallReport report = InstallPendingUpdates(
-        UpdatePublicKey(), KsWaitingNote(QStringLiteral("The update waits until Kestrova Studio has finished its work on "
-                                                        "the update folder.")));
+        UpdatePublicKey(), KsWaitingNote(QStringLiteral("The update is installed once it has finished; \"Quit\" ends the "
+                                                        "updater and changes nothing."),
+                                         QStringLiteral("Quit")));
+    if (report.Stopped) return 1; // the person chose not to wait: nothing was changed, nothing starts
     if (const QString text = InstallReportText(report); !report.Success)
         QMessageBox::critical(nullptr, title, text);
     else if (!text.isEmpty())
