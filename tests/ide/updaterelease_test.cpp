@@ -265,6 +265,11 @@ TEST_F(UpdateRelease, TheToolRefusesWhatWouldGiveABrokenOrUnsafeReleaseAndChange
         {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https + "x"}, 1, "no HTTPS address of a folder"},
         {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--local-path", "../up"}, 1, "../up"},
         {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https, "--version", "2.3"}, 1, "four numbers"},
+        // An address a server does not read as its folders, refused as sign refuses it.
+        {{"package", Work("a.js"), "--out", Work("out"), "--local-path", "Sys", "--remote-path", https + "Sys%2Ftem/"}, 1,
+         "Sys/a.js: its package address \"https://example.invalid/update/Sys%2Ftem/a.js.zip\" holds an encoded slash (%2F or "
+         "%5C), which servers do not read as a folder"},
+        {{"package", Work("a.js"), "--out", Work("out"), "--remote-path", https + "up%5cdate/"}, 1, "holds an encoded slash"},
         {{"package", Work("missing.js"), "--out", Work("out"), "--remote-path", https}, 1, "Cannot read"},
         {{"package", Work("a.js"), "--remote-path", https}, 2, "needs FILE"},
         // The update's own files, by name, by folder and by letter case.
@@ -424,15 +429,26 @@ TEST_F(UpdateRelease, SignRefusesAddressesAndNumbersNoClientCouldUse)
         {"an encoded slash in the upload folder", "https://example.invalid/up%2Fdate/Templates/A/", "Templates/B",
          "https://example.invalid/up%2Fdate/Templates/B/", "b.js", "holds an encoded slash"},
     };
+    // Packs File as kspublish does. An address that package refuses for its encoded
+    // slash, as sign does, goes into the list by hand, so that sign meets it too.
+    const auto pack = [&](const QString& release, const QString& file, const QString& folder, const QString& name,
+                          const QString& remote) -> QString {
+        const QStringList args = {"package", file, "--out", release, "--local-path", folder, "--name", name, "--remote-path"};
+        const ToolRun run = Publish(args + QStringList{remote});
+        if (!remote.contains(QRegularExpression("%(2F|5C)", QRegularExpression::CaseInsensitiveOption)))
+            return run.Code == 0 ? "" : run.Err;
+        if (run.Code != 1 || !run.Err.contains("holds an encoded slash")) return "package took " + remote + ": " + run.Err;
+        const QString stand = "https://stand.invalid/in/";
+        if (const ToolRun other = Publish(args + QStringList{stand}); other.Code != 0) return other.Err;
+        WriteFile(release + "/kssupdate.xml", ReadFile(release + "/kssupdate.xml").replace(stand.toUtf8(), remote.toUtf8()));
+        return {};
+    };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString release = Work(QStringLiteral("release%1").arg(++n));
-        ASSERT_EQ(Publish({"package", Work("build/a.js"), "--out", release, "--local-path", "Templates/A", "--remote-path",
-                           c.remoteA}).Code, 0);
-        const ToolRun b = Publish({"package", Work("build/b.js"), "--out", release, "--local-path", c.folderB, "--name",
-                                   c.nameB, "--remote-path", c.remoteB});
-        ASSERT_EQ(b.Code, 0) << b.Err.toStdString();
+        ASSERT_EQ(pack(release, Work("build/a.js"), "Templates/A", "a.js", c.remoteA), "");
+        ASSERT_EQ(pack(release, Work("build/b.js"), c.folderB, c.nameB, c.remoteB), "");
         const QMap<QString, QByteArray> before = Snapshot(release);
         const ToolRun sign = Publish({"sign", Work("release.key"), release + "/kssupdate.xml"});
         if (!*c.says) {

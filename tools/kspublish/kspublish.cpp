@@ -44,7 +44,8 @@ const char* const usageText = R"(kspublish makes a release of the online update 
       address the package is downloaded from, without its name (ending in "/").
       The version defaults to the file's version record; a --version that
       differs from the record is refused (the file would be offered again at
-      every check). The list's old signature is removed.
+      every check). The list's old signature is removed. An address whose path
+      holds an encoded slash (%2F or %5C) is refused, as sign refuses it.
       The update's own files are refused: ksbuild.release, ksupdate.release and
       what else begins with "ksbuild.", "ksupdate.", "ksupdater." or
       "kssupdate." in the program folder, the folder Update and what lies in it,
@@ -164,6 +165,18 @@ bool readFile(const QString& FileName, QByteArray* Data, qint64 Limit)
     return true;
 }
 
+// Why the path of Address holds an encoded slash (%2F or %5C), which servers refuse,
+// or read as a folder, each its own way; empty when it holds none. Address is read
+// as the studio reads it when it fetches a package.
+QString encodedSlash(const QString& Address)
+{
+    const QUrl url = QUrl(Address, QUrl::StrictMode).adjusted(QUrl::NormalizePathSegments);
+    static const QRegularExpression encoded(QStringLiteral("%(2F|5C)"), QRegularExpression::CaseInsensitiveOption);
+    if (!url.path(QUrl::FullyEncoded).contains(encoded)) return {};
+    return QStringLiteral("its package address \"%1\" holds an encoded slash (%2), which servers do not read as a folder")
+        .arg(Address, QStringLiteral("%2F or %5C"));
+}
+
 int package(const QStringList& Args)
 {
     QString file, outDir, remotePath, localPath, name, description, version;
@@ -210,6 +223,11 @@ int package(const QStringList& Args)
     entry.Description = description;
     entry.Version = version;
     if (const QString why = CheckEntryFields(entry); !why.isEmpty()) return fail(why);
+    if (const QString why = encodedSlash((entry.RemotePath + PackageName(entry)).trimmed()); !why.isEmpty()) {
+        QStringList place;
+        SplitLocalPath(localPath, &place);
+        return fail(QStringLiteral("%1: %2").arg((place << name).join(u'/'), why));
+    }
 
     const QString listFile = QDir(outDir).filePath(QStringLiteral("kssupdate.xml"));
     QList<TksULFileInfo> entries;
@@ -304,10 +322,8 @@ QString uploadFolder(const TksULFileInfo& Entry, QString* Why)
         return {};
     }
     const QString requested = url.path(QUrl::FullyEncoded);
-    static const QRegularExpression encodedSlash(QStringLiteral("%(2F|5C)"), QRegularExpression::CaseInsensitiveOption);
-    if (requested.contains(encodedSlash)) {
-        *Why = QStringLiteral("its package address \"%1\" holds an encoded slash (%2), which servers do not read as a folder")
-                   .arg(address, QStringLiteral("%2F or %5C"));
+    if (const QString why = encodedSlash(address); !why.isEmpty()) {
+        *Why = why;
         return {};
     }
     QStringList path = requested.split(u'/');
