@@ -520,8 +520,7 @@ void TksBasePluginForm::SaveProjectFile(const QString& Type, QString& Error, pug
         }
         AfterProjectSaved();
     } catch (const EXmlUnwritableValue& E) {
-        Error = QStringLiteral("The value of \"%1\" holds %2, which a project file cannot hold; %3")
-                    .arg(ValueName(E.ItemID, E.Path), E.Character, NotSaved);
+        Error = QStringLiteral("The value of \"%1\" %2; %3").arg(ValueName(E.ItemID, E.Path), E.Reason, NotSaved);
     } catch (const std::exception& E) {
         Error = ExceptionText(E);
     }
@@ -937,8 +936,17 @@ TksPropItem* TksBasePluginForm::ObjTreeItemActivated(int ID)
 
 void TksBasePluginForm::UpdatePropertyValue(int PropertyID, const QString& Value, const OleVariant& ExtValue)
 {
-    PreviewOutOfDate = true;
     TksBaseProperty* P = PropSets.FindPropertyByID(PropertyID);
+    // A value the property may not hold is refused before anything changes.
+    if (P)
+        if (const QString Refusal = ValueRefusal(P->Desc().PropType, Value); !Refusal.isEmpty()) {
+            int ItemID;
+            QString Path;
+            P->ValuePlace(ItemID, Path);
+            throw KsException(QStringLiteral("The value of \"%1\" %2; it was not changed.")
+                                  .arg(ValueName(ItemID, Path), Refusal));
+        }
+    PreviewOutOfDate = true;
     if (P) {
         P->SetValue(Value);
         if (P->Desc().PropType == ptImage) {
@@ -1100,7 +1108,12 @@ void TksBasePluginForm::UpdateOTItemProperties(int OTID, Iks_Properties* Props)
     TksPropItem* Set = PropSets.FindByID(OTID);
     if (!Set || !Set->Property)
         return;
-    ImportPropertyTree(Props, Set->Property);
+    try {
+        ImportPropertyTree(Props, Set->Property);
+    } catch (const EXmlUnwritableValue& E) {
+        throw KsException(QStringLiteral("The value of \"%1\" %2; nothing was pasted.")
+                              .arg(ValueName(E.ItemID, E.Path), E.Reason));
+    }
     DoChange();
     // The inspector gets the target's own properties: the copy it pasted carries the
     // source's IDs, and edits made through those would go astray.

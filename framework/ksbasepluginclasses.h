@@ -268,6 +268,9 @@ public:
     // --- property exchange --------------------------------------------------------
     // Sends the property set of item ID to the host; nil when there is none.
     virtual TksPropItem* ObjTreeItemActivated(int ID);
+    // A value the property may not hold (ValueRefusal) is refused with a KsException
+    // that names it, and nothing changes; so is a paste (UpdateOTItemProperties) that
+    // holds one.
     virtual void UpdatePropertyValue(int PropertyID, const QString& Value, const OleVariant& ExtValue);
     virtual void UpdatePropVarFlag(int PropertyID, bool VarFlag);
     virtual QString RequestPropOIComplexValue(int OTID, int PropertyID);

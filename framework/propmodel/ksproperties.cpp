@@ -1430,10 +1430,10 @@ void TksBaseProperty::ImportJSValue(const TksJSObjectView& JSObject, const QStri
 {
     if (JSObject.TypeOf(Key) != TksJSObjectView::jsString)
         return;
-    // A text longer than its kind keeps (a colour) is not taken: it would not come
-    // back whole from the file.
+    // A text its kind does not keep (a colour too long) is not taken: it would not
+    // come back whole from the file.
     const QString Text = JSObject.ValueAsText(Key);
-    if (Text.size() <= LoadedValueLength(FDesc->PropType, FDesc->ValueKind))
+    if (ValueRefusal(FDesc->PropType, Text).isEmpty())
         SetValue(Text);
 }
 
@@ -1772,11 +1772,12 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
     if (IsVariable)
         Writer.Attribute("IsVariable", "1");
     XmlText(Text);
-    if (const QString Unwritable = XmlUnwritableCharacter(Text); !Unwritable.isEmpty()) {
+    // What the file could not give back as it is is not written at all.
+    if (const QString Refusal = ValueRefusal(FDesc->PropType, Text); !Refusal.isEmpty()) {
         int ItemID;
         QString Path;
         ValuePlace(ItemID, Path);
-        throw EXmlUnwritableValue(ItemID, Path.isEmpty() ? Name : Path, Unwritable);
+        throw EXmlUnwritableValue(ItemID, Path.isEmpty() ? Name : Path, XmlUnwritableCharacter(Text), Refusal);
     }
     Writer.Value(Text);
     if (!SaveSlotsToXml(Writer) && !Own) {
@@ -1787,16 +1788,30 @@ bool TksBaseProperty::SaveSlotToXml(TksXmlTextWriter& Writer, const QString& Nam
     return true;
 }
 
-qsizetype LoadedValueLength(ksPropType Type, int ValueKind)
+qsizetype ValueLengthLimit(ksPropType Type)
 {
-    const bool Short = ValueKind == vkInteger || ValueKind == vkBoolean || ValueKind == vkColor || Type == ptInteger
-                       || Type == ptBoolean || Type == ptColor;
+    const bool Short = Type == ptInteger || Type == ptBoolean || Type == ptColor;
     return Short ? KS_SHORT_VALUE_LENGTH : std::numeric_limits<qsizetype>::max();
 }
 
-EXmlUnwritableValue::EXmlUnwritableValue(int ItemID, QString Path, QString Character)
-    : std::invalid_argument("A value holds a character no project file can hold"), ItemID(ItemID),
-      Path(std::move(Path)), Character(std::move(Character))
+QString ValueRefusal(ksPropType Type, QStringView Text)
+{
+    // The length first: it costs nothing, and a value past it is not looked through.
+    if (const qsizetype Limit = ValueLengthLimit(Type); Text.size() > Limit) {
+        const char* Kind = Type == ptInteger ? "a number" : Type == ptBoolean ? "a Boolean" : "a colour";
+        return QStringLiteral("is %1 characters long, and %2 holds at most %3 characters")
+            .arg(Text.size())
+            .arg(QLatin1String(Kind))
+            .arg(Limit);
+    }
+    if (const QString Character = XmlUnwritableCharacter(Text); !Character.isEmpty())
+        return QStringLiteral("holds %1, which a project file cannot hold").arg(Character);
+    return QString();
+}
+
+EXmlUnwritableValue::EXmlUnwritableValue(int ItemID, QString Path, QString Character, QString Reason)
+    : std::invalid_argument("A value is one no project file can hold"), ItemID(ItemID), Path(std::move(Path)),
+      Character(std::move(Character)), Reason(std::move(Reason))
 {
 }
 
@@ -1813,7 +1828,7 @@ void TksBaseProperty::ValuePlace(int& ItemID, QString& Path) const
 
 void TksBaseProperty::BoundLoadedText(QString& Text, bool Damaged) const
 {
-    const qsizetype Limit = LoadedValueLength(FDesc->PropType, FDesc->ValueKind);
+    const qsizetype Limit = ValueLengthLimit(FDesc->PropType);
     if (Text.size() <= Limit && !Damaged)
         return;
     TksLoadChange Change;
@@ -2015,7 +2030,13 @@ void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)
     }
 }
 
-void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
+namespace {
+
+// Walks Collection as an import does: each entry's value into the sub-property of Prop
+// its RealName names, a nested collection (with entries) into that sub-property. With
+// Apply off nothing is set: the first value its property may not hold (ValueRefusal)
+// is thrown, so that an import that would bring one changes nothing.
+void ImportEntries(Iks_Properties* Collection, TksBaseProperty* Prop, bool Apply)
 {
     if (!Collection || !Prop)
         return;
@@ -2025,14 +2046,23 @@ void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
         TksBaseProperty* S = Prop->FindByName(Name);
         if (S) {
             QString Value;
-            VARIANT_BOOL IsVariable = VARIANT_FALSE;
-            OleVariant AddProps;
             OleCheck(Item->get_PropValue(&Value));
-            OleCheck(Item->get_IsVariable(&IsVariable));
-            OleCheck(Item->get_AddProps(&AddProps));
-            S->SetValue(Value);
-            S->IsVariable = IsVariable != VARIANT_FALSE;
-            SetDescField(*S, &TksPropertyDesc::AddProps, AddProps);
+            if (!Apply) {
+                if (const QString Refusal = ValueRefusal(S->Desc().PropType, Value); !Refusal.isEmpty()) {
+                    int ItemID;
+                    QString Path;
+                    S->ValuePlace(ItemID, Path);
+                    throw EXmlUnwritableValue(ItemID, Path, XmlUnwritableCharacter(Value), Refusal);
+                }
+            } else {
+                VARIANT_BOOL IsVariable = VARIANT_FALSE;
+                OleVariant AddProps;
+                OleCheck(Item->get_IsVariable(&IsVariable));
+                OleCheck(Item->get_AddProps(&AddProps));
+                S->SetValue(Value);
+                S->IsVariable = IsVariable != VARIANT_FALSE;
+                SetDescField(*S, &TksPropertyDesc::AddProps, AddProps);
+            }
         }
         ComPtr<Iks_Properties> Nested;
         OleCheck(Item->get_Properties(Nested.put()));
@@ -2040,9 +2070,17 @@ void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
             std::int32_t NestedCount = 0;
             OleCheck(Nested->get_Count(&NestedCount));
             if (NestedCount > 0)
-                ImportPropertyTreeLevel(Nested.get(), S);
+                ImportEntries(Nested.get(), S, Apply);
         }
     }
+}
+
+} // namespace
+
+void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop)
+{
+    ImportEntries(Collection, Prop, false);
+    ImportEntries(Collection, Prop, true);
 }
 
 void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root)

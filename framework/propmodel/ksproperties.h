@@ -650,6 +650,9 @@ public:
     // Further operations.
     QString ApplyKeyCase(const QString& Key) const;
     TksBaseProperty* GetRootProperty() const;
+    // Where this object lies, for a message that names it: its property set's item
+    // (-1 when none) and the slot path to it from the set's root ("Style.ImgSpace").
+    void ValuePlace(int& ItemID, QString& Path) const;
     // The key written for this object held in slot Name, before quoting.
     QString ScriptKeyFor(const QString& Name) const;
     // OpenQuote + Text + CloseQuote; a JavaScript string literal (both quotes a double
@@ -709,10 +712,8 @@ private:
     bool SaveSlotsToXml(TksXmlTextWriter& Writer) const;
     void LoadSubPropertiesFromXml(pugi::xml_node FirstNode, const StopWords& Stops);
     // Text, read from a file for this object, cut to the length its kind keeps
-    // (LoadedValueLength); the cut, or Damaged (XmlReadText), noted in LoadChanges.
+    // (ValueLengthLimit); the cut, or Damaged (XmlReadText), noted in LoadChanges.
     void BoundLoadedText(QString& Text, bool Damaged) const;
-    // Where this object lies: its property set's item and the slot path to it.
-    void ValuePlace(int& ItemID, QString& Path) const;
     // Swaps the description of this object and of everything below it for an equal
     // one already shared; Slot is this object's slot in its owner (-1 for a root).
     void ShareDescriptions(int Slot);
@@ -1001,6 +1002,8 @@ void ExportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
 void ExportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
 // Takes value, variable flag and extra data of every entry of Collection whose
 // RealName names a sub-property of Root (ignoring case); other entries are skipped.
+// When a value is one its property may not hold (ValueRefusal), nothing is taken and
+// EXmlUnwritableValue names it.
 void ImportPropertyTree(Iks_Properties* Collection, TksBaseProperty* Root);
 void ImportPropertyTreeLevel(Iks_Properties* Collection, TksBaseProperty* Prop);
 
@@ -1019,15 +1022,32 @@ void AddScriptProblem(const QString& Problem);
 // compares the count before and after it and keeps none that changed it.
 extern quint64 ScriptSharedStateUses;
 
-// The longest value a file gives an object of a kind its editors bound: a number, a
-// Boolean or a colour a few dozen characters, as the inspector's boxes for them take.
-// A longer value is cut to it as it is loaded, so that no value of a file costs
-// seconds each time the script is written. Any other text (the data of a grid, a
-// caption, a page) has editors that bound it by nothing and loads whole, however long:
-// what the studio writes comes back as it was.
+// What a property's value may hold, one rule for every way a value comes in: typed in
+// the inspector, set through UpdatePropertyValue, pasted from another node, imported
+// from a script, read from a project file, and written by a save. A value the rule
+// refuses never enters the model, so what the studio saves it reads back as it was:
+//
+//     if (const QString Why = ValueRefusal(Type, Text); !Why.isEmpty())
+//         refuse: "The value of \"" + Name + "\" " + Why + "; it was not changed."
+//
+// - No value holds a character a project file cannot hold (XmlUnwritableCharacter).
+// - A number, a Boolean or a colour (ptInteger, ptBoolean, ptColor) holds at most
+//   KS_SHORT_VALUE_LENGTH characters: a few dozen are more than any of them needs, and
+//   so no value of a file costs seconds each time the script is written. Within that a
+//   number may hold any text a file gives it ("80%", a width in percent); the
+//   inspector's box for it takes digits and a minus sign. Any other text (the data of
+//   a grid, a caption, a page) is bounded by nothing: it loads whole, however long.
+// A file's value past the bound (a damaged or hand-made file) is cut to it as it is
+// loaded, and the load names it.
 inline constexpr qsizetype KS_SHORT_VALUE_LENGTH = 64;
-// KS_SHORT_VALUE_LENGTH for a short kind; the largest length for any other.
-qsizetype LoadedValueLength(ksPropType Type, int ValueKind);
+// KS_SHORT_VALUE_LENGTH for a number, a Boolean or a colour; the largest length for
+// any other kind.
+qsizetype ValueLengthLimit(ksPropType Type);
+// Why Text cannot be the value of a property of kind Type, as words that follow the
+// value's name ("holds a NUL character (U+0000), which a project file cannot hold";
+// "is 70000 characters long, and a number holds at most 64 characters"); empty when
+// it can.
+QString ValueRefusal(ksPropType Type, QStringView Text);
 // A value a load changed (LoadFromXmlNode): cut to the length its kind keeps, or read
 // from damaged characters (XmlReadText), or both.
 struct TksLoadChange {
@@ -1041,13 +1061,14 @@ struct TksLoadChange {
 // The values loads changed since it was last cleared; the designer clears it before
 // it loads a project and names what is in it afterwards.
 extern std::vector<TksLoadChange> LoadChanges;
-// A value no project file can hold, met as a project is saved (SaveSubPropertiesToXml):
-// the save stops, and the designer names the value.
+// A value no project file can hold (ValueRefusal), met as a project is saved
+// (SaveSubPropertiesToXml): the save stops, and the designer names the value.
 struct EXmlUnwritableValue : std::invalid_argument {
-    EXmlUnwritableValue(int ItemID, QString Path, QString Character);
+    EXmlUnwritableValue(int ItemID, QString Path, QString Character, QString Reason);
     int ItemID;
     QString Path;       // as in TksLoadChange
-    QString Character;  // XmlUnwritableCharacter
+    QString Character;  // XmlUnwritableCharacter; empty when the value is too long
+    QString Reason;     // ValueRefusal
 };
 // The shared work table property classes build their parameter tables in.
 TksParams& GetGlobalParams();

@@ -200,8 +200,10 @@ void TksArrayProperty::ImportFromJSObject(const TksJSObjectView& JSObject)
             continue;
         TksBaseProperty* Element = SubProperty(N);
         const QString Text = JSObject.ValueAsText(Key);
-        // A number element takes only an integer: it is written without quotes.
-        if (Element->Desc().ValueKind != vkInteger || IsIntegerText(Text))
+        // A number element takes only an integer: it is written without quotes. Any
+        // other takes what its kind may hold.
+        if (Element->Desc().ValueKind == vkInteger ? IsIntegerText(Text)
+                                                   : ValueRefusal(Element->Desc().PropType, Text).isEmpty())
             Element->SetValue(Text);
     }
 }

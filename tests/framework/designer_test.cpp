@@ -691,8 +691,8 @@ TEST_F(DesignerTest, SaveRefusesATextBesideTheValuesNoFileCanHoldAndNamesIt)
     EXPECT_FALSE(QFileInfo::exists(File("p.ksto")));
 }
 
-// A value holding a character no project file can hold stops the save, naming the
-// value; the file on disk stays as it was.
+// A value holding a character no project file can hold, or a number longer than a
+// file gives back, stops the save, naming the value; the file on disk stays as it was.
 TEST_F(DesignerTest, SaveRefusesAValueNoProjectFileCanHoldAndNamesIt)
 {
     ASSERT_TRUE(D.New(false));
@@ -705,12 +705,15 @@ TEST_F(DesignerTest, SaveRefusesAValueNoProjectFileCanHoldAndNamesIt)
     struct Case {
         const char* Path;
         QString Value;
-        const char* Named;
+        const char* Why;
     };
     const Case Cases[] = {
-        {"Size.W", QStringLiteral("1\x01"), "a control character (U+0001)"},
-        {"Background", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "a NUL character (U+0000)"},
-        {"ClassName", QString(QChar(0xFFFF)), "a noncharacter (U+FFFF)"},
+        {"Size.W", QStringLiteral("1\x01"), "holds a control character (U+0001), which a project file cannot hold"},
+        {"Background", QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+         "holds a NUL character (U+0000), which a project file cannot hold"},
+        {"ClassName", QString(QChar(0xFFFF)), "holds a noncharacter (U+FFFF), which a project file cannot hold"},
+        {"Width", QString(KS_SHORT_VALUE_LENGTH + 1, u'7'),
+         "is 65 characters long, and a number holds at most 64 characters"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Path);
@@ -721,9 +724,8 @@ TEST_F(DesignerTest, SaveRefusesAValueNoProjectFileCanHoldAndNamesIt)
         P->SetValue(C.Value);
         D.Save(File("kept.ksto"), Error);
         P->SetValue(Was);
-        EXPECT_EQ(Error, QStringLiteral("The value of \"%1 \\ %2\" holds %3, which a project file cannot hold; the "
-                                        "project was not saved.")
-                             .arg(Caption, C.Path, C.Named));
+        EXPECT_EQ(Error, QStringLiteral("The value of \"%1 \\ %2\" %3; the project was not saved.")
+                             .arg(Caption, C.Path, C.Why));
         EXPECT_EQ(ReadAll(File("kept.ksto")), Before);
     }
 }
@@ -974,6 +976,81 @@ TEST_F(DesignerTest, PasteTakesValuesOfTheSameKindAndSendsTheTargetsOwnPropertie
     EXPECT_NE(Got[0].ID, D.Root(SourceID)->Prop("Caption").ID);
     ASSERT_EQ(Captions.size(), 1u);
     EXPECT_EQ(Captions[0], std::make_pair(TargetID, QStringLiteral("Copied")));
+}
+
+// A value its property may not hold, set as the inspector sets values or pasted from
+// another item, is refused by name before anything changes: not the value, not the
+// item's state, not the preview. A paste that holds one takes none of its values.
+TEST_F(DesignerTest, AValueThePropertyMayNotHoldIsRefusedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(D.New(false));
+    const ComPtr<Iks_ObjectTreeItem> Main = FirstLevel();
+    const int LevelID = IdOf(Main.get());
+    TksBaseProperty* Top = D.Root(LevelID);
+    const QString Caption = KsItemCaption(Main.get());
+    D.ObjTreeItemActivated(LevelID);
+    OleCheck(Main->put_State(osNormal));
+    struct Case {
+        const char* Path;
+        QString Value;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {"Width", QString(70000, u'7'), "is 70000 characters long, and a number holds at most 64 characters"},
+        {"Size.W", QString(KS_SHORT_VALUE_LENGTH + 1, u'1'), "is 65 characters long, and a number holds at most 64 characters"},
+        {"Caption", QStringLiteral("a\x01"), "holds a control character (U+0001), which a project file cannot hold"},
+    };
+    const auto At = [&](TksBaseProperty* P, const char* Path) {
+        for (const QString& Name : QString::fromLatin1(Path).split(u'.'))
+            P = &P->Prop(Name);
+        return P;
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        TksBaseProperty* P = At(Top, C.Path);
+        const QString Was = P->GetValue();
+        const int Refreshes = D.Refreshes;
+        D.PreviewOutOfDate = false;
+        try {
+            D.UpdatePropertyValue(P->ID, C.Value, OleVariant());
+            ADD_FAILURE() << "the value was taken";
+        } catch (const KsException& E) {
+            EXPECT_EQ(E.message(), QStringLiteral("The value of \"%1 \\ %2\" %3; it was not changed.")
+                                       .arg(Caption, C.Path, C.Why));
+        }
+        EXPECT_EQ(P->GetValue(), Was);
+        EXPECT_FALSE(D.PreviewOutOfDate);
+        EXPECT_EQ(D.Refreshes, Refreshes);
+        ksObjectState State = osNew;
+        OleCheck(Main->get_State(&State));
+        EXPECT_EQ(State, osNormal);
+    }
+    // The most a number holds is taken.
+    D.UpdatePropertyValue(Top->Prop("Width").ID, QString(KS_SHORT_VALUE_LENGTH, u'7'), OleVariant());
+    EXPECT_EQ(Top->Prop("Width").GetValue(), QString(KS_SHORT_VALUE_LENGTH, u'7'));
+
+    // A paste whose values came from a source that holds one past the rule.
+    const int TargetID = IdOf(D.AddLevel(osNormal).get());
+    Top->Prop("Caption").SetValue(QStringLiteral("Copied"));
+    Top->Prop("Size").Prop("H").SetValue(QString(KS_SHORT_VALUE_LENGTH + 1, u'2'));
+    ComPtr<Iks_Properties> Clip = Coks_Properties::Create();
+    Clip->AssignFrom(D.RequestOTProperties(LevelID).get());
+    Clip->put_OwnerOTCode(QStringLiteral("TLevel"));
+    int Changes = 0;
+    D.OnChange = [&] { ++Changes; };
+    TksBaseProperty* Target = D.Root(TargetID);
+    const QString TargetCaption = Target->Prop("Caption").GetValue();
+    try {
+        D.UpdateOTItemProperties(TargetID, Clip.get());
+        ADD_FAILURE() << "the paste was taken";
+    } catch (const KsException& E) {
+        EXPECT_EQ(E.message(), QStringLiteral("The value of \"%1 \\ Size.H\" is 65 characters long, and a number "
+                                              "holds at most 64 characters; nothing was pasted.")
+                                   .arg(TargetCaption));
+    }
+    EXPECT_EQ(Target->Prop("Caption").GetValue(), TargetCaption);
+    EXPECT_EQ(Target->Prop("Width").GetValue(), Target->Prop("Width").Desc().DefaultValue);
+    EXPECT_EQ(Changes, 0);
 }
 
 TEST_F(DesignerTest, ExtraValuesOfImageAndStyleProperties)

@@ -212,6 +212,38 @@ TEST_F(XPBarPlugin, SavedBarsReopenWithTheSameScriptAndBytes)
     }
 }
 
+// A number longer than a file gives back, set through the contract as the host sets
+// values, is refused with the value named and changes nothing; the most a number
+// holds is taken, saved and opened again as it was, without a word.
+TEST_F(XPBarPlugin, ANumberLongerThanAFileKeepsIsRefusedThroughTheContract)
+{
+    ComPtr<Iks_BasePluginItem> I = NewProject(kXPBar.Index);
+    std::map<QString, std::pair<int, int>> IDs;
+    const std::map<QString, QString> Before = ShownValues(I.get(), &IDs);
+    const QString Key = QStringLiteral("/0|Style.ImgSpace");
+    ASSERT_EQ(IDs.count(Key), 1u);
+    const auto [NodeID, PropertyID] = IDs[Key];
+    OleCheck(I->ObjTreeItemActivated(NodeID));
+    QString Refusal;
+    try {
+        OleCheck(I->UpdatePropertyValue(PropertyID, QString(70000, u'7'), OleVariant()));
+    } catch (const EOleException& E) {
+        Refusal = E.message();
+    }
+    EXPECT_EQ(Refusal, QStringLiteral("The value of \"%1 \\ Style.ImgSpace\" is 70000 characters long, "
+                                                "and a number holds at most 64 characters; it was not changed.")
+                                     .arg(Tree()[0].Caption));
+    EXPECT_EQ(ShownValues(I.get()), Before);
+
+    const QString Most(64, u'7'); // the most a number holds
+    OleCheck(I->UpdatePropertyValue(PropertyID, Most, OleVariant()));
+    const QString File = Dir.filePath(QStringLiteral("most.ksb"));
+    ASSERT_EQ(Save(I.get(), File), QString());
+    ASSERT_EQ(Open(I.get(), File), QString());
+    EXPECT_EQ(ShownValues(I.get())[Key], Most);
+    EXPECT_TRUE(Prompts.Messages.empty()) << Prompts.Messages.front().text.toStdString();
+}
+
 TEST_F(XPBarPlugin, EachEditionRefusesTheOtherEditionsFiles)
 {
     ExpectEditionsKeepToTheirFiles("ksb", "ksbp", "XPBar");

@@ -214,6 +214,88 @@ TEST_F(PropXmlTest, AValueNoFileCanHoldStopsBothFormsAndIsNamed)
     }
 }
 
+// One rule decides what a value of each kind may hold, wherever it comes from: a
+// number, a Boolean or a colour up to the length a file gives back whole, any other
+// text however long, and no character a file cannot hold. A save meets the rule too:
+// what it writes a load reads back as it was, and a value past the rule stops it by
+// name instead of being cut when the file is opened again.
+TEST_F(PropXmlTest, ASaveWritesOnlyWhatTheRuleTakesAndALoadReadsItBackWhole)
+{
+    struct Case {
+        const char* Path; // slots of TTestDerivedItem
+        ksPropType Type;
+        QString Value;
+        QString Refusal; // empty: taken
+    };
+    const auto TooLong = [](qsizetype Length, const char* Kind) {
+        return QStringLiteral("is %1 characters long, and %2 holds at most 64 characters").arg(Length).arg(Kind);
+    };
+    // Long texts of every sort of character a text holds, lines too.
+    QString Long, Lines;
+    while (Long.size() < 70000)
+        Long += QString::fromUtf8("a <b>&amp;\"x\" 'y' \u00e9\U0001F600 ");
+    for (int I = 0; Lines.size() < 70000; ++I)
+        Lines += QStringLiteral("  line %1 <i>&</i>\r\n").arg(I);
+    const Case Cases[] = {
+        {"Width", ptInteger, QString(KS_SHORT_VALUE_LENGTH, u'9'), {}},
+        {"Width", ptInteger, QStringLiteral("80%"), {}},
+        {"Width", ptInteger, QString(65, u'9'), TooLong(65, "a number")},
+        {"Size.W", ptInteger, QString(70000, u'7'), TooLong(70000, "a number")},
+        {"IsVisible", ptBoolean, QString(65, u't'), TooLong(65, "a Boolean")},
+        {"Color", ptColor, QString(KS_SHORT_VALUE_LENGTH, u'c'), {}},
+        {"Color", ptColor, QString(65, u'c'), TooLong(65, "a colour")},
+        {"Title", ptString, Long, {}},
+        {"Type_", ptCombo, Long, {}},
+        {"Html", ptLargeString, Lines, {}},
+        {"Image.Src", ptImage, Long, {}},
+        {"Title", ptString, QStringLiteral("a") + QChar(0) + "b",
+         QStringLiteral("holds a NUL character (U+0000), which a project file cannot hold")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 characters").arg(QLatin1String(C.Path)).arg(C.Value.size()).toStdString());
+        auto Item = ksNewProperty<TTestDerivedItem>(nullptr, 0, 0);
+        TksBaseProperty* P = Item.get();
+        for (const QString& Name : QString::fromLatin1(C.Path).split(u'.'))
+            P = &P->Prop(Name);
+        ASSERT_EQ(P->Desc().PropType, C.Type);
+        EXPECT_EQ(ValueRefusal(C.Type, C.Value), C.Refusal);
+        P->SetValue(C.Value);
+
+        // Saved in the text form, as a project file is written.
+        pugi::xml_document Frame;
+        const pugi::xml_node Element = ItemElement(Frame);
+        QByteArray Text;
+        TksXmlTextWriter Writer(Text, "\t");
+        const auto Save = [&] {
+            Writer.WriteDocument(Frame, [&](pugi::xml_node E, TksXmlTextWriter& W) {
+                if (E == Element)
+                    Item->SaveSubPropertiesToXml(W);
+            });
+        };
+        if (!C.Refusal.isEmpty()) {
+            try {
+                Save();
+                ADD_FAILURE() << "a value past the rule was saved";
+            } catch (const EXmlUnwritableValue& E) {
+                EXPECT_EQ(E.Path, QLatin1String(C.Path));
+                EXPECT_EQ(E.Reason, C.Refusal);
+            }
+            continue;
+        }
+        Save();
+        pugi::xml_document Loaded;
+        ASSERT_TRUE(Loaded.load_buffer(Text.constData(), std::size_t(Text.size()), pugi::parse_default));
+        LoadChanges.clear();
+        auto Copy = ksNewProperty<TTestDerivedItem>(nullptr, 0, 0);
+        Copy->LoadSubPropertiesFromXml(Loaded.child("Project").child("GColumn").first_child(), "");
+        TksBaseProperty* Read = Copy.get();
+        for (const QString& Name : QString::fromLatin1(C.Path).split(u'.'))
+            Read = &Read->Prop(Name);
+        EXPECT_TRUE(Read->GetValue() == C.Value) << Read->GetValue().size();
+        EXPECT_TRUE(LoadChanges.empty());
+    }
+}
+
 TEST_F(PropXmlTest, LoadingTheValueHeldChangesNothing)
 {
     // Loading a value equal to the one held skips setting it: the object stays as
