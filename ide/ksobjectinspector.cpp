@@ -24,6 +24,7 @@
 #include <QToolTip>
 
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -301,7 +302,14 @@ QWidget* TksOIDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem
     QLineEdit* Line = LineOf(Editor);
     if (!Line)
         if (QComboBox* Combo = ComboOf(Editor)) Line = Combo->lineEdit();
-    if (Line) QObject::connect(Line, &QLineEdit::textEdited, FInspector, &TksObjectInspector::EditorTextEdited);
+    if (Line) {
+        // The field takes what is typed or pasted whole, however long (a line editor
+        // would cut it at 32767 characters without a word): what the property may
+        // hold is decided as the value is committed (ValueRefusal), and a value it
+        // may not hold is refused by name, not cut.
+        Line->setMaxLength(std::numeric_limits<int>::max());
+        QObject::connect(Line, &QLineEdit::textEdited, FInspector, &TksObjectInspector::EditorTextEdited);
+    }
     return Editor;
 }
 
@@ -338,10 +346,8 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
 
     switch (Row->EditorKind) {
     case ekInteger: {
-        // A number or a colour as long as a file gives it back (LoadedValueLength).
         auto* Line = new QLineEdit(Parent);
         Line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), Line));
-        Line->setMaxLength(KS_SHORT_VALUE_LENGTH);
         return Line;
     }
     case ekLargeText:
@@ -363,7 +369,6 @@ QWidget* TksOIDelegate::CreateKindEditor(QWidget* Parent, const QModelIndex& Ind
         auto* Box = new QComboBox;
         Box->setEditable(true);
         Box->setInsertPolicy(QComboBox::NoInsert);
-        Box->lineEdit()->setMaxLength(KS_SHORT_VALUE_LENGTH);
         for (int i = 0; i < HtmlColorCount; ++i)
             Box->addItem(Swatch(ToQColor(HtmlColorValues[i])), QString::fromLatin1(HtmlColorNames[i]));
         FitListToItems(Box);

@@ -3,6 +3,7 @@
 #include "kscomerror.h"
 #include "ksparams.h"
 #include "kspaths.h"
+#include "ksproperties.h"
 #include "ksvariantutils.h"
 #include "ksxmlwriter.h"
 
@@ -111,8 +112,18 @@ QString OIIntegerValue(const QString& Text)
     try {
         return QString::number(FilteredStrToInt(Text));
     } catch (const EConvertError&) {
-        return {}; // "1-2", or out of range: an empty cell, not a failed load
     }
+    // A whole number past the 32-bit range (the box takes up to 64 characters of
+    // digits) shows its digits, so that the row shows what the property holds; what
+    // is no number ("1-2") gives an empty cell, not a failed load.
+    QString Digits = Text;
+    Digits.removeIf([](QChar C) { return !((C >= u'0' && C <= u'9') || C == u'-'); });
+    const qsizetype Sign = Digits.startsWith(u'-') ? 1 : 0;
+    if (Digits.size() == Sign || QStringView(Digits).mid(Sign).contains(u'-')) return {};
+    qsizetype Zeros = Sign;
+    while (Zeros + 1 < Digits.size() && Digits.at(Zeros) == u'0')
+        ++Zeros;
+    return Digits.remove(Sign, Zeros - Sign);
 }
 
 QString OIColorValue(const QString& Text)
@@ -365,6 +376,7 @@ void TksOILoader::SetupEditorRow(TksEditorRow* Row, Iks_Property* P, quint8 Kind
     Row->Visible = Visible;
     OleCheck(P->get_ID(&Row->Tag));
     Row->EditorKind = Kind;
+    OleCheck(P->get_PropType(&Row->PropType));
     Row->DefaultValue = Str(P, &Iks_Property::get_DefaultValue);
     if (OnGetRowImage) {
         int ImageIndex = -1;
@@ -547,16 +559,15 @@ void TksOILoader::DoValueChanged(TksOIRow* Row, const QString& Value, const OleV
 
 bool TksOILoader::RefusedValue(TksOIRow* Row, const QString& Value, bool FileName)
 {
-    // A value no project file can hold would not come back from the file as it was:
-    // the row keeps its value.
-    const QString Unwritable = XmlUnwritableCharacter(Value);
-    if (Unwritable.isEmpty()) return false;
+    // A value its property may not hold would not come back from the file as it was
+    // (or not at all): the row keeps its value.
+    const TksEditorRow* Editor = AsEditor(Row);
+    const QString Refusal = ValueRefusal(Editor ? Editor->PropType : ptString, Value);
+    if (Refusal.isEmpty()) return false;
     const QString What = FileName
         ? QStringLiteral("The file name \"%1\" for \"%2\"").arg(XmlShownText(Value), Row->Caption)
         : QStringLiteral("The value of \"%1\"").arg(Row->Caption);
-    KsPrompt().MessageBox(KsMsgType::Error,
-                          What + QStringLiteral(" holds %1, which a project file cannot hold; it was not changed.")
-                                     .arg(Unwritable),
+    KsPrompt().MessageBox(KsMsgType::Error, What + u' ' + Refusal + QStringLiteral("; it was not changed."),
                           KsMsgButtons::OK);
     return true;
 }
@@ -584,13 +595,20 @@ void TksOILoader::EditColor(TksOIRow* Row, const QString& Text)
 {
     TksEditorRow* Editor = AsEditor(Row);
     if (!Editor) return;
-    Editor->Value = Text;
-    Changed(false);
     if (SkipColorChange) {
         SkipColorChange = false;
+        Editor->Value = Text;
+        Changed(false);
         return;
     }
-    if (OnValueChanged) DoValueChanged(Row, OIColorReportText(Text), OleVariant());
+    const QString Reported = OIColorReportText(Text);
+    if (RefusedValue(Row, Reported)) {
+        Changed(false);
+        return;
+    }
+    Editor->Value = Text;
+    Changed(false);
+    if (OnValueChanged) DoValueChanged(Row, Reported, OleVariant());
 }
 
 void TksOILoader::PickCustomColor(TksOIRow* Row, const std::function<bool(TColor& Color)>& Pick)

@@ -74,6 +74,7 @@ public:
     // a decimal TColor) of a colour row; "true" or "false" of a Boolean row.
     // Empty for an empty cell.
     QString Value;
+    ksPropType PropType = ptString; // the property's kind: what its value may hold (ValueRefusal)
     QString DefaultValue; // the property's default, for "Show values"
     QString FullValue;    // image rows: the full value (path) behind the shown file name
     bool ReadOnly = false;      // image and external style rows
@@ -271,8 +272,9 @@ private:
     void SetupComplexRow(TksMultiEditorRow* Row, Iks_Property* P, bool IsNew);
     QString GetRowPath(const TksOIRow* Row) const;
     bool ChooseStyle(QString& Name, bool AllowCancel);
-    // Whether Value (a file name for an image row) holds a character no project file
-    // can hold (XmlUnwritableCharacter); the refusal is shown.
+    // Whether Value (a file name for an image row) is one the row's property may not
+    // hold (ValueRefusal: a character no project file can hold, or a number, a Boolean
+    // or a colour too long); the refusal is shown and the row keeps its value.
     bool RefusedValue(TksOIRow* Row, const QString& Value, bool FileName = false);
     void Changed(bool Structure);
 
@@ -290,8 +292,9 @@ private:
 };
 
 // The shown text of a Boolean, integer, colour and combo property value; used
-// by the loader and exposed for its tests. Integer texts that do not convert give
-// an empty text. A colour text is a decimal TColor when it is "#...", a colour
+// by the loader and exposed for its tests. An integer text shows its digits and
+// minus sign as a number ("12px" 12, "007" 7); a whole number past the 32-bit range
+// shows its digits; any other text that does not convert ("1-2") gives an empty text. A colour text is a decimal TColor when it is "#...", a colour
 // name or an integer; any other text ("transparent", "rgb(1,2,3)") stays as it
 // is, trimmed, and shows with an empty swatch.
 QString OIBooleanValue(const QString& Text);

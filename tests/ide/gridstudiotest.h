@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace gridstudiotest {
 
 inline QString ReadText(const QString& path)
@@ -53,6 +56,20 @@ inline TksPluginItem* FindItem(TfrmKSIDE& window, const QString& code)
     for (TksPluginItem* item : window.Plugins()->AllItems())
         if (item->Info.InternalCode == code) return item;
     return nullptr;
+}
+
+// The object ids of every node of the object tree, in tree order.
+inline std::vector<int> NodeIDs(TfrmKSIDE& window)
+{
+    std::vector<int> ids;
+    std::function<void(TksTreeNode*)> collect = [&](TksTreeNode* node) {
+        for (int i = 0; i < node->ChildCount(); ++i) {
+            ids.push_back(window.ObjectTree()->GetNodeObjectID(node->Child(i)));
+            collect(node->Child(i));
+        }
+    };
+    collect(window.ObjectTree()->Model()->Root());
+    return ids;
 }
 
 // Selects the node as a click does; the inspector loads its properties.

@@ -2,6 +2,7 @@
 // through the loader, the variable check box and the focused row.
 #include "ksimagelist.h"
 #include "ksobjectinspector.h"
+#include "ksprompt.h"
 #include "oitestprops.h"
 #include "ufrmhtmleditor.h"
 
@@ -11,6 +12,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -160,9 +163,9 @@ TEST_F(InspectorFixture, EditorsCommitThroughTheLoader)
         {"Color", [](QWidget* E) { ComboIn(E)->setEditText("#FF0000"); }, "red"},
         {"Color", [](QWidget* E) { ComboIn(E)->setEditText("66051"); }, "#030201"},
         {"Align", [](QWidget* E) { ComboIn(E)->setCurrentText("right"); }, "right"},
-        // A number and a colour take no more than a file gives back.
-        {"Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText(QString(100, u'7')); }, QString(64, u'7')},
-        {"Color", [](QWidget* E) { ComboIn(E)->setEditText(QString(100, u'x')); }, QString(64, u'x')},
+        // The most a number and a colour hold.
+        {"Paging.AmountPerPage", [](QWidget* E) { LineIn(E)->setText(QString(64, u'7')); }, QString(64, u'7')},
+        {"Color", [](QWidget* E) { ComboIn(E)->setEditText(QString(64, u'x')); }, QString(64, u'x')},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Path);
@@ -311,6 +314,64 @@ TEST_F(InspectorFixture, TypingInTheValueCellAndEnterReportsTheValue)
     View.PostEditorValue();
     ASSERT_EQ(Reports.size(), 2u);
     EXPECT_EQ(Reports[1].second, "75");
+}
+
+// What is pasted into a box stays whole there, however long: a text is taken as it
+// is, and a number or a colour longer than a file gives back is refused by name as
+// Enter commits it, the row keeping its value.
+TEST_F(InspectorFixture, PastedValuesStayWholeAndWhatAFileCannotKeepIsRefusedOnEnter)
+{
+    KsScriptedPromptService Prompt;
+    KsPromptScope Scope(Prompt);
+    View.activateWindow();
+    View.setFocus();
+    const QString TooLong = QStringLiteral("The value of \"%1\" is %2 characters long, and %3 holds at most 64 "
+                                           "characters; it was not changed.");
+    struct Case {
+        const char* Path;
+        QString Pasted;
+        QString Refusal; // empty: taken
+    };
+    const Case Cases[] = {
+        {"Paging.AmountPerPage", QString(70000, u'7'), TooLong.arg("AmountPerPage").arg(70000).arg("a number")},
+        {"Color", QString(100, u'x'), TooLong.arg("Color").arg(100).arg("a colour")},
+        {"Caption", QString(70000, u'y'), {}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        Reports.clear();
+        Prompt.Messages.clear();
+        TksEditorRow* Row = dynamic_cast<TksEditorRow*>(View.Loader().FindRow(C.Path));
+        ASSERT_NE(Row, nullptr);
+        const QString Before = Row->Value;
+        View.SetFocusedRow(nullptr);
+        View.SetFocusedRow(Row);
+        QApplication::processEvents();
+        // The field that has the focus: a line, or the box of the colour list.
+        QWidget* Field = QApplication::focusWidget();
+        ASSERT_NE(Field, nullptr) << "no editor opened on the row";
+        QLineEdit* Line = LineIn(Field);
+        if (!Line)
+            if (QComboBox* Box = ComboIn(Field)) Line = Box->lineEdit();
+        ASSERT_NE(Line, nullptr);
+        QGuiApplication::clipboard()->setText(C.Pasted);
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Line->text().size(), C.Pasted.size());
+        QTest::keyClick(Field, Qt::Key_Return);
+        QApplication::processEvents();
+        if (C.Refusal.isEmpty()) {
+            EXPECT_TRUE(Prompt.Messages.empty());
+            ASSERT_EQ(Reports.size(), 1u);
+            EXPECT_TRUE(Reports[0].second == C.Pasted);
+            continue;
+        }
+        EXPECT_TRUE(Reports.empty());
+        EXPECT_EQ(Row->Value, Before);
+        ASSERT_EQ(Prompt.Messages.size(), 1u);
+        EXPECT_EQ(Prompt.Messages[0].type, KsMsgType::Error);
+        EXPECT_EQ(Prompt.Messages[0].text, C.Refusal);
+    }
 }
 
 TEST_F(InspectorFixture, LongTextIsEditedInTheEditorDialog)

@@ -98,7 +98,10 @@ TEST(OILoaderValues, EachKindShowsItsValueByTheDisplayRules)
         {"integer without digits", Prop("N", ptInteger, "auto"), ekInteger, "0"},
         {"empty integer", Prop("N", ptInteger, ""), ekInteger, ""},
         {"integer that does not convert", Prop("N", ptInteger, "1-2"), ekInteger, ""},
-        {"integer out of range", Prop("N", ptInteger, "99999999999"), ekInteger, ""},
+        {"integer past the 32-bit range shows its digits", Prop("N", ptInteger, "99999999999"), ekInteger,
+         "99999999999"},
+        {"so does the longest a number holds, without its leading zeros",
+         Prop("N", ptInteger, "-00" + QString(61, u'9')), ekInteger, "-" + QString(61, u'9')},
         {"hex colour", Prop("C", ptColor, "#FF0000"), ekColor, "255"},
         {"colour name", Prop("C", ptColor, "Red"), ekColor, "255"},
         {"colour name in other case, padded", Prop("C", ptColor, " rED "), ekColor, "255"},
@@ -245,13 +248,18 @@ TEST(OILoaderEdits, SimpleEditsReportTheEditorText)
 
 // A value a project file cannot hold is refused with a message naming it, however it
 // comes in (typed, a typed style name, a custom style value, an image file's name);
-// the row keeps its value and nothing is reported. A CR or a whole surrogate pair is kept.
+// the row keeps its value and nothing is reported. A CR or a whole surrogate pair is
+// kept. So is a number or a colour longer than a file gives back refused, typed or
+// pasted, while a text of any length is taken.
 TEST(OILoaderEdits, ValuesAFileCannotHoldAreRefused)
 {
     QTemporaryDir Dir;
     using TEnter = std::function<void(TksOILoader&, TksEditorRow*, const QString&)>;
     const TEnter Typed = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) { L.EditValue(Row, Text); };
     const TEnter StyleName = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) { L.EditStyleName(Row, Text); };
+    const TEnter Colour = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) {
+        L.EditColor(Row, OIColorValue(Text));
+    };
     const TEnter CustomStyle = [](TksOILoader& L, TksEditorRow* Row, const QString& Text) {
         L.OnEditCustomValue = [Text](QString& Value, bool& Changed) {
             Value = Text;
@@ -275,8 +283,19 @@ TEST(OILoaderEdits, ValuesAFileCannotHoldAreRefused)
                                           "changed.");
     const QString FileFormat = QStringLiteral("The file name \"%1\" for \"Logo\" holds %2, which a project file "
                                               "cannot hold; it was not changed.");
+    const QString TooLong = QStringLiteral("The value of \"%1\" is %2 characters long, and %3 holds at most 64 "
+                                           "characters; it was not changed.");
     const QString R(QChar::ReplacementCharacter);
     const Case Cases[] = {
+        {"a number longer than a file keeps", Prop("Width", ptInteger, "1"), Typed, QString(65, u'9'),
+         TooLong.arg("Width").arg(65).arg("a number")},
+        {"a pasted number of 70000 digits", Prop("Width", ptInteger, "1"), Typed, QString(70000, u'7'),
+         TooLong.arg("Width").arg(70000).arg("a number")},
+        {"the most a number holds", Prop("Width", ptInteger, "1"), Typed, QString(64, u'9'), {}},
+        {"a colour text longer than a file keeps", Prop("Color", ptColor, "red"), Colour, QString(65, u'c'),
+         TooLong.arg("Color").arg(65).arg("a colour")},
+        {"the longest colour text", Prop("Color", ptColor, "red"), Colour, QString(64, u'c'), {}},
+        {"a text of any length", Prop("Caption", ptString, "a"), Typed, QString(70000, u'x'), {}},
         {"NUL in a text", Prop("Format", ptString, "a"), Typed, QStringLiteral("dd") + QChar(0) + ".MM.yyyy",
          Format.arg("Format", "a NUL character (U+0000)")},
         {"NUL in a large text", Prop("Html", ptLargeString, ""), Typed, QString(QChar(0)),

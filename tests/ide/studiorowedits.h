@@ -315,14 +315,7 @@ inline void RunEveryRowEdits(const RowEditsComponent& component)
         const QString scriptFile = PreviewScriptPath(code, component.ScriptFile);
         ASSERT_FALSE(ReadText(scriptFile).isEmpty()) << scriptFile.toStdString();
 
-        std::vector<int> ids;
-        std::function<void(TksTreeNode*)> collect = [&](TksTreeNode* node) {
-            for (int i = 0; i < node->ChildCount(); ++i) {
-                ids.push_back(window.ObjectTree()->GetNodeObjectID(node->Child(i)));
-                collect(node->Child(i));
-            }
-        };
-        collect(window.ObjectTree()->Model()->Root());
+        const std::vector<int> ids = NodeIDs(window);
         ASSERT_GE(ids.size(), component.MinNodes);
 
         TksOILoader& loader = window.Inspector()->Loader();
