@@ -1,16 +1,24 @@
 #include "ksatomicfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
+
+#include <acl/libacl.h>
+#include <sys/acl.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,7 +59,204 @@ QString randomSuffix()
     return suffix;
 }
 
+constexpr unsigned R = 4, W = 2, X = 1;
+
+std::vector<char> nameBuffer(int which)
+{
+    const long size = ::sysconf(which);
+    return std::vector<char>(size > 0 ? std::size_t(size) : 16384);
+}
+
+void setBits(acl_entry_t entry, unsigned bits)
+{
+    acl_permset_t permissions = nullptr;
+    acl_get_permset(entry, &permissions);
+    acl_clear_perms(permissions);
+    if (bits & R) acl_add_perm(permissions, ACL_READ);
+    if (bits & W) acl_add_perm(permissions, ACL_WRITE);
+    if (bits & X) acl_add_perm(permissions, ACL_EXECUTE);
+    acl_set_permset(entry, permissions);
+}
+
+// Reads the access of Name in the folder Folder (AT_FDCWD: a path). The file is held
+// first, a link in its place not followed, and its mode and list are read from that
+// very file: through its descriptor's name in /proc, which leads to it whatever is
+// done to its path meanwhile.
+bool readAccessAt(int folder, const QByteArray& name, KsFileAccess* result)
+{
+    const int fd = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info{};
+    const bool held = ::fstat(fd, &info) == 0;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    acl_t acl = nullptr;
+    bool read = held && !S_ISLNK(info.st_mode);
+    if (held && S_ISLNK(info.st_mode)) errno = ELOOP;
+    if (read) {
+        *result = KsFileAccess{info.st_uid, info.st_gid, info.st_mode, {}};
+        acl = acl_get_file(self.constData(), ACL_TYPE_ACCESS);
+        // No access lists here: the mode is all there is.
+        if (!acl && (errno == ENOTSUP || errno == ENOSYS))
+            result->Entries = {{ACL_USER_OBJ, 0, (info.st_mode >> 6) & 7u},
+                               {ACL_GROUP_OBJ, 0, (info.st_mode >> 3) & 7u},
+                               {ACL_OTHER, 0, info.st_mode & 7u}};
+        else read = acl != nullptr;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    if (!acl) return read;
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        KsAccessEntry e;
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_get_tag_type(entry, &tag);
+        e.Tag = tag;
+        if (tag == ACL_USER || tag == ACL_GROUP) {
+            void* id = acl_get_qualifier(entry);
+            if (id) {
+                e.Id = tag == ACL_USER ? *static_cast<uid_t*>(id) : *static_cast<gid_t*>(id);
+                acl_free(id);
+            }
+        }
+        acl_permset_t permissions = nullptr;
+        acl_get_permset(entry, &permissions);
+        e.Bits = (acl_get_perm(permissions, ACL_READ) == 1 ? R : 0) | (acl_get_perm(permissions, ACL_WRITE) == 1 ? W : 0)
+            | (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? X : 0);
+        result->Entries.append(e);
+    }
+    acl_free(acl);
+    return true;
+}
+
 } // namespace
+
+unsigned KsFileAccess::Bits(int Tag) const
+{
+    for (const KsAccessEntry& e : Entries)
+        if (e.Tag == Tag) return e.Bits;
+    return 0;
+}
+
+unsigned KsFileAccess::Mask() const
+{
+    for (const KsAccessEntry& e : Entries)
+        if (e.Tag == ACL_MASK) return e.Bits;
+    return R | W | X;
+}
+
+bool KsReadAccess(const QString& Path, KsFileAccess* Result)
+{
+    return readAccessAt(AT_FDCWD, encoded(QDir::cleanPath(Path)), Result);
+}
+
+bool KsFolderHandle::ReadAccess(const QString& Name, KsFileAccess* Result) const
+{
+    if (!isPlainName(Name)) {
+        errno = EINVAL;
+        return false;
+    }
+    return readAccessAt(FFd, encoded(Name), Result);
+}
+
+bool KsSetAccessList(int Fd, const QList<KsAccessEntry>& Entries)
+{
+    acl_t acl = acl_init(static_cast<int>(Entries.size()));
+    bool ok = acl != nullptr;
+    for (const KsAccessEntry& e : Entries) {
+        acl_entry_t entry = nullptr;
+        if (!ok || acl_create_entry(&acl, &entry) != 0 || acl_set_tag_type(entry, e.Tag) != 0) {
+            ok = false;
+            break;
+        }
+        if (e.Tag == ACL_USER || e.Tag == ACL_GROUP) {
+            const id_t id = e.Id;
+            acl_set_qualifier(entry, &id);
+        }
+        setBits(entry, e.Bits);
+    }
+    ok = ok && acl_valid(acl) == 0 && acl_set_fd(Fd, acl) == 0;
+    const int error = errno;
+    if (acl) acl_free(acl);
+    errno = error;
+    return ok;
+}
+
+bool KsGiveAccess(int Fd, const KsFileAccess& Model, KsAccessFrom From, mode_t* Mode, QString* Narrowed)
+{
+    if (Narrowed) Narrowed->clear();
+    // Nobody may open it from here until it has its list: its maker holds it open.
+    struct stat info{};
+    if (::fchmod(Fd, 0) != 0 || ::fstat(Fd, &info) != 0) return false;
+    // Root gives the owner as well; anyone else stays its owner.
+    if (::geteuid() == 0 && info.st_uid != Model.Owner && ::fchown(Fd, Model.Owner, static_cast<gid_t>(-1)) != 0)
+        return false;
+    if (::fstat(Fd, &info) != 0) return false;
+    QStringList why;
+    if (info.st_gid != Model.Group && ::fchown(Fd, static_cast<uid_t>(-1), Model.Group) != 0) {
+        if (errno != EPERM) return false;
+        why << QStringLiteral("user %1 may not give it the group %2").arg(KsUserName(info.st_uid), KsGroupName(Model.Group));
+    }
+    const bool group = why.isEmpty();
+    mode_t special = From == KsAccessFrom::Folder ? 0 : Model.Mode & (S_ISUID | S_ISGID | S_ISVTX);
+    if (info.st_uid != Model.Owner) special &= ~S_ISUID;
+    if (!group) special &= ~S_ISGID;
+
+    // Each entry is narrowed before it is given: no moment between giving the list
+    // and giving the mode lets anyone write who could not write the model.
+    KsFileAccess given{info.st_uid, info.st_gid, 0, {}};
+    bool named = false;
+    for (KsAccessEntry e : Model.Entries) {
+        // A file of a folder: read where the folder may be read or searched, write
+        // where it may be written, never execute.
+        if (From == KsAccessFrom::Folder) e.Bits = (e.Bits & W) | (e.Bits & (R | X) ? R : 0);
+        // Another group than the model's, and everyone, write nothing.
+        if (!group && (e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_OTHER)) e.Bits &= ~W;
+        named = named || e.Tag == ACL_USER || e.Tag == ACL_GROUP;
+        given.Entries.append(e);
+    }
+    // Setting the list also drops what a default list of the folder above gave.
+    const bool listed = KsSetAccessList(Fd, given.Entries);
+    if (!listed) {
+        if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+        if (named) {
+            // The mode alone, which names no user or group: only what the mask let
+            // the group have, and no write for the group or for everyone.
+            why << QStringLiteral("its disk takes no access list");
+            const unsigned mask = given.Mask();
+            for (KsAccessEntry& e : given.Entries) {
+                if (e.Tag == ACL_GROUP_OBJ) e.Bits &= mask;
+                if (e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_OTHER) e.Bits &= ~W;
+            }
+            special &= ~S_ISGID;
+        }
+    }
+    // The mode's group bits are the list's mask where it names anyone.
+    const unsigned groupBits = listed && named ? given.Mask() : given.Bits(ACL_GROUP_OBJ);
+    *Mode = special | (given.Bits(ACL_USER_OBJ) << 6) | (groupBits << 3) | given.Bits(ACL_OTHER);
+    if (Narrowed) *Narrowed = why.join(QStringLiteral(" and "));
+    return true;
+}
+
+QString KsUserName(uid_t User)
+{
+    std::vector<char> buffer = nameBuffer(_SC_GETPW_R_SIZE_MAX);
+    struct passwd entry{};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(User, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid %1").arg(User);
+}
+
+QString KsGroupName(gid_t Group)
+{
+    std::vector<char> buffer = nameBuffer(_SC_GETGR_R_SIZE_MAX);
+    struct group entry{};
+    struct group* found = nullptr;
+    if (::getgrgid_r(Group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QStringLiteral("gid %1").arg(Group);
+}
 
 int KsCreateFile(const QString& Path, mode_t Mode, const KsPrepareFile& Prepare, bool Readable)
 {

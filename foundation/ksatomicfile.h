@@ -22,6 +22,7 @@
 // link, checked as the descriptor it is, and every file made, read and removed in
 // that very folder, whatever another process does to the path meanwhile.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,85 @@ private:
 // Whether Errno says that a write failed for want of space (ENOSPC, EDQUOT).
 bool KsIsDiskFullError(int Errno);
 
+// Who may use a path, as the system grants it (its owner, group, mode and access
+// control list), and the giving of one path's to a new file, so that a file written
+// to replace another keeps who may read and write it, and one made in a folder takes
+// the folder's.
+//
+//     KsFileAccess old;
+//     if (!folder.ReadAccess(name, &old)) ...   // read through the folder held, never by its path again
+//     QString narrowed;
+//     const int fd = KsCreateFileAt(folder.Fd(), staged, 0600, [&](int Fd, mode_t* Mode) {
+//         return KsGiveAccess(Fd, old, KsAccessFrom::Same, Mode, &narrowed);
+//     });
+//     if (fd < 0) ...                           // errno says why; nothing was made
+//     if (!narrowed.isEmpty()) ...              // neither its group nor others write it, and why
+//
+// The new file has its rights before its first byte (KsCreateFile gives them while
+// only its maker may open it), and at no moment may anyone write it who could not
+// write the model: a file it replaces, or the folder it is made in.
+
+// One entry of an access list: its tag (ACL_USER_OBJ, ACL_USER, ACL_GROUP_OBJ,
+// ACL_GROUP, ACL_MASK or ACL_OTHER of <sys/acl.h>), the user or group it names
+// (ACL_USER and ACL_GROUP) and its read (4), write (2) and execute or search (1) bits.
+struct KsAccessEntry {
+    int Tag = 0;
+    unsigned Id = 0;
+    unsigned Bits = 0;
+};
+
+// The owner, group, mode and access list of a path. A path without a list of its
+// own, and one on a file system that takes none, has the three entries of its mode.
+struct KsFileAccess {
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    mode_t Mode = 0; // with the file's type (S_ISREG, S_ISDIR) and its set-id bits
+    QList<KsAccessEntry> Entries;
+
+    // The bits of the entry Tag (0 when there is none); the mask, which bounds what
+    // the named entries and the group get (all bits when the list has none).
+    unsigned Bits(int Tag) const;
+    unsigned Mask() const;
+};
+
+// Reads the access of Path itself: a symbolic link there is not followed (false,
+// errno ELOOP). False with errno set when it cannot be read. Where a check was made
+// through a folder's handle, read there instead (KsFolderHandle::ReadAccess).
+bool KsReadAccess(const QString& Path, KsFileAccess* Result);
+
+// Where the rights of a new file come from.
+enum class KsAccessFrom {
+    // The model is the file it replaces (or, for a folder it makes, the folder it is
+    // made in): its group, its access list and its mode, set-id bits included.
+    Same,
+    // The model is the folder a new file is made in, as files made there are meant
+    // to be: whoever may read or search the folder reads it, whoever may write the
+    // folder writes it, nobody executes it, no set-id bit.
+    Folder,
+};
+
+// Gives the new file or folder Fd (which only its maker may open yet: KsCreateFile's,
+// or a folder made 0700) the rights of Model, as From says, and leaves in *Mode the
+// mode to give it last (KsCreateFile does; a folder's maker calls fchmod). It first
+// takes every right from the path, then gives the owner (root alone gives Model's;
+// anyone else stays the owner, having been allowed to write the model), the group
+// and the access list. Where Model's group cannot be given (the maker is no member
+// of it), or its list cannot (the file system takes none, and Model names users or
+// groups), the path gets no write for its group or for others and no set-group-id
+// bit, and *Narrowed (when given) says why; else it is left empty. A set-user-id bit
+// goes where the owner is not Model's. A list the folder passes on to new files is no
+// part of the path: it gets Model's, or none when Model had none. False with errno
+// set when the system refuses more than that.
+bool KsGiveAccess(int Fd, const KsFileAccess& Model, KsAccessFrom From, mode_t* Mode, QString* Narrowed);
+
+// Sets the access list of the open path Fd to Entries. False with errno set when the
+// system refuses (ENOTSUP: its file system takes no access list).
+bool KsSetAccessList(int Fd, const QList<KsAccessEntry>& Entries);
+
+// The name of a user or group for messages ("uid 1234" when it has none).
+QString KsUserName(uid_t User);
+QString KsGroupName(gid_t Group);
+
 class KsMadeFolders;
 
 // A folder held by its descriptor: what is made, read, written or removed through it
@@ -126,6 +206,10 @@ public:
     bool Stat(const QString& Name, struct stat* Status) const;
     // A regular file stands at Name and holds exactly Bytes (read through no link).
     bool Holds(const QString& Name, const QByteArray& Bytes) const;
+    // The access of what stands at Name (KsReadAccess): its owner, mode and access
+    // list read together from that very file, whatever is put in its place meanwhile;
+    // a symbolic link there is not followed (false, errno ELOOP).
+    bool ReadAccess(const QString& Name, KsFileAccess* Result) const;
     // Removes the entry Name (a link itself, never what it leads to; with Folder an
     // empty folder). False with errno set.
     bool Remove(const QString& Name, bool Folder = false) const;

@@ -59,20 +59,6 @@ bool isMember(uid_t user, gid_t group)
 using Access = KsInstallationRights::Access;
 using Entry = KsInstallationRights::Entry;
 
-unsigned maskOf(const Access& access)
-{
-    for (const Entry& e : access.Entries)
-        if (e.Tag == ACL_MASK) return e.Bits;
-    return R | W | X;
-}
-
-unsigned bitsOf(const Access& access, int tag)
-{
-    for (const Entry& e : access.Entries)
-        if (e.Tag == tag) return e.Bits;
-    return 0;
-}
-
 bool has(unsigned bits, unsigned want)
 {
     return (bits & want) == want;
@@ -81,8 +67,8 @@ bool has(unsigned bits, unsigned want)
 // The system's access check of a path for User with Groups: whether it grants Want.
 bool grants(const Access& access, uid_t user, const std::vector<gid_t>& groups, unsigned want)
 {
-    const unsigned mask = maskOf(access);
-    if (user == access.Owner) return has(bitsOf(access, ACL_USER_OBJ), want);
+    const unsigned mask = access.Mask();
+    if (user == access.Owner) return has(access.Bits(ACL_USER_OBJ), want);
     for (const Entry& e : access.Entries)
         if (e.Tag == ACL_USER && e.Id == user) return has(e.Bits & mask, want);
     bool matched = false;
@@ -93,109 +79,16 @@ bool grants(const Access& access, uid_t user, const std::vector<gid_t>& groups, 
         if (has(e.Bits & mask, want)) return true;
         matched = true;
     }
-    return !matched && has(bitsOf(access, ACL_OTHER), want);
-}
-
-void setBits(acl_entry_t entry, unsigned bits)
-{
-    acl_permset_t permissions = nullptr;
-    acl_get_permset(entry, &permissions);
-    acl_clear_perms(permissions);
-    if (bits & R) acl_add_perm(permissions, ACL_READ);
-    if (bits & W) acl_add_perm(permissions, ACL_WRITE);
-    if (bits & X) acl_add_perm(permissions, ACL_EXECUTE);
-    acl_set_permset(entry, permissions);
-}
-
-// Sets the access list of Fd to Entries; false with errno set when the system refuses.
-bool setAccessList(int fd, const QList<Entry>& entries)
-{
-    acl_t acl = acl_init(static_cast<int>(entries.size()));
-    bool ok = acl != nullptr;
-    for (const Entry& e : entries) {
-        acl_entry_t entry = nullptr;
-        if (!ok || acl_create_entry(&acl, &entry) != 0 || acl_set_tag_type(entry, e.Tag) != 0) {
-            ok = false;
-            break;
-        }
-        if (e.Tag == ACL_USER || e.Tag == ACL_GROUP) {
-            const id_t id = e.Id;
-            acl_set_qualifier(entry, &id);
-        }
-        setBits(entry, e.Bits);
-    }
-    ok = ok && acl_valid(acl) == 0 && acl_set_fd(fd, acl) == 0;
-    const int error = errno;
-    if (acl) acl_free(acl);
-    errno = error;
-    return ok;
+    return !matched && has(access.Bits(ACL_OTHER), want);
 }
 
 } // namespace
-
-QString KsUserName(uid_t User)
-{
-    std::vector<char> buffer = nameBuffer(_SC_GETPW_R_SIZE_MAX);
-    struct passwd entry{};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(User, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("uid %1").arg(User);
-}
-
-QString KsGroupName(gid_t Group)
-{
-    std::vector<char> buffer = nameBuffer(_SC_GETGR_R_SIZE_MAX);
-    struct group entry{};
-    struct group* found = nullptr;
-    if (::getgrgid_r(Group, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QStringLiteral("gid %1").arg(Group);
-}
-
-bool KsInstallationRights::ReadAccess(const QString& Path, Access* Result)
-{
-    const QByteArray path = encoded(Path);
-    struct stat info{};
-    if (::lstat(path.constData(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
-    *Result = Access{info.st_uid, info.st_gid, info.st_mode, {}};
-    acl_t acl = acl_get_file(path.constData(), ACL_TYPE_ACCESS);
-    if (!acl) {
-        if (errno != ENOTSUP && errno != ENOSYS) return false;
-        // No access lists here: the mode is all there is.
-        Result->Entries = {{ACL_USER_OBJ, 0, (info.st_mode >> 6) & 7u},
-                           {ACL_GROUP_OBJ, 0, (info.st_mode >> 3) & 7u},
-                           {ACL_OTHER, 0, info.st_mode & 7u}};
-        return true;
-    }
-    acl_entry_t entry = nullptr;
-    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-        Entry e;
-        acl_tag_t tag = ACL_UNDEFINED_TAG;
-        acl_get_tag_type(entry, &tag);
-        e.Tag = tag;
-        if (tag == ACL_USER || tag == ACL_GROUP) {
-            void* id = acl_get_qualifier(entry);
-            if (id) {
-                e.Id = tag == ACL_USER ? *static_cast<uid_t*>(id) : *static_cast<gid_t*>(id);
-                acl_free(id);
-            }
-        }
-        acl_permset_t permissions = nullptr;
-        acl_get_permset(entry, &permissions);
-        e.Bits = (acl_get_perm(permissions, ACL_READ) == 1 ? R : 0) | (acl_get_perm(permissions, ACL_WRITE) == 1 ? W : 0)
-            | (acl_get_perm(permissions, ACL_EXECUTE) == 1 ? X : 0);
-        Result->Entries.append(e);
-    }
-    acl_free(acl);
-    return true;
-}
 
 KsInstallationRights KsInstallationRights::Read(const QString& ProgramFolder, QString* Error)
 {
     KsInstallationRights rights;
     rights.FPath = QDir::cleanPath(ProgramFolder);
-    rights.FValid = ReadAccess(rights.FPath, &rights.FProgram);
+    rights.FValid = KsReadAccess(rights.FPath, &rights.FProgram);
     if (acl_t acl = acl_get_file(encoded(rights.FPath).constData(), ACL_TYPE_ACCESS)) {
         rights.FLists = true;
         acl_free(acl);
@@ -214,7 +107,7 @@ bool KsInstallationRights::MayChange(uid_t User) const
 bool KsInstallationRights::GroupMayChange(gid_t Group, const Access* Path) const
 {
     if (!FValid) return false;
-    const unsigned mask = maskOf(FProgram);
+    const unsigned mask = FProgram.Mask();
     const bool granted = std::any_of(FProgram.Entries.cbegin(), FProgram.Entries.cend(), [&](const Entry& e) {
         const bool group = (e.Tag == ACL_GROUP_OBJ && FProgram.Group == Group) || (e.Tag == ACL_GROUP && e.Id == Group);
         return group && has(e.Bits & mask, W | X);
@@ -234,7 +127,7 @@ bool KsInstallationRights::GroupMayChange(gid_t Group, const Access* Path) const
 
 bool KsInstallationRights::MakesForAll() const
 {
-    return FValid && FLists && !has(bitsOf(FProgram, ACL_OTHER), W | X);
+    return FValid && FLists && !has(FProgram.Bits(ACL_OTHER), W | X);
 }
 
 bool KsInstallationRights::ProcessMayChange() const
@@ -244,12 +137,12 @@ bool KsInstallationRights::ProcessMayChange() const
 
 QString KsInstallationRights::whoElse(const Access& path, unsigned bits) const
 {
-    const unsigned mask = maskOf(path);
+    const unsigned mask = path.Mask();
     if (!MayChange(path.Owner))
         return QStringLiteral("it belongs to user %1, who may not change the program folder").arg(KsUserName(path.Owner));
-    bool everyone = has(bitsOf(FProgram, ACL_OTHER), W | X);
+    bool everyone = has(FProgram.Bits(ACL_OTHER), W | X);
     for (const Entry& e : FProgram.Entries)
-        if (e.Tag != ACL_USER_OBJ && e.Tag != ACL_OTHER && e.Tag != ACL_MASK && !has(e.Bits & maskOf(FProgram), W | X))
+        if (e.Tag != ACL_USER_OBJ && e.Tag != ACL_OTHER && e.Tag != ACL_MASK && !has(e.Bits & FProgram.Mask(), W | X))
             everyone = false;
     for (const Entry& e : path.Entries) {
         if (e.Tag == ACL_OTHER && has(e.Bits, bits) && !everyone)
@@ -271,7 +164,7 @@ QString KsInstallationRights::WhyNotOwn(const QString& Path) const
     if (::lstat(encoded(Path).constData(), &info) != 0) return QStringLiteral("it does not exist");
     if (S_ISLNK(info.st_mode)) return QStringLiteral("it is a symbolic link");
     Access access;
-    if (!ReadAccess(Path, &access)) return QStringLiteral("its access rights cannot be read");
+    if (!KsReadAccess(Path, &access)) return QStringLiteral("its access rights cannot be read");
     return whoElse(access, W);
 }
 
@@ -308,7 +201,7 @@ bool KsInstallationRights::prepare(int Fd, bool Folder, mode_t* Mode) const
     QList<Entry> entries = {{ACL_USER_OBJ, 0, full}, {ACL_GROUP_OBJ, 0, group ? full : 0}, {ACL_OTHER, 0, 0}};
     if (!named.isEmpty()) entries << named << Entry{ACL_MASK, 0, full};
     // Setting the list also drops what a default list of the folder above gave.
-    if (!setAccessList(Fd, entries)) {
+    if (!KsSetAccessList(Fd, entries)) {
         if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
         // A file system without access lists: the mode alone, which denies nobody.
         named.clear();
@@ -364,59 +257,6 @@ bool KsInstallationRights::MakeFolders(const QString& Base, const QString& Path,
         folder += u'/' + segment;
         if (!MakeFolder(folder, Error)) return false;
     }
-    return true;
-}
-
-bool KsGiveAccess(int Fd, const KsInstallationRights::Access& Model, KsAccessFrom From, mode_t* Mode, QString* Narrowed)
-{
-    Narrowed->clear();
-    // Nobody may open it from here until it has its list: its maker holds it open.
-    struct stat info{};
-    if (::fchmod(Fd, 0) != 0 || ::fstat(Fd, &info) != 0) return false;
-    // Root gives the owner as well; anyone else stays its owner.
-    if (::geteuid() == 0 && info.st_uid != Model.Owner && ::fchown(Fd, Model.Owner, static_cast<gid_t>(-1)) != 0)
-        return false;
-    if (::fstat(Fd, &info) != 0) return false;
-    QStringList why;
-    if (info.st_gid != Model.Group && ::fchown(Fd, static_cast<uid_t>(-1), Model.Group) != 0) {
-        if (errno != EPERM) return false;
-        why << QStringLiteral("user %1 may not give it the group %2").arg(KsUserName(info.st_uid), KsGroupName(Model.Group));
-    }
-    const bool group = why.isEmpty();
-    mode_t special = From == KsAccessFrom::Folder ? 0 : Model.Mode & (S_ISUID | S_ISGID | S_ISVTX);
-    if (info.st_uid != Model.Owner) special &= ~S_ISUID;
-    if (!group) special &= ~S_ISGID;
-
-    Access given{info.st_uid, info.st_gid, 0, {}};
-    bool named = false;
-    for (Entry e : Model.Entries) {
-        // A file of a folder: read where the folder may be read or searched, write
-        // where it may be written, never execute.
-        if (From == KsAccessFrom::Folder) e.Bits = (e.Bits & W) | (e.Bits & (R | X) ? R : 0);
-        // Another group than the model's, and everyone, write nothing.
-        if (!group && (e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_OTHER)) e.Bits &= ~W;
-        named = named || e.Tag == ACL_USER || e.Tag == ACL_GROUP;
-        given.Entries.append(e);
-    }
-    bool listed = setAccessList(Fd, given.Entries);
-    if (!listed) {
-        if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
-        if (named) {
-            // The mode alone, which names no user or group: only what the mask let
-            // the group have, and no write for the group or for everyone.
-            why << QStringLiteral("its disk takes no access list");
-            const unsigned mask = maskOf(given);
-            for (Entry& e : given.Entries) {
-                if (e.Tag == ACL_GROUP_OBJ) e.Bits &= mask;
-                if (e.Tag == ACL_GROUP_OBJ || e.Tag == ACL_OTHER) e.Bits &= ~W;
-            }
-            special &= ~S_ISGID;
-        }
-    }
-    // The mode's group bits are the list's mask where it names anyone.
-    const unsigned groupBits = listed && named ? maskOf(given) : bitsOf(given, ACL_GROUP_OBJ);
-    *Mode = special | (bitsOf(given, ACL_USER_OBJ) << 6) | (groupBits << 3) | bitsOf(given, ACL_OTHER);
-    *Narrowed = why.join(QStringLiteral(" and "));
     return true;
 }
 

@@ -37,22 +37,10 @@
 class KsInstallationRights
 {
 public:
-    // One entry of an access list: ACL_USER_OBJ, ACL_USER, ACL_GROUP_OBJ, ACL_GROUP,
-    // ACL_MASK or ACL_OTHER, the user or group it names, and its read (4), write (2)
-    // and search (1) bits.
-    struct Entry {
-        int Tag = 0;
-        unsigned Id = 0;
-        unsigned Bits = 0;
-    };
-    // The owner, group, mode and access list of a path; a file system without access
-    // lists gives the three entries of the mode.
-    struct Access {
-        uid_t Owner = 0;
-        gid_t Group = 0;
-        mode_t Mode = 0;
-        QList<Entry> Entries;
-    };
+    // The program folder's access, and that of the paths judged by it, as the system
+    // grants it (KsFileAccess, ksatomicfile.h).
+    using Entry = KsAccessEntry;
+    using Access = KsFileAccess;
 
     // Reads the program folder's access; invalid (with the reason) when it cannot.
     static KsInstallationRights Read(const QString& ProgramFolder, QString* Error = nullptr);
@@ -83,9 +71,6 @@ public:
     mode_t FileMode() const;
     KsPrepareFile PrepareFile() const;
 
-    // Reads the access of Path itself (a symbolic link is not followed: false).
-    static bool ReadAccess(const QString& Path, Access* Result);
-
 private:
     // Gives the new folder or file Fd the program folder's group where it can, the
     // access entries of the users who may change the program folder and *Mode their
@@ -100,32 +85,3 @@ private:
     QString FPath;
     Access FProgram;
 };
-
-// The rights of what the update puts into the program folder, given to it while
-// only its maker may open it (KsCreateFile makes it so), before its first byte. Who
-// may write it is who may write its model, never anyone else, at no moment:
-//   - a file it replaces takes the old file's (Model: the old file's access, From
-//     Same): its group, its access list and its mode, set-id bits included;
-//   - a folder it makes takes its parent folder's (From Same) in the same way;
-//   - a file it adds takes its folder's (From Folder), as files made there are
-//     meant to be: whoever may read or search the folder reads it, whoever may
-//     write the folder writes it, nobody executes it, no set-id bit.
-// The owner is this process (root gives Model's owner too). Where Model's group
-// cannot be given (this process is no member of it) or its access list cannot (the
-// file system takes none, and Model names users or groups), the path gets no write
-// for its group or for others and no set-id bit, and *Narrowed says why; else it
-// is left empty. *Mode gets the mode to give it last (KsCreateFile does). False
-// with errno set when the system refuses more than that.
-//
-//     KsInstallationRights::Access old;
-//     KsInstallationRights::ReadAccess(target, &old);
-//     QString narrowed;
-//     const int fd = KsCreateFile(copy, 0600, [&](int Fd, mode_t* Mode) {
-//         return KsGiveAccess(Fd, old, KsAccessFrom::Same, Mode, &narrowed);
-//     });
-enum class KsAccessFrom { Same, Folder };
-bool KsGiveAccess(int Fd, const KsInstallationRights::Access& Model, KsAccessFrom From, mode_t* Mode, QString* Narrowed);
-
-// The name of a user or group for messages ("uid 1234" when it has none).
-QString KsUserName(uid_t User);
-QString KsGroupName(gid_t Group);

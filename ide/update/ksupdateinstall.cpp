@@ -345,11 +345,11 @@ int copyBeside(const Planned& file, Step* step, QList<Step>* journal, KsFolderSy
         return -1;
     }
     // A link in the target's place is replaced, not followed: its folder's rule.
-    KsInstallationRights::Access model;
+    KsFileAccess model;
     KsAccessFrom from = KsAccessFrom::Same;
-    if (!step->Existed || !KsInstallationRights::ReadAccess(step->Target, &model)) {
+    if (!step->Existed || !KsReadAccess(step->Target, &model)) {
         from = KsAccessFrom::Folder;
-        if (!KsInstallationRights::ReadAccess(QFileInfo(step->Target).absolutePath(), &model)) {
+        if (!KsReadAccess(QFileInfo(step->Target).absolutePath(), &model)) {
             *error = QStringLiteral("The access rights of the folder of \"%1\" cannot be read").arg(step->Target);
             return -1;
         }
@@ -406,11 +406,11 @@ bool makeProgramFolders(const QString& folder, KsFolderSyncs* changed, QList<Tks
         path += u'/' + segment;
         if (QFileInfo(path).isDir()) continue;
         const QByteArray name = QFile::encodeName(path);
-        KsInstallationRights::Access above;
+        KsFileAccess above;
         QString why;
         int fd = -1;
         mode_t mode = 0;
-        const bool made = KsInstallationRights::ReadAccess(parent, &above) && ::mkdir(name.constData(), 0700) == 0;
+        const bool made = KsReadAccess(parent, &above) && ::mkdir(name.constData(), 0700) == 0;
         const bool given = made && (fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) >= 0
             && KsGiveAccess(fd, above, KsAccessFrom::Same, &mode, &why) && ::fchmod(fd, mode) == 0;
         if (fd >= 0) ::close(fd);

@@ -10,7 +10,7 @@
 // (UpdatersOwnPlace), is refused and what waits for it discarded. Each file is copied
 // to a temporary file ".ksupdate-XXXXXX" in its target's folder, which has its final
 // rights before its first byte (who may write the old file, by its group, access
-// list and mode; a new file or folder its folder's: KsGiveAccess, ksupdateaccess.h),
+// list and mode; a new file or folder its folder's: KsGiveAccess, ksatomicfile.h),
 // the old file is kept as
 // "<file>.ksbackup", the copy is checked as written and renamed in. The release record
 // (InstalledReleaseFile) is one more file of the run, so that the files and their

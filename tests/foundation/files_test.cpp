@@ -12,9 +12,14 @@
 #include <QThread>
 #include <QUrl>
 
+#include <acl/libacl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <sys/acl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool writeFile(const QString& path, const QByteArray& data)
@@ -193,6 +198,82 @@ TEST(Files, AFolderHandleFollowsNoLinkAndWritesOnlyIntoItsFolder)
     again.TakeBack();
     EXPECT_FALSE(QFileInfo::exists(root + "moved/deep/x"));
     EXPECT_TRUE(QFileInfo(root + "new").isSymLink()) << "nothing through the link that took the old place";
+}
+
+// A file's access is read from the file itself: through the folder held, whatever its
+// path leads to by then, and never through a link in its place. A new file given it
+// has its mode and access list, and not the list its folder passes on to new files.
+TEST(Files, AFilesAccessIsReadFromTheFileHeldAndGivenWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath() + "/";
+    const auto setList = [](const QString& path, acl_type_t type, const char* text) {
+        acl_t acl = acl_from_text(text);
+        const int set = acl_set_file(QFile::encodeName(path).constData(), type, acl);
+        acl_free(acl);
+        return set == 0;
+    };
+    const auto listOf = [](const QString& path) {
+        acl_t acl = acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
+        char* text = acl ? acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS) : nullptr;
+        const std::string list = text ? text : "<unreadable>";
+        acl_free(text);
+        acl_free(acl);
+        return list;
+    };
+    const std::string listed = "u::rw-,u:12345:rw-,g::r--,m::rw-,o::r--";
+    ASSERT_TRUE(QDir().mkpath(root + "site"));
+    ASSERT_TRUE(writeFile(root + "site/listed", "l") && writeFile(root + "site/plain", "p"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "site/plain").constData(), 0640), 0);
+    if (!setList(root + "site/listed", ACL_TYPE_ACCESS, listed.c_str()) && errno == ENOTSUP)
+        GTEST_SKIP() << "the temporary folder's file system takes no access lists";
+    ASSERT_EQ(listOf(root + "site/listed"), listed);
+    ASSERT_TRUE(setList(root + "site", ACL_TYPE_DEFAULT, "u::rwx,u:23456:rwx,g::r-x,m::rwx,o::r-x"));
+    ASSERT_TRUE(QFile::link(root + "site/listed", root + "site/link"));
+    const KsFolderHandle folder = KsFolderHandle::Open(root + "site");
+    ASSERT_TRUE(folder.IsOpen());
+    // Moved, with another folder of the same names put in its place.
+    ASSERT_TRUE(QFile::rename(root + "site", root + "moved"));
+    ASSERT_TRUE(QDir().mkpath(root + "site"));
+    ASSERT_TRUE(writeFile(root + "site/listed", "other") && writeFile(root + "site/plain", "other"));
+
+    KsFileAccess old;
+    ASSERT_TRUE(folder.ReadAccess("listed", &old));
+    EXPECT_EQ(old.Mode & 07777, 0664u);
+    EXPECT_EQ(old.Mask(), 6u);
+    EXPECT_TRUE(std::any_of(old.Entries.cbegin(), old.Entries.cend(),
+                            [](const KsAccessEntry& e) { return e.Tag == ACL_USER && e.Id == 12345 && e.Bits == 6; }));
+    KsFileAccess plain;
+    ASSERT_TRUE(folder.ReadAccess("plain", &plain));
+    EXPECT_EQ(plain.Mode & 07777, 0640u);
+    KsFileAccess refused;
+    EXPECT_FALSE(folder.ReadAccess("link", &refused));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(KsReadAccess(root + "moved/link", &refused));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(folder.ReadAccess("../site", &refused));
+    EXPECT_EQ(errno, EINVAL);
+
+    const struct {
+        const char* name;
+        const KsFileAccess& model;
+        mode_t mode;
+        std::string list;
+    } given[] = {{"listed.new", old, 0664, listed}, {"plain.new", plain, 0640, "u::rw-,g::r--,o::---"}};
+    for (const auto& c : given) {
+        QString narrowed = "not set";
+        const int fd = KsCreateFileAt(folder.Fd(), c.name, 0600, [&](int Fd, mode_t* Mode) {
+            return KsGiveAccess(Fd, c.model, KsAccessFrom::Same, Mode, &narrowed);
+        });
+        ASSERT_GE(fd, 0) << c.name << ": " << std::strerror(errno);
+        ::close(fd);
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(root + "moved/" + c.name).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(listOf(root + "moved/" + c.name), c.list) << c.name;
+        EXPECT_EQ(narrowed, "") << c.name;
+    }
 }
 
 TEST(Files, ExecuteFileStartsProgramsWithArgumentListsAndOpensTheRest)
