@@ -23,7 +23,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -268,71 +267,26 @@ bool MoveAside(const KsFolderHandle& In, const QString& Name, QString* Aside)
     return false;
 }
 
-const char AccessList[] = "system.posix_acl_access";
-
-// The access list of the file Name in In, read through the folder held (empty when it
-// has none). False when it cannot be read.
-bool ReadAccessList(const KsFolderHandle& In, const QString& Name, QByteArray* List)
-{
-    const QByteArray Place = "/proc/self/fd/" + QByteArray::number(In.Fd()) + '/' + Encoded(Name);
-    for (int Attempt = 0; Attempt < 4; ++Attempt) {
-        const ssize_t Size = ::lgetxattr(Place.constData(), AccessList, nullptr, 0);
-        if (Size < 0) {
-            List->clear();
-            return errno == ENODATA || errno == ENOTSUP;
-        }
-        List->resize(Size);
-        const ssize_t Read = ::lgetxattr(Place.constData(), AccessList, List->data(), size_t(Size));
-        if (Read >= 0) {
-            List->truncate(Read);
-            return true;
-        }
-        if (errno != ERANGE) // grown meanwhile: read again
-            return false;
-    }
-    return false;
-}
-
-// Gives a new file the owner, group and access list of the file Old it replaces (named
-// Name in In), as the person had them. Only root gives a file to another user: anyone
-// else keeps it, having been allowed to write the old one. Where the group or the list
-// cannot be given (the person is no member of that group, the list cannot be read or
-// set), the new file has no write for its group or others: nobody who could not write
-// the old file may write the new one.
-KsPrepareFile KeepAccessOf(const KsFolderHandle& In, const QString& Name, const struct stat& Old)
-{
-    QByteArray List;
-    const bool Read = ReadAccessList(In, Name, &List);
-    const uid_t Owner = Old.st_uid;
-    const gid_t Group = Old.st_gid;
-    return [Read, List, Owner, Group](int Fd, mode_t* Mode) {
-        struct stat New;
-        bool Given = Read && ::fstat(Fd, &New) == 0;
-        if (Given && (New.st_uid != Owner || New.st_gid != Group) && ::fchown(Fd, Owner, Group) != 0)
-            Given = New.st_gid == Group || ::fchown(Fd, uid_t(-1), Group) == 0;
-        // A list the folder passes on to new files is no part of a file that had none.
-        if (!List.isEmpty())
-            Given = ::fsetxattr(Fd, AccessList, List.constData(), size_t(List.size()), 0) == 0 && Given;
-        else if (::fremovexattr(Fd, AccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
-            Given = false;
-        if (!Given)
-            *Mode &= ~mode_t(S_IWGRP | S_IWOTH);
-        return true;
-    };
-}
-
 // Writes Bytes, whole and on the disk, to a new file beside Name in In, with the mode,
-// owner, group and access list of the regular file standing at Name (those of a new
-// file when none does). Answers the new file's name, or empty with errno set.
+// owner, group and access list of the regular file standing at Name, read through the
+// folder held (see KsGiveAccess: where its group cannot be given, nobody but the
+// person writes the new file); those of a new file when none stands there. Answers the
+// new file's name, or empty with errno set.
 QString StageFile(const KsFolderHandle& In, const QString& Name, const QByteArray& Bytes)
 {
-    struct stat Old;
-    const bool Replaces = In.Stat(Name, &Old) && S_ISREG(Old.st_mode);
+    KsFileAccess Old;
+    bool Replaces = false;
+    if (In.ReadAccess(Name, &Old))
+        Replaces = S_ISREG(Old.Mode);
+    else if (errno != ENOENT && errno != ELOOP) // a file whose rights cannot be read could not keep them
+        return {};
     // An existing file that may not be written is not replaced either.
     if (Replaces && ::faccessat(In.Fd(), Encoded(Name).constData(), W_OK, 0) != 0)
         return {};
-    const mode_t Mode = Replaces ? Old.st_mode & 07777 : 0666 & ~KsCurrentUmask();
-    const KsPrepareFile Prepare = Replaces ? KeepAccessOf(In, Name, Old) : KsPrepareFile();
+    const mode_t Mode = Replaces ? Old.Mode & 07777 : 0666 & ~KsCurrentUmask();
+    KsPrepareFile Prepare;
+    if (Replaces)
+        Prepare = [Old](int Fd, mode_t* Mode) { return KsGiveAccess(Fd, Old, KsAccessFrom::Same, Mode, nullptr); };
     for (int Attempt = 0; Attempt < 16; ++Attempt) {
         const QString Staged = BesideName(Name);
         const int Fd = KsCreateFileAt(In.Fd(), Staged, Mode, Prepare);

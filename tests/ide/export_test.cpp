@@ -515,7 +515,8 @@ TEST_F(FolderExport, AFailedMoveInPutsEveryFileBackAsItWas)
 // The file an export replaces had its permissions from the person: the new one has
 // the same mode, owner, group and access list. A list the folder passes on to new
 // files is no part of a file that had none; and where the group cannot be given (the
-// person is not in it), the new file has no write for group or others.
+// person is not in it), the new file has no write for group or others, while the
+// users and groups its list names keep theirs.
 TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
 {
     if (::getuid() != 0) GTEST_SKIP() << "giving files to other groups and users needs root";
@@ -537,6 +538,7 @@ TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
         const char* defaults; // the folder's default list ("": none)
         mode_t newMode;
         gid_t newGroup;
+        const char* newAcl = nullptr; // when it is not the old file's
     } cases[] = {
         {"a mode and a group", false, 0640, 0, other, "", "", 0640, other},
         {"another user's file", false, 0664, person, other, "", "", 0664, other},
@@ -545,6 +547,8 @@ TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
         {"a group the person is not in", true, 0666, person, other, "", "", 0644, personGroup},
         {"an access list kept by the person", true, 0660, person, personGroup, "u::rw-,u:bin:rw-,g::rw-,m::rw-,o::---", "",
          0660, personGroup},
+        {"an access list of a group the person is not in", true, 0664, person, other,
+         "u::rw-,u:bin:rw-,g::rw-,m::rw-,o::r--", "", 0664, personGroup, "u::rw-,u:bin:rw-,g::r--,m::rw-,o::r--"},
     };
     const auto accessList = [](const QString& path) {
         QByteArray list(4096, '\0');
@@ -601,7 +605,16 @@ TEST(ExportAccess, AReplacedFileKeepsWhoMayReadAndWriteIt)
         EXPECT_EQ(status.st_mode & 07777, c.newMode);
         EXPECT_EQ(status.st_gid, c.newGroup);
         EXPECT_EQ(status.st_uid, c.owner);
-        EXPECT_EQ(accessList(file), before) << "the same access list, or none";
+        if (c.newAcl) {
+            acl_t acl = acl_get_file(QFile::encodeName(file).constData(), ACL_TYPE_ACCESS);
+            ASSERT_TRUE(acl);
+            char* text = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
+            EXPECT_STREQ(text, c.newAcl);
+            acl_free(text);
+            acl_free(acl);
+        } else {
+            EXPECT_EQ(accessList(file), before) << "the same access list, or none";
+        }
     }
 }
 
